@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <ostream>
 #include <set>
@@ -660,17 +661,20 @@ bool SimHost::DoMouse(SimStep const& s) {
         *m_settings.trace << buf;
     };
     landed(s.kind == SimStepKind::Drag ? "from" : "at", x, y);
-    // Where the tool put the point after its own snapping: the handle it shows under the
-    // button, asked while the button is down (only for the trace: the handle calls are queries
-    // the host may make at any time).
-    auto took = [&](double px, double py) {
+    // Where the tool put the point after its own snapping, asked of the handles it shows (only
+    // for the trace: the handle calls are queries the host may make at any time). While the
+    // button is down, the handle under it; after the release, the handle the release left
+    // nearest the button, however far the tool's snapping moved it (a door snapped onto a
+    // fence shows there, not at the grid point).
+    auto took = [&](double px, double py, bool released) {
         st_HostEditTool const& r = p.tool.Record();
         if (!m_settings.trace || !p.tool.IsActive() || !r.callbacks || !r.callbacks->count ||
             !r.callbacks->handle)
             return;
         st_LWToolEvent e = view.Event(px, py, 0, 0);
         int const n = std::min(r.callbacks->count(r.instance, &e), SimTool::c_maxHandles);
-        double best = SimTool::c_pickPixels, at[3] = {0, 0, 0};
+        double best = released ? std::numeric_limits<double>::infinity() : SimTool::c_pickPixels;
+        double at[3] = {0, 0, 0};
         bool found = false;
         for (int i = 0; i < n; ++i) {
             double pos[3] = {0, 0, 0}, hx = 0, hy = 0;
@@ -683,13 +687,19 @@ bool SimHost::DoMouse(SimStep const& s) {
                 found = true;
             }
         }
-        char buf[160];
-        if (found)
+        char buf[200];
+        if (found && released)
+            std::snprintf(buf, sizeof buf,
+                          "#   the tool's point after the release: %.6g %.6g %.6g, %.1f pixels "
+                          "from the button\n",
+                          at[0], at[1], at[2], best);
+        else if (found)
             std::snprintf(buf, sizeof buf,
                           "#   the tool's point under the button: %.6g %.6g %.6g\n", at[0], at[1],
                           at[2]);
         else
-            std::snprintf(buf, sizeof buf, "#   the tool shows no point under the button\n");
+            std::snprintf(buf, sizeof buf, "#   the tool shows no point %s the button\n",
+                          released ? "after the release of" : "under");
         *m_settings.trace << buf;
     };
     int const flags = HostModifierFlags(s.modifiers);
@@ -699,7 +709,7 @@ bool SimHost::DoMouse(SimStep const& s) {
     case SimStepKind::Down:
         if (pressed) return Fail(s, "the mouse button is already down");
         p.tool.Down(view, x, y, flags, keys);
-        took(x, y);
+        took(x, y, false);
         return true;
     case SimStepKind::Move:
         if (pressed)
@@ -709,14 +719,16 @@ bool SimHost::DoMouse(SimStep const& s) {
         return true;
     case SimStepKind::Up:
         if (!pressed) return Fail(s, "the mouse button is not down");
-        took(x, y);
+        took(x, y, false);
         p.tool.Up(x, y, flags, keys);
+        took(x, y, true);
         return true;
     case SimStepKind::Click:
         if (pressed) return Fail(s, "the mouse button is already down");
         p.tool.Down(view, x, y, flags, keys);
-        took(x, y);
+        took(x, y, false);
         p.tool.Up(x, y, flags, keys);
+        took(x, y, true);
         return true;
     case SimStepKind::Drag: {
         if (pressed) return Fail(s, "the mouse button is already down");
@@ -724,13 +736,14 @@ bool SimHost::DoMouse(SimStep const& s) {
         if (!pixel(s.to, x1, y1)) return Fail(s, "the end position is behind the camera");
         landed("to", x1, y1);
         p.tool.Down(view, x, y, flags, keys);
-        took(x, y);
+        took(x, y, false);
         for (int i = 1; i <= s.moves; ++i) {
             double const t = double(i) / s.moves;
             p.tool.Drag(x + t * (x1 - x), y + t * (y1 - y), flags, keys);
         }
-        took(x1, y1);
+        took(x1, y1, false);
         p.tool.Up(x1, y1, flags, keys);
+        took(x1, y1, true);
         return true;
     }
     default:

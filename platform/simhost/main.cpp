@@ -8,9 +8,10 @@
 // The first form loads the module, runs the script's steps and writes what the script saves
 // (OBJ, the full text form and one SVG picture per view) into DIR, the current folder by
 // default; it prints each file it wrote. --trace prints every host call in order as it
-// happens, and where each click lands in world coordinates. What the module reports through
-// its messages, and what the host noticed (a tool stopped after too many rebuilds, a panel it
-// refused), goes to the error output, each with the script line it came from.
+// happens, where each click lands in world coordinates, and which point the tool took under the
+// button and after the release. What the module reports through its messages, and what the host
+// noticed (a tool stopped after too many rebuilds, a panel it refused), goes to the error
+// output, each with the script line it came from.
 //
 // Settings: the module keeps its options (every tool's last settings) in the user's settings
 // folder, so that in a real host one session starts where the last one ended. A run here gets

@@ -34,6 +34,7 @@
 #include "base/Container.h"
 #include "base/DynamicArray.h"
 #include "base/Sort.h"
+#include "host/LwResultCheck.h"
 #include "hostsdk/MeshEditOp.h"
 #include "mesh/legacy/LegacyArrays.h"
 #include "mesh/polys/Elements.h"
@@ -41,6 +42,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 template <class T>
 class BaseSegment;
@@ -108,9 +110,16 @@ public:
     void ResetOut() override;
     int AddMatRGBunique(DynamicString<char> const& name, Vec3<double> const& color,
                         int reserve) override;
-    // The written id lists start as copies of the read ones (the wrap is not used).
+    // The written id lists start as copies of the read ones (the wrap is not used). The view
+    // becomes the build's writer: what it writes from here on is judged by TakeBackUnsound.
     void BuildBegin(Wrap&) override { BuildBegin(); }
     void BuildBegin();
+    // Ends the judgement of the last view that began a build: when what it wrote since is
+    // unsound (LwResultCheck), every point and polygon it added is removed again and every point
+    // it moved goes back, so the build leaves the mesh as it found it (what it removed stays
+    // removed), and the reason is answered; null for a sound build or none. wrote: whether it
+    // wrote anything.
+    static char const* TakeBackUnsound(bool* wrote = nullptr);
     void BuildEnd() override {}
     // The material list and one material index per element (second: -1 per element).
     void ReadMat(DynamicArray<int>& materials, DynamicArray<int>& second);
@@ -224,8 +233,9 @@ private:
     // a point that could not be written.
     st_GCorePolygon* NewNurbsPolygon(HostId type, char const* surface,
                                      DynamicArray<st_GCoreVertex*> const& ids, int least);
-    // A polygon just added (null: none), selected when m_selectWritten asks it.
-    st_GCorePolygon* Added(st_GCorePolygon* pol);
+    // A polygon of `points` points just added (null: none), selected when m_selectWritten asks
+    // it.
+    st_GCorePolygon* Added(st_GCorePolygon* pol, int points);
     // Counts, per view point, the read elements that use it (for Remove).
     void CountPointUsers();
     // Writes the point of each control point of each segment, appending the host ids.
@@ -233,4 +243,16 @@ private:
                       DynamicArray<st_GCoreVertex*>& ids);
 
     std::unique_ptr<ReadLists> m_readLists; // storage of the read's lists; made by the first read
+
+    // What this build wrote, for TakeBackUnsound.
+    struct MovedPnt {
+        st_GCoreVertex* id;
+        double from[3];
+    };
+    LwResultCheck m_written;
+    std::vector<st_GCoreVertex*> m_addedPnts;
+    std::vector<st_GCorePolygon*> m_addedPols;
+    std::vector<MovedPnt> m_movedPnts;
+    static LwElements* s_builder; // the view that began the running build
+    void TakeBack();
 };

@@ -232,6 +232,7 @@ public:
 LwElements::LwElements() = default;
 
 LwElements::~LwElements() {
+    if (s_builder == this) s_builder = nullptr;
     // The read's lists end before the blocks that hold them.
     m_elemPnts.Reset();
     m_pntElems.Reset();

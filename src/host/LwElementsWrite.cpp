@@ -71,26 +71,77 @@ void WriteCheck(st_MeshEditOp* op, st_GCorePolygon* pol, int count) {
 
 // ---- Build bracket and points -------------------------------------------------------------------
 
+LwElements* LwElements::s_builder = nullptr;
+
 void LwElements::BuildBegin() {
     m_outPntIds = m_pntIds;
     m_outPolIds = m_polIds;
     m_removedElem.Reset();
+    m_written.Reset();
+    m_addedPnts.clear();
+    m_addedPols.clear();
+    m_movedPnts.clear();
+    s_builder = this;
 }
 
-st_GCorePolygon* LwElements::Added(st_GCorePolygon* pol) {
-    if (pol && m_selectWritten && m_op->selectPolygon) m_op->selectPolygon(m_op->editState, pol, 1);
+char const* LwElements::TakeBackUnsound(bool* wrote) {
+    LwElements* e = s_builder;
+    s_builder = nullptr;
+    if (wrote) *wrote = e && e->m_written.Wrote();
+    if (!e) return nullptr;
+    char const* why = e->m_written.Fault();
+    if (why) e->TakeBack();
+    e->m_written.Reset();
+    e->m_addedPnts.clear();
+    e->m_addedPols.clear();
+    e->m_movedPnts.clear();
+    return why;
+}
+
+void LwElements::TakeBack() {
+    if (!HasEdit()) return;
+    HostEditState const st = m_op->editState;
+    if (m_op->removePolygon)
+        for (st_GCorePolygon* pol : m_addedPols) m_op->removePolygon(st, pol);
+    if (m_op->removePoint)
+        for (st_GCoreVertex* pnt : m_addedPnts) m_op->removePoint(st, pnt);
+    if (m_op->movePoint)
+        for (auto it = m_movedPnts.rbegin(); it != m_movedPnts.rend(); ++it)
+            m_op->movePoint(st, it->id, it->from);
+}
+
+st_GCorePolygon* LwElements::Added(st_GCorePolygon* pol, int points) {
+    if (!pol) return pol;
+    if (s_builder == this) {
+        m_addedPols.push_back(pol);
+        m_written.AddShape(points);
+    }
+    if (m_selectWritten && m_op->selectPolygon) m_op->selectPolygon(m_op->editState, pol, 1);
     return pol;
 }
 
 st_GCoreVertex* LwElements::WritePnt(Vec3<double> const& pos) {
     if (!HasEdit() || !m_op->newPoint) return nullptr;
     double const p[3] = {pos.x, pos.y, pos.z};
-    return m_op->newPoint(m_op->editState, p);
+    st_GCoreVertex* id = m_op->newPoint(m_op->editState, p);
+    if (id && s_builder == this) {
+        m_written.Add(pos);
+        m_addedPnts.push_back(id);
+    }
+    return id;
 }
 
 void LwElements::MovePnt(int pnt, Vec3<double>& pos) {
     if (!HasEdit() || !m_op->movePoint || pnt < 0 || pnt >= m_pntIds.Length()) return;
     double const p[3] = {pos.x, pos.y, pos.z};
+    if (s_builder == this) {
+        st_EDPointInfo const* was =
+            m_op->describePoint ? m_op->describePoint(m_op->editState, m_pntIds[pnt]) : nullptr;
+        if (was)
+            m_movedPnts.push_back(
+                {m_pntIds[pnt], {was->position[0], was->position[1], was->position[2]}});
+        m_written.Add(pos);
+    }
     m_op->movePoint(m_op->editState, m_pntIds[pnt], p);
 }
 
@@ -110,7 +161,10 @@ st_GCoreVertex* LwElements::WritePnt(Points<double>& pnts, int i) {
         }
         break;
     default: // unchanged host points and points written earlier in this build
-        if (tag >= 0 && tag < m_outPntIds.Length()) return m_outPntIds[tag];
+        if (tag >= 0 && tag < m_outPntIds.Length()) {
+            if (s_builder == this) m_written.Add(p.m_pos);
+            return m_outPntIds[tag];
+        }
         break;
     }
     // A point the host does not have, or whose host index names no point of this view (which a
@@ -149,7 +203,7 @@ st_GCorePolygon* LwElements::WriteFace(Pol& pol, int hint) {
         if (!id) return nullptr; // a face with a hole in its outline would be wrong geometry
         ids.Add(id, n);
     }
-    st_GCorePolygon* face = Added(m_op->newFace(m_op->editState, nullptr, n, ids.m_buffer));
+    st_GCorePolygon* face = Added(m_op->newFace(m_op->editState, nullptr, n, ids.m_buffer), n);
     if (!face) return nullptr;
     SetPolAttributes(face, pol.m_elemI, pol.m_matI, pol.m_sketchColor);
     pol.m_elemI = m_outPolIds.Add(face, hint > 0 ? hint : 16);
@@ -235,7 +289,8 @@ st_GCorePolygon* LwElements::NewNurbsPolygon(HostId type, char const* surface,
                                              DynamicArray<st_GCoreVertex*> const& ids, int least) {
     if (ids.Length() < least || !AllWritten(ids)) return nullptr;
     return Added(
-        m_op->newPolygon(m_op->editState, type, nullptr, surface, ids.Length(), ids.m_buffer));
+        m_op->newPolygon(m_op->editState, type, nullptr, surface, ids.Length(), ids.m_buffer),
+        ids.Length());
 }
 
 st_GCorePolygon* LwElements::DrawNCur2(Points<double>& pnts, Cur& cur) {
@@ -334,8 +389,8 @@ st_GCorePolygon* LwElements::WriteShpInstPol(ShpInst& inst) {
     ids.Add(WritePnt(cs.origin + cs.k), n);
     for (int p = 0; p < inst.pivots.Length(); ++p) ids.Add(WritePnt(inst.pivots[p]), n);
     if (!AllWritten(ids)) return nullptr;
-    st_GCorePolygon* pol =
-        Added(m_op->newPolygon(m_op->editState, VH_TYPE_SHP3, nullptr, nullptr, n, ids.m_buffer));
+    st_GCorePolygon* pol = Added(
+        m_op->newPolygon(m_op->editState, VH_TYPE_SHP3, nullptr, nullptr, n, ids.m_buffer), n);
     if (!pol) return nullptr;
     HostEditState const st = m_op->editState;
     m_op->writeTag(st, pol, VH_TAG_SDIR, inst.dir.Str());
@@ -358,8 +413,10 @@ st_GCorePolygon* LwElements::WriteShpInstPol(ShpInst& inst) {
 st_GCorePolygon* LwElements::WriteElem(int elem, DynamicArray<st_GCoreVertex*> const& vertices) {
     if (!HasEdit() || !m_op->newPolygon || vertices.Length() < 2) return nullptr;
     if (elem < 0 || elem >= m_polIds.Length()) return nullptr;
+    if (s_builder == this) m_written.AddUnknown();
     return Added(m_op->newPolygon(m_op->editState, HostId(m_polTypes[elem]), m_polIds[elem],
-                                  nullptr, vertices.Length(), vertices.m_buffer));
+                                  nullptr, vertices.Length(), vertices.m_buffer),
+                 vertices.Length());
 }
 
 st_GCorePolygon* LwElements::DrawLWCur(VectorArray<Vec3<double>, double>& positions) {
@@ -368,7 +425,8 @@ st_GCorePolygon* LwElements::DrawLWCur(VectorArray<Vec3<double>, double>& positi
     for (int i = 0; i < positions.Length(); ++i)
         ids.Add(WritePnt(positions[i]), positions.Length());
     if (ids.Length() < 1 || !AllWritten(ids)) return nullptr;
-    return Added(m_op->newCurve(m_op->editState, nullptr, ids.Length(), ids.m_buffer, 0));
+    return Added(m_op->newCurve(m_op->editState, nullptr, ids.Length(), ids.m_buffer, 0),
+                 ids.Length());
 }
 
 void LwElements::WriteOldPntMaps(DynamicArray<st_GCoreVertex*> const& vertices,

@@ -151,6 +151,8 @@ public:
     // The same for each listed element (-1 and indexes outside the model are skipped).
     static void Remove(st_MeshEditOp* op, Nurbs<double> const& model,
                        DynamicArray<int> const& elems);
+    // Why the model may not be written (LwResultCheck over the points its elements use), or null.
+    static char const* Unsound(Nurbs<double> const& model);
     // Removes the elements the edit replaces (when it asks for that), then writes its output.
     static void WriteRemove(st_MeshEditOp* op, EditNurbs<double> const& edit);
     // Removes the listed elements of in (as the list form of Remove), keeping the host points

@@ -1,4 +1,5 @@
 #include "host/LwNurbs.h"
+#include "host/LwResultCheck.h"
 
 #include "base/Sort.h"
 #include "geom/curve/NurbsCurve.h"
@@ -445,6 +446,26 @@ void LwNurbs::Remove(st_MeshEditOp* op, Nurbs<double> const& model,
     for (int j = 0; j < elems.Length(); ++j)
         if (elems[j] >= 0 && elems[j] < flags.Length()) flags[elems[j]] = true;
     RemoveFlagged(op, model, &flags, false, nullptr);
+}
+
+char const* LwNurbs::Unsound(Nurbs<double> const& model) {
+    LwResultCheck check;
+    Points<double> const& store = model.m_points;
+    for (int k = 0; k < model.m_elems.Length(); ++k) {
+        Element<double> const* e = model.m_elems[k];
+        if (!e) continue;
+        PntTopo t;
+        t.m_elem = k;
+        int n = 0;
+        do {
+            int const p = e->Pnt(t);
+            if (p < 0 || p >= store.Length()) continue;
+            check.Add(store.m_pnts[p].m_pos);
+            ++n;
+        } while (e->IterElemP(t));
+        check.AddShape(n);
+    }
+    return check.Fault();
 }
 
 void LwNurbs::RemoveWrite(st_MeshEditOp* op, Nurbs<double> const& in,

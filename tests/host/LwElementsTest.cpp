@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -508,6 +509,87 @@ TEST(LwElementsWrite, MovedHostPointIsMovedOnceAndKeepsItsId) {
     EXPECT_EQ(h.Pos(h.p[1]), (P3{1, -1, 0}));
     b.edit.Commit();
     EXPECT_EQ(h.LivePoints(), 6);
+}
+
+// The build's writer judges what it wrote as a whole: a point that is not finite or beyond the
+// coordinate bound, or faces whose points all coincide, are taken back (new points and faces
+// removed, moved points moved back) with the reason; a flat or a sound result stays.
+TEST(LwElementsWrite, AnUnsoundResultIsTakenBackWholeWithItsReason) {
+    double const inf = std::numeric_limits<double>::infinity();
+    double const nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        char const* name;
+        std::vector<P3> face; // a new face over new points
+        P3 moveTo;            // where host point 1 of the two quads is moved
+        char const* why;      // null: sound
+    } const cases[] = {
+        {"sound", {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}}, {1, -1, 0}, nullptr},
+        {"flat face of no area", {{0, 0, 1}, {1, 0, 1}, {2, 0, 1}}, {1, 0, 0}, nullptr},
+        {"a coordinate beyond the bound",
+         {{0, 0, 1}, {1e300, 0, 1}, {1, 1, 1}},
+         {1, 0, 0},
+         LwResultCheck::c_notFinite},
+        {"NaN", {{0, 0, 1}, {nan, 0, 1}, {1, 1, 1}}, {1, 0, 0}, LwResultCheck::c_notFinite},
+        {"a point moved to infinity",
+         {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}},
+         {inf, 0, 0},
+         LwResultCheck::c_notFinite},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        TwoQuads h;
+        Build b(h);
+        Points<double> store;
+        for (int i = 0; i < b.view.InPntCount(); ++i) store.AddElemPoint(b.view.m_inPnts[i], i, 6);
+        store.m_pnts[1].m_status = Pnt<double>::c_moved;
+        store.m_pnts[1].m_pos = LwElemV(c.moveTo);
+        int const first = store.Length();
+        for (P3 const& p : c.face) store.AddPoint(LwElemV(p), 8);
+        Container<Pol> pols;
+        AddPol(pols, NewPol(store, {0, 1, 4, 5}));
+        AddPol(pols, NewPol(store, {first, first + 1, first + 2}));
+        Polys::Maps maps;
+        b.view.WritePolys(pols, maps, nullptr);
+        char const* why = LwElements::TakeBackUnsound();
+        b.edit.Commit();
+        EXPECT_STREQ(why, c.why);
+        if (c.why) {
+            EXPECT_EQ(h.LivePoints(), 6);
+            EXPECT_EQ(h.Live(VH_TYPE_FACE).size(), 2u);
+            EXPECT_EQ(h.Pos(h.p[1]), (P3{1, 0, 0}));
+        } else {
+            EXPECT_EQ(h.LivePoints(), 9);
+            EXPECT_EQ(h.Live(VH_TYPE_FACE).size(), 4u);
+            EXPECT_EQ(h.Pos(h.p[1]), c.moveTo);
+        }
+        // The judgement ends with the call: a second one has nothing to judge.
+        EXPECT_STREQ(LwElements::TakeBackUnsound(), nullptr);
+    }
+}
+
+// Faces whose points all coincide have no extent; single points have none by nature.
+TEST(LwElementsWrite, AResultOfCoincidentPointsHasNoExtent) {
+    for (bool face : {true, false}) {
+        SCOPED_TRACE(face);
+        Host h;
+        Build b(h);
+        Points<double> store;
+        for (int i = 0; i < 3; ++i) store.AddPoint(Vec3<double>(2, 3, 4), 3);
+        Container<Pol> pols;
+        Polys::Maps maps;
+        if (face) {
+            AddPol(pols, NewPol(store, {0, 1, 2}));
+            b.view.WritePolys(pols, maps, nullptr);
+        } else {
+            for (int i = 0; i < 3; ++i) b.view.WritePnt(store, i);
+        }
+        bool wrote = false;
+        char const* why = LwElements::TakeBackUnsound(&wrote);
+        b.edit.Commit();
+        EXPECT_TRUE(wrote);
+        EXPECT_STREQ(why, face ? LwResultCheck::c_noExtent : nullptr);
+        EXPECT_EQ(h.LivePoints(), face ? 0 : 3);
+    }
 }
 
 TEST(LwElementsWrite, PointsSharedByFacesCurvesAndSurfacesAreWrittenOnce) {

@@ -407,4 +407,31 @@ TEST(SimHostProgram, TheTraceSaysWhereEachClickLanded) {
     fs::remove_all(dir);
 }
 
+// After the release the trace shows the point the tool itself took, asked of the tool once the
+// release is done: a click beside a box corner gives the corner the module snapped to, not the
+// point the click landed on.
+TEST(SimHostProgram, TheTraceSaysWhichPointTheToolTookAtTheRelease) {
+    fs::path const dir = HostTempDir("program_trace_release");
+    {
+        std::ofstream(dir / "snap.sim") << "new\nlayers 1\nactivate BoxTool\n"
+                                           "drag top at 0 0 0 to at 1 0 1\naccept\n"
+                                           "activate PointTool\nclick top at 1.03 0 1.02\n"
+                                           "accept\n";
+    }
+    std::string output;
+    ASSERT_EQ(HostRunProgram(std::string("--module \"") + VEMRO_MODULE_PATH +
+                                 "\" --trace --out \"" + dir.string() + "\" \"" +
+                                 (dir / "snap.sim").string() + "\"",
+                             output),
+              0)
+        << output;
+    std::size_t const click = output.find("# line 7: click\n");
+    ASSERT_NE(click, std::string::npos) << output;
+    EXPECT_NE(output.find("lands at 1.03 0 1.02", click), std::string::npos) << output;
+    std::size_t const after = output.find("#   the tool's point after the release: 1 0 1,", click);
+    EXPECT_NE(after, std::string::npos) << output;
+    EXPECT_LT(after, output.find("# line 8: accept", click)) << output;
+    fs::remove_all(dir);
+}
+
 } // namespace

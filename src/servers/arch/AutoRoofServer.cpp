@@ -165,4 +165,10 @@ void* PanelAutoRoof(void* inst) {
     return panel;
 }
 
-SERVER_FORM_GET_SET(GetAutoRoof, SetAutoRoof, c_auto_roof_form);
+void* GetAutoRoof(void* inst, unsigned long id) {
+    return c_auto_roof_form.Get(inst, id);
+}
+
+int SetAutoRoof(void* inst, unsigned long id, void* value) {
+    return c_auto_roof_form.Set(inst, id, value);
+}

@@ -84,4 +84,10 @@ void* PanelElement(void* inst) {
     return panel;
 }
 
-SERVER_FORM_GET_SET(GetElement, SetElement, c_element_form);
+void* GetElement(void* inst, unsigned long id) {
+    return c_element_form.Get(inst, id);
+}
+
+int SetElement(void* inst, unsigned long id, void* value) {
+    return c_element_form.Set(inst, id, value);
+}

@@ -151,4 +151,10 @@ void* PanelExtendRoof(void* inst) {
     return panel;
 }
 
-SERVER_FORM_GET_SET(GetExtendRoof, SetExtendRoof, c_extend_roof_form);
+void* GetExtendRoof(void* inst, unsigned long id) {
+    return c_extend_roof_form.Get(inst, id);
+}
+
+int SetExtendRoof(void* inst, unsigned long id, void* value) {
+    return c_extend_roof_form.Set(inst, id, value);
+}

@@ -169,4 +169,10 @@ void BtnFenceUndoClickFunc(XPanelId panel, int controlId) {
     FenceButtons::Delete(panel, controlId);
 }
 
-SERVER_FORM_GET_SET(GetFence, SetFence, c_fence_form);
+void* GetFence(void* inst, unsigned long id) {
+    return c_fence_form.Get(inst, id);
+}
+
+int SetFence(void* inst, unsigned long id, void* value) {
+    return c_fence_form.Set(inst, id, value);
+}

@@ -115,4 +115,10 @@ void* PanelFloor(void* inst) {
     return panel;
 }
 
-SERVER_FORM_GET_SET(GetFloor, SetFloor, c_floor_form);
+void* GetFloor(void* inst, unsigned long id) {
+    return c_floor_form.Get(inst, id);
+}
+
+int SetFloor(void* inst, unsigned long id, void* value) {
+    return c_floor_form.Set(inst, id, value);
+}

@@ -121,4 +121,10 @@ void* PanelRailing(void* inst) {
     return ServerPanel(xpanfRailing, tables.Desc(&GetRailing, &SetRailing, 0), inst);
 }
 
-SERVER_FORM_GET_SET(GetRailing, SetRailing, c_railing_form);
+void* GetRailing(void* inst, unsigned long id) {
+    return c_railing_form.Get(inst, id);
+}
+
+int SetRailing(void* inst, unsigned long id, void* value) {
+    return c_railing_form.Set(inst, id, value);
+}

@@ -71,7 +71,7 @@ void* RoofCircleGetOwn(st_RoofCircleData& d, unsigned long id) {
 bool RoofCircleSetOwn(st_RoofCircleData& d, unsigned long id, void* value) {
     if (value == nullptr) return false;
     if (id == e_RoofCtlSideSlope) return ArchSetRoof(id, value);
-    if (ServerPrimCircSet(*d.tool, c_roof_circle_circ, id, value)) return true;
+    if (ServerPrimCircSet(*d.tool, c_roof_circle_circ, c_roof_circle_rows, id, value)) return true;
     return ArchIsUVCtl(id) && ArchSetUV(c_arch_uv_roof, id, value);
 }
 
@@ -85,4 +85,10 @@ void* PanelRoofCircle(void* inst) {
     return ServerPanel(s_roof_circle_xpanf, tables.Desc(&GetRoofCircle, &SetRoofCircle, 0), inst);
 }
 
-SERVER_FORM_GET_SET(GetRoofCircle, SetRoofCircle, c_roof_circle_form);
+void* GetRoofCircle(void* inst, unsigned long id) {
+    return c_roof_circle_form.Get(inst, id);
+}
+
+int SetRoofCircle(void* inst, unsigned long id, void* value) {
+    return c_roof_circle_form.Set(inst, id, value);
+}

@@ -122,4 +122,10 @@ void BtnRoofLineUndoClickFunc(XPanelId panel, int controlId) {
     RoofLineButtons::Delete(panel, controlId);
 }
 
-SERVER_FORM_GET_SET(GetRoofLine, SetRoofLine, c_roof_line_form);
+void* GetRoofLine(void* inst, unsigned long id) {
+    return c_roof_line_form.Get(inst, id);
+}
+
+int SetRoofLine(void* inst, unsigned long id, void* value) {
+    return c_roof_line_form.Set(inst, id, value);
+}

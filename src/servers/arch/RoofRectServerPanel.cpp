@@ -104,4 +104,10 @@ char const* rectroofsize_popupname(void* /*data*/, int index) {
     return ArchPopupName(RoofRectPresets(), index);
 }
 
-SERVER_FORM_GET_SET(GetRoofRectangle, SetRoofRectangle, c_roof_rect_form);
+void* GetRoofRectangle(void* inst, unsigned long id) {
+    return c_roof_rect_form.Get(inst, id);
+}
+
+int SetRoofRectangle(void* inst, unsigned long id, void* value) {
+    return c_roof_rect_form.Set(inst, id, value);
+}

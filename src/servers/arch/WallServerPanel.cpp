@@ -145,4 +145,10 @@ void BtnWallUndoClickFunc(XPanelId panel, int controlId) {
     WallButtons::Delete(panel, controlId);
 }
 
-SERVER_FORM_GET_SET(GetWall, SetWall, c_wall_form);
+void* GetWall(void* inst, unsigned long id) {
+    return c_wall_form.Get(inst, id);
+}
+
+int SetWall(void* inst, unsigned long id, void* value) {
+    return c_wall_form.Set(inst, id, value);
+}

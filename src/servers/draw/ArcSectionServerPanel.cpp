@@ -124,4 +124,10 @@ void* PanelArcSection(void* inst) {
     return ServerPanel(xpanfArcSection, tables.Desc(&GetArcSection, &SetArcSection, 0), inst);
 }
 
-SERVER_FORM_GET_SET(GetArcSection, SetArcSection, c_arcsec_form);
+void* GetArcSection(void* inst, unsigned long id) {
+    return c_arcsec_form.Get(inst, id);
+}
+
+int SetArcSection(void* inst, unsigned long id, void* value) {
+    return c_arcsec_form.Set(inst, id, value);
+}

@@ -86,4 +86,10 @@ void* PanelArc(void* inst) {
     return ServerPanel(xpanfArc, tables.Desc(&GetArc, &SetArc, 0), inst);
 }
 
-SERVER_FORM_GET_SET(GetArc, SetArc, c_arc_form);
+void* GetArc(void* inst, unsigned long id) {
+    return c_arc_form.Get(inst, id);
+}
+
+int SetArc(void* inst, unsigned long id, void* value) {
+    return c_arc_form.Set(inst, id, value);
+}

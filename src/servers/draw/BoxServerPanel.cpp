@@ -128,4 +128,10 @@ char const* boxsize_popupname(void* /*data*/, int index) {
     return ServerPopupName(ServerSizePresets(box_sizeSL), index);
 }
 
-SERVER_FORM_GET_SET(GetBox, SetBox, c_box_form);
+void* GetBox(void* inst, unsigned long id) {
+    return c_box_form.Get(inst, id);
+}
+
+int SetBox(void* inst, unsigned long id, void* value) {
+    return c_box_form.Set(inst, id, value);
+}

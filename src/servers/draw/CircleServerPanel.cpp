@@ -57,7 +57,7 @@ void* CircleGetOwn(st_CircleData& d, unsigned long id) {
 
 bool CircleSetOwn(st_CircleData& d, unsigned long id, void* value) {
     return d.autobool.PanelSetShared(id, value) ||
-           ServerPrimCircSet(*d.tool, c_circle_circ, id, value);
+           ServerPrimCircSet(*d.tool, c_circle_circ, c_circle_rows, id, value);
 }
 
 constexpr ServerForm<st_CircleData> c_circle_form{c_circle_rows, &CircleGetOwn, &CircleSetOwn};
@@ -78,4 +78,10 @@ void* PanelCircle(void* inst) {
     return ServerPanel(xpanfCircle, tables.Desc(&GetCircle, &SetCircle, 0), inst);
 }
 
-SERVER_FORM_GET_SET(GetCircle, SetCircle, c_circle_form);
+void* GetCircle(void* inst, unsigned long id) {
+    return c_circle_form.Get(inst, id);
+}
+
+int SetCircle(void* inst, unsigned long id, void* value) {
+    return c_circle_form.Set(inst, id, value);
+}

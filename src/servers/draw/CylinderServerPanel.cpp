@@ -44,7 +44,7 @@ constexpr auto c_cyl_rows = ServerRowsOf(
     RowLength(e_CylCtlRadiusA, "Radius A"),
     RowLength(e_CylCtlRadiusB, "Radius B"),
     RowChoice(e_CylCtl2D3D, "", AtTool(CsTool::e_DepthType)).Names(c_cyl_dim_names),
-    RowLength(e_CylCtlDepth, "Depth"),
+    RowLength(e_CylCtlDepth, "Depth").Fold(ServerFold::Signed),
     c_server_uv_rows,
     RowFlag(e_CylCtlShowDim, "Show Dimension", CylAt(CylObjOpt::e_ShowDim)));
 // clang-format on
@@ -70,7 +70,7 @@ constexpr ServerPrimCircIds c_cyl_circ{e_CylCtlBaseMode, e_CylCtlCenter, e_CylCt
 
 constexpr ServerForm<st_CylinderData> c_cyl_form{
     c_cyl_rows, &ServerPrimCircUVGetOf<st_CylinderData, c_cyl_circ>,
-    &ServerPrimCircUVSetOf<st_CylinderData, c_cyl_circ>};
+    &ServerPrimCircUVSetOf<st_CylinderData, c_cyl_circ, c_cyl_rows>};
 
 } // namespace
 
@@ -79,4 +79,10 @@ void* PanelCylinder(void* inst) {
     return ServerPanel(xpanfCylinder, tables.Desc(&GetCylinder, &SetCylinder, 0), inst);
 }
 
-SERVER_FORM_GET_SET(GetCylinder, SetCylinder, c_cyl_form);
+void* GetCylinder(void* inst, unsigned long id) {
+    return c_cyl_form.Get(inst, id);
+}
+
+int SetCylinder(void* inst, unsigned long id, void* value) {
+    return c_cyl_form.Set(inst, id, value);
+}

@@ -19,4 +19,10 @@ void* PanelLineMagnet(void* inst) {
     return ServerPanel(xpanfLineMagnet, tables.Desc(&GetLineMagnet, &SetLineMagnet, 0), inst);
 }
 
-SERVER_FORM_GET_SET(GetLineMagnet, SetLineMagnet, c_linemagnet_form);
+void* GetLineMagnet(void* inst, unsigned long id) {
+    return c_linemagnet_form.Get(inst, id);
+}
+
+int SetLineMagnet(void* inst, unsigned long id, void* value) {
+    return c_linemagnet_form.Set(inst, id, value);
+}

@@ -115,4 +115,10 @@ void BtnLineUndoClickFunc(XPanelId panel, int controlId) {
     LineButtons::Delete(panel, controlId);
 }
 
-SERVER_FORM_GET_SET(GetLine, SetLine, c_line_form);
+void* GetLine(void* inst, unsigned long id) {
+    return c_line_form.Get(inst, id);
+}
+
+int SetLine(void* inst, unsigned long id, void* value) {
+    return c_line_form.Set(inst, id, value);
+}

@@ -147,4 +147,10 @@ void BtnPipeUndoClickFunc(XPanelId panel, int controlId) {
     PipeButtons::Delete(panel, controlId);
 }
 
-SERVER_FORM_GET_SET(GetPipe, SetPipe, c_pipe_form);
+void* GetPipe(void* inst, unsigned long id) {
+    return c_pipe_form.Get(inst, id);
+}
+
+int SetPipe(void* inst, unsigned long id, void* value) {
+    return c_pipe_form.Set(inst, id, value);
+}

@@ -38,4 +38,10 @@ void* PanelPoint(void* inst) {
     return ServerPanel(xpanfPoint, tables.Desc(&GetPoint, &SetPoint, 0), inst);
 }
 
-SERVER_FORM_GET_SET(GetPoint, SetPoint, c_point_form);
+void* GetPoint(void* inst, unsigned long id) {
+    return c_point_form.Get(inst, id);
+}
+
+int SetPoint(void* inst, unsigned long id, void* value) {
+    return c_point_form.Set(inst, id, value);
+}

@@ -72,4 +72,10 @@ void BtnPolygonUndoClickFunc(XPanelId panel, int controlId) {
     PolygonButtons::Delete(panel, controlId);
 }
 
-SERVER_FORM_GET_SET(GetPolP, SetPolygon, c_polygon_form);
+void* GetPolP(void* inst, unsigned long id) {
+    return c_polygon_form.Get(inst, id);
+}
+
+int SetPolygon(void* inst, unsigned long id, void* value) {
+    return c_polygon_form.Set(inst, id, value);
+}

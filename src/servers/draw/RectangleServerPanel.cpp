@@ -133,4 +133,10 @@ char const* rectsize_popupname(void* /*data*/, int index) {
     return ServerPopupName(ServerSizePresets(rect_sizeSL), index);
 }
 
-SERVER_FORM_GET_SET(GetRectangle, SetRectangle, c_rectangle_form);
+void* GetRectangle(void* inst, unsigned long id) {
+    return c_rectangle_form.Get(inst, id);
+}
+
+int SetRectangle(void* inst, unsigned long id, void* value) {
+    return c_rectangle_form.Set(inst, id, value);
+}

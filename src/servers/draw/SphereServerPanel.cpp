@@ -29,7 +29,7 @@ constexpr auto c_sph_rows = ServerRowsOf(
     RowPosition(e_SphCtlCenter, "Center"),
     RowLength(e_SphCtlRadiusA, "Radius A"),
     RowLength(e_SphCtlRadiusB, "Radius B"),
-    RowLength(e_SphCtlDepth, "Depth"),
+    RowLength(e_SphCtlDepth, "Depth").Fold(ServerFold::Signed),
     c_server_uv_rows,
     RowFlag(e_SphCtlShowRad, "show radius (diameter)", AtOptSet(Opt::e_Sph, SphObjOpt::e_ShowRad)));
 // clang-format on
@@ -53,9 +53,9 @@ constexpr ServerPrimCircIds c_sph_circ{e_SphCtlBaseMode, e_SphCtlCenter, e_SphCt
                                        e_SphCtlRadiusB,  e_SphCtlDepth,  Opt::e_Sph,
                                        SphObjOpt::e_Mode};
 
-constexpr ServerForm<st_SphereData> c_sph_form{c_sph_rows,
-                                               &ServerPrimCircUVGetOf<st_SphereData, c_sph_circ>,
-                                               &ServerPrimCircUVSetOf<st_SphereData, c_sph_circ>};
+constexpr ServerForm<st_SphereData> c_sph_form{
+    c_sph_rows, &ServerPrimCircUVGetOf<st_SphereData, c_sph_circ>,
+    &ServerPrimCircUVSetOf<st_SphereData, c_sph_circ, c_sph_rows>};
 
 } // namespace
 
@@ -64,4 +64,10 @@ void* PanelSphere(void* inst) {
     return ServerPanel(xpanfSphere, tables.Desc(&GetSphere, &SetSphere, 0), inst);
 }
 
-SERVER_FORM_GET_SET(GetSphere, SetSphere, c_sph_form);
+void* GetSphere(void* inst, unsigned long id) {
+    return c_sph_form.Get(inst, id);
+}
+
+int SetSphere(void* inst, unsigned long id, void* value) {
+    return c_sph_form.Set(inst, id, value);
+}

@@ -71,7 +71,13 @@ void* PanelUCSface(void* inst) {
                        inst);
 }
 
-SERVER_FORM_GET_SET(GetUCSface, SetUCSface, c_ucsface_form);
+void* GetUCSface(void* inst, unsigned long id) {
+    return c_ucsface_form.Get(inst, id);
+}
+
+int SetUCSface(void* inst, unsigned long id, void* value) {
+    return c_ucsface_form.Set(inst, id, value);
+}
 
 void BtnUCSOriginFunc(XPanelId panel, int /*controlId*/) {
     st_UCSfaceData* d = UcsFaceFromPanel(panel);

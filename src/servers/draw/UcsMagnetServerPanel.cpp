@@ -19,4 +19,10 @@ void* PanelUCSMagnet(void* inst) {
     return ServerPanel(xpanfUCSMagnet, tables.Desc(&GetUCSMagnet, &SetUCSMagnet, 0), inst);
 }
 
-SERVER_FORM_GET_SET(GetUCSMagnet, SetUCSMagnet, c_ucsmagnet_form);
+void* GetUCSMagnet(void* inst, unsigned long id) {
+    return c_ucsmagnet_form.Get(inst, id);
+}
+
+int SetUCSMagnet(void* inst, unsigned long id, void* value) {
+    return c_ucsmagnet_form.Set(inst, id, value);
+}

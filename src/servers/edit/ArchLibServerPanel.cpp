@@ -96,7 +96,13 @@ void* PanelArchLib(void* inst) {
     return panel;
 }
 
-SERVER_FORM_GET_SET(GetARCHLIBPanel, SetARCHLIBPanel, c_archlib_form);
+void* GetARCHLIBPanel(void* inst, unsigned long id) {
+    return c_archlib_form.Get(inst, id);
+}
+
+int SetARCHLIBPanel(void* inst, unsigned long id, void* value) {
+    return c_archlib_form.Set(inst, id, value);
+}
 
 int get_subtype_count(void* /*data*/) {
     ArchLibSubtypes const* s = ArchLibShownSubtypes();

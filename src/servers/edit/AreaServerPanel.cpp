@@ -65,7 +65,13 @@ void* PanelArea(void* inst) {
     return ServerPanel(xpanfArea, tables.Desc(&GetArea, &SetArea, 0), inst);
 }
 
-SERVER_FORM_GET_SET(GetArea, SetArea, c_area_form);
+void* GetArea(void* inst, unsigned long id) {
+    return c_area_form.Get(inst, id);
+}
+
+int SetArea(void* inst, unsigned long id, void* value) {
+    return c_area_form.Set(inst, id, value);
+}
 
 void* PanelVolume(void* inst) {
     static ServerRowTables const tables = [] {
@@ -76,4 +82,10 @@ void* PanelVolume(void* inst) {
     return ServerPanel(xpanfVolume, tables.Desc(&GetVolume, &SetVolume, 0), inst);
 }
 
-SERVER_FORM_GET_SET(GetVolume, SetVolume, c_volume_form);
+void* GetVolume(void* inst, unsigned long id) {
+    return c_volume_form.Get(inst, id);
+}
+
+int SetVolume(void* inst, unsigned long id, void* value) {
+    return c_volume_form.Set(inst, id, value);
+}

@@ -38,4 +38,10 @@ void* PanelArrayClone(void* inst) {
     return ServerPanel(xpanfArrayClone, tables.Desc(&GetArrayClone, &SetArrayClone, 0), inst);
 }
 
-SERVER_FORM_GET_SET(GetArrayClone, SetArrayClone, c_array_clone_form);
+void* GetArrayClone(void* inst, unsigned long id) {
+    return c_array_clone_form.Get(inst, id);
+}
+
+int SetArrayClone(void* inst, unsigned long id, void* value) {
+    return c_array_clone_form.Set(inst, id, value);
+}

@@ -351,7 +351,13 @@ void* PanelCHT(void* inst) {
                        inst);
 }
 
-SERVER_FORM_GET_SET(GetCapHole, SetCapHole, c_caphole_form);
+void* GetCapHole(void* inst, unsigned long id) {
+    return c_caphole_form.Get(inst, id);
+}
+
+int SetCapHole(void* inst, unsigned long id, void* value) {
+    return c_caphole_form.Set(inst, id, value);
+}
 
 void BtnCHTdefault(XPanelId panel, int /*controlId*/) {
     auto* d =

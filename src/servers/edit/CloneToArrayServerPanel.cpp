@@ -75,4 +75,10 @@ void* PanelCloneToArray(void* inst) {
                         &SetCloneToArray, 0, inst);
 }
 
-SERVER_FORM_GET_SET(GetCloneToArray, SetCloneToArray, c_clone_to_array_form);
+void* GetCloneToArray(void* inst, unsigned long id) {
+    return c_clone_to_array_form.Get(inst, id);
+}
+
+int SetCloneToArray(void* inst, unsigned long id, void* value) {
+    return c_clone_to_array_form.Set(inst, id, value);
+}

@@ -111,4 +111,10 @@ void* PanelCloneToLine(void* inst) {
                         e_CloneLinCtlDelete, inst);
 }
 
-SERVER_FORM_GET_SET(GetCloneToLine, SetCloneToLine, c_clone_to_line_form);
+void* GetCloneToLine(void* inst, unsigned long id) {
+    return c_clone_to_line_form.Get(inst, id);
+}
+
+int SetCloneToLine(void* inst, unsigned long id, void* value) {
+    return c_clone_to_line_form.Set(inst, id, value);
+}

@@ -34,4 +34,10 @@ void* PanelCloneToPoint(void* inst) {
                         &SetCloneToPoint, 0, inst);
 }
 
-SERVER_FORM_GET_SET(GetCloneToPoint, SetCloneToPoint, c_clone_to_point_form);
+void* GetCloneToPoint(void* inst, unsigned long id) {
+    return c_clone_to_point_form.Get(inst, id);
+}
+
+int SetCloneToPoint(void* inst, unsigned long id, void* value) {
+    return c_clone_to_point_form.Set(inst, id, value);
+}

@@ -96,4 +96,10 @@ void* PanelCloneToRadial(void* inst) {
                         &SetCloneToRadial, 0, inst);
 }
 
-SERVER_FORM_GET_SET(GetCloneToRadial, SetCloneToRadial, c_clone_to_radial_form);
+void* GetCloneToRadial(void* inst, unsigned long id) {
+    return c_clone_to_radial_form.Get(inst, id);
+}
+
+int SetCloneToRadial(void* inst, unsigned long id, void* value) {
+    return c_clone_to_radial_form.Set(inst, id, value);
+}

@@ -44,4 +44,10 @@ void* PanelCloneToSurface(void* inst) {
                         &SetCloneToSurface, 0, inst);
 }
 
-SERVER_FORM_GET_SET(GetCloneToSurface, SetCloneToSurface, c_clone_to_surface_form);
+void* GetCloneToSurface(void* inst, unsigned long id) {
+    return c_clone_to_surface_form.Get(inst, id);
+}
+
+int SetCloneToSurface(void* inst, unsigned long id, void* value) {
+    return c_clone_to_surface_form.Set(inst, id, value);
+}

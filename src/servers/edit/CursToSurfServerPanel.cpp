@@ -30,4 +30,10 @@ void* PanelCursToSurf(void* inst) {
     return ServerPanel(xpanfCursToSurf, tables.Desc(&GetCursToSurf, &SetCursToSurf, 0), inst);
 }
 
-SERVER_FORM_GET_SET(GetCursToSurf, SetCursToSurf, c_curs_to_surf_form);
+void* GetCursToSurf(void* inst, unsigned long id) {
+    return c_curs_to_surf_form.Get(inst, id);
+}
+
+int SetCursToSurf(void* inst, unsigned long id, void* value) {
+    return c_curs_to_surf_form.Set(inst, id, value);
+}

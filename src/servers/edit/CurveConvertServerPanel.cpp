@@ -29,4 +29,10 @@ void* PanelCurveToLWCurve(void* inst) {
                        inst);
 }
 
-SERVER_FORM_GET_SET(GetCurveToLWCurve, SetCurveToLWCurve, c_curve_convert_form);
+void* GetCurveToLWCurve(void* inst, unsigned long id) {
+    return c_curve_convert_form.Get(inst, id);
+}
+
+int SetCurveToLWCurve(void* inst, unsigned long id, void* value) {
+    return c_curve_convert_form.Set(inst, id, value);
+}

@@ -98,7 +98,13 @@ void* PanelDistance(void* inst) {
                        inst);
 }
 
-SERVER_FORM_GET_SET(GetDistance, SetDistance, c_distance_form);
+void* GetDistance(void* inst, unsigned long id) {
+    return c_distance_form.Get(inst, id);
+}
+
+int SetDistance(void* inst, unsigned long id, void* value) {
+    return c_distance_form.Set(inst, id, value);
+}
 
 void BtnDistaceFlip(XPanelId panel, int /*controlId*/) {
     auto* d =
@@ -113,4 +119,10 @@ void* PanelAngle(void* inst) {
     return ServerPanel(xpanfAngle, tables.Desc(&GetAngle, &SetAngle, 0), inst);
 }
 
-SERVER_FORM_GET_SET(GetAngle, SetAngle, c_angle_form);
+void* GetAngle(void* inst, unsigned long id) {
+    return c_angle_form.Get(inst, id);
+}
+
+int SetAngle(void* inst, unsigned long id, void* value) {
+    return c_angle_form.Set(inst, id, value);
+}

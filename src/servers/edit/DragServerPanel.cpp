@@ -40,4 +40,10 @@ void* PanelDrag(void* inst) {
     return ServerPanel(xpanfDrag, tables.Desc(&GetDrag, &SetDrag, 0), inst);
 }
 
-SERVER_FORM_GET_SET(GetDrag, SetDrag, c_drag_form);
+void* GetDrag(void* inst, unsigned long id) {
+    return c_drag_form.Get(inst, id);
+}
+
+int SetDrag(void* inst, unsigned long id, void* value) {
+    return c_drag_form.Set(inst, id, value);
+}

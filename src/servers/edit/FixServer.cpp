@@ -12,8 +12,8 @@
 #include "mesh/polys/Polys.h"
 #include "objbase/GObj.h"
 #include "options/OptLeg.h"
-#include "servers/frame/PrimServerKit.h"
 #include "servers/edit/EditCmdKit.h"
+#include "servers/frame/PrimServerKit.h"
 #include "snap/CSnap.h"
 
 #include <cstdio>
@@ -192,4 +192,10 @@ void* PanelAnalyze(void* inst) {
     return ServerPanel(xpanfAnalyze, tables.Desc(&GetAnalyze, &SetAnalyze, 0), inst);
 }
 
-SERVER_FORM_GET_SET(GetAnalyze, SetAnalyze, c_analyze_form);
+void* GetAnalyze(void* inst, unsigned long id) {
+    return c_analyze_form.Get(inst, id);
+}
+
+int SetAnalyze(void* inst, unsigned long id, void* value) {
+    return c_analyze_form.Set(inst, id, value);
+}

@@ -19,4 +19,10 @@ void* PanelFreezeNurbsLeg(void* inst) {
                        inst);
 }
 
-SERVER_FORM_GET_SET(GetFreezeNurbsLeg, SetFreezeNurbsLeg, c_freeze_nurbs_form);
+void* GetFreezeNurbsLeg(void* inst, unsigned long id) {
+    return c_freeze_nurbs_form.Get(inst, id);
+}
+
+int SetFreezeNurbsLeg(void* inst, unsigned long id, void* value) {
+    return c_freeze_nurbs_form.Set(inst, id, value);
+}

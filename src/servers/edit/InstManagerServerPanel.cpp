@@ -2,8 +2,8 @@
 
 #include "host/LwShapeLibrary.h"
 #include "library/CShapeLibrary.h"
-#include "servers/frame/LibServerKit.h"
 #include "servers/edit/ArchLibServer.h"
+#include "servers/frame/LibServerKit.h"
 
 // The panel function table of the instance manager's panel.
 st_XPanelFuncs* xpanfInstManager = nullptr;
@@ -76,7 +76,13 @@ void* PanelInstManager(void* inst) {
     return panel;
 }
 
-SERVER_FORM_GET_SET(GetInstManager, SetInstManager, c_instmanager_form);
+void* GetInstManager(void* inst, unsigned long id) {
+    return c_instmanager_form.Get(inst, id);
+}
+
+int SetInstManager(void* inst, unsigned long id, void* value) {
+    return c_instmanager_form.Set(inst, id, value);
+}
 
 void Btn_Rotat90_InstanceManager(XPanelId panel, int /*controlId*/) {
     InstManagerStep(panel, &st_InstManagerData::quarterTurns, 4);

@@ -21,4 +21,10 @@ void* PanelMirror(void* inst) {
     return ServerPanel(xpanfMirror, tables.Desc(&GetMirror, &SetMirror, 0), inst);
 }
 
-SERVER_FORM_GET_SET(GetMirror, SetMirror, c_mirror_form);
+void* GetMirror(void* inst, unsigned long id) {
+    return c_mirror_form.Get(inst, id);
+}
+
+int SetMirror(void* inst, unsigned long id, void* value) {
+    return c_mirror_form.Set(inst, id, value);
+}

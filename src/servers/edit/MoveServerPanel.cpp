@@ -36,4 +36,10 @@ void* PanelMove(void* inst) {
     return ServerPanel(xpanfMove, tables.Desc(&GetMove, &SetMove, 0), inst);
 }
 
-SERVER_FORM_GET_SET(GetMove, SetMove, c_move_form);
+void* GetMove(void* inst, unsigned long id) {
+    return c_move_form.Get(inst, id);
+}
+
+int SetMove(void* inst, unsigned long id, void* value) {
+    return c_move_form.Set(inst, id, value);
+}

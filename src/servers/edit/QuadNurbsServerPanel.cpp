@@ -23,4 +23,10 @@ void* PanelQuadNurbs(void* inst) {
     return ServerPanel(xpanfQuadNurbs, tables.Desc(&GetQuadNurbs, &SetQuadNurbs, 0), inst);
 }
 
-SERVER_FORM_GET_SET(GetQuadNurbs, SetQuadNurbs, c_quad_nurbs_form);
+void* GetQuadNurbs(void* inst, unsigned long id) {
+    return c_quad_nurbs_form.Get(inst, id);
+}
+
+int SetQuadNurbs(void* inst, unsigned long id, void* value) {
+    return c_quad_nurbs_form.Set(inst, id, value);
+}

@@ -41,4 +41,10 @@ void* PanelRadialClone(void* inst) {
     return ServerPanel(xpanfRadialClone, tables.Desc(&GetRadialClone, &SetRadialClone, 0), inst);
 }
 
-SERVER_FORM_GET_SET(GetRadialClone, SetRadialClone, c_radial_clone_form);
+void* GetRadialClone(void* inst, unsigned long id) {
+    return c_radial_clone_form.Get(inst, id);
+}
+
+int SetRadialClone(void* inst, unsigned long id, void* value) {
+    return c_radial_clone_form.Set(inst, id, value);
+}

@@ -30,4 +30,10 @@ void* PanelRot(void* inst) {
     return ServerPanel(xpanfRot, tables.Desc(&GetRot, &SetRot, 0), inst);
 }
 
-SERVER_FORM_GET_SET(GetRot, SetRot, c_rot_form);
+void* GetRot(void* inst, unsigned long id) {
+    return c_rot_form.Get(inst, id);
+}
+
+int SetRot(void* inst, unsigned long id, void* value) {
+    return c_rot_form.Set(inst, id, value);
+}

@@ -39,4 +39,10 @@ void* PanelScale(void* inst) {
     return ServerPanel(xpanfScale, tables.Desc(&GetScale, &SetScale, 0), inst);
 }
 
-SERVER_FORM_GET_SET(GetScale, SetScale, c_scale_form);
+void* GetScale(void* inst, unsigned long id) {
+    return c_scale_form.Get(inst, id);
+}
+
+int SetScale(void* inst, unsigned long id, void* value) {
+    return c_scale_form.Set(inst, id, value);
+}

@@ -36,4 +36,10 @@ void* PanelVectorClone(void* inst) {
     return ServerPanel(xpanfVectorClone, tables.Desc(&GetVectorClone, &SetVectorClone, 0), inst);
 }
 
-SERVER_FORM_GET_SET(GetVectorClone, SetVectorClone, c_vector_clone_form);
+void* GetVectorClone(void* inst, unsigned long id) {
+    return c_vector_clone_form.Get(inst, id);
+}
+
+int SetVectorClone(void* inst, unsigned long id, void* value) {
+    return c_vector_clone_form.Set(inst, id, value);
+}

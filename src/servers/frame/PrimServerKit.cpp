@@ -139,30 +139,24 @@ bool ServerPrimCircGet(CircTool& t, ServerPrimCircIds const& ids, unsigned long 
     return true;
 }
 
-bool ServerPrimCircSet(CircTool& t, ServerPrimCircIds const& ids, unsigned long id, void* value) {
-    int const in = value != nullptr ? *static_cast<int const*>(value) : 0;
+bool ServerPrimCircSet(CircTool& t, ServerPrimCircIds const& ids, ServerRows rows, unsigned long id,
+                       void* value) {
     if (id == ids.mode) {
         if (value == nullptr) return true;
-        int const m = ServerWrapChoice(in, CircTool::c_modeCount);
-        if (ids.set >= 0) {
-            int stored = m;
-            ServerRowStore(RowChoice(id, "").Stores(CircTool::c_modeCount),
-                           ServerOptSetTag(ids.set, ids.modeTag), &stored);
-        }
+        // The tool's own mode follows the choice as the row stores it in the option.
+        int m = ServerWrapChoice(*static_cast<int const*>(value), CircTool::c_modeCount);
+        if (ids.set >= 0) ServerRowStore(rows, id, ServerOptSetTag(ids.set, ids.modeTag), &m);
         t.ChangeMode(m);
     } else if (id == ids.centre) {
         if (t.PivotHnd() != nullptr) ServerSetToolCentre(t, value);
     } else if (id == ids.radiusA || id == ids.radiusB) {
-        if (t.SizeM() != nullptr && value != nullptr) {
-            double& v = *static_cast<double*>(value);
-            Tag& tag =
-                t.SizeTag(id == ids.radiusA ? CircToolSize::e_RadiusA : CircToolSize::e_RadiusB);
-            if (ServerFoldLength(v, ServerFold::Kind) && tag.GetDirt() != nullptr)
-                if (double* p = ServerTagDouble(&tag)) *p = v;
-        }
+        if (t.SizeM() != nullptr)
+            ServerRowStore(
+                rows, id,
+                &t.SizeTag(id == ids.radiusA ? CircToolSize::e_RadiusA : CircToolSize::e_RadiusB),
+                value);
     } else if (id == ids.depth) {
-        ServerRowSet(RowLength(id, "", AtTool(CsTool::e_Depth)).Fold(ServerFold::Signed), &t,
-                     value);
+        ServerRowStore(rows, id, &t.TagM(CsTool::e_Depth), value);
     } else {
         return false;
     }

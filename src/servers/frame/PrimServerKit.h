@@ -136,22 +136,25 @@ struct ServerPrimCircIds {
 };
 // Base mode: the tool's mode; set stores the choice wrapped into the tool's modes in the option
 // and hands it to the tool. Centre: the pivot's position, set only while there is a pivot.
-// Radii: the tool's radii while it is phased (B in elliptic mode), set as lengths into its size
-// cell. Depth: shown as the tool shows it, set as typed (its sign picks the side). Get answers
-// whether the id is one of them, with its value in out; Set whether it served the id.
+// Radii: the tool's radii while it is phased (B in elliptic mode), set into its size cell.
+// Depth: shown as the tool shows it (only in 3D and when not 0), set into the tool's depth.
+// Every value is stored by the rule of its row among rows (the panel's: a depth row says
+// ServerFold::Signed, its sign picking the side). Get answers whether the id is one of them,
+// with its value in out; Set whether it served the id.
 bool ServerPrimCircGet(CircTool& t, ServerPrimCircIds const& ids, unsigned long id, void*& out);
-bool ServerPrimCircSet(CircTool& t, ServerPrimCircIds const& ids, unsigned long id, void* value);
+bool ServerPrimCircSet(CircTool& t, ServerPrimCircIds const& ids, ServerRows rows, unsigned long id,
+                       void* value);
 // The circle block, then the UV controls, as a form's own get and set, for a record D whose core
-// tool in `tool` is the circle (the cylinder and the sphere).
+// tool in `tool` is the circle (the cylinder and the sphere), over the panel's rows.
 template <class D, ServerPrimCircIds Ids>
 void* ServerPrimCircUVGetOf(D& d, unsigned long id) {
     void* v = nullptr;
     if (ServerPrimCircGet(*d.tool, Ids, id, v)) return v;
     return ServerPrimGetUV(id);
 }
-template <class D, ServerPrimCircIds Ids>
+template <class D, ServerPrimCircIds Ids, auto const& Rows>
 bool ServerPrimCircUVSetOf(D& d, unsigned long id, void* value) {
-    return ServerPrimCircSet(*d.tool, Ids, id, value) || ServerPrimSetUV(id, value);
+    return ServerPrimCircSet(*d.tool, Ids, Rows, id, value) || ServerPrimSetUV(id, value);
 }
 
 // What a cylinder's or a sphere's build starts from: the tool's frame, the view threshold, the

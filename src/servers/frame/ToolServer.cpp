@@ -16,6 +16,7 @@
 #include "scene/BTool.h"
 #include "scene/Ucs.h"
 #include "snap/CSnap.h"
+#include "sys/SysIO.h"
 #include "tool/construct/CsTool.h"
 #include "tool/construct/RectTool.h"
 
@@ -197,8 +198,27 @@ void ServerReadCurveOrder(LwElements& primary, LwElements& snapMesh, CSnap& snap
     work.AllocVolumesUV(true, readCurs);
 }
 
+namespace {
+
+bool s_toldUnsound = false; // an unsound result has been told since the last sound one
+
+} // namespace
+
+void ServerJudgeResult(char const* why, bool wrote) {
+    if (why == nullptr) {
+        if (wrote) s_toldUnsound = false;
+        return;
+    }
+    if (s_toldUnsound) return;
+    s_toldUnsound = true;
+    if (SysIO* io = SysIOAccess()) io->MessageError("Build Error!", why);
+}
+
 char const* ServerBuildEnd(st_ServerCodes& c) {
     c.test = VH_TEST_NONE;
+    bool wrote = false;
+    char const* why = LwElements::TakeBackUnsound(&wrote);
+    ServerJudgeResult(why, wrote);
     return nullptr;
 }
 

@@ -75,7 +75,7 @@
 // auto& HelpBox = ServerCalls<st_BoxData>::Help;` for the ones the frame serves. Its .cpp keeps
 // its host functions in one ServerToolFuncs filled with those names, begins the activation with a
 // ServerToolRecord, hands Done to ServerDone with its owned members in order, and its panel's Get
-// and Set to its form (SERVER_FORM_GET_SET).
+// and Set to its form, each a plain function of one line under its host name.
 //
 // All of this runs on the host's user-interface thread, one callback at a time; the module
 // globals and the function-local statics of the servers assume one active instance per server.
@@ -343,8 +343,12 @@ void ServerReadPointOrder(LwElements& primary, LwElements& snapMesh, st_MeshEdit
 // object's curves, polygons and volumes (AllocVolumesUV(true, readCurs)).
 void ServerReadCurveOrder(LwElements& primary, LwElements& snapMesh, CSnap& snap, GObj& work,
                           bool readCurs, st_MeshEditOp* op);
-// The last step of every Build: test 0. Answers the host's "no error".
+// The last step of every Build: test 0; a result that the build's writer finds unsound
+// (LwElements::TakeBackUnsound) is taken back and told once. Answers the host's "no error".
 char const* ServerBuildEnd(st_ServerCodes& c);
+// Tells the user once why a result was refused (why: LwResultCheck's reason, null for a sound
+// result); a sound result that wrote something lets the next refusal be told again.
+void ServerJudgeResult(char const* why, bool wrote);
 
 // ---- End ----------------------------------------------------------------------------------------
 
@@ -519,8 +523,9 @@ inline constexpr std::array<ServerRow, 4> c_server_uv_rows{{
 // A server's panel made from its rows (see "Panel rows" above), over its record D with the core
 // tool in `tool` and the codes in `codes`. get and set serve the ids the rows do not store
 // (AtOwn rows and ids outside the rows): get answers the value or null, set answers whether it
-// served the id. A server's Get and Set hand on (SERVER_FORM_GET_SET below writes both):
+// served the id. A server's Get and Set, under the names the host knows them by, hand on:
 //   void* GetWall(void* inst, unsigned long id) { return c_wall_form.Get(inst, id); }
+//   int SetWall(void* inst, unsigned long id, void* value) { return c_wall_form.Set(...); }
 // The core tool of a record, the tag owner of its Tool rows: null for a record without one (a
 // tool that a click starts, whose panel stores options only).
 template <class D>
@@ -568,19 +573,6 @@ struct ServerForm {
         return ServerSetTaken(ServerFormTool(*d), d->codes);
     }
 };
-
-// The panel's Get and Set of a server, under the names the host knows them by, handed on to its
-// form: SERVER_FORM_GET_SET(GetWall, SetWall, c_wall_form); defines
-//   void* GetWall(void* inst, unsigned long id)            { return c_wall_form.Get(inst, id); }
-//   int SetWall(void* inst, unsigned long id, void* value) { return c_wall_form.Set(...); }
-#define SERVER_FORM_GET_SET(GetName, SetName, form)                                                \
-    void* GetName(void* inst, unsigned long id) {                                                  \
-        return form.Get(inst, id);                                                                 \
-    }                                                                                              \
-    int SetName(void* inst, unsigned long id, void* value) {                                       \
-        return form.Set(inst, id, value);                                                          \
-    }                                                                                              \
-    static_assert(true, "a semicolon after the macro")
 
 // The tables a panel is made of, made once from its rows: the control table, the data table and
 // the hints (names from the rows, then the extra ones).

@@ -62,4 +62,10 @@ void* PanelMassExtrude(void* inst) {
     return panelExtrude;
 }
 
-SERVER_FORM_GET_SET(GetMassExtrude, SetMassExtrude, c_extrude_form);
+void* GetMassExtrude(void* inst, unsigned long id) {
+    return c_extrude_form.Get(inst, id);
+}
+
+int SetMassExtrude(void* inst, unsigned long id, void* value) {
+    return c_extrude_form.Set(inst, id, value);
+}

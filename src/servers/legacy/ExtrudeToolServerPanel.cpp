@@ -51,4 +51,10 @@ void* PanelExtrude(void* inst) {
     return ServerPanel(xpanfExtrude, tables.Desc(&GetExtrude, &SetExtrude, 0), inst);
 }
 
-SERVER_FORM_GET_SET(GetExtrude, SetExtrude, c_extrude_tool_form);
+void* GetExtrude(void* inst, unsigned long id) {
+    return c_extrude_tool_form.Get(inst, id);
+}
+
+int SetExtrude(void* inst, unsigned long id, void* value) {
+    return c_extrude_tool_form.Set(inst, id, value);
+}

@@ -36,4 +36,10 @@ void* PanelKnife(void* inst) {
     return ServerPanel(xpanfKnife, tables.Desc(&GetKnife, &SetKnife, 0), inst);
 }
 
-SERVER_FORM_GET_SET(GetKnife, SetKnife, c_knife_form);
+void* GetKnife(void* inst, unsigned long id) {
+    return c_knife_form.Get(inst, id);
+}
+
+int SetKnife(void* inst, unsigned long id, void* value) {
+    return c_knife_form.Set(inst, id, value);
+}

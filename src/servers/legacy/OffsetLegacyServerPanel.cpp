@@ -57,4 +57,10 @@ void* PanelOffset(void* inst) {
     return ServerPanel(xpanfOffset, tables.Desc(&GetOffset, &SetOffset, 0), inst);
 }
 
-SERVER_FORM_GET_SET(GetOffset, SetOffset, c_offset_form);
+void* GetOffset(void* inst, unsigned long id) {
+    return c_offset_form.Get(inst, id);
+}
+
+int SetOffset(void* inst, unsigned long id, void* value) {
+    return c_offset_form.Set(inst, id, value);
+}

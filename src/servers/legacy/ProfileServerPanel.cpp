@@ -234,4 +234,10 @@ void* PanelProfile(void* inst) {
     return panelProfile;
 }
 
-SERVER_FORM_GET_SET(GetProfile, SetProfile, c_profile_form);
+void* GetProfile(void* inst, unsigned long id) {
+    return c_profile_form.Get(inst, id);
+}
+
+int SetProfile(void* inst, unsigned long id, void* value) {
+    return c_profile_form.Set(inst, id, value);
+}

@@ -89,4 +89,10 @@ void* PanelFillet(void* inst) {
     return ServerPanel(xpanfFillet, tables.Desc(&GetFillet, &SetFillet, 0), inst);
 }
 
-SERVER_FORM_GET_SET(GetFillet, SetFillet, c_fillet_form);
+void* GetFillet(void* inst, unsigned long id) {
+    return c_fillet_form.Get(inst, id);
+}
+
+int SetFillet(void* inst, unsigned long id, void* value) {
+    return c_fillet_form.Set(inst, id, value);
+}

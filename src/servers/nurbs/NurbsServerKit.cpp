@@ -43,11 +43,19 @@ bool NurbsServerTellIdle(char const* told, char const* why) {
 }
 
 void NurbsServerWriteRemove(st_MeshEditOp* op, EditNurbs<double> const& cell) {
+    if (Nurbs<double> const* out = cell.OutNurbs()) {
+        char const* why = LwNurbs::Unsound(*out);
+        ServerJudgeResult(why, true);
+        if (why != nullptr) return;
+    }
     LwNurbs::WriteRemove(op, cell);
 }
 
 void NurbsServerRemoveWrite(st_MeshEditOp* op, Nurbs<double> const& in,
                             DynamicArray<int> const& elems, Nurbs<double> const& out) {
+    char const* why = LwNurbs::Unsound(out);
+    ServerJudgeResult(why, true);
+    if (why != nullptr) return;
     LwNurbs::RemoveWrite(op, in, elems, out);
 }
 

@@ -128,7 +128,9 @@ void NurbsServerKeep(LwPlugin<T>& p, BaseNurbs<double>* cell) {
 }
 
 // Step 5, the two commits. The first removes the cell's replaced input elements and writes
-// its output; the second the elements of a removal list of its own and the given output.
+// its output; the second the elements of a removal list of its own and the given output. An
+// output that LwNurbs::Unsound refuses is not committed at all (nothing is removed either),
+// and the reason is told once (ServerJudgeResult).
 void NurbsServerWriteRemove(st_MeshEditOp* op, EditNurbs<double> const& cell);
 void NurbsServerRemoveWrite(st_MeshEditOp* op, Nurbs<double> const& in,
                             DynamicArray<int> const& elems, Nurbs<double> const& out);

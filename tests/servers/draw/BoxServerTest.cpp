@@ -64,6 +64,22 @@ TEST(BoxServer, ARectangleDraggedInEachViewBecomesAClosedBoxOfItsVolume) {
     }
 }
 
+// A depth whose areas and volumes would overflow builds nothing; the user is told why once,
+// however often the drag rebuilds, and a sound depth afterwards builds again.
+TEST(BoxServer, ADepthBeyondAnyModelWritesNothingAndSaysWhyOnce) {
+    ServerHost h;
+    BoxOptions(1, 1e300, 0, 0, 0);
+    ASSERT_TRUE(h.Run("new\nlayers 1\nactivate BoxTool\nexpect error \"nothing is written\"\n"
+                      "drag top " +
+                      SrvAt(c_from) + " to " + SrvAt(c_to) + " steps 4\n"));
+    EXPECT_TRUE(h.Polygons().empty());
+    EXPECT_TRUE(h.Points().empty());
+    int told = 0;
+    for (std::string const& r : h.host.Reports())
+        if (r.find("lies beyond 1e100") != std::string::npos) ++told;
+    EXPECT_EQ(told, 1);
+}
+
 TEST(BoxServer, PyramidFlatRectangleAndNurbs) {
     {
         ServerHost h;
