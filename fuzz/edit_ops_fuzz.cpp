@@ -281,22 +281,22 @@ void Replay(Nurbs<T>& in, Header const& h) {
     }
 }
 
-template <class T>
-void Run(std::uint8_t const* data, std::size_t size, Header const& h) {
-    if (std::unique_ptr<EditNurbs<T>> in =
-            ReadEditOpRecord<T>(OpKey<T>(h.op), data, size, h.version))
-        Replay<T>(*in, h);
-}
+// The target as EditOpFuzzOne runs it.
+struct EditOps {
+    static constexpr std::size_t c_header_bytes = 4;
+    static bool Takes(Header const&) { return true; }
+    template <class T>
+    static unsigned long long Key(int op) {
+        return OpKey<T>(op);
+    }
+    template <class T>
+    static void Play(Nurbs<T>& in, Header const& h) {
+        Replay<T>(in, h);
+    }
+};
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
-    RegisterEditOpFuzzCells();
-    if (size < 4) return 0;
-    Header const h(data);
-    if (h.isFloat)
-        Run<float>(data + 4, size - 4, h);
-    else
-        Run<double>(data + 4, size - 4, h);
-    return 0;
+    return EditOpFuzzOne<Header, EditOps>(data, size);
 }

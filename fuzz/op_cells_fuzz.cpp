@@ -140,23 +140,22 @@ void Replay(Nurbs<T>& in, Header const& h) {
     Require(op->InNurbs() == &in);
 }
 
-template <class T>
-void Run(std::uint8_t const* data, std::size_t size, Header const& h) {
-    if (std::unique_ptr<EditNurbs<T>> in =
-            ReadEditOpRecord<T>(OpKey<T>(h.op), data, size, h.version))
-        Replay<T>(*in, h);
-}
+// The target as EditOpFuzzOne runs it: operations past the engraver are no cells of it.
+struct OpCells {
+    static constexpr std::size_t c_header_bytes = 2;
+    static bool Takes(Header const& h) { return h.op <= e_OpEngrave; }
+    template <class T>
+    static unsigned long long Key(int op) {
+        return OpKey<T>(op);
+    }
+    template <class T>
+    static void Play(Nurbs<T>& in, Header const& h) {
+        Replay<T>(in, h);
+    }
+};
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
-    RegisterEditOpFuzzCells();
-    if (size < 2) return 0;
-    Header const h(data);
-    if (h.op > e_OpEngrave) return 0;
-    if (h.isFloat)
-        Run<float>(data + 2, size - 2, h);
-    else
-        Run<double>(data + 2, size - 2, h);
-    return 0;
+    return EditOpFuzzOne<Header, OpCells>(data, size);
 }

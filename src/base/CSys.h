@@ -37,6 +37,13 @@ class BRay;
 template <class T>
 class BBox;
 
+// The view a stored view-axis option names (CSys::AllocRCSysInLeft's axis, 0 to 7): the value
+// modulo 8 and never negative, so that -1 and -9 both give 7 (truncating (v + 8) % 8 would give
+// -1 for -9, which names no view).
+inline int ViewAxisMod8(int v) {
+    return (v % 8 + 8) % 8;
+}
+
 template <class T>
 class CSys {
 public:
@@ -94,7 +101,8 @@ public:
     bool SetIJ(V3 iv, V3 jv);
     // The view frame of a principal direction (e_PAxis 0 to 5) at the world origin: i and j
     // the signed world axes that the view shows (s_xpaxis/s_xpsign, s_ypaxis/s_ypsign), k the
-    // view direction. Any other value only moves the origin to (0, 0, 0).
+    // view direction. Any other value only moves the origin to (0, 0, 0). A stored option
+    // goes through ViewAxisMod8 first.
     void AllocRCSysInLeft(int axis);
 
     // ---- Conversions ---------------------------------------------------------------------------

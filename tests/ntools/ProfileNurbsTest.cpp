@@ -278,10 +278,10 @@ TEST_F(ProfileNurbsTest, ChainsCurvesAndAxes) {
         for (int k = 0; k < op->m_elems.Length(); ++k)
             EXPECT_EQ(op->m_elems[k]->Type(), e_ElemQuad);
     }
-    EXPECT_EQ(AxisOptMod8(-1), 7);
-    EXPECT_EQ(AxisOptMod8(9), 1);
-    EXPECT_EQ(AxisOptMod8(-9), 7);
-    EXPECT_EQ(AxisOptMod8(-17), 7);
+    EXPECT_EQ(ViewAxisMod8(-1), 7);
+    EXPECT_EQ(ViewAxisMod8(9), 1);
+    EXPECT_EQ(ViewAxisMod8(-9), 7);
+    EXPECT_EQ(ViewAxisMod8(-17), 7);
     {
         Profile prof;
         prof.Square();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "base/CSys.h"
 #include "base/Line.h"
 #include "geom/elem/BaseViewport.h"
 #include "geom/elem/PolygonIsland.h"
@@ -611,7 +612,7 @@ void EngraverNurbs<T>::AllocRows() {
     int axis = -1;
     int rot = 0;
     if (OptSetInt(opt, EngraverOpt::e_SelAlign, 1) != 0)
-        axis = AxisOptMod8(OptSetInt(opt, EngraverOpt::e_GroundPAxis, 1));
+        axis = ViewAxisMod8(OptSetInt(opt, EngraverOpt::e_GroundPAxis, 1));
     else
         rot = ((OptSetInt(opt, EngraverOpt::e_SelRot90, 0) % 4) + 4) % 4;
     NewPntCnt cnt;

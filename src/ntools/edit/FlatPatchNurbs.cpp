@@ -47,7 +47,7 @@ void FlatPatchNurbs<T>::AllocFlatPatch(T tol) {
     m_merged = std::make_unique<MergeNurbs<T>>(m_edges, f_Elem(3), f_MergeFlag(3), tol);
     m_merged->AllocPntTopo();
     CSys<T> frame;
-    frame.AllocRCSysInLeft((OptSetInt(*o, FlatPatchOpt::e_Axis, 1) + 8) % 8);
+    frame.AllocRCSysInLeft(ViewAxisMod8(OptSetInt(*o, FlatPatchOpt::e_Axis, 1)));
     bool const holes = OptSetInt(*o, FlatPatchOpt::e_Holes, 0) != 0;
     SurfLoops<T> loops(m_merged->m_elems, nullptr, &frame, holes, e_LoopsModeRegion, tol);
     int const first = this->m_elems.Length();

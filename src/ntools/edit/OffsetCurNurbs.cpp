@@ -1,5 +1,6 @@
 #include "ntools/edit/OffsetCurNurbs.h"
 
+#include "base/CSys.h"
 #include "cell/EnumICell.h"
 #include "geom/elem/Element.h"
 #include "geom/knot/NewPntCnt.h"
@@ -25,7 +26,7 @@ OffsetCurNurbs<T>::~OffsetCurNurbs() = default;
 
 template <class T>
 CSys<T> OffsetCurNurbs<T>::ViewFrame(int axis) {
-    int a = ((axis % 8) + 8) % 8;
+    int a = ViewAxisMod8(axis);
     if (a > 5) a = 1;
     CSys<T> cs;
     cs.AllocRCSysInLeft(a);

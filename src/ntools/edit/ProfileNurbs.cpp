@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "base/CSys.h"
 #include "cell/ContainerCells.h"
 #include "cell/EnumICell.h"
 #include "geom/curve/NurbsCurve.h"
@@ -227,7 +228,7 @@ void ProfileNurbs<T>::Alloc() {
         std::clamp(OptSetInt(*opt, ProfileOpt::e_RailDiv, 4), 0, ProfileOpt::c_max_rail_div);
     bool const align = OptSetInt(*opt, ProfileOpt::e_RailAlign, 0) == 1;
     auto const axis =
-        static_cast<e_PAxis>(AxisOptMod8(OptSetInt(*opt, ProfileOpt::e_GroundAxis, 1)));
+        static_cast<e_PAxis>(ViewAxisMod8(OptSetInt(*opt, ProfileOpt::e_GroundAxis, 1)));
     Container<FlatSurface<T>> placedSurs;
     Container<BaseCurve<T>> placedCurs;
     DynamicArray<T> dist;

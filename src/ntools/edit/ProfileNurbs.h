@@ -131,12 +131,6 @@ class ProfileNurbs : public EtpNurbs<T> {
                    BaseCurve<T> const& rail, DynamicArray<T> const& dist, E const& prof);
 };
 
-// The axis an axis option means: v modulo 8 with a non-negative remainder (so -1 gives 7 and
-// -9 gives 7 too).
-inline int AxisOptMod8(int v) {
-    return ((v % 8) + 8) % 8;
-}
-
 void RegisterProfileNurbsCells();
 
 extern template class ProfileNurbs<double>;

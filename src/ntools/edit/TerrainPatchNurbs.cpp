@@ -2,6 +2,7 @@
 
 #include "base/BBox.h"
 #include "base/BRay.h"
+#include "base/CSys.h"
 #include "base/DynamicGrid.h"
 #include "base/TrEval.h"
 #include "geom/elem/BaseViewport.h"
@@ -106,7 +107,7 @@ TerrainPatchNurbs<T>::TerrainPatchNurbs(Nurbs<T> const& in, int view, TerPatchOp
     BBox<T> const box = points ? in.CalcPntBox() : in.CalcBox();
     for (int k = 0; k < 3; ++k)
         if (!(box.min[k] < box.max[k])) return;
-    int const v = ((view % 8) + 8) % 8;
+    int const v = ViewAxisMod8(view);
     if (v > 5) return;
     TerrainView const& tv = c_terrain_views[v];
     int const nu = std::max(2, OptSetInt(opt, TerPatchOpt::e_CountU, 3));

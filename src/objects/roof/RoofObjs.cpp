@@ -2,6 +2,7 @@
 
 #include "objects/roof/RoofObjs.h"
 
+#include "base/CSys.h"
 #include "cell/Tag.h"
 #include "cell/ValueCells.h"
 #include "mesh/polys/BEvent.h"
@@ -76,7 +77,7 @@ int RoofOptFlag(RoofOpt const* opt, RoofOpt::e_Tag t) {
 } // namespace
 
 int RoofAxisIndex(int axis) {
-    int const a = (axis % 8 + 8) % 8;
+    int const a = ViewAxisMod8(axis);
     return a <= 5 ? a : 1;
 }
 

@@ -7,6 +7,9 @@
 
 #include "geom/curve/BaseCurve.h"
 #include "geom/surface/FlatSurface.h"
+#include "options/FlatPatchOpt.h"
+#include "options/Opt.h"
+#include "options/OptFiles.h"
 #include "servers/nurbs/FlatPatchServer.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +69,27 @@ TEST(FlatPatch, AClosedOutlineIsFilledExactly) {
     EXPECT_NEAR(FlatArea(*s), 6.0, 1e-9);
     EXPECT_EQ(NurbsCurves(*m).size(), 1u) << "the outline stays";
     EXPECT_TRUE(h.FreePoints().empty());
+}
+
+// A stored ground axis is a view modulo 8: -12 is the bottom view (4), whose plane is the
+// outline's too, and fills it as the top view does.
+TEST(FlatPatch, AStoredAxisBelowMinusEightWrapsToItsView) {
+    for (int stored : {4, -12}) {
+        SCOPED_TRACE(stored);
+        ServerHost h;
+        ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+        if (int* v = ServerTagInt(ServerOptSetTag(Opt::e_FlatPatch, FlatPatchOpt::e_Axis)))
+            *v = stored;
+        ASSERT_TRUE(SaveOptions(options, g_opt));
+        h.AddPolyLine({{0, 0, 0}, {3, 0, 0}, {3, 0, 2}, {0, 0, 2}}, true);
+        ASSERT_TRUE(h.Run("activate \"Flat Patch\"\n" +
+                          FlatClicks({{1.5, 0, 0}, {3, 0, 1}, {1.5, 0, 2}, {0, 0, 1}}) +
+                          "accept\n"));
+        std::unique_ptr<LwNurbs> m = NurbsReadLayer(h);
+        FlatSurface<double> const* s = FlatFind(*m);
+        ASSERT_NE(s, nullptr);
+        EXPECT_NEAR(FlatArea(*s), 6.0, 1e-9);
+    }
 }
 
 TEST(FlatPatch, HolesAndRemovedCurves) {
