@@ -35,4 +35,10 @@ void* PanelBool(void* inst) {
     return ServerPanel(xpanfBool, tables.Desc(&GetBool, &SetBool, 0), inst);
 }
 
-SERVER_FORM_GET_SET(GetBool, SetBool, c_bool_form);
+void* GetBool(void* inst, unsigned long id) {
+    return c_bool_form.Get(inst, id);
+}
+
+int SetBool(void* inst, unsigned long id, void* value) {
+    return c_bool_form.Set(inst, id, value);
+}

@@ -31,5 +31,17 @@ void* PanelExtend(void* inst) {
     return ServerPanel(xpanfExtend, tables.Desc(&GetExtend, &SetExtend, 0), inst);
 }
 
-SERVER_FORM_GET_SET(GetTrim, SetTrim, c_trim_form);
-SERVER_FORM_GET_SET(GetExtend, SetExtend, c_extend_form);
+void* GetTrim(void* inst, unsigned long id) {
+    return c_trim_form.Get(inst, id);
+}
+
+int SetTrim(void* inst, unsigned long id, void* value) {
+    return c_trim_form.Set(inst, id, value);
+}
+void* GetExtend(void* inst, unsigned long id) {
+    return c_extend_form.Get(inst, id);
+}
+
+int SetExtend(void* inst, unsigned long id, void* value) {
+    return c_extend_form.Set(inst, id, value);
+}
