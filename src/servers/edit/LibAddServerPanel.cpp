@@ -93,12 +93,14 @@ void* GetLIB1DPanel(void* inst, unsigned long id) {
 int SetLIB1DPanel(void* inst, unsigned long id, void* value) {
     return c_lib1d_form.Set(inst, id, value);
 }
+
 void* GetLIB2DPanel(void* inst, unsigned long id) {
     return c_lib2d_form.Get(inst, id);
 }
 int SetLIB2DPanel(void* inst, unsigned long id, void* value) {
     return c_lib2d_form.Set(inst, id, value);
 }
+
 void* GetLIB3DPanel(void* inst, unsigned long id) {
     return c_lib3d_form.Get(inst, id);
 }

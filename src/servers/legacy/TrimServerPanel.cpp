@@ -38,6 +38,7 @@ void* GetTrim(void* inst, unsigned long id) {
 int SetTrim(void* inst, unsigned long id, void* value) {
     return c_trim_form.Set(inst, id, value);
 }
+
 void* GetExtend(void* inst, unsigned long id) {
     return c_extend_form.Get(inst, id);
 }
