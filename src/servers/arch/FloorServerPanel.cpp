@@ -32,32 +32,20 @@ void FloorFreezeTaken(void* /*inst*/) {
 // clang-format off
 constexpr auto c_floor_rows = ServerRowsOf(
     c_server_row_sketch,
-    c_server_row_surface,
-    RowPop(e_CtlViewport, "Ground Viewport").Names(c_arch_paxis_names),
+    c_server_row_surface.Popup(&get_surfcount, &get_surfname),
+    RowPop(e_CtlViewport, "Ground Viewport").Names(c_arch_paxis_names).EndsGroup(),
     c_server_prim_row_geometry,
-    RowLength(e_CtlFreezeErr, "Freeze Tolerance", AtOpt(Opt::e_FreezeErr)).When(&ServerPrimShowsBool).Then(&FloorFreezeTaken),
+    RowLength(e_CtlFreezeErr, "Freeze Tolerance", AtOpt(Opt::e_FreezeErr)).When(&ServerPrimShowsBool).Then(&FloorFreezeTaken).EndsGroup(),
     RowChoice(e_FloorCtlMode, "Floor Mode", AtOptSet(Opt::e_Floor, FloorObjOpt::e_Mode)).Names(c_floor_ceil_mode),
     RowFlag(e_FloorCtlReduce, "Reduce", AtOptSet(Opt::e_Floor, FloorObjOpt::e_Reduce)),
     RowCount(e_FloorCtlCount, "Count", AtOptSet(Opt::e_Floor, FloorObjOpt::e_Count)).Range(1),
     RowLength(e_FloorCtlOffset, "Offset", AtOptSet(Opt::e_Floor, FloorObjOpt::e_Offset)).Fold(ServerFold::Signed),
-    RowLength(e_FloorCtlOffsetTol, "Offset Tolerance"),
+    RowLength(e_FloorCtlOffsetTol, "Offset Tolerance").EndsGroup(),
     RowChoice(e_FloorCtl2D3D, "Geom Mode", AtOptSet(Opt::e_Floor, FloorObjOpt::e_Mode2D3D)).Names(c_floor_geom_mode),
-    RowLength(e_FloorCtlThickness, "Thickness", AtOptSet(Opt::e_Floor, FloorObjOpt::e_Thickness)).Fold(ServerFold::Signed).When(&FloorIs3D),
+    RowLength(e_FloorCtlThickness, "Thickness", AtOptSet(Opt::e_Floor, FloorObjOpt::e_Thickness)).Fold(ServerFold::Signed).When(&FloorIs3D).EndsGroup(),
     c_server_uv_rows,
     RowFlag(e_FloorCtlShowDim, "Show Dimension", AtOptSet(Opt::e_Floor, FloorObjOpt::e_ShowDim)));
 // clang-format on
-
-void* const c_floor_hints[] = {ServerHintWord(VH_XPHINT_POPUP_FUNCS),
-                               ServerHintWord(e_CtlSurface),
-                               ServerHintFunc(&get_surfcount),
-                               ServerHintFunc(&get_surfname),
-                               ServerHintWord(VH_XPHINT_GROUP_END),
-                               ServerHintWord(e_CtlViewport),
-                               ServerHintWord(e_CtlFreezeErr),
-                               ServerHintWord(e_FloorCtlOffsetTol),
-                               ServerHintWord(e_FloorCtlThickness),
-                               ServerHintWord(e_CtlVSize),
-                               nullptr};
 
 st_XPanelFuncs* xpanfFloor = nullptr;
 
@@ -108,7 +96,7 @@ constexpr ServerForm<st_FloorData> c_floor_form{c_floor_rows, &FloorGetOwn, &Flo
 } // namespace
 
 void* PanelFloor(void* inst) {
-    static ServerRowTables const tables(c_floor_rows, c_floor_hints);
+    static ServerRowTables const tables(c_floor_rows, {});
     void* panel = ServerPanel(xpanfFloor, tables.Desc(&GetFloor, &SetFloor, 0), inst);
     // The floor panel shows no library.
     LwLibPanelBind(xpanfFloor, nullptr, nullptr, nullptr, nullptr);

@@ -18,22 +18,14 @@ constexpr auto c_furniture_rows = ServerRowsOf(
     c_arch_row_instances,
     RowChoice(e_FurnCtlBaseMode, "Base Mode").Names(c_furniture_base_names),
     RowPosition(e_FurnCtlCenter, "Center"),
-    RowLength(e_FurnCtlWidth, "Width"),
-    RowLength(e_FurnCtlHeight, "Height"),
+    RowLength(e_FurnCtlWidth, "Width").Least(nullptr),
+    RowLength(e_FurnCtlHeight, "Height").Least(nullptr).EndsGroup(),
     RowFlag(e_FurnCtlShowDim, "Show Dimension"));
 // clang-format on
 
-void* const c_furniture_hints[] = {ServerHintWord(VH_XPHINT_MINIMUM),
-                                   ServerHintWord(e_FurnCtlWidth),
-                                   nullptr,
-                                   ServerHintWord(VH_XPHINT_MINIMUM),
-                                   ServerHintWord(e_FurnCtlHeight),
-                                   nullptr,
-                                   ServerHintWord(VH_XPHINT_GROUP_END),
+void* const c_furniture_hints[] = {ServerHintWord(VH_XPHINT_GROUP_END),
                                    ServerHintWord(c_server_lib_rows),
-                                   ServerHintWord(c_arch_ctl_instances),
-                                   ServerHintWord(e_FurnCtlHeight),
-                                   nullptr};
+                                   ServerHintWord(c_arch_ctl_instances), nullptr};
 
 st_XPanelFuncs* s_furniture_funcs = nullptr;
 int s_furniture_show_dim = 0;

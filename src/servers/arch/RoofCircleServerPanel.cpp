@@ -23,31 +23,17 @@ constexpr int c_roof_circle_min_sides = 3;
 // clang-format off
 constexpr auto c_roof_circle_rows = ServerRowsOf(
     c_server_row_sketch,
-    c_server_row_surface,
+    c_server_row_surface.Popup(&get_surfcount, &get_surfname).EndsGroup(),
     RowChoice(e_RoofCircleCtlTipEdge, "Mode", AtOptSet(Opt::e_NGonRoof, NGonRoofObjOpt::e_TipEdge)).Names(c_roof_circle_tip_names),
     RowAngle(e_RoofCtlSideSlope, "Slope"),
-    RowCount(e_RoofCircleCtlSides, "Edge Count", AtOptSet(Opt::e_NGonRoof, NGonRoofObjOpt::e_Sides)).Range(c_roof_circle_min_sides),
-    RowChoice(e_RoofCircleCtlBaseMode, "Base Mode").Names(c_roof_circle_base_names),
+    RowCount(e_RoofCircleCtlSides, "Edge Count", AtOptSet(Opt::e_NGonRoof, NGonRoofObjOpt::e_Sides)).Range(c_roof_circle_min_sides).EndsGroup(),
+    RowChoice(e_RoofCircleCtlBaseMode, "Base Mode").Names(c_roof_circle_base_names).Buttons(),
     RowPosition(e_RoofCircleCtlCenter, "Center"),
     RowLength(e_RoofCircleCtlRadiusA, "Radius A"),
-    RowLength(e_RoofCircleCtlRadiusB, "Radius B"),
+    RowLength(e_RoofCircleCtlRadiusB, "Radius B").EndsGroup(),
     c_server_uv_rows,
     RowFlag(e_RoofCircleCtlShowDim, "Show Dimension", AtOptSet(Opt::e_Cyl, CylObjOpt::e_ShowDim)));
 // clang-format on
-
-void* const c_roof_circle_hints[] = {ServerHintWord(VH_XPHINT_POPUP_FUNCS),
-                                     ServerHintWord(e_CtlSurface),
-                                     ServerHintFunc(&get_surfcount),
-                                     ServerHintFunc(&get_surfname),
-                                     ServerHintWord(VH_XPHINT_CHOICE_STYLE),
-                                     ServerHintWord(e_RoofCircleCtlBaseMode),
-                                     ServerHintWord(1),
-                                     ServerHintWord(VH_XPHINT_GROUP_END),
-                                     ServerHintWord(e_CtlSurface),
-                                     ServerHintWord(e_RoofCircleCtlSides),
-                                     ServerHintWord(e_RoofCircleCtlRadiusB),
-                                     ServerHintWord(e_CtlVSize),
-                                     nullptr};
 
 st_XPanelFuncs* s_roof_circle_xpanf = nullptr;
 
@@ -81,7 +67,7 @@ constexpr ServerForm<st_RoofCircleData> c_roof_circle_form{c_roof_circle_rows, &
 } // namespace
 
 void* PanelRoofCircle(void* inst) {
-    static ServerRowTables const tables(c_roof_circle_rows, c_roof_circle_hints);
+    static ServerRowTables const tables(c_roof_circle_rows, {});
     return ServerPanel(s_roof_circle_xpanf, tables.Desc(&GetRoofCircle, &SetRoofCircle, 0), inst);
 }
 

@@ -26,9 +26,9 @@ void RoofLineSideTaken(void* inst) {
 // clang-format off
 constexpr auto c_roof_line_rows = ServerRowsOf(
     c_server_row_sketch,
-    c_server_row_surface,
+    c_server_row_surface.Popup(&get_surfcount, &get_surfname).EndsGroup(),
     RowChoice(e_RoofLineCtlSide, "Side", AtTool(NetTool::e_Side)).Names(c_roof_line_side_names).Then(&RoofLineSideTaken),
-    RowLength(e_RoofLineCtlWidth, "Width", AtTool(NetTool::e_Width)).Fold(ServerFold::Abs),
+    RowLength(e_RoofLineCtlWidth, "Width", AtTool(NetTool::e_Width)).Fold(ServerFold::Abs).EndsGroup(),
     c_arch_roof_rows,
     c_server_chain_head_rows,
     c_server_chain_tail_rows,
@@ -38,23 +38,16 @@ constexpr auto c_roof_line_rows = ServerRowsOf(
     RowFlag(e_RoofLineCtlShowAng, "Show Angle"));
 // clang-format on
 
-void* const c_roof_line_hints[] = {ServerHintWord(VH_XPHINT_POPUP_FUNCS),
-                                   ServerHintWord(e_CtlSurface),
-                                   ServerHintFunc(&get_surfcount),
-                                   ServerHintFunc(&get_surfname),
-                                   ServerHintWord(VH_XPHINT_BUTTON),
+void* const c_roof_line_hints[] = {ServerHintWord(VH_XPHINT_BUTTON),
                                    ServerHintWord(e_CtlChainClose),
                                    ServerHintFunc(&BtnRoofLineCloseClickFunc),
                                    ServerHintWord(VH_XPHINT_BUTTON),
                                    ServerHintWord(e_CtlChainDelete),
                                    ServerHintFunc(&BtnRoofLineUndoClickFunc),
                                    ServerHintWord(VH_XPHINT_GROUP_END),
-                                   ServerHintWord(e_CtlSurface),
-                                   ServerHintWord(e_RoofLineCtlWidth),
                                    ServerHintWord(e_RoofCtlBackSlope),
                                    ServerHintWord(e_CtlChainDelete),
                                    ServerHintWord(e_CtlChainAngle),
-                                   ServerHintWord(e_CtlVSize),
                                    nullptr};
 
 // The helper control's flag; -1 for another id.

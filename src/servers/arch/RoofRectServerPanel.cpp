@@ -26,36 +26,18 @@ char const* const c_roof_rect_base_names[] = {"Center", "Corner", "Rotate", null
 // clang-format off
 constexpr auto c_roof_rect_rows = ServerRowsOf(
     c_server_row_sketch,
-    c_server_row_surface,
+    c_server_row_surface.Popup(&get_surfcount, &get_surfname).EndsGroup(),
     c_arch_roof_rows,
     RowChoice(e_RoofRectCtlBaseMode, "Base Mode").Names(c_roof_rect_base_names),
-    RowPop(e_CtlSizePreset, "Size Preset"),
-    RowLength(e_RoofRectCtlWidth, "Width"),
-    RowLength(e_RoofRectCtlHeight, "Height"),
+    RowPop(e_CtlSizePreset, "Size Preset").Popup(&rectroofsize_popupcount, &rectroofsize_popupname),
+    RowLength(e_RoofRectCtlWidth, "Width").Least(0),
+    RowLength(e_RoofRectCtlHeight, "Height").Least(0).EndsGroup(),
     c_server_uv_rows,
     RowFlag(e_RoofRectCtlShowDim, "Show Dimension", AtOptSet(Opt::e_Roof, RoofOpt::e_RectShowDim)));
 // clang-format on
 
-void* const c_roof_rect_hints[] = {ServerHintWord(VH_XPHINT_POPUP_FUNCS),
-                                   ServerHintWord(e_CtlSurface),
-                                   ServerHintFunc(&get_surfcount),
-                                   ServerHintFunc(&get_surfname),
-                                   ServerHintWord(VH_XPHINT_MINIMUM),
-                                   ServerHintWord(e_RoofRectCtlWidth),
-                                   ServerHintWord(0),
-                                   ServerHintWord(VH_XPHINT_MINIMUM),
-                                   ServerHintWord(e_RoofRectCtlHeight),
-                                   ServerHintWord(0),
-                                   ServerHintWord(VH_XPHINT_POPUP_FUNCS),
-                                   ServerHintWord(e_CtlSizePreset),
-                                   ServerHintFunc(&rectroofsize_popupcount),
-                                   ServerHintFunc(&rectroofsize_popupname),
-                                   ServerHintWord(VH_XPHINT_GROUP_END),
-                                   ServerHintWord(e_CtlSurface),
-                                   ServerHintWord(e_RoofCtlBackSlope),
-                                   ServerHintWord(e_RoofRectCtlHeight),
-                                   ServerHintWord(e_CtlVSize),
-                                   nullptr};
+void* const c_roof_rect_hints[] = {ServerHintWord(VH_XPHINT_GROUP_END),
+                                   ServerHintWord(e_RoofCtlBackSlope), nullptr};
 
 PopupCellManager* RoofRectPresets() {
     return ServerSizePresets(rectangle_sizeSL);

@@ -44,14 +44,14 @@ bool WallIs3D(void* inst) {
 // clang-format off
 constexpr auto c_wall_rows = ServerRowsOf(
     c_server_row_sketch,
-    c_server_row_surface,
+    c_server_row_surface.Popup(&get_surfcount, &get_surfname),
     RowFlag(e_WallCtlSideSurf, "Side Surfaces", AtOptSet(Opt::e_Wall, WallObjOpt::e_CustSurf)),
-    c_server_row_bool_mode,
+    c_server_row_bool_mode.EndsGroup(),
     RowChoice(e_WallCtlSide, "Side", AtTool(NetTool::e_Side)).Names(c_wall_side_names).Then(&WallSideTaken),
-    RowPop(e_WallCtlWidthPreset, "Width preset"),
+    RowPop(e_WallCtlWidthPreset, "Width preset").Popup(&wallsize_popupcount, &wallsize_popupname),
     RowLength(e_WallCtlWidth, "Width", AtTool(NetTool::e_Width)).Fold(ServerFold::Abs),
     RowChoice(e_WallCtl2D3D, "", AtTool(CsTool::e_DepthType)).Names(c_wall_dim_names),
-    RowLength(e_WallCtlHeight, "Height", AtTool(CsTool::e_Depth)).Fold(ServerFold::Signed).When(&WallIs3D),
+    RowLength(e_WallCtlHeight, "Height", AtTool(CsTool::e_Depth)).Fold(ServerFold::Signed).When(&WallIs3D).EndsGroup(),
     c_server_chain_head_rows,
     c_server_chain_tail_rows,
     c_server_uv_rows,
@@ -60,27 +60,16 @@ constexpr auto c_wall_rows = ServerRowsOf(
     RowFlag(e_WallCtlShowAng, "Show Angle", AtOptSet(Opt::e_Wall, WallObjOpt::e_ShowAng)));
 // clang-format on
 
-void* const c_wall_hints[] = {ServerHintWord(VH_XPHINT_POPUP_FUNCS),
-                              ServerHintWord(e_CtlSurface),
-                              ServerHintFunc(&get_surfcount),
-                              ServerHintFunc(&get_surfname),
-                              ServerHintWord(VH_XPHINT_BUTTON),
+void* const c_wall_hints[] = {ServerHintWord(VH_XPHINT_BUTTON),
                               ServerHintWord(e_CtlChainClose),
                               ServerHintFunc(&BtnWallCloseClickFunc),
                               ServerHintWord(VH_XPHINT_BUTTON),
                               ServerHintWord(e_CtlChainDelete),
                               ServerHintFunc(&BtnWallUndoClickFunc),
-                              ServerHintWord(VH_XPHINT_POPUP_FUNCS),
-                              ServerHintWord(e_WallCtlWidthPreset),
-                              ServerHintFunc(&wallsize_popupcount),
-                              ServerHintFunc(&wallsize_popupname),
                               ServerHintWord(VH_XPHINT_GROUP_END),
-                              ServerHintWord(e_CtlBoolMode),
-                              ServerHintWord(e_WallCtlHeight),
                               ServerHintWord(e_CtlChainDelete),
                               ServerHintWord(e_CtlChainPos),
                               ServerHintWord(e_CtlChainAngle),
-                              ServerHintWord(e_CtlVSize),
                               nullptr};
 
 // The preset manager of the options' "Width" cell; null before start-up.

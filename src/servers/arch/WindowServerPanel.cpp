@@ -58,12 +58,12 @@ constexpr auto c_window_rows = ServerRowsOf(
     c_server_row_sketch,
     RowChoice(e_WindowCtlDrillMode, "Drill Mode", AtOptSet(Opt::e_Window, WindowObjOpt::e_DrillMode)).Names(c_window_drill_names),
     RowLength(e_WindowCtlDrillDepth, "Drill Depth", AtOptSet(Opt::e_Window, WindowObjOpt::e_DrillDepth)).When(&WindowDrillUser),
-    RowLength(e_WindowCtlOffset, "Window Offset", AtOptSet(Opt::e_Window, WindowObjOpt::e_Offset)).Fold(ServerFold::Signed),
-    RowPop(e_CtlSizePreset, "Size Preset"),
+    RowLength(e_WindowCtlOffset, "Window Offset", AtOptSet(Opt::e_Window, WindowObjOpt::e_Offset)).Fold(ServerFold::Signed).EndsGroup(),
+    RowPop(e_CtlSizePreset, "Size Preset").Popup(&windowsize_popupcount, &windowsize_popupname),
     RowLength(e_WindowCtlWidth, "Width"),
     RowLength(e_WindowCtlHeight, "Height"),
-    RowFlag(e_WindowCtlFix, "Fixed Size", AtTool(CsTool::e_Fix)),
-    RowPop(e_WindowCtlPreset, "Window Preset"),
+    RowFlag(e_WindowCtlFix, "Fixed Size", AtTool(CsTool::e_Fix)).EndsGroup(),
+    RowPop(e_WindowCtlPreset, "Window Preset").Popup(&window_popupcount, &window_popupname),
     RowChoice(e_WindowCtlGeomType, "Geometry Type", AtPreset(W::e_GeomType)).Names(c_window_geom_names),
     RowCount(e_WindowCtlSides, "Sides per Seg", AtPreset(W::e_Sides)).Range(2).When(&WindowSidesShown),
     RowFlag(e_WindowCtlMaterials, "Glass-Frame Surfaces", AtPreset(W::e_Materials)).When(&WindowGeometryShown),
@@ -72,34 +72,26 @@ constexpr auto c_window_rows = ServerRowsOf(
     RowCount(e_WindowCtlHCount, "H Count", AtShape(WindowShapeOpt::e_HCount)).Range(1),
     RowCount(e_WindowCtlVCount, "V Count", AtShape(WindowShapeOpt::e_VCount)).Range(1).When(&WindowVCountShown),
     RowPop(e_WindowCtlTop, "Top", AtShape(WindowShapeOpt::e_TopType)).Names(c_window_top_names),
-    RowAngle(e_WindowCtlTopSlope, "Top Slope", AtShape(WindowShapeOpt::e_TopSlope)).When(&WindowTopSloped),
+    RowAngle(e_WindowCtlTopSlope, "Top Slope", AtShape(WindowShapeOpt::e_TopSlope)).When(&WindowTopSloped).EndsGroup(),
     RowFlag(e_WindowCtlGlass, "Glass", AtPreset(W::e_Glass)).When(&WindowGeometryShown),
-    RowLength(e_WindowCtlGlassThick, "Thickness", AtPreset(W::e_GlassThick)).When(&WindowGlassShown),
+    RowLength(e_WindowCtlGlassThick, "Thickness", AtPreset(W::e_GlassThick)).When(&WindowGlassShown).EndsGroup(),
     RowFlag(e_WindowCtlInFrame, "Inner Frame", AtPreset(W::e_InFrame)),
     RowLength(e_WindowCtlInFrameSize, "Size", AtPreset(W::e_InFrameSize)).When(&WindowPartOn<W::e_InFrame>),
-    RowLength(e_WindowCtlInFrameDepth, "Depth", AtPreset(W::e_InFrameDepth)).When(&WindowPartSolid<W::e_InFrame>),
+    RowLength(e_WindowCtlInFrameDepth, "Depth", AtPreset(W::e_InFrameDepth)).When(&WindowPartSolid<W::e_InFrame>).EndsGroup(),
     RowFlag(e_WindowCtlOutFrame, "Outer Frame", AtPreset(W::e_OutFrame)),
     RowLength(e_WindowCtlOutFrameSize, "Size", AtPreset(W::e_OutFrameSize)).When(&WindowPartOn<W::e_OutFrame>),
     RowLength(e_WindowCtlOutFrameDepth, "Depth", AtPreset(W::e_OutFrameDepth)).When(&WindowPartSolid<W::e_OutFrame>),
-    RowPop(e_WindowCtlOutFrameDepthFrom, "Depth From", AtPreset(W::e_OutFrameDepthFrom)).Names(c_window_depth_from).When(&WindowPartSolid<W::e_OutFrame>),
+    RowPop(e_WindowCtlOutFrameDepthFrom, "Depth From", AtPreset(W::e_OutFrameDepthFrom)).Names(c_window_depth_from).When(&WindowPartSolid<W::e_OutFrame>).EndsGroup(),
     RowFlag(e_WindowCtlSill, "Sill", AtPreset(W::e_Sill)),
     RowLength(e_WindowCtlSillHeight, "Height", AtPreset(W::e_SillHeight)).When(&WindowPartOn<W::e_Sill>),
     RowLength(e_WindowCtlSillExtend, "Side Extend", AtPreset(W::e_SillExtend)).When(&WindowPartOn<W::e_Sill>),
     RowLength(e_WindowCtlSillDepth, "Depth", AtPreset(W::e_SillDepth)).When(&WindowPartSolid<W::e_Sill>),
-    RowPop(e_WindowCtlSillDepthFrom, "Depth From", AtPreset(W::e_SillDepthFrom)).Names(c_window_depth_from).When(&WindowPartSolid<W::e_Sill>),
+    RowPop(e_WindowCtlSillDepthFrom, "Depth From", AtPreset(W::e_SillDepthFrom)).Names(c_window_depth_from).When(&WindowPartSolid<W::e_Sill>).EndsGroup(),
     RowFlag(e_WindowCtlShowDim, "Show Dimension", AtOptSet(Opt::e_Window, WindowObjOpt::e_ShowDim)));
 // clang-format on
 
-void* const c_window_hints[] = {
-    ServerHintWord(VH_XPHINT_POPUP_FUNCS),    ServerHintWord(e_CtlSizePreset),
-    ServerHintFunc(&windowsize_popupcount),   ServerHintFunc(&windowsize_popupname),
-    ServerHintWord(VH_XPHINT_POPUP_FUNCS),    ServerHintWord(e_WindowCtlPreset),
-    ServerHintFunc(&window_popupcount),       ServerHintFunc(&window_popupname),
-    ServerHintWord(VH_XPHINT_GROUP_END),      ServerHintWord(e_WindowCtlOffset),
-    ServerHintWord(e_WindowCtlFix),           ServerHintWord(e_WindowCtlFrameColor),
-    ServerHintWord(e_WindowCtlTopSlope),      ServerHintWord(e_WindowCtlGlassThick),
-    ServerHintWord(e_WindowCtlInFrameDepth),  ServerHintWord(e_WindowCtlOutFrameDepthFrom),
-    ServerHintWord(e_WindowCtlSillDepthFrom), nullptr};
+void* const c_window_hints[] = {ServerHintWord(VH_XPHINT_GROUP_END),
+                                ServerHintWord(e_WindowCtlFrameColor), nullptr};
 
 st_XPanelFuncs* xpanfWindow = nullptr;
 double s_window_color[3] = {0, 0, 0};

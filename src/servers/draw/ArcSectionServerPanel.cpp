@@ -35,35 +35,23 @@ constexpr ServerAt ArcSecAt(int tag) {
 // clang-format off
 constexpr auto c_arcsec_rows = ServerRowsOf(
     c_server_row_sketch,
-    c_server_row_surface,
+    c_server_row_surface.Popup(&get_surfcount, &get_surfname).EndsGroup(),
     c_server_prim_row_bool,
-    c_server_prim_row_reduce,
+    c_server_prim_row_reduce.EndsGroup(),
     c_server_prim_row_geometry,
     RowCount(e_ArcSecCtlSides, "Sides per Seg", ArcSecAt(ArcsecObjOpt::e_Sides)).Range(1).When(&ServerPrimShowsBool),
     RowFlag(e_ArcSecCtlInvert, "Inverted Mode", ArcSecAt(ArcsecObjOpt::e_Invert)),
-    RowLength(e_ArcSecCtlInvRad, "Inverted Radius", ArcSecAt(ArcsecObjOpt::e_InvRad)).When(&ArcSecInverted),
+    RowLength(e_ArcSecCtlInvRad, "Inverted Radius", ArcSecAt(ArcsecObjOpt::e_InvRad)).When(&ArcSecInverted).EndsGroup(),
     RowChoice(e_ArcSecCtlMode, "Mode").Names(c_arcsec_mode_names),
     RowPosition(e_ArcSecCtlCenter, "Center"),
     RowLength(e_ArcSecCtlRadius, "Radius", AtToolSize(ArcToolSize::e_Radius)),
     RowAngle(e_ArcSecCtlAngle, "Angle", AtToolSize(ArcToolSize::e_Angle)),
     RowChoice(e_ArcSecCtl2D3D, "", AtTool(CsTool::e_DepthType)).Names(c_arcsec_dim_names),
-    RowLength(e_ArcSecCtlDepth, "Depth", AtTool(CsTool::e_Depth)).Fold(ServerFold::Signed).When(&ArcSecIs3D),
+    RowLength(e_ArcSecCtlDepth, "Depth", AtTool(CsTool::e_Depth)).Fold(ServerFold::Signed).When(&ArcSecIs3D).EndsGroup(),
     c_server_uv_rows,
     RowFlag(e_ArcSecCtlShowDim, "Show Dimension", ArcSecAt(ArcsecObjOpt::e_ShowDim)),
     RowFlag(e_ArcSecCtlShowAng, "Show Angle", ArcSecAt(ArcsecObjOpt::e_ShowAng)));
 // clang-format on
-
-void* const c_arcsec_hints[] = {ServerHintWord(VH_XPHINT_POPUP_FUNCS),
-                                ServerHintWord(e_CtlSurface),
-                                ServerHintFunc(&get_surfcount),
-                                ServerHintFunc(&get_surfname),
-                                ServerHintWord(VH_XPHINT_GROUP_END),
-                                ServerHintWord(e_CtlSurface),
-                                ServerHintWord(e_CtlReduce),
-                                ServerHintWord(e_ArcSecCtlInvRad),
-                                ServerHintWord(e_ArcSecCtlDepth),
-                                ServerHintWord(e_CtlVSize),
-                                nullptr};
 
 // Moves the whole arc so that its centre lies at w (world): every handle by the same step, and
 // the tool frame's origin with them, so that later drags start from the moved arc.
@@ -120,7 +108,7 @@ constexpr ServerForm<st_ArcSectionData> c_arcsec_form{c_arcsec_rows, &ArcSecGetO
 } // namespace
 
 void* PanelArcSection(void* inst) {
-    static ServerRowTables const tables(c_arcsec_rows, c_arcsec_hints);
+    static ServerRowTables const tables(c_arcsec_rows, {});
     return ServerPanel(xpanfArcSection, tables.Desc(&GetArcSection, &SetArcSection, 0), inst);
 }
 

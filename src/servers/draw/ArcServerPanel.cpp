@@ -35,23 +35,19 @@ constexpr auto c_arc_rows = ServerRowsOf(
     c_server_row_sketch,
     RowChoice(e_CtlBoolGeometry, "Boolean Geometry").Names(c_arc_geometry_names),
     RowChoice(e_CtlBoolMode, "Boolean Mode").Names(c_arc_bool_names),
-    RowFlag(e_ArcCtlPolygon, "Polygon"),
+    RowFlag(e_ArcCtlPolygon, "Polygon").EndsGroup(),
     RowChoice(e_ArcCtlMode, "Mode").Names(c_arc_mode_names),
-    RowLength(e_CtlFreezeErr, "max freeze error"),
+    RowLength(e_CtlFreezeErr, "max freeze error").EndsGroup(),
     RowPosition(e_ArcCtlCenter, "Center"),
     RowLength(e_ArcCtlRadius, "Radius", AtToolSize(ArcToolSize::e_Radius)),
     RowAngle(e_ArcCtlAngle, "Angle", AtToolSize(ArcToolSize::e_Angle)),
     RowChoice(e_ArcCtlDepthType, "", AtTool(CsTool::e_DepthType)).Names(c_arc_depth_names),
     RowLength(e_ArcCtlDepth, "Depth", AtTool(CsTool::e_Depth)).Fold(ServerFold::Signed).When(&ArcIs3D),
     RowFlag(e_ArcCtlSpiral, "Spiral", AtToolSize(ArcToolSize::e_Spiral)),
-    RowPercent(e_ArcCtlRadiusEnd, "Radius End", AtToolSize(ArcToolSize::e_RadiusEnd)).When(&ArcSpiralOn),
+    RowPercent(e_ArcCtlRadiusEnd, "Radius End", AtToolSize(ArcToolSize::e_RadiusEnd)).When(&ArcSpiralOn).EndsGroup(),
     RowFlag(e_ArcCtlShowDim, "Show Dimension", AtOptSet(Opt::e_Arc, ArcObjOpt::e_ShowDim)),
     RowFlag(e_ArcCtlShowAng, "Show Angle", AtOptSet(Opt::e_Arc, ArcObjOpt::e_ShowAng)));
 // clang-format on
-
-void* const c_arc_hints[] = {ServerHintWord(VH_XPHINT_GROUP_END), ServerHintWord(e_ArcCtlPolygon),
-                             ServerHintWord(e_CtlFreezeErr), ServerHintWord(e_ArcCtlRadiusEnd),
-                             nullptr};
 
 // The automatic boolean's controls, the mode (changed through the tool) and the centre.
 void* ArcGetOwn(st_ArcData& d, unsigned long id) {
@@ -82,7 +78,7 @@ constexpr ServerForm<st_ArcData> c_arc_form{c_arc_rows, &ArcGetOwn, &ArcSetOwn};
 } // namespace
 
 void* PanelArc(void* inst) {
-    static ServerRowTables const tables(c_arc_rows, c_arc_hints);
+    static ServerRowTables const tables(c_arc_rows, {});
     return ServerPanel(xpanfArc, tables.Desc(&GetArc, &SetArc, 0), inst);
 }
 

@@ -45,43 +45,23 @@ bool BoxIs3D(void* inst) {
 // clang-format off
 constexpr auto c_box_rows = ServerRowsOf(
     c_server_row_sketch,
-    c_server_row_surface,
+    c_server_row_surface.Popup(&get_surfcount, &get_surfname).EndsGroup(),
     c_server_prim_row_bool,
-    c_server_prim_row_reduce,
-    RowChoice(e_BoxCtlPrimitive, "Primitive", AtOptSet(Opt::e_Box, BoxObjOpt::e_Prim)).Names(c_box_prim_names).Then(&BoxPrimTaken),
+    c_server_prim_row_reduce.EndsGroup(),
+    RowChoice(e_BoxCtlPrimitive, "Primitive", AtOptSet(Opt::e_Box, BoxObjOpt::e_Prim)).Names(c_box_prim_names).Then(&BoxPrimTaken).Buttons(),
     c_server_prim_row_geometry,
     RowLength(e_CtlFreezeErr, "shape freeze error", AtCommon()).When(&BoxIsLib2D),
     c_server_lib_block_rows,
     RowChoice(e_BoxCtlBaseMode, "Base Mode").Names(c_box_base_names),
     RowPosition(e_BoxCtlCenter, "Center"),
     RowPop(e_CtlSizePreset, "Size Preset"),
-    RowLength(e_BoxCtlWidth, "Width"),
-    RowLength(e_BoxCtlHeight, "Height"),
+    RowLength(e_BoxCtlWidth, "Width").Least(0),
+    RowLength(e_BoxCtlHeight, "Height").Least(0),
     RowChoice(e_BoxCtl2D3D, "", AtTool(CsTool::e_DepthType)).Names(c_box_dim_names),
-    RowLength(e_BoxCtlDepth, "Depth", AtTool(CsTool::e_Depth)).Fold(ServerFold::Signed).When(&BoxIs3D),
+    RowLength(e_BoxCtlDepth, "Depth", AtTool(CsTool::e_Depth)).Fold(ServerFold::Signed).When(&BoxIs3D).EndsGroup(),
     c_server_uv_rows,
     RowFlag(e_BoxCtlShowDim, "Show Dimension", AtOptSet(Opt::e_Box, BoxObjOpt::e_ShowDim)));
 // clang-format on
-
-void* const c_box_hints[] = {ServerHintWord(VH_XPHINT_CHOICE_STYLE),
-                             ServerHintWord(e_BoxCtlPrimitive),
-                             ServerHintWord(1),
-                             ServerHintWord(VH_XPHINT_POPUP_FUNCS),
-                             ServerHintWord(e_CtlSurface),
-                             ServerHintFunc(&get_surfcount),
-                             ServerHintFunc(&get_surfname),
-                             ServerHintWord(VH_XPHINT_MINIMUM),
-                             ServerHintWord(e_BoxCtlWidth),
-                             ServerHintWord(0),
-                             ServerHintWord(VH_XPHINT_MINIMUM),
-                             ServerHintWord(e_BoxCtlHeight),
-                             ServerHintWord(0),
-                             ServerHintWord(VH_XPHINT_GROUP_END),
-                             ServerHintWord(e_CtlSurface),
-                             ServerHintWord(e_CtlReduce),
-                             ServerHintWord(e_BoxCtlDepth),
-                             ServerHintWord(e_CtlVSize),
-                             nullptr};
 
 constexpr ServerRectIds c_box_rect{e_BoxCtlBaseMode, e_BoxCtlCenter, e_BoxCtlWidth, e_BoxCtlHeight};
 
@@ -106,7 +86,7 @@ void* PanelBox(void* inst) {
     auto* d = static_cast<st_BoxData*>(inst);
     if (d != nullptr) box_sizeSL = d->tool->SizeM();
     static ServerRowTables const tables = [] {
-        std::vector<void*> h(std::begin(c_box_hints), std::end(c_box_hints));
+        std::vector<void*> h(std::begin({}), std::end({}));
         ServerLibHints(h, c_server_lib_thumbs, false);
         h.insert(h.end(),
                  {ServerHintWord(VH_XPHINT_GROUP_END), ServerHintWord(c_server_lib_rows), nullptr,

@@ -23,23 +23,14 @@ constexpr auto c_circle_rows = ServerRowsOf(
     c_server_row_sketch,
     RowChoice(e_CtlBoolGeometry, "Boolean Geometry").Names(c_circle_geometry_names),
     RowChoice(e_CtlBoolMode, "Boolean Mode").Names(c_circle_bool_names),
-    RowFlag(e_CircleCtlPolygon, "Polygon"),
-    RowChoice(e_CircleCtlBaseMode, "Base Mode").Names(c_circle_base_names),
-    RowLength(e_CtlFreezeErr, "max freeze error"),
+    RowFlag(e_CircleCtlPolygon, "Polygon").EndsGroup(),
+    RowChoice(e_CircleCtlBaseMode, "Base Mode").Names(c_circle_base_names).Buttons(),
+    RowLength(e_CtlFreezeErr, "max freeze error").EndsGroup(),
     RowPosition(e_CircleCtlCenter, "Center"),
     RowLength(e_CircleCtlRadiusA, "Radius A"),
-    RowLength(e_CircleCtlRadiusB, "Radius B"),
+    RowLength(e_CircleCtlRadiusB, "Radius B").EndsGroup(),
     RowFlag(e_CircleCtlShowDim, "show radius (diameter)", AtOptSet(Opt::e_Cyl, CylObjOpt::e_ShowDim)));
 // clang-format on
-
-void* const c_circle_hints[] = {ServerHintWord(VH_XPHINT_CHOICE_STYLE),
-                                ServerHintWord(e_CircleCtlBaseMode),
-                                ServerHintWord(1),
-                                ServerHintWord(VH_XPHINT_GROUP_END),
-                                ServerHintWord(e_CircleCtlPolygon),
-                                ServerHintWord(e_CtlFreezeErr),
-                                ServerHintWord(e_CircleCtlRadiusB),
-                                nullptr};
 
 // The tool keeps its mode (its own link to the options).
 constexpr ServerPrimCircIds c_circle_circ{
@@ -65,7 +56,7 @@ constexpr ServerForm<st_CircleData> c_circle_form{c_circle_rows, &CircleGetOwn, 
 // The data of the panel: as the controls, but the dimension switch's data is named "Show
 // Dimension", as in the cylinder tool's panel whose option it shares.
 ServerRowTables CircleTables() {
-    ServerRowTables t(c_circle_rows, c_circle_hints);
+    ServerRowTables t(c_circle_rows, {});
     for (st_XPanelData& e : t.cdata)
         if (e.id == e_CircleCtlShowDim) e.name = "Show Dimension";
     return t;

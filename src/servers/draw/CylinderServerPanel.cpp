@@ -32,37 +32,22 @@ constexpr ServerAt CylAt(int tag) {
 // clang-format off
 constexpr auto c_cyl_rows = ServerRowsOf(
     c_server_row_sketch,
-    c_server_row_surface,
+    c_server_row_surface.Popup(&get_surfcount, &get_surfname).EndsGroup(),
     c_server_prim_row_bool,
-    c_server_prim_row_reduce,
+    c_server_prim_row_reduce.EndsGroup(),
     RowChoice(e_CylCtlPrimitive, "Primitive", CylAt(CylObjOpt::e_Prim)).Names(c_cyl_prim_names),
     c_server_prim_row_geometry,
     RowCount(e_CylCtlSides, "Sides per Seg", CylAt(CylObjOpt::e_Sides)).Range(1).When(&ServerPrimShowsBool),
-    RowLength(e_CylCtlOffset, "Offset", CylAt(CylObjOpt::e_Offset)).When(&CylIsTube),
-    RowChoice(e_CylCtlBaseMode, "Base Mode").Names(c_cyl_base_names),
+    RowLength(e_CylCtlOffset, "Offset", CylAt(CylObjOpt::e_Offset)).When(&CylIsTube).EndsGroup(),
+    RowChoice(e_CylCtlBaseMode, "Base Mode").Names(c_cyl_base_names).Buttons(),
     RowPosition(e_CylCtlCenter, "Center"),
     RowLength(e_CylCtlRadiusA, "Radius A"),
     RowLength(e_CylCtlRadiusB, "Radius B"),
     RowChoice(e_CylCtl2D3D, "", AtTool(CsTool::e_DepthType)).Names(c_cyl_dim_names),
-    RowLength(e_CylCtlDepth, "Depth").Fold(ServerFold::Signed),
+    RowLength(e_CylCtlDepth, "Depth").Fold(ServerFold::Signed).EndsGroup(),
     c_server_uv_rows,
     RowFlag(e_CylCtlShowDim, "Show Dimension", CylAt(CylObjOpt::e_ShowDim)));
 // clang-format on
-
-void* const c_cyl_hints[] = {ServerHintWord(VH_XPHINT_POPUP_FUNCS),
-                             ServerHintWord(e_CtlSurface),
-                             ServerHintFunc(&get_surfcount),
-                             ServerHintFunc(&get_surfname),
-                             ServerHintWord(VH_XPHINT_CHOICE_STYLE),
-                             ServerHintWord(e_CylCtlBaseMode),
-                             ServerHintWord(1),
-                             ServerHintWord(VH_XPHINT_GROUP_END),
-                             ServerHintWord(e_CtlSurface),
-                             ServerHintWord(e_CtlReduce),
-                             ServerHintWord(e_CylCtlOffset),
-                             ServerHintWord(e_CylCtlDepth),
-                             ServerHintWord(e_CtlVSize),
-                             nullptr};
 
 constexpr ServerPrimCircIds c_cyl_circ{e_CylCtlBaseMode, e_CylCtlCenter, e_CylCtlRadiusA,
                                        e_CylCtlRadiusB,  e_CylCtlDepth,  Opt::e_Cyl,
@@ -75,7 +60,7 @@ constexpr ServerForm<st_CylinderData> c_cyl_form{
 } // namespace
 
 void* PanelCylinder(void* inst) {
-    static ServerRowTables const tables(c_cyl_rows, c_cyl_hints);
+    static ServerRowTables const tables(c_cyl_rows, {});
     return ServerPanel(xpanfCylinder, tables.Desc(&GetCylinder, &SetCylinder, 0), inst);
 }
 

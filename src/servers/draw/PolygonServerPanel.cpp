@@ -16,22 +16,16 @@ constexpr ServerAt PolygonAt(int tag) {
 
 // clang-format off
 constexpr auto c_polygon_rows = ServerRowsOf(
-    c_server_row_sketch,
+    c_server_row_sketch.EndsGroup(),
     RowFlag(e_PolygonCtlJoin, "Join", PolygonAt(PolObjOpt::e_Join)),
     RowFlag(e_PolygonCtlAlign, "Align to view", PolygonAt(PolObjOpt::e_Align)),
-    RowButton(e_PolygonCtlDelete, "Delete"),
+    RowButton(e_PolygonCtlDelete, "Delete").Click(&BtnPolygonUndoClickFunc).EndsGroup(),
     RowCount(e_PolygonCtlPoint, "Point"),
-    RowPosition(e_PolygonCtlPosition, "Position"),
+    RowPosition(e_PolygonCtlPosition, "Position").EndsGroup(),
     RowFlag(e_PolygonCtlShowDist, "Show Distance", PolygonAt(PolObjOpt::e_ShowDist)),
     RowFlag(e_PolygonCtlShowAng, "Show Angle", PolygonAt(PolObjOpt::e_ShowAng)),
     RowFlag(e_PolygonCtlShowId, "show point indexes", PolygonAt(PolObjOpt::e_ShowId)));
 // clang-format on
-
-void* const c_polygon_hints[] = {
-    ServerHintWord(VH_XPHINT_BUTTON),         ServerHintWord(e_PolygonCtlDelete),
-    ServerHintFunc(&BtnPolygonUndoClickFunc), ServerHintWord(VH_XPHINT_GROUP_END),
-    ServerHintWord(e_CtlSketchColor),         ServerHintWord(e_PolygonCtlDelete),
-    ServerHintWord(e_PolygonCtlPosition),     nullptr};
 
 // The chain control of the common block that a control of this panel stands for.
 unsigned long PolygonChainCtl(unsigned long id) {
@@ -64,7 +58,7 @@ using PolygonButtons = ServerChainButtons<st_PolygonData, &xpanfPolygon, e_Polyg
 } // namespace
 
 void* PanelPolygon(void* inst) {
-    static ServerRowTables const tables(c_polygon_rows, c_polygon_hints);
+    static ServerRowTables const tables(c_polygon_rows, {});
     return ServerPanel(xpanfPolygon, tables.Desc(&GetPolP, &SetPolygon, e_PolygonCtlDelete), inst);
 }
 

@@ -37,33 +37,20 @@ constexpr auto c_rectangle_rows = ServerRowsOf(
     c_server_row_sketch,
     RowChoice(e_CtlBoolGeometry, "Boolean Geometry").Names(c_rectangle_geometry_names),
     RowChoice(e_CtlBoolMode, "Boolean Mode").Names(c_rectangle_bool_names),
-    RowFlag(e_RectangleCtlPolygon, "Polygon"),
+    RowFlag(e_RectangleCtlPolygon, "Polygon").EndsGroup(),
     RowChoice(e_RectangleCtlPrimitive, "Primitive", AtOptSet(Opt::e_Rect, RectObjOpt::e_Prim)).Names(c_rectangle_prim_names).Then(&RectanglePrimTaken),
     RowLength(e_CtlFreezeErr, "max freeze error"),
     c_server_lib_block_rows,
     RowChoice(e_RectangleCtlBaseMode, "Base Mode").Names(c_rectangle_base_names),
     RowPosition(e_RectangleCtlCenter, "Center"),
-    RowPop(e_CtlSizePreset, "Size Preset"),
-    RowLength(e_RectangleCtlWidth, "Width"),
-    RowLength(e_RectangleCtlHeight, "Height"),
+    RowPop(e_CtlSizePreset, "Size Preset").Popup(&rectsize_popupcount, &rectsize_popupname),
+    RowLength(e_RectangleCtlWidth, "Width").Least(0),
+    RowLength(e_RectangleCtlHeight, "Height").Least(0).EndsGroup(),
     RowFlag(e_RectangleCtlShowDim, "Show Dimension", AtOptSet(Opt::e_Rect, RectObjOpt::e_ShowDim)));
 // clang-format on
 
-void* const c_rectangle_hints[] = {ServerHintWord(VH_XPHINT_MINIMUM),
-                                   ServerHintWord(e_RectangleCtlWidth),
-                                   ServerHintWord(0),
-                                   ServerHintWord(VH_XPHINT_MINIMUM),
-                                   ServerHintWord(e_RectangleCtlHeight),
-                                   ServerHintWord(0),
-                                   ServerHintWord(VH_XPHINT_POPUP_FUNCS),
-                                   ServerHintWord(e_CtlSizePreset),
-                                   ServerHintFunc(&rectsize_popupcount),
-                                   ServerHintFunc(&rectsize_popupname),
-                                   ServerHintWord(VH_XPHINT_GROUP_END),
-                                   ServerHintWord(c_server_lib_rows),
-                                   ServerHintWord(e_RectangleCtlPolygon),
-                                   ServerHintWord(e_RectangleCtlHeight),
-                                   nullptr};
+void* const c_rectangle_hints[] = {ServerHintWord(VH_XPHINT_GROUP_END),
+                                   ServerHintWord(c_server_lib_rows), nullptr};
 
 constexpr ServerRectIds c_rectangle_rect{e_RectangleCtlBaseMode, e_RectangleCtlCenter,
                                          e_RectangleCtlWidth, e_RectangleCtlHeight};

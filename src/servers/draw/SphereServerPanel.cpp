@@ -21,33 +21,18 @@ char const* const c_sph_base_names[] = {"Radius", "Diameter", "3point", "Ellipti
 // clang-format off
 constexpr auto c_sph_rows = ServerRowsOf(
     c_server_row_sketch,
-    c_server_row_surface,
-    c_server_prim_row_bool,
+    c_server_row_surface.Popup(&get_surfcount, &get_surfname).EndsGroup(),
+    c_server_prim_row_bool.EndsGroup(),
     c_server_prim_row_geometry,
-    RowCount(e_SphCtlSides, "Sides per Seg", AtOptSet(Opt::e_Sph, SphObjOpt::e_Sides)).Range(1).When(&ServerPrimShowsBool),
-    RowChoice(e_SphCtlBaseMode, "Base Mode").Names(c_sph_base_names),
+    RowCount(e_SphCtlSides, "Sides per Seg", AtOptSet(Opt::e_Sph, SphObjOpt::e_Sides)).Range(1).When(&ServerPrimShowsBool).EndsGroup(),
+    RowChoice(e_SphCtlBaseMode, "Base Mode").Names(c_sph_base_names).Buttons(),
     RowPosition(e_SphCtlCenter, "Center"),
     RowLength(e_SphCtlRadiusA, "Radius A"),
     RowLength(e_SphCtlRadiusB, "Radius B"),
-    RowLength(e_SphCtlDepth, "Depth").Fold(ServerFold::Signed),
+    RowLength(e_SphCtlDepth, "Depth").Fold(ServerFold::Signed).EndsGroup(),
     c_server_uv_rows,
     RowFlag(e_SphCtlShowRad, "show radius (diameter)", AtOptSet(Opt::e_Sph, SphObjOpt::e_ShowRad)));
 // clang-format on
-
-void* const c_sph_hints[] = {ServerHintWord(VH_XPHINT_POPUP_FUNCS),
-                             ServerHintWord(e_CtlSurface),
-                             ServerHintFunc(&get_surfcount),
-                             ServerHintFunc(&get_surfname),
-                             ServerHintWord(VH_XPHINT_CHOICE_STYLE),
-                             ServerHintWord(e_SphCtlBaseMode),
-                             ServerHintWord(1),
-                             ServerHintWord(VH_XPHINT_GROUP_END),
-                             ServerHintWord(e_CtlSurface),
-                             ServerHintWord(e_CtlBoolMode),
-                             ServerHintWord(e_SphCtlSides),
-                             ServerHintWord(e_SphCtlDepth),
-                             ServerHintWord(e_CtlVSize),
-                             nullptr};
 
 constexpr ServerPrimCircIds c_sph_circ{e_SphCtlBaseMode, e_SphCtlCenter, e_SphCtlRadiusA,
                                        e_SphCtlRadiusB,  e_SphCtlDepth,  Opt::e_Sph,
@@ -60,7 +45,7 @@ constexpr ServerForm<st_SphereData> c_sph_form{
 } // namespace
 
 void* PanelSphere(void* inst) {
-    static ServerRowTables const tables(c_sph_rows, c_sph_hints);
+    static ServerRowTables const tables(c_sph_rows, {});
     return ServerPanel(xpanfSphere, tables.Desc(&GetSphere, &SetSphere, 0), inst);
 }
 

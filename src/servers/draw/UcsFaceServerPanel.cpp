@@ -8,21 +8,11 @@ st_XPanelFuncs* xpanfUCSface = nullptr;
 
 namespace {
 
-constexpr auto c_ucsface_rows =
-    ServerRowsOf(RowPosition(e_UcsFaceCtlOrigin, "Origin Position"),
-                 RowButton(e_UcsFaceCtlSetOrigin, "Set Origin"),
-                 RowAngle(e_UcsFaceCtlAngle, "Angle", AtLeg(c_off_ucs_rot_angle)),
-                 RowButton(e_UcsFaceCtlRotate, "Rotate"));
-
-void* const c_ucsface_hints[] = {ServerHintWord(VH_XPHINT_BUTTON),
-                                 ServerHintWord(e_UcsFaceCtlSetOrigin),
-                                 ServerHintFunc(&BtnUCSOriginFunc),
-                                 ServerHintWord(VH_XPHINT_BUTTON),
-                                 ServerHintWord(e_UcsFaceCtlRotate),
-                                 ServerHintFunc(&BtnUCSRotateFunc),
-                                 ServerHintWord(VH_XPHINT_GROUP_END),
-                                 ServerHintWord(e_UcsFaceCtlSetOrigin),
-                                 nullptr};
+constexpr auto c_ucsface_rows = ServerRowsOf(
+    RowPosition(e_UcsFaceCtlOrigin, "Origin Position"),
+    RowButton(e_UcsFaceCtlSetOrigin, "Set Origin").Click(&BtnUCSOriginFunc).EndsGroup(),
+    RowAngle(e_UcsFaceCtlAngle, "Angle", AtLeg(c_off_ucs_rot_angle)),
+    RowButton(e_UcsFaceCtlRotate, "Rotate").Click(&BtnUCSRotateFunc));
 
 // What Get hands the host: a copy of the shown origin.
 double s_ucsface_origin[3] = {0, 0, 0};
@@ -66,7 +56,7 @@ constexpr ServerForm<st_UCSfaceData> c_ucsface_form{c_ucsface_rows, &UcsFaceGetO
 } // namespace
 
 void* PanelUCSface(void* inst) {
-    static ServerRowTables const tables(c_ucsface_rows, c_ucsface_hints);
+    static ServerRowTables const tables(c_ucsface_rows, {});
     return ServerPanel(xpanfUCSface, tables.Desc(&GetUCSface, &SetUCSface, e_UcsFaceCtlSetOrigin),
                        inst);
 }

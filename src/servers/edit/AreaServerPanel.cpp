@@ -22,7 +22,7 @@ bool VolumeUserColour(void* /*inst*/) {
 constexpr auto c_area_rows = ServerRowsOf(
     RowChoice(e_AreaCtlColorMode, "sketch color mode", AtLeg(MeasureLeg::c_area_color)).Names(c_measure_color_mode_names),
     c_measure_row_sketch.When(&AreaUserColour),
-    RowChoice(e_AreaCtlMode, "area mode", AtLeg(MeasureLeg::c_area_mode)).Names(c_area_mode_names),
+    RowChoice(e_AreaCtlMode, "area mode", AtLeg(MeasureLeg::c_area_mode)).Names(c_area_mode_names).EndsGroup(),
     MeasureUnitRow(e_AreaCtlUnit),
     RowFlag(e_AreaCtlPermanent, "permanent dimension", AtLeg(MeasureLeg::c_area_perm)));
 
@@ -34,8 +34,7 @@ constexpr auto c_volume_rows = ServerRowsOf(
 // clang-format on
 
 void* const c_area_hints[] = {ServerHintWord(VH_XPHINT_GROUP_END), ServerHintWord(e_CtlSketchColor),
-                              ServerHintWord(VH_XPHINT_GROUP_END), ServerHintWord(e_AreaCtlMode),
-                              nullptr};
+                              ServerHintWord(VH_XPHINT_GROUP_END), nullptr};
 void* const c_volume_hints[] = {ServerHintWord(VH_XPHINT_GROUP_END),
                                 ServerHintWord(e_CtlSketchColor), nullptr};
 

@@ -16,17 +16,13 @@ namespace {
 constexpr auto c_array_clone_rows = ServerRowsOf(
     RowLength(e_ArrayCloneCtlOffsetX, "Offset X", AtTool(ArrayTool::e_SizeX)).Fold(ServerFold::Signed),
     RowLength(e_ArrayCloneCtlOffsetY, "Offset Y", AtTool(ArrayTool::e_SizeY)).Fold(ServerFold::Signed),
-    RowLength(e_ArrayCloneCtlOffsetZ, "Offset Z", AtTool(CsTool::e_Depth)).Fold(ServerFold::Signed),
+    RowLength(e_ArrayCloneCtlOffsetZ, "Offset Z", AtTool(CsTool::e_Depth)).Fold(ServerFold::Signed).EndsGroup(),
     RowChoice(e_ArrayCloneCtlMode, "Clone Mode", AtOpt(Opt::e_ModifySegFull)).Names(c_xform_segfull_names),
     RowCount(e_ArrayCloneCtlCountX, "Clone Count X", AtOpt(Opt::e_ArrayCloneCountX)).Range(0),
     RowCount(e_ArrayCloneCtlCountY, "Clone Count Y", AtOpt(Opt::e_ArrayCloneCountY)).Range(0),
-    RowCount(e_ArrayCloneCtlCountZ, "Clone Count Z", AtOpt(Opt::e_ArrayCloneCountZ)).Range(0),
+    RowCount(e_ArrayCloneCtlCountZ, "Clone Count Z", AtOpt(Opt::e_ArrayCloneCountZ)).Range(0).EndsGroup(),
     RowFlag(e_ArrayCloneCtlShowDist, "Show Distance", AtOpt(Opt::e_ArrayCloneShowDist)));
 // clang-format on
-
-void* const c_array_clone_hints[] = {ServerHintWord(VH_XPHINT_GROUP_END),
-                                     ServerHintWord(e_ArrayCloneCtlOffsetZ),
-                                     ServerHintWord(e_ArrayCloneCtlCountZ), nullptr};
 
 // Every control is a row: nothing of the record's own.
 constexpr ServerForm<st_ArrayCloneData> c_array_clone_form{c_array_clone_rows};
@@ -34,7 +30,7 @@ constexpr ServerForm<st_ArrayCloneData> c_array_clone_form{c_array_clone_rows};
 } // namespace
 
 void* PanelArrayClone(void* inst) {
-    static ServerRowTables const tables(c_array_clone_rows, c_array_clone_hints);
+    static ServerRowTables const tables(c_array_clone_rows, {});
     return ServerPanel(xpanfArrayClone, tables.Desc(&GetArrayClone, &SetArrayClone, 0), inst);
 }
 

@@ -199,56 +199,29 @@ inline constexpr char const* c_caphole_type_names[] = {"TRIPLE", "PLANAR", nullp
 
 // clang-format off
 constexpr auto c_caphole_rows = ServerRowsOf(
-    RowButton(e_CapHoleCtlDefault, "Default Settings"),
+    RowButton(e_CapHoleCtlDefault, "Default Settings").Click(&BtnCHTdefault),
     RowChoice(e_CapHoleCtlShowEdges, "Show Open Edges", AtLeg(CapHoleLeg::c_show_edges)).Names(c_caphole_edges_names),
     RowOf(ServerKind::Info, e_CapHoleCtlEdgeCount, "Open edges count", {}),
     RowFlag(e_CapHoleCtlMerge, "Merge Hole", AtLeg(CapHoleLeg::c_merge)),
-    RowPercent(e_CapHoleCtlRelDist, "Relative Distance"),
-    RowLength(e_CapHoleCtlAbsDist, "Absolute Distance"),
+    RowPercent(e_CapHoleCtlRelDist, "Relative Distance").Least(0),
+    RowLength(e_CapHoleCtlAbsDist, "Absolute Distance").Least(0).EndsGroup(),
     RowFlag(e_CapHoleCtlCap, "Cap Hole", AtLeg(CapHoleLeg::c_cap)),
     RowChoice(e_CapHoleCtlPrefAngle, "Preferred Angle", AtLeg(CapHoleLeg::c_pref_angle)).Names(c_caphole_angle_names),
-    RowAngle(e_CapHoleCtlMaxAngle, "Maximum Angle", AtLeg(CapHoleLeg::c_max_angle)),
+    RowAngle(e_CapHoleCtlMaxAngle, "Maximum Angle", AtLeg(CapHoleLeg::c_max_angle)).Least(0),
     RowChoice(e_CapHoleCtlType, "Polygons type", AtLeg(CapHoleLeg::c_type)).Names(c_caphole_type_names),
-    RowAngle(e_CapHoleCtlPlanarity, "Max non-planarity", AtLeg(CapHoleLeg::c_planarity)),
+    RowAngle(e_CapHoleCtlPlanarity, "Max non-planarity", AtLeg(CapHoleLeg::c_planarity)).Least(0).EndsGroup(),
     RowFlag(e_CapHoleCtlAutoSurface, "Auto Surface", AtLeg(CapHoleLeg::c_auto_surface)),
-    RowPop(e_CapHoleCtlSurface, "Surface"),
-    RowNumber(e_CapHoleCtlTime, "Cap time limit[s]", AtLeg(CapHoleLeg::c_time)),
+    RowPop(e_CapHoleCtlSurface, "Surface").Popup(&get_surfcount, &get_surfname),
+    RowNumber(e_CapHoleCtlTime, "Cap time limit[s]", AtLeg(CapHoleLeg::c_time)).Least(0).EndsGroup(),
     RowOf(ServerKind::Info, e_CapHoleCtlHolePoints, "Hole Points", {}),
     RowOf(ServerKind::Info, e_CapHoleCtlMergedHoles, "After merge Holes", {}),
     RowOf(ServerKind::Info, e_CapHoleCtlMergedPoints, "After merge Points", {}));
 // clang-format on
 
-void* const c_caphole_hints[] = {ServerHintWord(VH_XPHINT_BUTTON),
-                                 ServerHintWord(e_CapHoleCtlDefault),
-                                 ServerHintFunc(&BtnCHTdefault),
-                                 ServerHintWord(VH_XPHINT_MINIMUM),
-                                 ServerHintWord(e_CapHoleCtlRelDist),
-                                 ServerHintWord(0),
-                                 ServerHintWord(VH_XPHINT_MINIMUM),
-                                 ServerHintWord(e_CapHoleCtlAbsDist),
-                                 ServerHintWord(0),
-                                 ServerHintWord(VH_XPHINT_MINIMUM),
-                                 ServerHintWord(e_CapHoleCtlTime),
-                                 ServerHintWord(0),
-                                 ServerHintWord(VH_XPHINT_MINIMUM),
-                                 ServerHintWord(e_CapHoleCtlMaxAngle),
-                                 ServerHintWord(0),
-                                 ServerHintWord(VH_XPHINT_MINIMUM),
-                                 ServerHintWord(e_CapHoleCtlPlanarity),
-                                 ServerHintWord(0),
-                                 ServerHintWord(VH_XPHINT_POPUP_FUNCS),
-                                 ServerHintWord(e_CapHoleCtlSurface),
-                                 ServerHintFunc(&get_surfcount),
-                                 ServerHintFunc(&get_surfname),
-                                 ServerHintWord(VH_XPHINT_GROUP_END),
-                                 ServerHintWord(e_CapHoleCtlAbsDist),
-                                 ServerHintWord(VH_XPHINT_GROUP_END),
-                                 ServerHintWord(e_CapHoleCtlEdgeCount),
-                                 ServerHintWord(VH_XPHINT_GROUP_END),
-                                 ServerHintWord(e_CapHoleCtlPlanarity),
-                                 ServerHintWord(VH_XPHINT_GROUP_END),
-                                 ServerHintWord(e_CapHoleCtlTime),
-                                 nullptr};
+void* const c_caphole_hints[] = {
+    ServerHintWord(VH_XPHINT_GROUP_END),   ServerHintWord(VH_XPHINT_GROUP_END),
+    ServerHintWord(e_CapHoleCtlEdgeCount), ServerHintWord(VH_XPHINT_GROUP_END),
+    ServerHintWord(VH_XPHINT_GROUP_END),   nullptr};
 
 // The shown text of the info controls.
 char s_caphole_buff[32];

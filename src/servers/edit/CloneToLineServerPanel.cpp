@@ -44,8 +44,8 @@ constexpr auto c_clone_to_line_rows = ServerRowsOf(
     RowChoice(e_CloneLinCtlMode, "Mode", CloneLinData(LineCloneOpt::e_Mode))
         .Names(c_clone_lin_mode_names),
     RowFlag(e_CloneLinCtlLocked, "Locked").When(&CloneLinIsLockable),
-    RowButton(e_CloneLinCtlClose, "Close"),
-    RowButton(e_CloneLinCtlDelete, "Delete"),
+    RowButton(e_CloneLinCtlClose, "Close").Click(&BtnLineCloneCloseClickFunc),
+    RowButton(e_CloneLinCtlDelete, "Delete").Click(&BtnLineCloneUndoClickFunc),
     RowPercent(e_CloneLinCtlScaleEnd, "Scale End", CloneLinData(LineCloneOpt::e_ScaleEnd)),
     RowChoice(e_CloneLinCtlSpacing, "Spacing", CloneLinRail(CloneRailOpt::e_Spacing))
         .Names(c_clone_to_spacing_names),
@@ -98,15 +98,9 @@ void BtnLineCloneUndoClickFunc(XPanelId panel, int controlId) {
 }
 
 void* PanelCloneToLine(void* inst) {
-    static void* const buttons[] = {ServerHintWord(VH_XPHINT_BUTTON),
-                                    ServerHintWord(e_CloneLinCtlClose),
-                                    ServerHintFunc(&BtnLineCloneCloseClickFunc),
-                                    ServerHintWord(VH_XPHINT_BUTTON),
-                                    ServerHintWord(e_CloneLinCtlDelete),
-                                    ServerHintFunc(&BtnLineCloneUndoClickFunc)};
     static ServerRowTables const tables(
         c_clone_to_line_rows,
-        CloneToHints({e_CloneLinCtlScaleEnd, e_CloneLinCtlAlign, e_CloneToCtlRandScale}, buttons));
+        CloneToHints({e_CloneLinCtlScaleEnd, e_CloneLinCtlAlign, e_CloneToCtlRandScale}, {}));
     return CloneToPanel(s_clone_to_line_funcs, panelClone, tables, &GetCloneToLine, &SetCloneToLine,
                         e_CloneLinCtlDelete, inst);
 }

@@ -10,15 +10,12 @@ namespace {
 // clang-format off
 constexpr auto c_curs_to_surf_rows = ServerRowsOf(
     c_server_prim_row_geometry,
-    RowLength(e_CtlFreezeErr, "max freeze error", AtCommon()),
+    RowLength(e_CtlFreezeErr, "max freeze error", AtCommon()).EndsGroup(),
     RowFlag(e_CursToSurfCtlConvex, "Convex Polygons", AtLeg(CursToSurfLeg::c_convex)),
     RowFlag(e_CursToSurfCtlHoles, "Make Holes", AtLeg(CursToSurfLeg::c_holes)),
     RowFlag(e_CursToSurfCtlRemove, "Remove Curves", AtLeg(CursToSurfLeg::c_remove)),
     RowFlag(e_CursToSurfCtlFlip, "Flip Polygons", AtLeg(CursToSurfLeg::c_flip)));
 // clang-format on
-
-void* const c_curs_to_surf_hints[] = {ServerHintWord(VH_XPHINT_GROUP_END),
-                                      ServerHintWord(e_CtlFreezeErr), nullptr};
 
 // Every control is a row: nothing of the record's own.
 constexpr ServerForm<st_CursToSurfData> c_curs_to_surf_form{c_curs_to_surf_rows};
@@ -26,7 +23,7 @@ constexpr ServerForm<st_CursToSurfData> c_curs_to_surf_form{c_curs_to_surf_rows}
 } // namespace
 
 void* PanelCursToSurf(void* inst) {
-    static ServerRowTables const tables(c_curs_to_surf_rows, c_curs_to_surf_hints);
+    static ServerRowTables const tables(c_curs_to_surf_rows, {});
     return ServerPanel(xpanfCursToSurf, tables.Desc(&GetCursToSurf, &SetCursToSurf, 0), inst);
 }
 

@@ -11,20 +11,17 @@ char const* const c_curve_convert_mode_names[] = {"NURBS Curve", "Host Curve", "
 // clang-format off
 constexpr auto c_curve_convert_rows = ServerRowsOf(
     RowChoice(e_CurveConvertCtlMode, "Conversion Mode", AtLeg(CurveConvertLeg::c_mode))
-        .Names(c_curve_convert_mode_names),
+        .Names(c_curve_convert_mode_names).Buttons(),
     RowCount(e_CurveConvertCtlDivisions, "Segment Divisions", AtLeg(CurveConvertLeg::c_divisions))
         .Range(1));
 // clang-format on
-
-void* const c_curve_convert_hints[] = {ServerHintWord(VH_XPHINT_CHOICE_STYLE),
-                                       ServerHintWord(e_CurveConvertCtlMode), ServerHintWord(1)};
 
 constexpr ServerForm<st_CurveConvert> c_curve_convert_form{c_curve_convert_rows};
 
 } // namespace
 
 void* PanelCurveToLWCurve(void* inst) {
-    static ServerRowTables const tables(c_curve_convert_rows, c_curve_convert_hints);
+    static ServerRowTables const tables(c_curve_convert_rows, {});
     return ServerPanel(xpanfCurveToLWCurve, tables.Desc(&GetCurveToLWCurve, &SetCurveToLWCurve, 0),
                        inst);
 }

@@ -21,27 +21,19 @@ constexpr auto c_distance_rows = ServerRowsOf(
     c_measure_row_sketch,
     RowPosition(e_DistanceCtlOffset, "Offset"),
     RowLength(e_DistanceCtlDist, "Distance", AtTool(VectorTool::e_Dist)),
-    RowButton(e_DistanceCtlFlip, "flip side"),
-    RowLength(e_DistanceCtlTotal, "Total Distance"),
+    RowButton(e_DistanceCtlFlip, "flip side").Click(&BtnDistaceFlip).EndsGroup(),
+    RowLength(e_DistanceCtlTotal, "Total Distance").EndsGroup(),
     MeasureUnitRow(e_DistanceCtlUnit),
     RowFlag(e_DistanceCtlPermanent, "permanent dimension", AtLeg(MeasureLeg::c_dist_perm)));
 
 constexpr auto c_angle_rows = ServerRowsOf(
     c_measure_row_sketch,
-    RowAngle(e_AngleCtlAngle, "Angle", AtTool(AngleTool::e_Angle)),
+    RowAngle(e_AngleCtlAngle, "Angle", AtTool(AngleTool::e_Angle)).EndsGroup(),
     RowFlag(e_AngleCtlPermanent, "permanent dimension", AtLeg(MeasureLeg::c_angle_perm)));
-// clang-format on
+// clangvoid* const c_distance_hints[] = {ServerHintWord(VH_XPHINT_GROUP_END), ServerHintWord(e_CtlSketchColor), ServerHintWord(VH_XPHINT_GROUP_END), ServerHintWord(VH_XPHINT_GROUP_END), nullptr};
+, nullptr};
 
-void* const c_distance_hints[] = {
-    ServerHintWord(VH_XPHINT_BUTTON),   ServerHintWord(e_DistanceCtlFlip),
-    ServerHintFunc(&BtnDistaceFlip),    ServerHintWord(VH_XPHINT_GROUP_END),
-    ServerHintWord(e_CtlSketchColor),   ServerHintWord(VH_XPHINT_GROUP_END),
-    ServerHintWord(e_DistanceCtlFlip),  ServerHintWord(VH_XPHINT_GROUP_END),
-    ServerHintWord(e_DistanceCtlTotal), nullptr};
-
-void* const c_angle_hints[] = {
-    ServerHintWord(VH_XPHINT_GROUP_END), ServerHintWord(e_CtlSketchColor),
-    ServerHintWord(VH_XPHINT_GROUP_END), ServerHintWord(e_AngleCtlAngle), nullptr};
+void* const c_angle_hints[] = {ServerHintWord(VH_XPHINT_GROUP_END), ServerHintWord(e_CtlSketchColor), ServerHintWord(VH_XPHINT_GROUP_END), nullptr};
 
 // What Get shows for "Total Distance".
 double s_distance_total = 0;

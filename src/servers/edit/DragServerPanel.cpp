@@ -21,14 +21,11 @@ bool DragPointMode(void* /*inst*/) {
 
 // clang-format off
 constexpr auto c_drag_rows = ServerRowsOf(
-    RowChoice(e_DragCtlEdgePoints, "Edge Points", AtOptSet(Opt::e_Modify, ModifyOpt::e_DragRefine)).Names(c_drag_refine_names).When(&DragPointMode),
-    RowChoice(e_DragCtlConstraint, "Constraint <ctrl>", AtOptSet(Opt::e_Modify, ModifyOpt::e_DragCtrl)).Names(c_drag_ctrl_names));
+    RowChoice(e_DragCtlEdgePoints, "Edge Points", AtOptSet(Opt::e_Modify, ModifyOpt::e_DragRefine)).Names(c_drag_refine_names).When(&DragPointMode).EndsGroup(),
+    RowChoice(e_DragCtlConstraint, "Constraint <ctrl>", AtOptSet(Opt::e_Modify, ModifyOpt::e_DragCtrl)).Names(c_drag_ctrl_names).Buttons());
 // clang-format on
 
 // The constraints shown as a row of buttons.
-void* const c_drag_hints[] = {
-    ServerHintWord(VH_XPHINT_CHOICE_STYLE), ServerHintWord(e_DragCtlConstraint), ServerHintWord(1),
-    ServerHintWord(VH_XPHINT_GROUP_END),    ServerHintWord(e_DragCtlEdgePoints), nullptr};
 
 // Every control is a row: nothing of the record's own.
 constexpr ServerForm<st_DragData> c_drag_form{c_drag_rows};
@@ -36,7 +33,7 @@ constexpr ServerForm<st_DragData> c_drag_form{c_drag_rows};
 } // namespace
 
 void* PanelDrag(void* inst) {
-    static ServerRowTables const tables(c_drag_rows, c_drag_hints);
+    static ServerRowTables const tables(c_drag_rows, {});
     return ServerPanel(xpanfDrag, tables.Desc(&GetDrag, &SetDrag, 0), inst);
 }
 

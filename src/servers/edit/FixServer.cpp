@@ -179,16 +179,15 @@ inline constexpr char const* c_analyze_show_names[] = {"Open Curve Ends", "Loop 
                                                        nullptr};
 constexpr auto c_analyze_rows =
     ServerRowsOf(RowChoice(e_AnalyzeCtlShow, "Show Problem", AtLeg(c_fix_show_problem))
-                     .Names(c_analyze_show_names));
-void* const c_analyze_hints[] = {
-    ServerHintWord(VH_XPHINT_CHOICE_STYLE), ServerHintWord(e_AnalyzeCtlShow), ServerHintWord(1),
-    ServerHintWord(VH_XPHINT_GROUP_END),    ServerHintWord(e_AnalyzeCtlShow), nullptr};
+                     .Names(c_analyze_show_names)
+                     .Buttons()
+                     .EndsGroup());
 constexpr ServerForm<st_AnalyzeData> c_analyze_form{c_analyze_rows};
 
 } // namespace
 
 void* PanelAnalyze(void* inst) {
-    static ServerRowTables const tables(c_analyze_rows, c_analyze_hints);
+    static ServerRowTables const tables(c_analyze_rows, {});
     return ServerPanel(xpanfAnalyze, tables.Desc(&GetAnalyze, &SetAnalyze, 0), inst);
 }
 

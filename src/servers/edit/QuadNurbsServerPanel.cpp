@@ -9,17 +9,15 @@ char const* const c_quad_nurbs_mode_names[] = {"Control Points", "Interpolated",
 
 constexpr auto c_quad_nurbs_rows =
     ServerRowsOf(RowChoice(e_QuadNurbsCtlMode, "Conversion Mode", AtLeg(c_quad_nurbs_leg_mode))
-                     .Names(c_quad_nurbs_mode_names));
-
-void* const c_quad_nurbs_hints[] = {ServerHintWord(VH_XPHINT_CHOICE_STYLE),
-                                    ServerHintWord(e_QuadNurbsCtlMode), ServerHintWord(1)};
+                     .Names(c_quad_nurbs_mode_names)
+                     .Buttons());
 
 constexpr ServerForm<st_QuadNurbsData> c_quad_nurbs_form{c_quad_nurbs_rows};
 
 } // namespace
 
 void* PanelQuadNurbs(void* inst) {
-    static ServerRowTables const tables(c_quad_nurbs_rows, c_quad_nurbs_hints);
+    static ServerRowTables const tables(c_quad_nurbs_rows, {});
     return ServerPanel(xpanfQuadNurbs, tables.Desc(&GetQuadNurbs, &SetQuadNurbs, 0), inst);
 }
 

@@ -22,13 +22,12 @@ bool RadialCloneIn3D(void* inst) {
 constexpr auto c_radial_clone_rows = ServerRowsOf(
     RowAngle(e_RadialCloneCtlAngle, "Angle", AtTool(AngleTool::e_Angle)),
     RowChoice(e_RadialCloneCtlDepthType, "", AtTool(CsTool::e_DepthType)).Names(c_radial_clone_dim_names),
-    RowLength(e_RadialCloneCtlDepth, "Depth", AtTool(CsTool::e_Depth)).Fold(ServerFold::Signed).When(&RadialCloneIn3D),
+    RowLength(e_RadialCloneCtlDepth, "Depth", AtTool(CsTool::e_Depth)).Fold(ServerFold::Signed).When(&RadialCloneIn3D).EndsGroup(),
     XformCountRows<st_RadialCloneData>(e_RadialCloneCtlCount, e_RadialCloneCtlMode),
     RowFlag(e_RadialCloneCtlShowAngle, "Show Angle", AtOptSet(Opt::e_Modify, ModifyOpt::e_RotShowAng)));
 // clang-format on
 
 void* const c_radial_clone_hints[] = {ServerHintWord(VH_XPHINT_GROUP_END),
-                                      ServerHintWord(e_RadialCloneCtlDepth),
                                       ServerHintWord(e_RadialCloneCtlMode), nullptr};
 
 // Every control is a row: nothing of the record's own.

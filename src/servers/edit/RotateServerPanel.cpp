@@ -12,13 +12,13 @@ namespace {
 
 // clang-format off
 constexpr auto c_rot_rows = ServerRowsOf(
-    RowAngle(e_RotCtlAngle, "Angle", AtTool(AngleTool::e_Angle)),
+    RowAngle(e_RotCtlAngle, "Angle", AtTool(AngleTool::e_Angle)).EndsGroup(),
     XformCloneRows<st_RotData>(e_RotCtlCloned, e_RotCtlCount, e_RotCtlMode),
     RowFlag(e_RotCtlShowAngle, "Show Angle", AtOptSet(Opt::e_Modify, ModifyOpt::e_RotShowAng)));
 // clang-format on
 
-void* const c_rot_hints[] = {ServerHintWord(VH_XPHINT_GROUP_END), ServerHintWord(e_RotCtlAngle),
-                             ServerHintWord(e_RotCtlMode), nullptr};
+void* const c_rot_hints[] = {ServerHintWord(VH_XPHINT_GROUP_END), ServerHintWord(e_RotCtlMode),
+                             nullptr};
 
 // Every control is a row: nothing of the record's own.
 constexpr ServerForm<st_RotData> c_rot_form{c_rot_rows};

@@ -23,19 +23,16 @@ bool ScaleHasHandle(void* inst) {
 constexpr auto c_scale_rows = ServerRowsOf(
     RowChoice(e_ScaleCtlMode, "Mode", AtOptSet(Opt::e_Modify, ModifyOpt::e_ScaleType)).Names(c_scale_type_names),
     RowPercent(e_ScaleCtlFactor, "Factor", AtTool(VectorTool::e_Scale)).Fold(ServerFold::Signed),
-    RowLength(e_ScaleCtlDist, "Distance", AtTool(VectorTool::e_ScaleDist)).When(&ScaleHasHandle),
+    RowLength(e_ScaleCtlDist, "Distance", AtTool(VectorTool::e_ScaleDist)).When(&ScaleHasHandle).EndsGroup(),
     RowFlag(e_ScaleCtlShowDist, "Show Distance", AtOptSet(Opt::e_Modify, ModifyOpt::e_ScaleShowDist)));
 // clang-format on
-
-void* const c_scale_hints[] = {ServerHintWord(VH_XPHINT_GROUP_END), ServerHintWord(e_ScaleCtlDist),
-                               nullptr};
 
 constexpr ServerForm<st_ScaleData> c_scale_form{c_scale_rows};
 
 } // namespace
 
 void* PanelScale(void* inst) {
-    static ServerRowTables const tables(c_scale_rows, c_scale_hints);
+    static ServerRowTables const tables(c_scale_rows, {});
     return ServerPanel(xpanfScale, tables.Desc(&GetScale, &SetScale, 0), inst);
 }
 

@@ -517,7 +517,8 @@ inline constexpr std::array<ServerRow, 4> c_server_uv_rows{{
     {e_CtlMakeUV, "Make UV Map", ServerKind::Flag},
     {e_CtlRealWorld, "Real-World Size", ServerKind::Flag},
     {e_CtlUSize, "U Size", ServerKind::Length},
-    {e_CtlVSize, "V Size", ServerKind::Length},
+    // Every panel with the UV block ends a group after it.
+    ServerRow{e_CtlVSize, "V Size", ServerKind::Length}.EndsGroup(),
 }};
 
 // A server's panel made from its rows (see "Panel rows" above), over its record D with the core

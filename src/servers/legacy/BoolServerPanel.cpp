@@ -19,7 +19,7 @@ bool BoolSubtracts(void*) {
 // clang-format off
 constexpr auto c_bool_rows = ServerRowsOf(
     RowChoice(e_BoolCtlMode, "boolean", AtLeg(LegacyLeg::c_bool_mode)).Names(c_bool_mode_names),
-    RowFlag(e_BoolCtlKeep, "keep cut object", AtLeg(LegacyLeg::c_bool_keep)).When(&BoolSubtracts),
+    RowFlag(e_BoolCtlKeep, "keep cut object", AtLeg(LegacyLeg::c_bool_keep)).When(&BoolSubtracts).EndsGroup(),
     RowFlag(e_BoolCtlCurves, "bool_tool curves", AtLeg(LegacyLeg::c_bool_curves)),
     RowFlag(e_BoolCtlPolygons, "bool_tool polygons", AtLeg(LegacyLeg::c_bool_polygons)));
 // clang-format on
@@ -29,9 +29,7 @@ constexpr ServerForm<st_BoolData> c_bool_form{c_bool_rows};
 } // namespace
 
 void* PanelBool(void* inst) {
-    static void* const hints[] = {ServerHintWord(VH_XPHINT_GROUP_END),
-                                  ServerHintWord(e_BoolCtlKeep), nullptr};
-    static ServerRowTables const tables(c_bool_rows, hints);
+    static ServerRowTables const tables(c_bool_rows, {});
     return ServerPanel(xpanfBool, tables.Desc(&GetBool, &SetBool, 0), inst);
 }
 

@@ -34,7 +34,7 @@ constexpr auto c_extrude_rows = ServerRowsOf(
     // The zones' distances: a negative one pushes inwards.
     RowLength(e_ExtrudeCtlValue, "Offset").Fold(ServerFold::Signed),
     RowChoice(e_ExtrudeCtlThickness, "Thickness", ExtrudeAt(ExtrudeOpt::e_Thickness))
-        .Names(c_extrude_thickness_names),
+        .Names(c_extrude_thickness_names).EndsGroup(),
     RowFlag(e_ExtrudeCtlShowHnd, "Show Handles", ExtrudeAt(ExtrudeOpt::e_ShowHnd)),
     RowFlag(e_ExtrudeCtlShowDim, "Show Dimension", ExtrudeAt(ExtrudeOpt::e_ShowDim))
         .When(&ExtrudeShowsHandles));
@@ -54,9 +54,7 @@ constexpr ServerForm<st_ExtrudeData> c_extrude_form{c_extrude_rows, &ExtrudeOwnG
 } // namespace
 
 void* PanelMassExtrude(void* inst) {
-    static void* const hints[] = {ServerHintWord(VH_XPHINT_GROUP_END),
-                                  ServerHintWord(e_ExtrudeCtlThickness), nullptr};
-    static ServerRowTables const tables(c_extrude_rows, hints);
+    static ServerRowTables const tables(c_extrude_rows, {});
     panelExtrude =
         ServerPanel(xpanfMassExtrude, tables.Desc(&GetMassExtrude, &SetMassExtrude, 0), inst);
     return panelExtrude;

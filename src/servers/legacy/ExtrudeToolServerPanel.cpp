@@ -24,7 +24,7 @@ constexpr auto c_extrude_tool_rows = ServerRowsOf(
         .Names(c_extrude_tool_geometry_names),
     RowFlag(e_ExtrudeToolCtlExtend, "Extend Mode", AtLeg(LegacyLeg::c_extrude_extend)),
     RowLength(e_CtlFreezeErr, "max freeze error", AtCommon()).When(&ExtrudeToolPolygons),
-    RowLength(e_ExtrudeToolCtlDist, "Offset", AtTool(VectorTool::e_Dist)),
+    RowLength(e_ExtrudeToolCtlDist, "Offset", AtTool(VectorTool::e_Dist)).EndsGroup(),
     c_server_uv_rows,
     RowFlag(e_ExtrudeToolCtlShowDim, "Show Dimension", AtLeg(LegacyLeg::c_extrude_show_dim)));
 // clang-format on
@@ -44,10 +44,7 @@ constexpr ServerForm<st_ExtrudeToolData> c_extrude_tool_form{
 } // namespace
 
 void* PanelExtrude(void* inst) {
-    static void* const hints[] = {ServerHintWord(VH_XPHINT_GROUP_END),
-                                  ServerHintWord(e_ExtrudeToolCtlDist), ServerHintWord(e_CtlVSize),
-                                  nullptr};
-    static ServerRowTables const tables(c_extrude_tool_rows, hints);
+    static ServerRowTables const tables(c_extrude_tool_rows, {});
     return ServerPanel(xpanfExtrude, tables.Desc(&GetExtrude, &SetExtrude, 0), inst);
 }
 

@@ -31,7 +31,7 @@ constexpr auto c_offset_rows = ServerRowsOf(
     RowLength(e_OffsetCtlValue, "Offset <shift>").Fold(ServerFold::Signed),
     RowFlag(e_OffsetCtlApprox, "Approximation", AtLeg(LegacyLeg::c_offset_approx)),
     RowLength(e_OffsetCtlTol, "Offset Tolerance", AtLeg(LegacyLeg::c_offset_tol))
-        .When(&OffsetApproximates).Then(&OffsetTolTaken),
+        .When(&OffsetApproximates).Then(&OffsetTolTaken).EndsGroup(),
     RowFlag(e_OffsetCtlShowHnd, "Show Handles", AtLeg(LegacyLeg::c_offset_show_hnd)),
     RowFlag(e_OffsetCtlShowDist, "Show Distance", AtLeg(LegacyLeg::c_offset_show_dist))
         .When(&OffsetShowsHandles));
@@ -51,9 +51,7 @@ constexpr ServerForm<st_OffsetData> c_offset_form{c_offset_rows, &OffsetOwnGet, 
 } // namespace
 
 void* PanelOffset(void* inst) {
-    static void* const hints[] = {ServerHintWord(VH_XPHINT_GROUP_END),
-                                  ServerHintWord(e_OffsetCtlTol), nullptr};
-    static ServerRowTables const tables(c_offset_rows, hints);
+    static ServerRowTables const tables(c_offset_rows, {});
     return ServerPanel(xpanfOffset, tables.Desc(&GetOffset, &SetOffset, 0), inst);
 }
 

@@ -53,10 +53,10 @@ constexpr auto c_fillet_rows = ServerRowsOf(
     RowChoice(e_CtlGeometryType, "Geometry Type", AtOpt(Opt::e_PolygonsNurbs))
         .Names(c_fillet_geometry_names),
     RowCount(e_CtlSidesPerSeg, "Nurbs Divisions", AtLeg(LegacyLeg::c_round_divisions))
-        .Range(2, OptLeg::c_nurbs_div_max).When(&FilletPolygons),
+        .Range(2, OptLeg::c_nurbs_div_max).When(&FilletPolygons).EndsGroup(),
     RowChoice(e_FilletCtlMode, "Mode", FilletAt(RoundObjOpt::e_Mode)).Names(c_fillet_mode_names),
     // The zones' radii: a radius below 0 means nothing.
-    RowLength(e_FilletCtlValue, "Radius-Distance <shift>"),
+    RowLength(e_FilletCtlValue, "Radius-Distance <shift>").EndsGroup(),
     RowAngle(e_FilletCtlAngle, "Angle Threshold", FilletAt(RoundObjOpt::e_AngleThresh))
         .Then(&FilletAngleTaken),
     RowFlag(e_FilletCtlShowHnd, "Show Handles", FilletAt(RoundObjOpt::e_ShowHnd)),
@@ -82,10 +82,7 @@ constexpr ServerForm<st_FilletData> c_fillet_form{c_fillet_rows, &FilletOwnGet, 
 } // namespace
 
 void* PanelFillet(void* inst) {
-    static void* const hints[] = {ServerHintWord(VH_XPHINT_GROUP_END),
-                                  ServerHintWord(e_CtlSidesPerSeg),
-                                  ServerHintWord(e_FilletCtlValue), nullptr};
-    static ServerRowTables const tables(c_fillet_rows, hints);
+    static ServerRowTables const tables(c_fillet_rows, {});
     return ServerPanel(xpanfFillet, tables.Desc(&GetFillet, &SetFillet, 0), inst);
 }
 

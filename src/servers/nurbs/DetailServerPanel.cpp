@@ -79,30 +79,16 @@ constexpr ServerAt RefineAt(int tag) {
 constexpr auto c_refine_rows = ServerRowsOf(
     RowAngle(e_RefineCtlAngle, "Max Angle", AtOwnTag(Opt::e_Refine, RefineOpt::e_Angle)),
     RowPercent(e_RefineCtlRatio, "Uniform Ratio", AtOwnTag(Opt::e_Refine, RefineOpt::e_Ratio)),
-    RowButton(e_RefineCtlLow, "Set Low"),
-    RowButton(e_RefineCtlMedium, "Set Medium"),
-    RowButton(e_RefineCtlHigh, "Set High"),
-    RowFlag(e_RefineCtlNormalize, "Normalize Knot(s)"),
+    RowButton(e_RefineCtlLow, "Set Low").Click(&Btn_RefineSetLevelLow),
+    RowButton(e_RefineCtlMedium, "Set Medium").Click(&Btn_RefineSetLevelMedium),
+    RowButton(e_RefineCtlHigh, "Set High").Click(&Btn_RefineSetLevelHigh).EndsGroup(),
+    RowFlag(e_RefineCtlNormalize, "Normalize Knot(s)").EndsGroup(),
     RowFlag(e_RefineCtlShowKnots, "Show Knots", RefineAt(RefineOpt::e_ShowKnots)),
     RowFlag(e_RefineCtlShowKnotsVal, "Show Knots Value", RefineAt(RefineOpt::e_ShowKnotsVal))
         .When(&RefineShowsKnots));
 // clang-format on
 
 constexpr NurbsForm<RefineLwPlugin> c_refine_form{c_refine_rows, &RefineOwnGet, &RefineOwnSet};
-
-void* const c_refine_hints[] = {ServerHintWord(VH_XPHINT_BUTTON),
-                                ServerHintWord(e_RefineCtlLow),
-                                ServerHintFunc(&Btn_RefineSetLevelLow),
-                                ServerHintWord(VH_XPHINT_BUTTON),
-                                ServerHintWord(e_RefineCtlMedium),
-                                ServerHintFunc(&Btn_RefineSetLevelMedium),
-                                ServerHintWord(VH_XPHINT_BUTTON),
-                                ServerHintWord(e_RefineCtlHigh),
-                                ServerHintFunc(&Btn_RefineSetLevelHigh),
-                                ServerHintWord(VH_XPHINT_GROUP_END),
-                                ServerHintWord(e_RefineCtlHigh),
-                                ServerHintWord(e_RefineCtlNormalize),
-                                nullptr};
 
 // The refine angle of a level button, taken by the panel of p.
 template <class P>
@@ -142,16 +128,16 @@ void EdgeRefineModeTaken(void* inst) {
 constexpr auto c_edge_refine_rows = ServerRowsOf(
     c_nurbs_row_select_all,
     RowChoice(e_EdgeRefineCtlMode, "Mode", RefineAt(RefineOpt::e_Mode))
-        .Names(c_edge_refine_mode_names).Then(&EdgeRefineModeTaken),
+        .Names(c_edge_refine_mode_names).Then(&EdgeRefineModeTaken).EndsGroup(),
     RowChoice(e_EdgeRefineCtlManual, "Manual Mode")
-        .Names(c_edge_refine_tool_names).When(&EdgeRefineManualShown),
+        .Names(c_edge_refine_tool_names).When(&EdgeRefineManualShown).Buttons().EndsGroup(),
     RowAngle(e_EdgeRefineCtlAngle, "Max Angle", AtOwnTag(Opt::e_Refine, RefineOpt::e_Angle))
         .When(&EdgeRefineAdaptiveShown),
     RowPercent(e_EdgeRefineCtlRatio, "Uniform Ratio", AtOwnTag(Opt::e_Refine, RefineOpt::e_Ratio))
         .When(&EdgeRefineAdaptiveShown),
-    RowButton(e_EdgeRefineCtlLow, "Set Low"),
-    RowButton(e_EdgeRefineCtlMedium, "Set Medium"),
-    RowButton(e_EdgeRefineCtlHigh, "Set High"),
+    RowButton(e_EdgeRefineCtlLow, "Set Low").Click(&Btn_EdgRefineSetLevelLow),
+    RowButton(e_EdgeRefineCtlMedium, "Set Medium").Click(&Btn_EdgRefineSetLevelMedium),
+    RowButton(e_EdgeRefineCtlHigh, "Set High").Click(&Btn_EdgRefineSetLevelHigh).EndsGroup(),
     RowFlag(e_EdgeRefineCtlShowKnots, "Show Knots", RefineAt(RefineOpt::e_ShowKnots)),
     RowFlag(e_EdgeRefineCtlShowKnotsVal, "Show Knots Value", RefineAt(RefineOpt::e_ShowKnotsVal))
         .When(&RefineShowsKnots));
@@ -187,26 +173,11 @@ bool EdgeRefineOwnSet(EdgeRefineLwPlugin& p, unsigned long id, void* value) {
 constexpr NurbsForm<EdgeRefineLwPlugin> c_edge_refine_form{c_edge_refine_rows, &EdgeRefineOwnGet,
                                                            &EdgeRefineOwnSet};
 
-void* const c_edge_refine_hints[] = {ServerHintWord(VH_XPHINT_CHOICE_STYLE),
-                                     ServerHintWord(e_EdgeRefineCtlManual),
-                                     ServerHintWord(1),
-                                     ServerHintWord(VH_XPHINT_BUTTON),
+void* const c_edge_refine_hints[] = {ServerHintWord(VH_XPHINT_BUTTON),
                                      ServerHintWord(e_EdgeRefineCtlSelectAll),
                                      ServerHintFunc(&EdgeRefineSelectAllEditToolFnc),
-                                     ServerHintWord(VH_XPHINT_BUTTON),
-                                     ServerHintWord(e_EdgeRefineCtlLow),
-                                     ServerHintFunc(&Btn_EdgRefineSetLevelLow),
-                                     ServerHintWord(VH_XPHINT_BUTTON),
-                                     ServerHintWord(e_EdgeRefineCtlMedium),
-                                     ServerHintFunc(&Btn_EdgRefineSetLevelMedium),
-                                     ServerHintWord(VH_XPHINT_BUTTON),
-                                     ServerHintWord(e_EdgeRefineCtlHigh),
-                                     ServerHintFunc(&Btn_EdgRefineSetLevelHigh),
                                      ServerHintWord(VH_XPHINT_GROUP_END),
                                      ServerHintWord(e_EdgeRefineCtlSelectAll),
-                                     ServerHintWord(e_EdgeRefineCtlMode),
-                                     ServerHintWord(e_EdgeRefineCtlManual),
-                                     ServerHintWord(e_EdgeRefineCtlHigh),
                                      nullptr};
 
 // ---- Freeze ---------------------------------------------------------------------------------
@@ -253,28 +224,14 @@ constexpr auto c_freeze_rows = ServerRowsOf(
     RowAngle(e_FreezeCtlAngle, "Max Angle", AtOwnTag(Opt::e_Freeze, FreezeOpt::e_Angle))
         .When(&FreezeAdaptive),
     RowPercent(e_FreezeCtlRatio, "Uniform Ratio", AtOwnTag(Opt::e_Freeze, FreezeOpt::e_Ratio))
-        .When(&FreezeAdaptive),
-    RowButton(e_FreezeCtlLow, "Set Low"),
-    RowButton(e_FreezeCtlMedium, "Set Medium"),
-    RowButton(e_FreezeCtlHigh, "Set High"),
+        .When(&FreezeAdaptive).EndsGroup(),
+    RowButton(e_FreezeCtlLow, "Set Low").Click(&Btn_FreezeSetLevelLow),
+    RowButton(e_FreezeCtlMedium, "Set Medium").Click(&Btn_FreezeSetLevelMedium),
+    RowButton(e_FreezeCtlHigh, "Set High").Click(&Btn_FreezeSetLevelHigh).EndsGroup(),
     RowFlag(e_FreezeCtlShowIso, "Show Iso Points", FreezeAt(FreezeOpt::e_ShowIso)));
 // clang-format on
 
 constexpr NurbsForm<FreezeNurbsLwPlugin> c_freeze_form{c_freeze_rows, &FreezeOwnGet, &FreezeOwnSet};
-
-void* const c_freeze_hints[] = {ServerHintWord(VH_XPHINT_BUTTON),
-                                ServerHintWord(e_FreezeCtlLow),
-                                ServerHintFunc(&Btn_FreezeSetLevelLow),
-                                ServerHintWord(VH_XPHINT_BUTTON),
-                                ServerHintWord(e_FreezeCtlMedium),
-                                ServerHintFunc(&Btn_FreezeSetLevelMedium),
-                                ServerHintWord(VH_XPHINT_BUTTON),
-                                ServerHintWord(e_FreezeCtlHigh),
-                                ServerHintFunc(&Btn_FreezeSetLevelHigh),
-                                ServerHintWord(VH_XPHINT_GROUP_END),
-                                ServerHintWord(e_FreezeCtlRatio),
-                                ServerHintWord(e_FreezeCtlHigh),
-                                nullptr};
 
 void FreezePreset(void (FreezeOpt::*preset)()) {
     if (FreezeOpt* o = DetailOptSetM<FreezeOpt>(Opt::e_Freeze)) (o->*preset)();
@@ -333,7 +290,7 @@ constexpr auto c_minimize_rows = ServerRowsOf(
         .When(&MinimizeCorn),
     RowFlag(e_MinimizeCtlKnot, "Knots", MinimizeAt(OptimizeOpt::e_Knot)),
     RowLength(e_MinimizeCtlThresh, "Threshold",
-              AtOwnTag(Opt::e_ReduceEdg, OptimizeOpt::e_KnotThresh)).When(&MinimizeKnot),
+              AtOwnTag(Opt::e_ReduceEdg, OptimizeOpt::e_KnotThresh)).When(&MinimizeKnot).EndsGroup(),
     RowFlag(e_MinimizeCtlShowCorn, "Show Reduced Points", MinimizeAt(OptimizeOpt::e_ShowRedCorn))
         .When(&MinimizeCorn),
     RowFlag(e_MinimizeCtlShowKnot, "Show Reduced Knots", MinimizeAt(OptimizeOpt::e_ShowRedKnot))
@@ -347,13 +304,10 @@ constexpr NurbsForm<MinimizeEdgeLwPlugin> c_minimize_edge_form{
     c_minimize_edge_rows, &MinimizeOwnGet<MinimizeEdgeLwPlugin>,
     &MinimizeOwnSet<MinimizeEdgeLwPlugin>};
 
-void* const c_minimize_hints[] = {ServerHintWord(VH_XPHINT_GROUP_END),
-                                  ServerHintWord(e_MinimizeCtlThresh), nullptr};
-
 } // namespace
 
 void* RefineLwPlugin::Panel() {
-    static ServerRowTables const tables(c_refine_rows, c_refine_hints);
+    static ServerRowTables const tables(c_refine_rows, {});
     return NurbsServerPanel(*this, tables, &GetRefine, &SetRefine);
 }
 void* GetRefine(void*, unsigned long id) {
@@ -393,7 +347,7 @@ void Btn_EdgRefineSetLevelHigh(XPanelId, int) {
 }
 
 void* FreezeNurbsLwPlugin::Panel() {
-    static ServerRowTables const tables(c_freeze_rows, c_freeze_hints);
+    static ServerRowTables const tables(c_freeze_rows, {});
     return NurbsServerPanel(*this, tables, &GetFreezeNurbs, &SetFreezeNurbs);
 }
 void* GetFreezeNurbs(void*, unsigned long id) {
@@ -413,13 +367,12 @@ void Btn_FreezeSetLevelHigh(XPanelId, int) {
 }
 
 void* MinimizeLwPlugin::Panel() {
-    static ServerRowTables const tables(c_minimize_rows, c_minimize_hints);
+    static ServerRowTables const tables(c_minimize_rows, {});
     return NurbsServerPanel(*this, tables, &GetMinimize, &SetMinimize);
 }
 void* MinimizeEdgeLwPlugin::Panel() {
     static ServerRowTables const tables(
-        c_minimize_edge_rows,
-        NurbsServerEdgeHints(c_minimize_hints, &MinimizeEdgeSelectAllEditToolFnc));
+        c_minimize_edge_rows, NurbsServerEdgeHints({}, &MinimizeEdgeSelectAllEditToolFnc));
     return NurbsServerPanel(*this, tables, &GetMinimizeEdge, &SetMinimizeEdge);
 }
 void* GetMinimize(void*, unsigned long id) {

@@ -30,7 +30,7 @@ constexpr auto c_divide_rows = ServerRowsOf(
     RowCount(e_DivideCtlCount, "Count", DivideAt(DivEdgOpt::e_Count)).Range(2)
         .When(&DivideByCount),
     RowLength(e_DivideCtlDistance, "Distance (aprox)", DivideAt(DivEdgOpt::e_Distance))
-        .When(&DivideByDistance),
+        .When(&DivideByDistance).EndsGroup(),
     RowFlag(e_DivideCtlShowCount, "Show Count", DivideAt(DivEdgOpt::e_ShowCount)),
     RowFlag(e_DivideCtlShowDist, "Show Distance", DivideAt(DivEdgOpt::e_ShowDist)));
 constexpr auto c_divide_edge_rows = ServerRowsOf(c_nurbs_row_select_all, c_divide_rows);
@@ -39,19 +39,16 @@ constexpr auto c_divide_edge_rows = ServerRowsOf(c_nurbs_row_select_all, c_divid
 constexpr NurbsForm<DivideLwPlugin> c_divide_form{c_divide_rows};
 constexpr NurbsForm<DivideEdgeLwPlugin> c_divide_edge_form{c_divide_edge_rows};
 
-void* const c_divide_hints[] = {ServerHintWord(VH_XPHINT_GROUP_END),
-                                ServerHintWord(e_DivideCtlDistance), nullptr};
-
 } // namespace
 
 void* DivideLwPlugin::Panel() {
-    static ServerRowTables const tables(c_divide_rows, c_divide_hints);
+    static ServerRowTables const tables(c_divide_rows, {});
     return NurbsServerPanel(*this, tables, &GetDivide, &SetDivide);
 }
 
 void* DivideEdgeLwPlugin::Panel() {
-    static ServerRowTables const tables(
-        c_divide_edge_rows, NurbsServerEdgeHints(c_divide_hints, &DivideEdgeSelectAllEditToolFnc));
+    static ServerRowTables const tables(c_divide_edge_rows,
+                                        NurbsServerEdgeHints({}, &DivideEdgeSelectAllEditToolFnc));
     return NurbsServerPanel(*this, tables, &GetDivideEdge, &SetDivideEdge);
 }
 

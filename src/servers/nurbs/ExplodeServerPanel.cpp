@@ -23,7 +23,7 @@ constexpr ServerAt ExplodeAt(int tag) {
 constexpr auto c_explode_rows = ServerRowsOf(
     RowFlag(e_ExplodeCtlCur, "Curves", ExplodeAt(ExplodeOpt::e_ExplCur)),
     RowChoice(e_ExplodeCtlCurTo, "Explode to:", ExplodeAt(ExplodeOpt::e_ExplCurTo))
-        .Names(c_explode_to_names).Stores(c_explode_to_stores).When(&ExplodeShowsTo),
+        .Names(c_explode_to_names).Stores(c_explode_to_stores).When(&ExplodeShowsTo).EndsGroup(),
     RowFlag(e_ExplodeCtlSur, "Surfaces", ExplodeAt(ExplodeOpt::e_ExplSur)));
 constexpr auto c_edge_explode_rows = ServerRowsOf(c_nurbs_row_select_all, c_explode_rows);
 // clang-format on
@@ -31,20 +31,16 @@ constexpr auto c_edge_explode_rows = ServerRowsOf(c_nurbs_row_select_all, c_expl
 constexpr NurbsForm<ExplodeLwPlugin> c_explode_form{c_explode_rows};
 constexpr NurbsForm<EdgeExplodeLwPlugin> c_edge_explode_form{c_edge_explode_rows};
 
-void* const c_explode_hints[] = {ServerHintWord(VH_XPHINT_GROUP_END),
-                                 ServerHintWord(e_ExplodeCtlCurTo), nullptr};
-
 } // namespace
 
 void* ExplodeLwPlugin::Panel() {
-    static ServerRowTables const tables(c_explode_rows, c_explode_hints);
+    static ServerRowTables const tables(c_explode_rows, {});
     return NurbsServerPanel(*this, tables, &GetExplode, &SetExplode);
 }
 
 void* EdgeExplodeLwPlugin::Panel() {
-    static ServerRowTables const tables(
-        c_edge_explode_rows,
-        NurbsServerEdgeHints(c_explode_hints, &EdgeExplodeSelectAllEditToolFnc));
+    static ServerRowTables const tables(c_edge_explode_rows,
+                                        NurbsServerEdgeHints({}, &EdgeExplodeSelectAllEditToolFnc));
     return NurbsServerPanel(*this, tables, &GetEdgeExplode, &SetEdgeExplode);
 }
 

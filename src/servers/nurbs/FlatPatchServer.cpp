@@ -33,15 +33,11 @@ constexpr auto c_flat_patch_rows = ServerRowsOf(
     c_nurbs_row_select_all,
     RowPop(e_FlatPatchCtlAxis, "Ground Viewport", FlatPatchAt(FlatPatchOpt::e_Axis))
         .Names(c_flat_patch_axis_names),
-    RowFlag(e_FlatPatchCtlHoles, "Make Holes", FlatPatchAt(FlatPatchOpt::e_Holes)),
-    RowFlag(e_FlatPatchCtlRemCur, "Remove Curves", FlatPatchAt(FlatPatchOpt::e_RemCur)));
+    RowFlag(e_FlatPatchCtlHoles, "Make Holes", FlatPatchAt(FlatPatchOpt::e_Holes)).EndsGroup(),
+    RowFlag(e_FlatPatchCtlRemCur, "Remove Curves", FlatPatchAt(FlatPatchOpt::e_RemCur)).EndsGroup());
 // clang-format on
 
 constexpr NurbsForm<FlatPatchLwPlugin> c_flat_patch_form{c_flat_patch_rows};
-
-void* const c_flat_patch_hints[] = {ServerHintWord(VH_XPHINT_GROUP_END),
-                                    ServerHintWord(e_FlatPatchCtlHoles),
-                                    ServerHintWord(e_FlatPatchCtlRemCur), nullptr};
 
 } // namespace
 
@@ -68,9 +64,8 @@ void FlatPatchLwPlugin::UpdateMesh(st_MeshEditOp* op) {
 }
 
 void* FlatPatchLwPlugin::Panel() {
-    static ServerRowTables const tables(
-        c_flat_patch_rows,
-        NurbsServerEdgeHints(c_flat_patch_hints, &FlatPatchSelectAllEditToolFnc));
+    static ServerRowTables const tables(c_flat_patch_rows,
+                                        NurbsServerEdgeHints({}, &FlatPatchSelectAllEditToolFnc));
     return NurbsServerPanel(*this, tables, &GetFlatPatch, &SetFlatPatch);
 }
 

@@ -35,13 +35,13 @@ constexpr auto c_join_rows = ServerRowsOf(
     RowPop(e_JoinCtlThreshType, "Threshold", JoinAt(JoinOpt::e_ThreshType))
         .Names(c_join_thresh_names).When(&JoinShowsAny),
     // Shows the threshold in effect; a typed value is stored as "ThreshVal".
-    RowLength(e_JoinCtlThreshVal, "Value"),
+    RowLength(e_JoinCtlThreshVal, "Value").EndsGroup(),
     RowFlag(e_JoinCtlJoinCur, "Curves", JoinAt(JoinOpt::e_JoinCur)),
     RowFlag(e_JoinCtlMergeCurSeg, "Merge Segments", JoinAt(JoinOpt::e_MergeCurSeg))
         .When(&JoinShowsCur),
-    RowFlag(e_JoinCtlIntCur, "Intersect Curves ", JoinAt(JoinOpt::e_IntCur)).When(&JoinShowsCur),
+    RowFlag(e_JoinCtlIntCur, "Intersect Curves ", JoinAt(JoinOpt::e_IntCur)).When(&JoinShowsCur).EndsGroup(),
     RowFlag(e_JoinCtlJoinSur, "Surfaces", JoinAt(JoinOpt::e_JoinSur)),
-    RowFlag(e_JoinCtlMergeSur, "Merge Surfaces", JoinAt(JoinOpt::e_MergeSur)).When(&JoinShowsSur));
+    RowFlag(e_JoinCtlMergeSur, "Merge Surfaces", JoinAt(JoinOpt::e_MergeSur)).When(&JoinShowsSur).EndsGroup());
 constexpr auto c_edge_join_rows = ServerRowsOf(c_nurbs_row_select_all, c_join_rows);
 // clang-format on
 
@@ -68,20 +68,16 @@ constexpr NurbsForm<JoinLwPlugin> c_join_form{c_join_rows, &JoinOwnGet<JoinLwPlu
 constexpr NurbsForm<EdgeJoinLwPlugin> c_edge_join_form{
     c_edge_join_rows, &JoinOwnGet<EdgeJoinLwPlugin>, &JoinOwnSet<EdgeJoinLwPlugin>};
 
-void* const c_join_hints[] = {ServerHintWord(VH_XPHINT_GROUP_END),
-                              ServerHintWord(e_JoinCtlThreshVal), ServerHintWord(e_JoinCtlIntCur),
-                              ServerHintWord(e_JoinCtlMergeSur), nullptr};
-
 } // namespace
 
 void* JoinLwPlugin::Panel() {
-    static ServerRowTables const tables(c_join_rows, c_join_hints);
+    static ServerRowTables const tables(c_join_rows, {});
     return NurbsServerPanel(*this, tables, &GetJoin, &SetJoin);
 }
 
 void* EdgeJoinLwPlugin::Panel() {
-    static ServerRowTables const tables(
-        c_edge_join_rows, NurbsServerEdgeHints(c_join_hints, &EdgeJoinSelectAllEditToolFnc));
+    static ServerRowTables const tables(c_edge_join_rows,
+                                        NurbsServerEdgeHints({}, &EdgeJoinSelectAllEditToolFnc));
     return NurbsServerPanel(*this, tables, &GetEdgeJoin, &SetEdgeJoin);
 }
 

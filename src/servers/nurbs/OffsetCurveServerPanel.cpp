@@ -26,7 +26,7 @@ constexpr ServerAt OffsetTRAt(int tag) {
 constexpr auto c_offset_tr_rows = ServerRowsOf(
     c_nurbs_row_select_all,
     RowPop(e_OffsetTRCtlAxis, "Ground Viewport", OffsetTRAt(OCurOpt::e_Axis))
-        .Names(c_offset_tr_axis_names),
+        .Names(c_offset_tr_axis_names).EndsGroup(),
     RowChoice(e_OffsetTRCtlMode, "Mode", OffsetTRAt(OCurOpt::e_Side))
         .Names(c_offset_tr_mode_names),
     // The zones' distances: the sign picks the side.
@@ -34,7 +34,7 @@ constexpr auto c_offset_tr_rows = ServerRowsOf(
     // One switch per mode: the current mode's.
     RowFlag(e_OffsetTRCtlConnect, "Connect Open Ends"),
     RowFlag(e_OffsetTRCtlDelete, "Remove Base Curves"),
-    RowFlag(e_OffsetTRCtlFixTan, "Fix End Tangents", OffsetTRAt(OCurOpt::e_FixTan)),
+    RowFlag(e_OffsetTRCtlFixTan, "Fix End Tangents", OffsetTRAt(OCurOpt::e_FixTan)).EndsGroup(),
     RowFlag(e_OffsetTRCtlShowHnd, "Show Handles", OffsetTRAt(OCurOpt::e_ShowHnd)),
     RowFlag(e_OffsetTRCtlShowDim, "Show Dimension", OffsetTRAt(OCurOpt::e_ShowDim))
         .When(&OffsetTRShowsHnd),
@@ -74,13 +74,8 @@ constexpr NurbsForm<OffsetTRLwPlugin> c_offset_tr_form{c_offset_tr_rows, &Offset
 } // namespace
 
 void* OffsetTRLwPlugin::Panel() {
-    static void* const hints[] = {ServerHintWord(VH_XPHINT_BUTTON),
-                                  ServerHintWord(e_OffsetTRCtlSelectAll),
-                                  ServerHintFunc(&OffsetTRSelectAllEditToolFnc),
-                                  ServerHintWord(VH_XPHINT_GROUP_END),
-                                  ServerHintWord(e_OffsetTRCtlAxis),
-                                  ServerHintWord(e_OffsetTRCtlFixTan),
-                                  nullptr};
+    void* const hints[] = {ServerHintWord(VH_XPHINT_BUTTON), ServerHintWord(e_OffsetTRCtlSelectAll),
+                           ServerHintFunc(&OffsetTRSelectAllEditToolFnc)};
     static ServerRowTables const tables(c_offset_tr_rows, hints);
     return NurbsServerPanel(*this, tables, &GetOffsetTR, &SetOffsetTR);
 }

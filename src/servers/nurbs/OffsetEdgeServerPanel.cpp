@@ -23,7 +23,7 @@ constexpr auto c_offset_edge_rows = ServerRowsOf(
         .Names(c_offset_edge_mode_names),
     // The zones' distances: the sign picks the side.
     RowLength(e_OffsetEdgeTRCtlOffset, "Offset <shift>").Fold(ServerFold::Signed),
-    RowFlag(e_OffsetEdgeTRCtlNurbTopo, "Nurbs Topology", OffsetEdgeAt(OEdgOpt::e_NurbTopo)),
+    RowFlag(e_OffsetEdgeTRCtlNurbTopo, "Nurbs Topology", OffsetEdgeAt(OEdgOpt::e_NurbTopo)).EndsGroup(),
     RowFlag(e_OffsetEdgeTRCtlShowHnd, "Show Handles", OffsetEdgeAt(OEdgOpt::e_ShowHnd)),
     RowFlag(e_OffsetEdgeTRCtlShowDim, "Show Dimension", OffsetEdgeAt(OEdgOpt::e_ShowDim))
         .When(&OffsetEdgeShowsHnd),
@@ -45,9 +45,7 @@ constexpr NurbsForm<OffsetEdgeTRLwPlugin> c_offset_edge_form{c_offset_edge_rows,
 } // namespace
 
 void* OffsetEdgeTRLwPlugin::Panel() {
-    static void* const hints[] = {ServerHintWord(VH_XPHINT_GROUP_END),
-                                  ServerHintWord(e_OffsetEdgeTRCtlNurbTopo), nullptr};
-    static ServerRowTables const tables(c_offset_edge_rows, hints);
+    static ServerRowTables const tables(c_offset_edge_rows, {});
     return NurbsServerPanel(*this, tables, &GetOffsetEdgeTR, &SetOffsetEdgeTR);
 }
 

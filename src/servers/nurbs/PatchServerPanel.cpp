@@ -51,15 +51,15 @@ constexpr auto c_patch_rows = ServerRowsOf(
     RowChoice(e_PatchCtlDir, "Direction", AtTool(PatchTool::e_TagDir))
         .Names(c_patch_dir_names).When(&PatchShowsDir).Then(&PatchRefreshTool),
     RowFlag(e_PatchCtlClosed, "Closed U", PatchAt(PatchOpt::e_Closed)).When(&PatchShowsClosed)
-        .Then(&PatchRefreshTool),
+        .Then(&PatchRefreshTool).EndsGroup(),
     RowFlag(e_PatchCtlCurSeg, "Curve Segments", PatchAt(PatchOpt::e_CurSeg))
         .Then(&PatchRefreshTool),
     RowFlag(e_PatchCtlSurfEdg, "Surface Edges", PatchAt(PatchOpt::e_SurfEdg))
         .Then(&PatchRefreshTool),
     RowFlag(e_PatchCtlOpenEdg, "Open Edges Only", PatchAt(PatchOpt::e_OpenEdg))
-        .When(&PatchShowsOpenEdg).Then(&PatchRefreshTool),
+        .When(&PatchShowsOpenEdg).Then(&PatchRefreshTool).EndsGroup(),
     RowFlag(e_PatchCtlRemCur, "Remove Curves", PatchAt(PatchOpt::e_RemCur))
-        .Then(&PatchRefreshTool),
+        .Then(&PatchRefreshTool).EndsGroup(),
     RowFlag(e_PatchCtlShowIndex, "Show Index", PatchAt(PatchOpt::e_ShowIndex))
         .Then(&PatchRefreshTool),
     RowFlag(e_PatchCtlShowOrient, "Show Orientation", PatchAt(PatchOpt::e_ShowOrient))
@@ -68,14 +68,10 @@ constexpr auto c_patch_rows = ServerRowsOf(
 
 constexpr NurbsForm<PatchLwPlugin> c_patch_form{c_patch_rows};
 
-void* const c_patch_hints[] = {ServerHintWord(VH_XPHINT_GROUP_END),
-                               ServerHintWord(e_PatchCtlClosed), ServerHintWord(e_PatchCtlOpenEdg),
-                               ServerHintWord(e_PatchCtlRemCur), nullptr};
-
 } // namespace
 
 void* PatchLwPlugin::Panel() {
-    static ServerRowTables const tables(c_patch_rows, c_patch_hints);
+    static ServerRowTables const tables(c_patch_rows, {});
     return NurbsServerPanel(*this, tables, &GetPatch, &SetPatch);
 }
 

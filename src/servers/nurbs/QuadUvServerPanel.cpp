@@ -47,19 +47,23 @@ bool QuadUvScalesV(void*) {
     return !QuadUvFlag(Opt::e_QuadUV, QuadUVOpt::e_StretchV);
 }
 
+// The "Size Preset" pop-up's entries: the presets of the options' size cell (below).
+int QuadUvPresetCount(void*);
+char const* QuadUvPresetName(void*, int i);
+
 // clang-format off
 constexpr auto c_quad_uv_rows = ServerRowsOf(
     RowFlag(e_QuadUvCtlApply, "Apply Surface", AtOptSet(Opt::e_UtilUV, UVUtilOpt::e_Apply)),
-    RowPop(e_QuadUvCtlSurface, "Surface").When(&QuadUvApplies),
+    RowPop(e_QuadUvCtlSurface, "Surface").When(&QuadUvApplies).Popup(&get_surfcount, &get_surfname).EndsGroup(),
     // The popup shows no selection; choosing an entry loads, stores or opens the presets.
-    RowPop(e_QuadUvCtlPreset, "Size Preset"),
+    RowPop(e_QuadUvCtlPreset, "Size Preset").Popup(&QuadUvPresetCount, &QuadUvPresetName),
     // A size of 0 gives no texture scale: the UVs then stay normalised, as stretched.
     RowLength(e_QuadUvCtlUSize, "U Size", AtOwnTag(Opt::e_RectUV, RectToolSize::e_X))
         .When(&QuadUvScalesU),
     RowLength(e_QuadUvCtlVSize, "V Size", AtOwnTag(Opt::e_RectUV, RectToolSize::e_Y))
         .When(&QuadUvScalesV),
     RowFlag(e_QuadUvCtlStretchU, "Stretch U", QuadUvAt(QuadUVOpt::e_StretchU)),
-    RowFlag(e_QuadUvCtlStretchV, "Stretch V", QuadUvAt(QuadUVOpt::e_StretchV)),
+    RowFlag(e_QuadUvCtlStretchV, "Stretch V", QuadUvAt(QuadUVOpt::e_StretchV)).EndsGroup(),
     RowChoice(e_QuadUvCtlAlign, "Align UV", QuadUvAt(QuadUVOpt::e_OrientHV))
         .Names(c_quad_uv_align_names),
     RowFlag(e_QuadUvCtlFlipU, "Flip U", QuadUvAt(QuadUVOpt::e_FlipU)),
@@ -116,18 +120,10 @@ bool QuadUvOwnSet(QuadUvLwPlugin&, unsigned long id, void* value) {
 
 constexpr NurbsForm<QuadUvLwPlugin> c_quad_uv_form{c_quad_uv_rows, &QuadUvOwnGet, &QuadUvOwnSet};
 
-void* const c_quad_uv_hints[] = {
-    ServerHintWord(VH_XPHINT_POPUP_FUNCS), ServerHintWord(e_QuadUvCtlSurface),
-    ServerHintFunc(&get_surfcount),        ServerHintFunc(&get_surfname),
-    ServerHintWord(VH_XPHINT_POPUP_FUNCS), ServerHintWord(e_QuadUvCtlPreset),
-    ServerHintFunc(&QuadUvPresetCount),    ServerHintFunc(&QuadUvPresetName),
-    ServerHintWord(VH_XPHINT_GROUP_END),   ServerHintWord(e_QuadUvCtlSurface),
-    ServerHintWord(e_QuadUvCtlStretchV),   nullptr};
-
 } // namespace
 
 void* QuadUvLwPlugin::Panel() {
-    static ServerRowTables const tables(c_quad_uv_rows, c_quad_uv_hints);
+    static ServerRowTables const tables(c_quad_uv_rows, {});
     return NurbsServerPanel(*this, tables, &GetQuadUv, &SetQuadUv);
 }
 

@@ -36,14 +36,14 @@ constexpr ServerAt RoundCornRoundAt(int tag) {
 constexpr auto c_round_corn_rows = ServerRowsOf(
     c_nurbs_row_select_all,
     // Not below 0: a negative threshold would let smooth joints through as corners.
-    RowAngle(e_RoundCornTRCtlAngle, "Angle Threshold"),
+    RowAngle(e_RoundCornTRCtlAngle, "Angle Threshold").EndsGroup(),
     RowChoice(e_RoundCornTRCtlMode, "Mode", RoundCornRoundAt(RoundOptCell::e_Mode))
         .Names(c_round_corn_mode_names),
     RowPercent(e_RoundCornTRCtlBlend, "Blend Scale", RoundCornRoundAt(RoundOptCell::e_BlendScale))
         .When(&RoundCornBlends),
     RowLength(e_RoundCornTRCtlValue, "Radius-Distance <shift>"),
     RowChoice(e_RoundCornTRCtlLimits, "Limits", RoundCornRoundAt(RoundOptCell::e_Limits))
-        .Names(c_round_corn_limit_names),
+        .Names(c_round_corn_limit_names).EndsGroup(),
     RowFlag(e_RoundCornTRCtlShowHnd, "Show Handles", RoundCornAt(RCornOpt::e_ShowHnd)),
     RowFlag(e_RoundCornTRCtlShowDim, "Show Dimension", RoundCornAt(RCornOpt::e_ShowDim))
         .When(&RoundCornShowsHnd));
@@ -79,13 +79,9 @@ constexpr NurbsForm<RoundCornTRLwPlugin> c_round_corn_form{c_round_corn_rows, &R
 } // namespace
 
 void* RoundCornTRLwPlugin::Panel() {
-    static void* const hints[] = {ServerHintWord(VH_XPHINT_BUTTON),
-                                  ServerHintWord(e_RoundCornTRCtlSelectAll),
-                                  ServerHintFunc(&RoundCornTRSelectAllEditToolFnc),
-                                  ServerHintWord(VH_XPHINT_GROUP_END),
-                                  ServerHintWord(e_RoundCornTRCtlAngle),
-                                  ServerHintWord(e_RoundCornTRCtlLimits),
-                                  nullptr};
+    void* const hints[] = {ServerHintWord(VH_XPHINT_BUTTON),
+                           ServerHintWord(e_RoundCornTRCtlSelectAll),
+                           ServerHintFunc(&RoundCornTRSelectAllEditToolFnc)};
     static ServerRowTables const tables(c_round_corn_rows, hints);
     return NurbsServerPanel(*this, tables, &GetRoundCornTR, &SetRoundCornTR);
 }

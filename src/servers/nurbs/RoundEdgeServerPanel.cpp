@@ -35,13 +35,13 @@ constexpr ServerAt RoundEdgeRoundAt(int tag) {
 constexpr auto c_round_edge_rows = ServerRowsOf(
     c_nurbs_row_select_all,
     // Not below 0: a negative threshold would let every edge through.
-    RowAngle(e_RoundEdgeTRCtlAngle, "Angle Threshold"),
+    RowAngle(e_RoundEdgeTRCtlAngle, "Angle Threshold").EndsGroup(),
     RowChoice(e_RoundEdgeTRCtlMode, "Mode", RoundEdgeRoundAt(RoundOptCell::e_Mode))
         .Names(c_round_edge_mode_names),
     RowLength(e_RoundEdgeTRCtlValue, "Radius-Distance <shift>"),
     RowPercent(e_RoundEdgeTRCtlBlend, "Blend Scale", RoundEdgeRoundAt(RoundOptCell::e_BlendScale))
         .When(&RoundEdgeBlends),
-    RowFlag(e_RoundEdgeTRCtlNurbTopo, "Nurbs Topology", RoundEdgeAt(REdgOpt::e_NurbTopo)),
+    RowFlag(e_RoundEdgeTRCtlNurbTopo, "Nurbs Topology", RoundEdgeAt(REdgOpt::e_NurbTopo)).EndsGroup(),
     RowFlag(e_RoundEdgeTRCtlShowHnd, "Show Handles", RoundEdgeAt(REdgOpt::e_ShowHnd)),
     RowFlag(e_RoundEdgeTRCtlShowDim, "Show Dimension", RoundEdgeAt(REdgOpt::e_ShowDim))
         .When(&RoundEdgeShowsHnd),
@@ -78,13 +78,9 @@ constexpr NurbsForm<RoundEdgeTRLwPlugin> c_round_edge_form{c_round_edge_rows, &R
 } // namespace
 
 void* RoundEdgeTRLwPlugin::Panel() {
-    static void* const hints[] = {ServerHintWord(VH_XPHINT_BUTTON),
-                                  ServerHintWord(e_RoundEdgeTRCtlSelectAll),
-                                  ServerHintFunc(&RoundEdgeTRSelectAllEditToolFnc),
-                                  ServerHintWord(VH_XPHINT_GROUP_END),
-                                  ServerHintWord(e_RoundEdgeTRCtlAngle),
-                                  ServerHintWord(e_RoundEdgeTRCtlNurbTopo),
-                                  nullptr};
+    void* const hints[] = {ServerHintWord(VH_XPHINT_BUTTON),
+                           ServerHintWord(e_RoundEdgeTRCtlSelectAll),
+                           ServerHintFunc(&RoundEdgeTRSelectAllEditToolFnc)};
     static ServerRowTables const tables(c_round_edge_rows, hints);
     return NurbsServerPanel(*this, tables, &GetRoundEdgeTR, &SetRoundEdgeTR);
 }

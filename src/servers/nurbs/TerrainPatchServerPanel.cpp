@@ -20,13 +20,13 @@ constexpr auto c_terrain_rows = ServerRowsOf(
     // The shared sketch colour and surface: served by the common code through the form's own
     // get and set.
     RowPop(e_CtlSketchColor, "Sketch Color").Names(c_server_sketch_color_names),
-    RowPop(e_CtlSurface, "Surface"),
-    RowPop(e_CtlViewport, "Ground Viewport").Names(c_terrain_view_names),
+    RowPop(e_CtlSurface, "Surface").Popup(&get_surfcount, &get_surfname),
+    RowPop(e_CtlViewport, "Ground Viewport").Names(c_terrain_view_names).EndsGroup(),
     RowChoice(e_TerrainPatchCtlMode, "Fitting To", TerrainAt(TerPatchOpt::e_Mode))
         .Names(c_terrain_mode_names),
     // A grid needs two points a direction.
     RowCount(e_TerrainPatchCtlCountU, "Count X", TerrainAt(TerPatchOpt::e_CountU)).Range(2),
-    RowCount(e_TerrainPatchCtlCountV, "Count Y", TerrainAt(TerPatchOpt::e_CountV)).Range(2),
+    RowCount(e_TerrainPatchCtlCountV, "Count Y", TerrainAt(TerPatchOpt::e_CountV)).Range(2).EndsGroup(),
     RowFlag(e_TerrainPatchCtlShowPnt, "Show Points", TerrainAt(TerPatchOpt::e_ShowPnt)),
     RowFlag(e_TerrainPatchCtlShowIso, "Show Iso Curves", TerrainAt(TerPatchOpt::e_ShowIso)));
 // clang-format on
@@ -46,16 +46,10 @@ bool TerrainOwnSet(TerrainPatchLwPlugin&, unsigned long id, void* value) {
 constexpr NurbsForm<TerrainPatchLwPlugin> c_terrain_form{c_terrain_rows, &TerrainOwnGet,
                                                          &TerrainOwnSet};
 
-void* const c_terrain_hints[] = {
-    ServerHintWord(VH_XPHINT_POPUP_FUNCS),   ServerHintWord(e_CtlSurface),
-    ServerHintFunc(&get_surfcount),          ServerHintFunc(&get_surfname),
-    ServerHintWord(VH_XPHINT_GROUP_END),     ServerHintWord(e_CtlViewport),
-    ServerHintWord(e_TerrainPatchCtlCountV), nullptr};
-
 } // namespace
 
 void* TerrainPatchLwPlugin::Panel() {
-    static ServerRowTables const tables(c_terrain_rows, c_terrain_hints);
+    static ServerRowTables const tables(c_terrain_rows, {});
     return NurbsServerPanel(*this, tables, &GetTerrainPatch, &SetTerrainPatch);
 }
 

@@ -21,10 +21,10 @@ constexpr ServerAt TopologyAt(int tag) {
 // clang-format off
 constexpr auto c_topology_rows = ServerRowsOf(
     RowChoice(e_TopologyTRCtlMode, "Show", TopologyAt(TopologyOpt::e_Mode))
-        .Names(c_topology_mode_names),
+        .Names(c_topology_mode_names).Buttons().EndsGroup(),
     RowFlag(e_TopologyTRCtlShowElemI, "Show Elements ", TopologyAt(TopologyOpt::e_ShowElemI)),
     RowFlag(e_TopologyTRCtlShowEdgI, "Show Edge-Seg\t", TopologyAt(TopologyOpt::e_ShowEdgI)),
-    RowFlag(e_TopologyTRCtlShowPntI, "Show Points\t", TopologyAt(TopologyOpt::e_ShowPntI)),
+    RowFlag(e_TopologyTRCtlShowPntI, "Show Points\t", TopologyAt(TopologyOpt::e_ShowPntI)).EndsGroup(),
     RowFlag(e_TopologyTRCtlShowCuv, "Show Continuous UV ", TopologyAt(TopologyOpt::e_ShowCuv)),
     RowFlag(e_TopologyTRCtlShowDuv, "Show Discontinuous UV\t",
             TopologyAt(TopologyOpt::e_ShowDuv)));
@@ -51,14 +51,7 @@ void TopologyTRLwPlugin::UpdateMesh(st_MeshEditOp* op) {
 }
 
 void* TopologyTRLwPlugin::Panel() {
-    static void* const hints[] = {ServerHintWord(VH_XPHINT_CHOICE_STYLE),
-                                  ServerHintWord(e_TopologyTRCtlMode),
-                                  ServerHintWord(1),
-                                  ServerHintWord(VH_XPHINT_GROUP_END),
-                                  ServerHintWord(e_TopologyTRCtlMode),
-                                  ServerHintWord(e_TopologyTRCtlShowPntI),
-                                  nullptr};
-    static ServerRowTables const tables(c_topology_rows, hints);
+    static ServerRowTables const tables(c_topology_rows, {});
     return NurbsServerPanel(*this, tables, &GetTopologyTR, &SetTopologyTR);
 }
 

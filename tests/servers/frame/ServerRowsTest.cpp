@@ -202,3 +202,50 @@ TEST(ServerRows, TheTablesAreMadeFromTheRows) {
     EXPECT_EQ(t.hints[4], ServerHintWord(VH_XPHINT_GROUP_END));
     EXPECT_EQ(t.hints.back(), nullptr);
 }
+
+int RowsPopCount(void*) {
+    return 2;
+}
+char const* RowsPopName(void*, int index) {
+    return index == 0 ? "x" : "y";
+}
+void RowsClick(XPanelId, int) {}
+
+// Every hint of a control is on its row: pop-up and button functions, a choice as a row of
+// buttons, a least value, and a divider after it; the dividers of all rows are one list, ahead
+// of the extra hints, whose last list may end with the end of the whole list.
+TEST(ServerRows, TheHintsOfAControlAreOnItsRow) {
+    constexpr auto rows =
+        ServerRowsOf(RowPop(0x8001, "Pop").Popup(&RowsPopCount, &RowsPopName).EndsGroup(),
+                     RowChoice(0x8002, "Mode").Names(c_rows_test_names).Buttons(),
+                     RowButton(0x8003, "Go").Click(&RowsClick).EndsGroup(),
+                     RowCount(0x8004, "Count").Range(2).Least(2));
+    static char const* const title = "T";
+    void* const extra[] = {ServerHintWord(VH_XPHINT_TITLE), ServerHintPtr(title)};
+    std::vector<void*> const h = ServerRowHints(rows, extra);
+    std::vector<void*> const want = {ServerHintWord(VH_XPHINT_POPUP_FUNCS),
+                                     ServerHintWord(0x8001),
+                                     ServerHintFunc(&RowsPopCount),
+                                     ServerHintFunc(&RowsPopName),
+                                     ServerHintWord(VH_XPHINT_NAMES),
+                                     ServerHintWord(0x8002),
+                                     ServerHintPtr(c_rows_test_names),
+                                     nullptr,
+                                     ServerHintWord(VH_XPHINT_CHOICE_STYLE),
+                                     ServerHintWord(0x8002),
+                                     ServerHintWord(1),
+                                     ServerHintWord(VH_XPHINT_BUTTON),
+                                     ServerHintWord(0x8003),
+                                     ServerHintFunc(&RowsClick),
+                                     ServerHintWord(VH_XPHINT_MINIMUM),
+                                     ServerHintWord(0x8004),
+                                     ServerHintWord(2),
+                                     ServerHintWord(VH_XPHINT_GROUP_END),
+                                     ServerHintWord(0x8001),
+                                     ServerHintWord(0x8003),
+                                     nullptr,
+                                     ServerHintWord(VH_XPHINT_TITLE),
+                                     ServerHintPtr(title),
+                                     nullptr};
+    EXPECT_EQ(h, want);
+}
