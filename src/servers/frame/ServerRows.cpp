@@ -51,10 +51,30 @@ std::vector<st_XPanelControl> ServerRowControls(ServerRows rows) {
 std::vector<void*> ServerRowHints(ServerRows rows, std::span<void* const> extra) {
     std::vector<void*> out;
     for (ServerRow const& r : rows) {
-        if (r.names == nullptr) continue;
-        out.insert(out.end(), {ServerHintWord(VH_XPHINT_NAMES), ServerHintWord(r.id),
-                               ServerHintPtr(r.names), nullptr});
+        void* const id = ServerHintWord(r.id);
+        if (r.names != nullptr)
+            out.insert(out.end(),
+                       {ServerHintWord(VH_XPHINT_NAMES), id, ServerHintPtr(r.names), nullptr});
+        if (r.popCount != nullptr && r.popName != nullptr)
+            out.insert(out.end(), {ServerHintWord(VH_XPHINT_POPUP_FUNCS), id,
+                                   ServerHintFunc(r.popCount), ServerHintFunc(r.popName)});
+        if (r.click != nullptr)
+            out.insert(out.end(), {ServerHintWord(VH_XPHINT_BUTTON), id, ServerHintFunc(r.click)});
+        if (r.buttons)
+            out.insert(out.end(), {ServerHintWord(VH_XPHINT_CHOICE_STYLE), id, ServerHintWord(1)});
+        if (r.hasLeast)
+            out.insert(out.end(), {ServerHintWord(VH_XPHINT_MINIMUM), id,
+                                   ServerHintWord(static_cast<unsigned long>(r.least))});
     }
+    bool ends = false;
+    for (ServerRow const& r : rows) ends = ends || r.endsGroup;
+    if (ends) {
+        out.push_back(ServerHintWord(VH_XPHINT_GROUP_END));
+        for (ServerRow const& r : rows)
+            if (r.endsGroup) out.push_back(ServerHintWord(r.id));
+        out.push_back(nullptr);
+    }
+    // The extra hints last: a list of them may end with the 0 of the whole list.
     out.insert(out.end(), extra.begin(), extra.end());
     out.push_back(nullptr);
     return out;

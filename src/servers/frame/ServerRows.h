@@ -25,6 +25,12 @@
 // Every store goes through the tag's dirtying access, so that the tool and the linked options
 // see the change when the tool refreshes (ServerSetTaken).
 //
+// Hints: what the panel shows of a control beyond its kind is on its row too: its names
+// (.Names), the functions of a pop-up (.Popup) or of a button (.Click), a choice shown as a row of
+// buttons (.Buttons), the least integer the user may enter (.Least) and a divider after it
+// (.EndsGroup). ServerRowHints writes them; what a kit's block of rows cannot know (a panel's
+// own button functions and dividers in it, a panel's change function) is listed beside the rows.
+//
 // Host user-interface thread only; the tables are constant and the made panel tables are made
 // once per server.
 
@@ -119,8 +125,15 @@ struct ServerRow {
     int stores = 0;                     // a choice's stored values; 0: as many as its names
     int lo = 0, hi = 0;                 // a count's range; hi 0: no upper bound
     ServerFold fold = ServerFold::Kind;
-    bool (*shown)(void* inst) = nullptr; // null: always shown; false: Get answers null
-    void (*taken)(void* inst) = nullptr; // after the row stored a value
+    bool (*shown)(void* inst) = nullptr;    // null: always shown; false: Get answers null
+    void (*taken)(void* inst) = nullptr;    // after the row stored a value
+    XPanelPopCountFunc* popCount = nullptr; // a pop-up's entries, from functions
+    XPanelPopNameFunc* popName = nullptr;
+    XPanelButtonFunc* click = nullptr; // a button's function
+    int least = 0;                     // with hasLeast: the least integer the user may enter
+    bool hasLeast = false;
+    bool buttons = false;   // a choice shown as a row of buttons
+    bool endsGroup = false; // a divider after the control
 
     constexpr ServerRow Names(char const* const* n) const {
         ServerRow r = *this;
@@ -151,6 +164,33 @@ struct ServerRow {
     constexpr ServerRow Then(void (*f)(void*)) const {
         ServerRow r = *this;
         r.taken = f;
+        return r;
+    }
+    constexpr ServerRow Popup(XPanelPopCountFunc* count, XPanelPopNameFunc* name) const {
+        ServerRow r = *this;
+        r.popCount = count;
+        r.popName = name;
+        return r;
+    }
+    constexpr ServerRow Click(XPanelButtonFunc* f) const {
+        ServerRow r = *this;
+        r.click = f;
+        return r;
+    }
+    constexpr ServerRow Least(int v) const {
+        ServerRow r = *this;
+        r.least = v;
+        r.hasLeast = true;
+        return r;
+    }
+    constexpr ServerRow Buttons() const {
+        ServerRow r = *this;
+        r.buttons = true;
+        return r;
+    }
+    constexpr ServerRow EndsGroup() const {
+        ServerRow r = *this;
+        r.endsGroup = true;
         return r;
     }
 };
@@ -227,7 +267,8 @@ constexpr auto ServerRowsOf(P const&... parts) {
 char const* ServerKindClass(ServerKind k);
 // The control table of the rows (id, label, class), ended by an all-zero entry.
 std::vector<st_XPanelControl> ServerRowControls(ServerRows rows);
-// The names hints of the rows that have names, then the extra hints (a list of hint entries,
+// The hints of the rows in row order (names, pop-up and button functions, button rows, least
+// values), one list of the rows that end a group, then the extra hints (a list of hint entries,
 // without its ending 0), ended by the 0 that ends a hint list.
 std::vector<void*> ServerRowHints(ServerRows rows, std::span<void* const> extra = {});
 
