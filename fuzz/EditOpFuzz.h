@@ -60,22 +60,22 @@ std::unique_ptr<EditNurbs<T>> ReadEditOpRecord(unsigned long long key, std::uint
 }
 
 // The entry of a target that replays operations read from their records. An input is a header
-// of Target::c_header_bytes bytes (read as Header(data): the operation `op`, the form `isFloat`
-// and the data `version`, and what the replay takes) and the record after it. An input shorter
-// than its header, or whose header Target::Takes refuses, does nothing; otherwise the record is
-// read in the header's form by the class key Target::Key<T>(op) and, when it reads, handed to
-// Target::Play<T> with the header.
-template <class Header, class Target>
-int EditOpFuzzOne(std::uint8_t const* data, std::size_t size) {
+// of headerBytes bytes (read as Header(data): the operation, the form `isFloat` and the data
+// `version`, and what the replay takes) and the record after it. An input shorter than its
+// header, or whose header `takes` refuses, does nothing; otherwise the record is read in the
+// header's form by the class key the target's OpKey<T>(h) gives and, when it reads, handed to the
+// target's Replay<T>(op, h) (both found beside its Header).
+template <class Header>
+int EditOpFuzzOne(std::uint8_t const* data, std::size_t size, std::size_t headerBytes,
+                  bool (*takes)(Header const&) = nullptr) {
     RegisterEditOpFuzzCells();
-    std::size_t const n = Target::c_header_bytes;
-    if (size < n) return 0;
+    if (size < headerBytes) return 0;
     Header const h(data);
-    if (!Target::Takes(h)) return 0;
+    if (takes != nullptr && !takes(h)) return 0;
     auto run = [&]<class T>() {
         if (std::unique_ptr<EditNurbs<T>> in =
-                ReadEditOpRecord<T>(Target::template Key<T>(h.op), data + n, size - n, h.version))
-            Target::template Play<T>(*in, h);
+                ReadEditOpRecord<T>(OpKey<T>(h), data + headerBytes, size - headerBytes, h.version))
+            Replay<T>(*in, h);
     };
     if (h.isFloat)
         run.template operator()<float>();

@@ -155,8 +155,8 @@ std::unique_ptr<EditNurbs<T>> Fed(unsigned long long key, Nurbs<T> const& in, Ce
 }
 
 template <class T>
-unsigned long long OpKey(int op) {
-    switch (op) {
+unsigned long long OpKey(Header const& h) {
+    switch (h.op) {
     case e_OpExplode:
     case e_OpExplodeAll:
         return ExplodeNurbs<T>::c_skey;
@@ -192,7 +192,7 @@ void Replay(Nurbs<T>& in, Header const& h) {
     in.AllocPntTopo();
     Selection<T> const sel(in, h);
     T const tol = static_cast<T>(h.thresh);
-    unsigned long long const key = OpKey<T>(h.op);
+    unsigned long long const key = OpKey<T>(h);
     bool const fed = h.sel == e_SelParams;
     switch (h.op) {
     case e_OpExplode:
@@ -281,22 +281,8 @@ void Replay(Nurbs<T>& in, Header const& h) {
     }
 }
 
-// The target as EditOpFuzzOne runs it.
-struct EditOps {
-    static constexpr std::size_t c_header_bytes = 4;
-    static bool Takes(Header const&) { return true; }
-    template <class T>
-    static unsigned long long Key(int op) {
-        return OpKey<T>(op);
-    }
-    template <class T>
-    static void Play(Nurbs<T>& in, Header const& h) {
-        Replay<T>(in, h);
-    }
-};
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
-    return EditOpFuzzOne<Header, EditOps>(data, size);
+    return EditOpFuzzOne<Header>(data, size, 4);
 }

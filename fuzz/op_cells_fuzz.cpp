@@ -59,8 +59,8 @@ struct Header {
 };
 
 template <class T>
-unsigned long long OpKey(int op) {
-    switch (op) {
+unsigned long long OpKey(Header const& h) {
+    switch (h.op) {
     case e_OpSlice:
         return SliceQuadNurbs<T>::c_skey;
     case e_OpProfile:
@@ -114,7 +114,7 @@ struct Feed {
 template <class T>
 void Replay(Nurbs<T>& in, Header const& h) {
     in.AllocPntTopo();
-    std::unique_ptr<Cell> made(Cell::CreateBySKey(OpKey<T>(h.op)));
+    std::unique_ptr<Cell> made(Cell::CreateBySKey(OpKey<T>(h)));
     auto* op = dynamic_cast<EditNurbs<T>*>(made.get());
     Require(op != nullptr);
     op->m_tolerance = static_cast<T>(h.tol);
@@ -140,22 +140,9 @@ void Replay(Nurbs<T>& in, Header const& h) {
     Require(op->InNurbs() == &in);
 }
 
-// The target as EditOpFuzzOne runs it: operations past the engraver are no cells of it.
-struct OpCells {
-    static constexpr std::size_t c_header_bytes = 2;
-    static bool Takes(Header const& h) { return h.op <= e_OpEngrave; }
-    template <class T>
-    static unsigned long long Key(int op) {
-        return OpKey<T>(op);
-    }
-    template <class T>
-    static void Play(Nurbs<T>& in, Header const& h) {
-        Replay<T>(in, h);
-    }
-};
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
-    return EditOpFuzzOne<Header, OpCells>(data, size);
+    return EditOpFuzzOne<Header>(data, size, 2,
+                                 [](Header const& h) { return h.op <= e_OpEngrave; });
 }
