@@ -18,8 +18,8 @@ constexpr auto c_furniture_rows = ServerRowsOf(
     c_arch_row_instances,
     RowChoice(e_FurnCtlBaseMode, "Base Mode").Names(c_furniture_base_names),
     RowPosition(e_FurnCtlCenter, "Center"),
-    RowLength(e_FurnCtlWidth, "Width").Least(nullptr),
-    RowLength(e_FurnCtlHeight, "Height").Least(nullptr).EndsGroup(),
+    RowLength(e_FurnCtlWidth, "Width").Least(0),
+    RowLength(e_FurnCtlHeight, "Height").Least(0).EndsGroup(),
     RowFlag(e_FurnCtlShowDim, "Show Dimension"));
 // clang-format on
 

@@ -42,9 +42,9 @@ constexpr auto c_shingles_rows = ServerRowsOf(
     RowButton(c_shingleNewLibId, "New"),
     RowButton(c_shingleDelLibId, "Delete").EndsGroup(),
     RowPop(e_ShinglesCtlShapeList, "Shape List").Popup(&PopCnt_ToolList, &PopFnc_ToolList),
-    RowButton(e_ShinglesCtlListAdd, "add").Click(add),
-    RowButton(e_ShinglesCtlListReplace, "Replace").Click(replace),
-    RowButton(e_ShinglesCtlListRemove, "Remove").Click(remove).EndsGroup(),
+    RowButton(e_ShinglesCtlListAdd, "add").Click(&Btn_ToolList_Add),
+    RowButton(e_ShinglesCtlListReplace, "Replace").Click(&Btn_ToolList_Replace),
+    RowButton(e_ShinglesCtlListRemove, "Remove").Click(&Btn_ToolList_Remove).EndsGroup(),
     c_server_lib_block_rows,
     RowFlag(e_ShinglesCtlScaling, "Allow Shingle Scaling"),
     RowFlag(e_ShinglesCtlOverlayYFix, "Fix Overlay Y").When(&ShinglesNotScaling),
@@ -90,9 +90,6 @@ std::vector<void*> const& ShinglesHints() {
     static std::vector<void*> const hints = [] {
         std::vector<void*> h;
         LwShingleLibHints(h);
-        XPanelButtonFunc* const add = &Btn_ToolList_Add;
-        XPanelButtonFunc* const replace = &Btn_ToolList_Replace;
-        XPanelButtonFunc* const remove = &Btn_ToolList_Remove;
         void* const words[] = {ServerHintWord(VH_XPHINT_GROUP_END),
                                ServerHintWord(c_shinglePreviewRowsId),
                                ServerHintWord(e_ShinglesCtlOverhangX),

@@ -51,8 +51,8 @@ constexpr auto c_windoor_rows = ServerRowsOf(
     RowButton(e_WinDoorCtlRotate, "Rotate Shape 90").Click(&BtnWinDoorRot90),
     c_server_lib_block_rows,
     RowPop(e_CtlSizePreset, "Size Preset").Popup(&windoorsize_popupcount, &windoorsize_popupname),
-    RowLength(e_WinDoorCtlWidth, "Width").Least(nullptr),
-    RowLength(e_WinDoorCtlHeight, "Height").Least(nullptr).EndsGroup(),
+    RowLength(e_WinDoorCtlWidth, "Width").Least(0),
+    RowLength(e_WinDoorCtlHeight, "Height").Least(0).EndsGroup(),
     RowPosition(e_WinDoorCtlCenter, "Center").EndsGroup(),
     c_server_uv_rows,
     RowFlag(e_WinDoorCtlShowDim, "Show Dimension", AtLeg(WinDoorLeg::c_showDim)));

@@ -86,7 +86,7 @@ void* PanelBox(void* inst) {
     auto* d = static_cast<st_BoxData*>(inst);
     if (d != nullptr) box_sizeSL = d->tool->SizeM();
     static ServerRowTables const tables = [] {
-        std::vector<void*> h(std::begin({}), std::end({}));
+        std::vector<void*> h;
         ServerLibHints(h, c_server_lib_thumbs, false);
         h.insert(h.end(),
                  {ServerHintWord(VH_XPHINT_GROUP_END), ServerHintWord(c_server_lib_rows), nullptr,

@@ -21,22 +21,17 @@ bool VolumeUserColour(void* /*inst*/) {
 // clang-format off
 constexpr auto c_area_rows = ServerRowsOf(
     RowChoice(e_AreaCtlColorMode, "sketch color mode", AtLeg(MeasureLeg::c_area_color)).Names(c_measure_color_mode_names),
-    c_measure_row_sketch.When(&AreaUserColour),
+    c_measure_row_sketch.When(&AreaUserColour).EndsGroup(),
     RowChoice(e_AreaCtlMode, "area mode", AtLeg(MeasureLeg::c_area_mode)).Names(c_area_mode_names).EndsGroup(),
     MeasureUnitRow(e_AreaCtlUnit),
     RowFlag(e_AreaCtlPermanent, "permanent dimension", AtLeg(MeasureLeg::c_area_perm)));
 
 constexpr auto c_volume_rows = ServerRowsOf(
     RowChoice(e_VolumeCtlColorMode, "sketch color mode", AtLeg(MeasureLeg::c_volume_color)).Names(c_measure_color_mode_names),
-    c_measure_row_sketch.When(&VolumeUserColour),
+    c_measure_row_sketch.When(&VolumeUserColour).EndsGroup(),
     MeasureUnitRow(e_VolumeCtlUnit),
     RowFlag(e_VolumeCtlPermanent, "permanent dimension", AtLeg(MeasureLeg::c_volume_perm)));
 // clang-format on
-
-void* const c_area_hints[] = {ServerHintWord(VH_XPHINT_GROUP_END), ServerHintWord(e_CtlSketchColor),
-                              ServerHintWord(VH_XPHINT_GROUP_END), nullptr};
-void* const c_volume_hints[] = {ServerHintWord(VH_XPHINT_GROUP_END),
-                                ServerHintWord(e_CtlSketchColor), nullptr};
 
 template <class D, auto const& Rows>
 void* AreaGetOwn(D& /*d*/, unsigned long id) {
@@ -57,7 +52,7 @@ constexpr ServerForm<st_VolumeData> c_volume_form{c_volume_rows,
 
 void* PanelArea(void* inst) {
     static ServerRowTables const tables = [] {
-        ServerRowTables t(c_area_rows, c_area_hints);
+        ServerRowTables t(c_area_rows, {});
         MeasureRenameData(t, e_AreaCtlPermanent, "show area");
         return t;
     }();
@@ -74,7 +69,7 @@ int SetArea(void* inst, unsigned long id, void* value) {
 
 void* PanelVolume(void* inst) {
     static ServerRowTables const tables = [] {
-        ServerRowTables t(c_volume_rows, c_volume_hints);
+        ServerRowTables t(c_volume_rows, {});
         MeasureRenameData(t, e_VolumeCtlPermanent, "show volume");
         return t;
     }();

@@ -18,7 +18,7 @@ namespace {
 
 // clang-format off
 constexpr auto c_distance_rows = ServerRowsOf(
-    c_measure_row_sketch,
+    c_measure_row_sketch.EndsGroup(),
     RowPosition(e_DistanceCtlOffset, "Offset"),
     RowLength(e_DistanceCtlDist, "Distance", AtTool(VectorTool::e_Dist)),
     RowButton(e_DistanceCtlFlip, "flip side").Click(&BtnDistaceFlip).EndsGroup(),
@@ -27,13 +27,10 @@ constexpr auto c_distance_rows = ServerRowsOf(
     RowFlag(e_DistanceCtlPermanent, "permanent dimension", AtLeg(MeasureLeg::c_dist_perm)));
 
 constexpr auto c_angle_rows = ServerRowsOf(
-    c_measure_row_sketch,
+    c_measure_row_sketch.EndsGroup(),
     RowAngle(e_AngleCtlAngle, "Angle", AtTool(AngleTool::e_Angle)).EndsGroup(),
     RowFlag(e_AngleCtlPermanent, "permanent dimension", AtLeg(MeasureLeg::c_angle_perm)));
-// clangvoid* const c_distance_hints[] = {ServerHintWord(VH_XPHINT_GROUP_END), ServerHintWord(e_CtlSketchColor), ServerHintWord(VH_XPHINT_GROUP_END), ServerHintWord(VH_XPHINT_GROUP_END), nullptr};
-, nullptr};
-
-void* const c_angle_hints[] = {ServerHintWord(VH_XPHINT_GROUP_END), ServerHintWord(e_CtlSketchColor), ServerHintWord(VH_XPHINT_GROUP_END), nullptr};
+// clang-format on
 
 // What Get shows for "Total Distance".
 double s_distance_total = 0;
@@ -82,7 +79,7 @@ constexpr ServerForm<st_AngleData> c_angle_form{c_angle_rows};
 
 void* PanelDistance(void* inst) {
     static ServerRowTables const tables = [] {
-        ServerRowTables t(c_distance_rows, c_distance_hints);
+        ServerRowTables t(c_distance_rows, {});
         MeasureRenameData(t, e_DistanceCtlPermanent, "Show Distance");
         return t;
     }();
@@ -107,7 +104,7 @@ void BtnDistaceFlip(XPanelId panel, int /*controlId*/) {
 }
 
 void* PanelAngle(void* inst) {
-    static ServerRowTables const tables(c_angle_rows, c_angle_hints);
+    static ServerRowTables const tables(c_angle_rows, {});
     return ServerPanel(xpanfAngle, tables.Desc(&GetAngle, &SetAngle, 0), inst);
 }
 
