@@ -16,6 +16,7 @@
 #include "options/GlobalOpt.h"
 #include "options/Opt.h"
 #include "options/OptFiles.h"
+#include "options/OptLeg.h"
 #include "servers/frame/ToolServer.h"
 
 #include "SimHost.h"
