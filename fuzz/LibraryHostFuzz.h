@@ -1,9 +1,10 @@
 #pragma once
 
 // What the fuzz targets share that drive the module's library tools end to end through the
-// stand-in host: one host for the process with the module attached, a home folder and a shape
-// library root of its own (both removed when the process ends, so nothing is left in the user's
-// home or in the working folder), the library file an input writes, and a script run. A step
+// stand-in host: a fresh host with the module attached for each input, a home folder and a shape
+// library root of its own for the process (both removed when the process ends, so nothing is
+// left in the user's home or in the working folder), the library file an input writes, and a
+// script run. A step
 // may fail (a shape that does not load is the user's to be told about); what must hold is that
 // the run ends, without a sanitizer report, and that what the module wrote is finite.
 
@@ -36,15 +37,30 @@ struct LibraryHostFuzz {
     S3dFixtureLibrary lib{"fuzz_lib"};
     std::unique_ptr<SimHost> host;
 
-    LibraryHostFuzz() {
-        ::setenv("HOME", home.Root().c_str(), 1);
+    LibraryHostFuzz() { ::setenv("HOME", home.Root().c_str(), 1); }
+
+    // A fresh host with the module attached, for one input: nothing of the last input's scene
+    // stays, so that a long run keeps its memory bounded.
+    void Start() {
+        host.reset();
         host = std::make_unique<SimHost>(SimHostSettings{});
         Require(host->Attach(&_mod_descrip));
     }
 
+    // Made once and never destroyed: the module keeps calling into the host's globals until the
+    // process is gone, after the thread's own objects have ended; only the two folders go at
+    // exit.
     static LibraryHostFuzz& Get() {
-        static LibraryHostFuzz h;
-        return h;
+        static LibraryHostFuzz* const h = [] {
+            auto* made = new LibraryHostFuzz();
+            std::atexit([] {
+                std::error_code ec;
+                std::filesystem::remove_all(Get().home.Root(), ec);
+                std::filesystem::remove_all(Get().lib.Root(), ec);
+            });
+            return made;
+        }();
+        return *h;
     }
 
     // The library root made the options' preset path (read by the tools at each start).

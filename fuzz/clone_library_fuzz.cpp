@@ -32,6 +32,7 @@ char const* const c_clone_lib_folders[] = {"ShapeLib1D/F/shape.s1d", "ShapeLib2D
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
     if (size < 3) return 0;
     LibraryHostFuzz& h = LibraryHostFuzz::Get();
+    h.Start();
     int const type = data[0] & 3;
     char const* tool = c_clone_lib_tools[(data[0] >> 2) & 3];
     bool const instances = (data[0] & 0x20) != 0;

@@ -67,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     std::string const file = in.Rest();
 
     LibraryHostFuzz& h = LibraryHostFuzz::Get();
+    h.Start();
     for (int t = e_LibType1D; t <= e_LibTypeFurniture; ++t)
         h.Put(std::string(LibTypeFolder(e_LibType(t)) + 1) + "/fz/custom.s3d", file);
     h.UseLibrary();
