@@ -4,9 +4,9 @@
 // stand-in host: a fresh host with the module attached for each input, a home folder and a shape
 // library root of its own for the process (both removed when the process ends, so nothing is
 // left in the user's home or in the working folder), the library file an input writes, and a
-// script run. A step
-// may fail (a shape that does not load is the user's to be told about); what must hold is that
-// the run ends, without a sanitizer report, and that what the module wrote is finite.
+// script run. A step may fail (a shape that does not load is the user's to be told about); what
+// must hold is that the run ends, without a sanitizer report, and that what the module wrote is
+// finite.
 
 #include "FuzzCheck.h"
 
