@@ -281,6 +281,7 @@ TEST(Examples, EveryExampleRunsTwiceToTheSameFilesAndShowsItsObject) {
         {"library-shape", false, false},    {"patch-network", false, false},
         {"terrain-patch", false, false},    {"refine-minimize-freeze", false, false},
         {"round-box", false, true},         {"profile-sweep", false, true},
+        {"road-arc", false, false},
     };
     // Every example of the folder is in the table.
     std::size_t scripts = 0;
@@ -867,6 +868,45 @@ TEST(Examples, RoundBox) {
         }
     }
     EXPECT_GE(HostPolygons(run.mesh, run.object, VH_TYPE_WSUR).size(), 3u);
+}
+
+TEST(Examples, RoadArc) {
+    ExampleRun run;
+    ASSERT_TRUE(run.Run("road-arc"));
+    // About the arc of radius 4: the outline at 1 to each side, the side lanes 0.2 inside it,
+    // and the lane lines a third of the way across what is left (0.8 / 3 from the path).
+    std::vector<double> const radii{3, 3.2, 4 - 0.8 / 3, 4 + 0.8 / 3, 4.8, 5};
+    std::map<int, int> arcs; // per radius, the half circles found
+    for (std::vector<HostVec> const& c : HostPolygons(run.mesh, run.object, VH_TYPE_CUR2)) {
+        for (HostVec const& p : c) EXPECT_NEAR(p[1], 0.0, 1e-12) << "on the ground";
+        if (c.size() == 2) {
+            // A line across an open end of the road, on the path's end from 3 to 5 out.
+            for (HostVec const& p : c) {
+                EXPECT_NEAR(p[2], 0.0, 1e-9);
+                EXPECT_TRUE(std::abs(p[0]) > 3 - 1e-9 && std::abs(p[0]) < 5 + 1e-9) << p[0];
+            }
+            continue;
+        }
+        // Rational quadratic pieces: ends on the circle, each end's control leg tangent to it.
+        ASSERT_EQ(c.size() % 3, 0u);
+        double const r = std::hypot(c[0][0], c[0][2]);
+        auto const at = std::find_if(radii.begin(), radii.end(),
+                                     [r](double q) { return std::abs(q - r) < 1e-9; });
+        ASSERT_NE(at, radii.end()) << r;
+        double turned = 0;
+        for (std::size_t k = 0; k < c.size(); k += 3) {
+            HostVec const &a = c[k], &m = c[k + 1], &b = c[k + 2];
+            EXPECT_NEAR(std::hypot(a[0], a[2]), r, 1e-9);
+            EXPECT_NEAR(std::hypot(b[0], b[2]), r, 1e-9);
+            EXPECT_NEAR((m[0] - a[0]) * a[0] + (m[2] - a[2]) * a[2], 0.0, 1e-9);
+            EXPECT_NEAR((m[0] - b[0]) * b[0] + (m[2] - b[2]) * b[2], 0.0, 1e-9);
+            turned += std::acos(std::clamp((a[0] * b[0] + a[2] * b[2]) / (r * r), -1.0, 1.0));
+        }
+        EXPECT_NEAR(turned, std::numbers::pi, 1e-9) << "a half circle";
+        ++arcs[int(at - radii.begin())];
+    }
+    ASSERT_EQ(arcs.size(), radii.size());
+    for (auto const& [k, n] : arcs) EXPECT_EQ(n, 1) << radii[std::size_t(k)];
 }
 
 TEST(Examples, ProfileSweep) {
