@@ -281,7 +281,7 @@ TEST(Examples, EveryExampleRunsTwiceToTheSameFilesAndShowsItsObject) {
         {"library-shape", false, false},    {"patch-network", false, false},
         {"terrain-patch", false, false},    {"refine-minimize-freeze", false, false},
         {"round-box", false, true},         {"profile-sweep", false, true},
-        {"road-arc", false, false},
+        {"road-arc", false, false},         {"round-corners", false, false},
     };
     // Every example of the folder is in the table.
     std::size_t scripts = 0;
@@ -907,6 +907,51 @@ TEST(Examples, RoadArc) {
     }
     ASSERT_EQ(arcs.size(), radii.size());
     for (auto const& [k, n] : arcs) EXPECT_EQ(n, 1) << radii[std::size_t(k)];
+}
+
+TEST(Examples, RoundCorners) {
+    ExampleRun run;
+    ASSERT_TRUE(run.Run("round-corners"));
+    std::vector<std::vector<HostVec>> const curves =
+        HostPolygons(run.mesh, run.object, VH_TYPE_CUR2);
+    ASSERT_EQ(curves.size(), 1u) << "the outline stays one curve";
+    std::vector<HostVec> const& c = curves[0];
+    // The pieces follow each other: each starts on the point the one before ends on.
+    std::vector<std::vector<HostVec>> pieces{{c[0]}};
+    for (std::size_t k = 1; k < c.size(); ++k) {
+        if (HostDistance(c[k], c[k - 1]) < 1e-12) pieces.push_back({});
+        pieces.back().push_back(c[k]);
+    }
+    ASSERT_EQ(pieces.size(), 8u);
+    EXPECT_LT(HostDistance(pieces.back().back(), pieces.front().front()), 1e-12) << "closed";
+    double const r = 0.5;
+    int arcs = 0, sides = 0;
+    for (std::vector<HostVec> const& p : pieces) {
+        for (HostVec const& q : p) EXPECT_NEAR(q[1], 0.0, 1e-12);
+        if (p.size() == 2) {
+            // A side, shortened by the radius at both ends.
+            ++sides;
+            bool const alongX = std::abs(p[0][2] - p[1][2]) < 1e-12;
+            double const len = HostDistance(p[0], p[1]);
+            EXPECT_NEAR(len, alongX ? 4 - 2 * r : 2 - 2 * r, 1e-9);
+            continue;
+        }
+        // A quarter circle about the corner moved in by the radius: its control polygon runs
+        // through the rectangle's corner, each leg tangent to the circle at its end.
+        ASSERT_EQ(p.size(), 3u);
+        ++arcs;
+        HostVec const& m = p[1];
+        HostVec const centre{m[0] < 2 ? r : 4 - r, 0, m[2] < 1 ? r : 2 - r};
+        EXPECT_TRUE((std::abs(m[0]) < 1e-9 || std::abs(m[0] - 4) < 1e-9) &&
+                    (std::abs(m[2]) < 1e-9 || std::abs(m[2] - 2) < 1e-9));
+        for (HostVec const& e : {p[0], p[2]}) {
+            EXPECT_NEAR(HostDistance(e, centre), r, 1e-9);
+            EXPECT_NEAR((m[0] - e[0]) * (e[0] - centre[0]) + (m[2] - e[2]) * (e[2] - centre[2]),
+                        0.0, 1e-9);
+        }
+    }
+    EXPECT_EQ(arcs, 4);
+    EXPECT_EQ(sides, 4);
 }
 
 TEST(Examples, ProfileSweep) {
