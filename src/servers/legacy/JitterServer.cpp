@@ -34,15 +34,6 @@ int JitterInt(std::size_t offset) {
     return options.m_obj != nullptr ? options.m_obj->Int32(offset) : 0;
 }
 
-// Both models read again: everything the snapping engine searches, the selected polygons of the
-// primary layer with their connected parts.
-void JitterRead(st_JitterData& d, st_MeshEditOp* op) {
-    d.snapMesh->AddLwMesh(0, 0, ServerSnapLayer(), op);
-    d.primary->AddLwMesh(LwElements::c_selSelected, 0, VH_LAYERS_PRIMARY, op);
-    d.snap->AllocObjectTopo(false);
-    d.work->AllocVolumesUV(true, false);
-}
-
 } // namespace
 
 int Activate_w_JitterTool(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
@@ -75,7 +66,10 @@ void DrawJitter(void* inst, st_LWWireDrawAccess* access) {
 
 char const* BuildJitter(void* inst, st_MeshEditOp* op) {
     st_JitterData& d = JitterData(inst);
-    if (ServerBuildBegin(*d.primary, *d.snapMesh, op)) JitterRead(d, op);
+    // Both models read again when the layer changed: the selected polygons of the primary layer
+    // with their connected parts.
+    if (ServerBuildBegin(*d.primary, *d.snapMesh, op))
+        ServerReadCurveOrder(*d.primary, *d.snapMesh, *d.snap, *d.work, false, op);
     OptLeg* leg = options.m_obj;
     CSys<double> frame;
     if (op == nullptr || op->editState == nullptr || leg == nullptr || !d.tool->IsPhased() ||
@@ -99,11 +93,5 @@ char const* BuildJitter(void* inst, st_MeshEditOp* op) {
 void EndJitter(void* inst, int /*keep*/) {
     st_JitterData& d = JitterData(inst);
     jitter_pivots.Reset();
-    if (d.work != nullptr) d.work->ResetGeom();
-    if (d.snap != nullptr) d.snap->FreeSnapObj();
-    if (d.snapMesh != nullptr) d.snapMesh->Reset(true);
-    if (d.primary != nullptr) d.primary->Reset(true);
-    if (d.tool != nullptr) d.tool->Reset();
-    ServerSaveOptions();
-    d.codes.test = VH_TEST_REBUILD;
+    ServerEndReset(d.work, d.snap, d.snapMesh, d.primary, d.tool, d.codes);
 }
