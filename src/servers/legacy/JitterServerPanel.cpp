@@ -179,4 +179,10 @@ void* PanelJitter(void* inst) {
     return ServerPanel(xpanfJitter, tables.Desc(&GetJitter, &SetJitter, e_JitterCtlClear), inst);
 }
 
-SERVER_FORM_GET_SET(GetJitter, SetJitter, c_jitter_form);
+void* GetJitter(void* inst, unsigned long id) {
+    return c_jitter_form.Get(inst, id);
+}
+
+int SetJitter(void* inst, unsigned long id, void* value) {
+    return c_jitter_form.Set(inst, id, value);
+}

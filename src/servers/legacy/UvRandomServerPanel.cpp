@@ -29,4 +29,10 @@ void* PanelUvRand(void* inst) {
     return ServerPanel(xpanfUvRand, tables.Desc(&GetSpray, &SetSpray, 0), inst);
 }
 
-SERVER_FORM_GET_SET(GetSpray, SetSpray, c_uv_rand_form);
+void* GetSpray(void* inst, unsigned long id) {
+    return c_uv_rand_form.Get(inst, id);
+}
+
+int SetSpray(void* inst, unsigned long id, void* value) {
+    return c_uv_rand_form.Set(inst, id, value);
+}

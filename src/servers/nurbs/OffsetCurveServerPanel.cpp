@@ -74,8 +74,9 @@ constexpr NurbsForm<OffsetTRLwPlugin> c_offset_tr_form{c_offset_tr_rows, &Offset
 } // namespace
 
 void* OffsetTRLwPlugin::Panel() {
-    void* const hints[] = {ServerHintWord(VH_XPHINT_BUTTON), ServerHintWord(e_OffsetTRCtlSelectAll),
-                           ServerHintFunc(&OffsetTRSelectAllEditToolFnc)};
+    static void* const hints[] = {ServerHintWord(VH_XPHINT_BUTTON),
+                                  ServerHintWord(e_OffsetTRCtlSelectAll),
+                                  ServerHintFunc(&OffsetTRSelectAllEditToolFnc)};
     static ServerRowTables const tables(c_offset_tr_rows, hints);
     return NurbsServerPanel(*this, tables, &GetOffsetTR, &SetOffsetTR);
 }

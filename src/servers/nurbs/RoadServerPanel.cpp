@@ -57,18 +57,18 @@ constexpr ServerAt RoadTRAt(int tag) {
 constexpr auto c_road_tr_rows = ServerRowsOf(
     c_nurbs_row_select_all,
     RowPop(e_RoadTRCtlAxis, "Ground Viewport", RoadTRAt(RoadOpt::e_Axis))
-        .Names(c_road_tr_axis_names),
+        .Names(c_road_tr_axis_names).EndsGroup(),
     RowChoice(e_RoadTRCtlEditMode, "Edit Mode", RoadTRAt(RoadOpt::e_EditAllSketch))
         .Names(c_road_tr_edit_names).Then(&RoadTRDirtyTool),
     // The colours of the zones, from the pop-up functions.
-    RowPop(e_RoadTRCtlSketch, ""),
+    RowPop(e_RoadTRCtlSketch, "").Popup(&RoadTR_SketchColorCount, &RoadTR_SketchColorName).EndsGroup(),
     RowChoice(e_RoadTRCtlGeom, "Road Geometry", RoadTRAt(RoadOpt::e_GeomType))
         .Names(c_road_tr_geom_names),
-    RowLength(e_RoadTRCtlWidth, "Width <shift>"),
+    RowLength(e_RoadTRCtlWidth, "Width <shift>").EndsGroup(),
     RowFlag(e_RoadTRCtlLanes, "Road Lanes", RoadTRAt(RoadOpt::e_LanesBool)),
-    RowCount(e_RoadTRCtlCount, "Count").Range(0),
+    RowCount(e_RoadTRCtlCount, "Count").Range(0).EndsGroup(),
     RowFlag(e_RoadTRCtlSLanes, "Road Side Lane", RoadTRAt(RoadOpt::e_SLanesBool)),
-    RowLength(e_RoadTRCtlSWidth, "Width"),
+    RowLength(e_RoadTRCtlSWidth, "Width").EndsGroup(),
     RowFlag(e_RoadTRCtlShowZone, "Show Edges", RoadTRAt(RoadOpt::e_ShowZone)),
     RowFlag(e_RoadTRCtlShowHnd, "Show Handles", RoadTRAt(RoadOpt::e_ShowHnd)),
     RowFlag(e_RoadTRCtlShowDim, "Show Dimension", RoadTRAt(RoadOpt::e_ShowDim))
@@ -139,18 +139,7 @@ constexpr NurbsForm<RoadTRLwPlugin> c_road_tr_form{c_road_tr_rows, &RoadTROwnGet
 void* RoadTRLwPlugin::Panel() {
     static void* const hints[] = {ServerHintWord(VH_XPHINT_BUTTON),
                                   ServerHintWord(e_RoadTRCtlSelectAll),
-                                  ServerHintFunc(&RoadTRSelectAllEditToolFnc),
-                                  ServerHintWord(VH_XPHINT_POPUP_FUNCS),
-                                  ServerHintWord(e_RoadTRCtlSketch),
-                                  ServerHintFunc(&RoadTR_SketchColorCount),
-                                  ServerHintFunc(&RoadTR_SketchColorName),
-                                  ServerHintWord(VH_XPHINT_GROUP_END),
-                                  ServerHintWord(e_RoadTRCtlAxis),
-                                  ServerHintWord(e_RoadTRCtlSketch),
-                                  ServerHintWord(e_RoadTRCtlWidth),
-                                  ServerHintWord(e_RoadTRCtlCount),
-                                  ServerHintWord(e_RoadTRCtlSWidth),
-                                  nullptr};
+                                  ServerHintFunc(&RoadTRSelectAllEditToolFnc)};
     static ServerRowTables const tables(c_road_tr_rows, hints);
     return NurbsServerPanel(*this, tables, &GetRoadTR, &SetRoadTR);
 }

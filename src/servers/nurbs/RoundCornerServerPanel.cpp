@@ -79,9 +79,9 @@ constexpr NurbsForm<RoundCornTRLwPlugin> c_round_corn_form{c_round_corn_rows, &R
 } // namespace
 
 void* RoundCornTRLwPlugin::Panel() {
-    void* const hints[] = {ServerHintWord(VH_XPHINT_BUTTON),
-                           ServerHintWord(e_RoundCornTRCtlSelectAll),
-                           ServerHintFunc(&RoundCornTRSelectAllEditToolFnc)};
+    static void* const hints[] = {ServerHintWord(VH_XPHINT_BUTTON),
+                                  ServerHintWord(e_RoundCornTRCtlSelectAll),
+                                  ServerHintFunc(&RoundCornTRSelectAllEditToolFnc)};
     static ServerRowTables const tables(c_round_corn_rows, hints);
     return NurbsServerPanel(*this, tables, &GetRoundCornTR, &SetRoundCornTR);
 }

@@ -78,9 +78,9 @@ constexpr NurbsForm<RoundEdgeTRLwPlugin> c_round_edge_form{c_round_edge_rows, &R
 } // namespace
 
 void* RoundEdgeTRLwPlugin::Panel() {
-    void* const hints[] = {ServerHintWord(VH_XPHINT_BUTTON),
-                           ServerHintWord(e_RoundEdgeTRCtlSelectAll),
-                           ServerHintFunc(&RoundEdgeTRSelectAllEditToolFnc)};
+    static void* const hints[] = {ServerHintWord(VH_XPHINT_BUTTON),
+                                  ServerHintWord(e_RoundEdgeTRCtlSelectAll),
+                                  ServerHintFunc(&RoundEdgeTRSelectAllEditToolFnc)};
     static ServerRowTables const tables(c_round_edge_rows, hints);
     return NurbsServerPanel(*this, tables, &GetRoundEdgeTR, &SetRoundEdgeTR);
 }
