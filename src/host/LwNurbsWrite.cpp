@@ -448,21 +448,33 @@ void LwNurbs::Remove(st_MeshEditOp* op, Nurbs<double> const& model,
     RemoveFlagged(op, model, &flags, false, nullptr);
 }
 
+namespace {
+
+// Visits each stored point element k of a model uses, in its order (references outside the store
+// skipped).
+template <class F>
+void LwElemPnts(Element<double> const& e, int k, int storeLength, F&& visit) {
+    PntTopo t;
+    t.m_elem = k;
+    do {
+        int const p = e.Pnt(t);
+        if (p >= 0 && p < storeLength) visit(p);
+    } while (e.IterElemP(t));
+}
+
+} // namespace
+
 char const* LwNurbs::Unsound(Nurbs<double> const& model) {
     LwResultCheck check;
     Points<double> const& store = model.m_points;
     for (int k = 0; k < model.m_elems.Length(); ++k) {
         Element<double> const* e = model.m_elems[k];
         if (!e) continue;
-        PntTopo t;
-        t.m_elem = k;
         int n = 0;
-        do {
-            int const p = e->Pnt(t);
-            if (p < 0 || p >= store.Length()) continue;
+        LwElemPnts(*e, k, store.Length(), [&](int p) {
             check.Add(store.m_pnts[p].m_pos);
             ++n;
-        } while (e->IterElemP(t));
+        });
         check.AddShape(n);
     }
     return check.Fault();
@@ -487,13 +499,10 @@ void LwNurbs::RemoveWrite(st_MeshEditOp* op, Nurbs<double> const& in,
         for (int k = 0; k < outModel.m_elems.Length(); ++k) {
             Element<double> const* e = outModel.m_elems[k];
             if (!e) continue;
-            PntTopo t;
-            t.m_elem = k;
-            do {
-                int const p = e->Pnt(t);
-                if (p >= 0 && p < out.Length() && out.m_pnts[p].m_host != 0)
+            LwElemPnts(*e, k, out.Length(), [&](int p) {
+                if (out.m_pnts[p].m_host != 0)
                     keep.Add(reinterpret_cast<st_GCoreVertex*>(out.m_pnts[p].m_host), 64);
-            } while (e->IterElemP(t));
+            });
         }
         RemoveFlagged(op, in, &flags, false, &keep);
     }
