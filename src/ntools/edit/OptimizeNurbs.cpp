@@ -10,6 +10,7 @@
 #include "geom/curve/NurbsCurve.h"
 #include "geom/elem/BaseViewport.h"
 #include "geom/elem/LinearSurface.h"
+#include "geom/knot/KnotReduce.h"
 #include "geom/loop/SurfLoops.h"
 #include "geom/segment/SegKnotDev.h"
 #include "geom/surface/FlatSurface.h"
@@ -445,6 +446,81 @@ bool OptimizeNurbs<T>::AllocReduce() {
     return true;
 }
 
+namespace {
+
+// The candidate knots (ascending indexes) that every iso curve of a row can lose together:
+// accepted one at a time from the last down, each against the unreduced curves, so that the
+// removals together stay within the tolerance; accepted comes out descending. An iso curve on
+// a periodic vector is reduced on working copies, the others by local removal.
+template <class T>
+void RowRemoveKnots(std::vector<std::unique_ptr<BaseSegment<T>>> const& isos,
+                    DynamicArray<int> const& cand, T tol, DynamicArray<int>& accepted) {
+    bool periodic = false;
+    for (auto const& iso : isos) {
+        BKnot<T> const& k = *iso->Knot();
+        periodic = periodic || k.Degree() < 0 || k.Count() <= k.Degree() || k[0] != k[k.Degree()];
+    }
+    if (!periodic) {
+        std::vector<KnotReducer<T, Vec4<T>>> work;
+        work.reserve(isos.size());
+        DynamicArray<Vec4<T>> pw;
+        for (auto const& iso : isos) {
+            bool rational = false;
+            pw.ReAlloc(iso->Count());
+            for (int i = 0; i < iso->Count(); ++i) {
+                iso->CalcPw4(pw[i], i);
+                rational = rational || pw[i].w != T(1);
+            }
+            BKnot<T> const& k = *iso->Knot();
+            work.emplace_back(pw.m_buffer, pw.Length(), k.m_buffer, k.Count(), k.Degree(),
+                              rational);
+        }
+        for (int c = cand.Length() - 1; c >= 0; --c) {
+            int const idx = cand[c];
+            size_t done = 0;
+            bool ok = true;
+            for (; done < work.size() && ok; ++done) {
+                if (!work[done].Remove(idx)) break;
+                BaseSegment<T> const& iso = *isos[done];
+                ok = work[done].Deviation(iso, *iso.Knot(), iso.m_closed, idx) <= tol;
+            }
+            if (ok && done == work.size()) {
+                accepted.Add(idx, 8);
+                continue;
+            }
+            // The curves that lost the knot get it back (the last one too when it failed).
+            for (size_t k = done; k-- > 0;) work[k].Undo();
+        }
+        return;
+    }
+    std::vector<std::unique_ptr<BaseSegment<T>>> work;
+    for (auto const& s2 : isos) work.emplace_back(s2->Clone());
+    DynamicArray<int> one;
+    for (int c = cand.Length() - 1; c >= 0; --c) {
+        int const idx = cand[c];
+        std::vector<std::unique_ptr<BaseSegment<T>>> trial;
+        bool ok = true;
+        for (size_t k = 0; k < work.size() && ok; ++k) {
+            one.Reset();
+            one.Add(idx, 1);
+            BaseSegment<T>* t = work[k]->CloneRemoveKnots(one);
+            if (!t || !t->Knot() || t->Knot()->Count() != work[k]->Knot()->Count() - 1) {
+                delete t;
+                ok = false;
+                break;
+            }
+            trial.emplace_back(t);
+            T const dev = CalcRemoveKnotDev<T>(*isos[k], *t, static_cast<unsigned>(idx));
+            if (!(dev <= tol)) ok = false;
+        }
+        if (!ok) continue;
+        work.swap(trial);
+        accepted.Add(idx, 8);
+    }
+}
+
+} // namespace
+
 template <class T>
 void OptimizeNurbs<T>::AllocGridRows(T tol) {
     Nurbs<T> const& in = *this->InNurbs();
@@ -533,33 +609,8 @@ void OptimizeNurbs<T>::AllocGridRows(T tol) {
             if (!fits || isos.empty()) continue;
             DynamicArray<int> cand;
             isos[0]->CalcMaxRemoveKnotI(cand);
-            // Accepted one at a time, from the last knot down, each against the unreduced
-            // curves: the removals together stay within the tolerance.
-            std::vector<std::unique_ptr<BaseSegment<T>>> work;
-            for (auto const& s2 : isos) work.emplace_back(s2->Clone());
             DynamicArray<int> accepted;
-            DynamicArray<int> one;
-            for (int c = cand.Length() - 1; c >= 0; --c) {
-                int const idx = cand[c];
-                std::vector<std::unique_ptr<BaseSegment<T>>> trial;
-                bool ok = true;
-                for (size_t k = 0; k < work.size() && ok; ++k) {
-                    one.Reset();
-                    one.Add(idx, 1);
-                    BaseSegment<T>* t = work[k]->CloneRemoveKnots(one);
-                    if (!t || !t->Knot() || t->Knot()->Count() != work[k]->Knot()->Count() - 1) {
-                        delete t;
-                        ok = false;
-                        break;
-                    }
-                    trial.emplace_back(t);
-                    T const dev = CalcRemoveKnotDev<T>(*isos[k], *t, static_cast<unsigned>(idx));
-                    if (!(dev <= tol)) ok = false;
-                }
-                if (!ok) continue;
-                work.swap(trial);
-                accepted.Add(idx, 8);
-            }
+            RowRemoveKnots(isos, cand, tol, accepted);
             if (accepted.Length() == 0) continue;
             if (accepted.Length() > 1) std::reverse(&accepted[0], &accepted[0] + accepted.Length());
             for (size_t i = 0; i < surfs.size(); ++i) {
