@@ -158,7 +158,7 @@ public:
 
     // The point of the reduced curve at u (clamped into the valid range as FindSpan does).
     Vec3<T> CalcPnt(T u) const {
-        int const span = FindSpan(u);
+        int const span = FindKnotSpan(m_k, m_p, m_k.Length(), u);
         knot_reduce_detail::GapKnots<T> const U{m_k, m_p};
         int const base = span - m_p;
         auto const s = SpanPnt(span, u, U, [&](int j) { return Pt::Get(m_cp[base + j]); });
@@ -216,33 +216,6 @@ public:
     }
 
 private:
-    // BKnot::FindSpan on the current knots.
-    int FindSpan(T u) const {
-        int const p = m_p;
-        int const n = m_k.Length() - p - 1;
-        if (u >= m_k[n]) {
-            int i = n - 1;
-            while (i > p && m_k[i] == m_k[n]) --i;
-            return i;
-        }
-        if (u <= m_k[p]) {
-            int i = p;
-            while (i < n - 1 && m_k[i + 1] == m_k[p]) ++i;
-            return i;
-        }
-        int low = p;
-        int high = n;
-        int mid = (low + high) / 2;
-        while (u < m_k[mid] || u >= m_k[mid + 1]) {
-            if (u < m_k[mid])
-                high = mid;
-            else
-                low = mid;
-            mid = (low + high) / 2;
-        }
-        return mid;
-    }
-
     knot_reduce_detail::GapBuffer<Item> m_cp;
     knot_reduce_detail::GapBuffer<T> m_k;
     int m_p;

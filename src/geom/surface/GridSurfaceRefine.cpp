@@ -27,6 +27,25 @@ bool RefineFitsCount(BKnot<T> const& k, int count) {
     return k.m_p >= 0 && k.m_p <= 3 && k.Count() == count + k.m_p + 1;
 }
 
+// The ascending list inserted into one direction at once (A5.5); false, nothing changed, when
+// the refinement refuses it.
+template <class T, class Dir, class G>
+bool InsertAtOnce(G& grid, BKnot<T>& knot, DynamicArray<T> const& list) {
+    using P = NurbsGridItem<G>;
+    using V = typename NurbsPnt<P>::V;
+    G refined;
+    BKnot<T> kRefined;
+    bool ok;
+    if constexpr (std::is_same_v<Dir, GP>)
+        ok = RefineSurKnotU_Legacy<T, V, P>(refined, kRefined, grid, knot, list);
+    else
+        ok = RefineSurKnotV_Legacy<T, V, P>(refined, kRefined, grid, knot, list);
+    if (!ok) return false;
+    grid = refined;
+    knot = kRefined;
+    return true;
+}
+
 // One direction's refinement: Dir GP works on rows (U), GPR on columns (V).
 template <class T, class Dir, class G>
 void RefineDir(G& grid, BKnot<T>& knot, BKnot<T> const& target) {
@@ -51,17 +70,7 @@ void RefineDir(G& grid, BKnot<T>& knot, BKnot<T> const& target) {
     // of each interior knot the target holds.
     KnotInsert<T> list;
     list.AddKnot(knot, target);
-    if (list.Length() == 0) return;
-    G refined;
-    BKnot<T> kRefined;
-    bool ok;
-    if constexpr (alongU)
-        ok = RefineSurKnotU_Legacy<T, V, P>(refined, kRefined, grid, knot, list);
-    else
-        ok = RefineSurKnotV_Legacy<T, V, P>(refined, kRefined, grid, knot, list);
-    if (!ok) return;
-    grid = refined;
-    knot = kRefined;
+    if (list.Length() > 0) InsertAtOnce<T, Dir>(grid, knot, list);
 }
 
 template <class T, class Dir, class G>
@@ -78,20 +87,7 @@ void InsertDir(G& grid, BKnot<T>& knot, bool closed, DynamicArray<T> const& list
     bool together = !closed && list.Length() > 1;
     for (int k = 0; together && k < list.Length(); ++k)
         together = list[k] > knot[p] && list[k] < knot[m - p] && (k == 0 || list[k] >= list[k - 1]);
-    if (together) {
-        G refined;
-        BKnot<T> kRefined;
-        bool ok;
-        if constexpr (alongU)
-            ok = RefineSurKnotU_Legacy<T, V, P>(refined, kRefined, grid, knot, list);
-        else
-            ok = RefineSurKnotV_Legacy<T, V, P>(refined, kRefined, grid, knot, list);
-        if (ok) {
-            grid = refined;
-            knot = kRefined;
-            return;
-        }
-    }
+    if (together && InsertAtOnce<T, Dir>(grid, knot, list)) return;
     for (int k = 0; k < list.Length(); ++k)
         InsertSurKnotFnc<T, V, P, Dir>(grid, knot, closed, list[k], list.Length());
 }

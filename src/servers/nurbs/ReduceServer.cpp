@@ -133,7 +133,14 @@ char const* BuildReduce(void* inst, st_MeshEditOp* op) {
         ReduceRead(d, op);
     else
         d.elems->m_op = op;
-    if (d.run == 1) ReduceWrite(d);
+    if (d.run != 1) return nullptr;
+    if (d.obj->m_polys.m_surfs.Length() == 0 && d.obj->m_curs.CurCount() == 0) {
+        if (d.told == 0) ServerInfoMessage("Nothing to reduce: the layer holds no faces or curves");
+        d.told = 1;
+        return nullptr;
+    }
+    ReduceWrite(d);
+    d.told = 0;
     return nullptr;
 }
 

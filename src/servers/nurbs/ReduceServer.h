@@ -28,6 +28,7 @@ struct st_ReduceData {
     int run;           // 1 while the tool is active
     int update;        // 1 when a build is wanted: what TestReduce answers
     int dirty;         // 1 after a panel change, until the next draw
+    int told;          // 1 once a build found nothing to reduce, until one reduces
 };
 
 enum e_ReduceCtl : unsigned long {

@@ -142,3 +142,38 @@ TEST(ReduceServer, PanelStoresTheAngleAtZeroOrAboveAndSavesAtOnce) {
     int v = 1;
     EXPECT_EQ(SetReduce(nullptr, e_ReduceCtlPoints, &v), VH_XPSET_IGNORED);
 }
+
+// On an empty layer, faces and a curve, whatever the user does with the tool (presses, drags,
+// keeps, drops and takes it up again) ends without an error or a host asked to rebuild for
+// ever; the empty layer is told about once.
+TEST(ReduceServer, WalksEveryStateWithoutRebuildingForEver) {
+    for (int scene = 0; scene < 3; ++scene) {
+        SCOPED_TRACE(scene);
+        ServerHost h(ReduceDescriptor());
+        ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+        if (scene == 1) {
+            RedAddScene(h);
+            h.SelectAll();
+        }
+        if (scene == 2) h.AddPolyLine({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}});
+        ASSERT_TRUE(h.Run("activate Reduce\n" + NurbsClick("top", {0.5, 0, 0.5}) +
+                          "drag top at 0.2 0 0.2 to at 1.8 0 1.8\naccept\n" +
+                          NurbsClick("top", {1, 0, 0}) + "cancel\nactivate Reduce\naccept\n"));
+        int told = 0;
+        for (std::string const& r : h.host.Reports()) {
+            EXPECT_EQ(r.find("error"), std::string::npos) << r;
+            EXPECT_EQ(r.find("rebuild cap"), std::string::npos) << r;
+            if (r.find("Nothing to reduce") != std::string::npos) ++told;
+        }
+        // Told once per activation on the empty layer.
+        EXPECT_EQ(told, scene == 0 ? 2 : 0);
+        if (scene == 1) {
+            EXPECT_EQ(h.Polygons(VH_TYPE_FACE).size(), 2u);
+        }
+        if (scene == 2) {
+            ASSERT_EQ(h.Curves().size(), 1u);
+            EXPECT_EQ(h.Curves()[0].segments, 1);
+        }
+        EXPECT_TRUE(h.FreePoints().empty());
+    }
+}
