@@ -71,9 +71,12 @@
 #include "servers/edit/ScaleServer.h"
 #include "servers/edit/VectorCloneServer.h"
 #include "servers/legacy/BoolServer.h"
+#include "servers/legacy/EngraverServer.h"
 #include "servers/legacy/ExtrudeServer.h"
 #include "servers/legacy/ExtrudeToolServer.h"
+#include "servers/legacy/JitterServer.h"
 #include "servers/legacy/KnifeServer.h"
+#include "servers/legacy/UvRandomServer.h"
 #include "servers/legacy/NurbsSelCommands.h"
 #include "servers/legacy/OffsetLegacyServer.h"
 #include "servers/legacy/ProfileServer.h"
@@ -88,6 +91,7 @@
 #include "servers/nurbs/OffsetEdgeServer.h"
 #include "servers/nurbs/PatchServer.h"
 #include "servers/nurbs/QuadsPatchServer.h"
+#include "servers/nurbs/RoadServer.h"
 #include "servers/nurbs/RoundCornerServer.h"
 #include "servers/nurbs/RoundEdgeServer.h"
 #include "servers/nurbs/SoftEdgeServer.h"
@@ -237,7 +241,7 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL_BY("RoundTool", "Round Legacy", "Edit", c_pol, &Activate_w_RoundTool),
     VEMRO_TOOL_BY("ProfileTool", "Profile", "Edit", c_pol, &Activate_w_ProfileTool),
 
-    VEMRO_TOOL("EngraverTool", "Engraver", "Detail", c_pol),
+    VEMRO_TOOL_BY("EngraverTool", "Engraver", "Detail", c_pol, &Activate_w_EngraverTool),
 
     VEMRO_TOOL_BY("BoolTool", "Bool", "Edit", c_pol, &Activate_w_BoolTool),
     VEMRO_TOOL_BY("ExtendTool", "Extend", "Edit", c_pol, &Activate_w_ExtendTool),
@@ -247,12 +251,12 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL("CurDivide", "Divide", "Edit", c_pol),
     VEMRO_TOOL("Material", "Material Picker", "Edit", c_pol),
 
-    VEMRO_TOOL("JitterTool", "Jitter Tool", "Random", nullptr),
-    VEMRO_TOOL("UvRandom", "Uv Random", "Random", nullptr),
+    VEMRO_TOOL_BY("JitterTool", "Jitter Tool", "Random", nullptr, &Activate_w_JitterTool),
+    VEMRO_TOOL_BY("UvRandom", "Uv Random", "Random", nullptr, &Activate_UvRandom),
     VEMRO_COMMAND("SelectRandom", "Select Random", "Random", nullptr),
     VEMRO_COMMAND("SurfaceRandom", "Surface Random", "Random", c_pol),
 
-    VEMRO_ADAPTER("Road TR", "Road TR", "Infrastructure", nullptr),
+    VEMRO_ADAPTER_BY("Road TR", "Road TR", "Infrastructure", nullptr, &RoadTRActivate),
     VEMRO_TOOL("CrossWalk", "CrossWalk", "Infrastructure", nullptr),
     VEMRO_TOOL("RoadLines", "Road Lines", "Infrastructure", c_pol),
 
