@@ -90,6 +90,10 @@ constexpr auto c_refine_rows = ServerRowsOf(
 
 constexpr NurbsForm<RefineLwPlugin> c_refine_form{c_refine_rows, &RefineOwnGet, &RefineOwnSet};
 
+// clang-format off
+void* const c_refine_hints[] = {ServerHintWord(VH_XPHINT_BUTTON), ServerHintWord(c_nurbs_ctl_vault), ServerHintFunc(&RefineSaveToValutFnc)};
+// clang-format on
+
 // The refine angle of a level button, taken by the panel of p.
 template <class P>
 void RefineSetAngle(P& p, double angle) {
@@ -176,6 +180,9 @@ constexpr NurbsForm<EdgeRefineLwPlugin> c_edge_refine_form{c_edge_refine_rows, &
 void* const c_edge_refine_hints[] = {ServerHintWord(VH_XPHINT_BUTTON),
                                      ServerHintWord(e_EdgeRefineCtlSelectAll),
                                      ServerHintFunc(&EdgeRefineSelectAllEditToolFnc),
+                                     ServerHintWord(VH_XPHINT_BUTTON),
+                                     ServerHintWord(c_nurbs_ctl_vault),
+                                     ServerHintFunc(&EdgeRefineSaveToValutFnc),
                                      ServerHintWord(VH_XPHINT_GROUP_END),
                                      ServerHintWord(e_EdgeRefineCtlSelectAll),
                                      nullptr};
@@ -290,7 +297,7 @@ constexpr auto c_minimize_rows = ServerRowsOf(
         .When(&MinimizeCorn),
     RowFlag(e_MinimizeCtlKnot, "Knots", MinimizeAt(OptimizeOpt::e_Knot)),
     RowLength(e_MinimizeCtlThresh, "Threshold",
-              AtOwnTag(Opt::e_ReduceEdg, OptimizeOpt::e_KnotThresh)).When(&MinimizeKnot).EndsGroup(),
+              AtOwnTag(Opt::e_ReduceEdg, OptimizeOpt::e_KnotThresh)).When(&MinimizeKnot).EndsGroup().EndsGroup(),
     RowFlag(e_MinimizeCtlShowCorn, "Show Reduced Points", MinimizeAt(OptimizeOpt::e_ShowRedCorn))
         .When(&MinimizeCorn),
     RowFlag(e_MinimizeCtlShowKnot, "Show Reduced Knots", MinimizeAt(OptimizeOpt::e_ShowRedKnot))
@@ -304,10 +311,19 @@ constexpr NurbsForm<MinimizeEdgeLwPlugin> c_minimize_edge_form{
     c_minimize_edge_rows, &MinimizeOwnGet<MinimizeEdgeLwPlugin>,
     &MinimizeOwnSet<MinimizeEdgeLwPlugin>};
 
+// The dividers' list runs to the end of the hints.
+// clang-format off
+void* const c_minimize_hints[] = {ServerHintWord(VH_XPHINT_BUTTON), ServerHintWord(c_nurbs_ctl_vault), ServerHintFunc(&MinimizeSaveToValutFnc)};
+// clang-format on
+// Minimize Edge's own, which NurbsServerEdgeHints puts behind its select-all button.
+void* const c_minimize_edge_hints[] = {ServerHintWord(VH_XPHINT_BUTTON),
+                                       ServerHintWord(c_nurbs_ctl_vault),
+                                       ServerHintFunc(&MinimizeEdgeSaveToValutFnc)};
+
 } // namespace
 
 void* RefineLwPlugin::Panel() {
-    static ServerRowTables const tables(c_refine_rows, {});
+    static ServerRowTables const tables(c_refine_rows, c_refine_hints);
     return NurbsServerPanel(*this, tables, &GetRefine, &SetRefine);
 }
 void* GetRefine(void*, unsigned long id) {
@@ -367,12 +383,13 @@ void Btn_FreezeSetLevelHigh(XPanelId, int) {
 }
 
 void* MinimizeLwPlugin::Panel() {
-    static ServerRowTables const tables(c_minimize_rows, {});
+    static ServerRowTables const tables(c_minimize_rows, c_minimize_hints);
     return NurbsServerPanel(*this, tables, &GetMinimize, &SetMinimize);
 }
 void* MinimizeEdgeLwPlugin::Panel() {
     static ServerRowTables const tables(
-        c_minimize_edge_rows, NurbsServerEdgeHints({}, &MinimizeEdgeSelectAllEditToolFnc));
+        c_minimize_edge_rows,
+        NurbsServerEdgeHints(c_minimize_edge_hints, &MinimizeEdgeSelectAllEditToolFnc));
     return NurbsServerPanel(*this, tables, &GetMinimizeEdge, &SetMinimizeEdge);
 }
 void* GetMinimize(void*, unsigned long id) {
