@@ -4,6 +4,7 @@
 #include "geom/elem/GeomPick.h"
 #include "host/LwElements.h"
 #include "host/LwViewport.h"
+#include "mesh/polys/Pol.h"
 #include "mesh/polys/Polys.h"
 #include "mesh/polys/Surf.h"
 #include "snap/CSnap.h"
