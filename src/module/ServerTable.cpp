@@ -72,8 +72,10 @@
 #include "servers/edit/VectorCloneServer.h"
 #include "servers/legacy/BoolServer.h"
 #include "servers/legacy/CurDivideServer.h"
+#include "servers/legacy/EngraverServer.h"
 #include "servers/legacy/ExtrudeServer.h"
 #include "servers/legacy/ExtrudeToolServer.h"
+#include "servers/legacy/JitterServer.h"
 #include "servers/legacy/KnifeServer.h"
 #include "servers/legacy/MaterialServer.h"
 #include "servers/legacy/NurbsSelCommands.h"
@@ -81,6 +83,7 @@
 #include "servers/legacy/ProfileServer.h"
 #include "servers/legacy/RoundLegacyServer.h"
 #include "servers/legacy/TrimServer.h"
+#include "servers/legacy/UvRandomServer.h"
 #include "servers/nurbs/DetailServer.h"
 #include "servers/nurbs/DivideServer.h"
 #include "servers/nurbs/ExplodeServer.h"
@@ -240,7 +243,7 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL_BY("RoundTool", "Round Legacy", "Edit", c_pol, &Activate_w_RoundTool),
     VEMRO_TOOL_BY("ProfileTool", "Profile", "Edit", c_pol, &Activate_w_ProfileTool),
 
-    VEMRO_TOOL("EngraverTool", "Engraver", "Detail", c_pol),
+    VEMRO_TOOL_BY("EngraverTool", "Engraver", "Detail", c_pol, &Activate_w_EngraverTool),
 
     VEMRO_TOOL_BY("BoolTool", "Bool", "Edit", c_pol, &Activate_w_BoolTool),
     VEMRO_TOOL_BY("ExtendTool", "Extend", "Edit", c_pol, &Activate_w_ExtendTool),
@@ -250,8 +253,8 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL_BY("CurDivide", "Divide", "Edit", c_pol, &Activate_w_CurDivide),
     VEMRO_TOOL_BY("Material", "Material Picker", "Edit", c_pol, &Activate_w_Material),
 
-    VEMRO_TOOL("JitterTool", "Jitter Tool", "Random", nullptr),
-    VEMRO_TOOL("UvRandom", "Uv Random", "Random", nullptr),
+    VEMRO_TOOL_BY("JitterTool", "Jitter Tool", "Random", nullptr, &Activate_w_JitterTool),
+    VEMRO_TOOL_BY("UvRandom", "Uv Random", "Random", nullptr, &Activate_UvRandom),
     VEMRO_COMMAND("SelectRandom", "Select Random", "Random", nullptr),
     VEMRO_COMMAND("SurfaceRandom", "Surface Random", "Random", c_pol),
 

@@ -126,8 +126,8 @@ TEST_F(UVUtilTest, RectUvMapsEveryPolygonWithCornersAtZeroAndOne) {
     EXPECT_EQ(MappedFaces(box.m_mem, "1"), 6) << "an empty choice names the map 1";
     EXPECT_STREQ(u->UvMapPointerM()->ValM().Str(), "1");
     EXPECT_EQ(u->m_outlines.Length(), 6);
-    // The top face spans the rectangle: its UVs are the corners of one unit tile (the tile
-    // starts at the rectangle tool's anchor corner).
+    // The top face spans the rectangle: its UVs are the corners of the tile [0, 1]^2 (the
+    // tiles are laid from the rectangle tool's anchor corner, which is a far corner here).
     std::set<std::pair<long, long>> corners;
     for (auto const& [key, uv] : ReadUvs(box.m_mem, "1")) {
         V const& q = box.m_mem.verts[key.second].pos;
@@ -136,12 +136,7 @@ TEST_F(UVUtilTest, RectUvMapsEveryPolygonWithCornersAtZeroAndOne) {
         EXPECT_NEAR(uv.y, std::round(uv.y), 1e-9);
         corners.insert({std::lround(uv.x), std::lround(uv.y)});
     }
-    ASSERT_EQ(corners.size(), 4u);
-    auto const lo = *corners.begin();
-    EXPECT_EQ(corners, (std::set<std::pair<long, long>>{lo,
-                                                        {lo.first + 1, lo.second},
-                                                        {lo.first, lo.second + 1},
-                                                        {lo.first + 1, lo.second + 1}}));
+    EXPECT_EQ(corners, (std::set<std::pair<long, long>>{{0, 0}, {1, 0}, {0, 1}, {1, 1}}));
 }
 
 TEST_F(UVUtilTest, RectUvChoosesThePolygonsByMode) {
