@@ -93,6 +93,7 @@
 #include "servers/nurbs/OffsetEdgeServer.h"
 #include "servers/nurbs/PatchServer.h"
 #include "servers/nurbs/QuadsPatchServer.h"
+#include "servers/nurbs/RoadServer.h"
 #include "servers/nurbs/RoundCornerServer.h"
 #include "servers/nurbs/RoundEdgeServer.h"
 #include "servers/nurbs/SoftEdgeServer.h"
@@ -258,7 +259,7 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_COMMAND("SelectRandom", "Select Random", "Random", nullptr),
     VEMRO_COMMAND("SurfaceRandom", "Surface Random", "Random", c_pol),
 
-    VEMRO_ADAPTER("Road TR", "Road TR", "Infrastructure", nullptr),
+    VEMRO_ADAPTER_BY("Road TR", "Road TR", "Infrastructure", nullptr, &RoadTRActivate),
     VEMRO_TOOL("CrossWalk", "CrossWalk", "Infrastructure", nullptr),
     VEMRO_TOOL("RoadLines", "Road Lines", "Infrastructure", c_pol),
 
