@@ -86,6 +86,9 @@ QuadUVUtil::QuadUVUtil() {
     if (Tag* size = SetTag(uv, UVUtilOpt::e_UvSize)) SetSize(*size);
     auto* quad = OptSet<QuadUVOpt>(Opt::e_QuadUV);
     if (QuadTool* t = QuadM()) {
+        // The tool's own orientation buttons turn the grid, and the choice persists.
+        if (Tag* o = SetTag(quad, QuadUVOpt::e_OrientHV))
+            static_cast<Tag&>(t->TagM(CsTool::e_OrientHV)).ConnectOptRecur(*o);
         if (Tag* f = SetTag(quad, QuadUVOpt::e_FlipU))
             m_flipU = t->AddBToolButton(2, 0, e_ButSize25, e_ButToggle, 0, "Flip U", *f);
         if (Tag* f = SetTag(quad, QuadUVOpt::e_FlipV))
@@ -156,7 +159,7 @@ void QuadUVUtil::ModifyUV(SSlave<GObj> ref, Wrap& w, char const* name) {
     }
 
     QuadUVTurn turn;
-    turn.vertical = SetInt(quad, QuadUVOpt::e_OrientHV) != 0;
+    turn.vertical = t->TagC(CsTool::e_OrientHV).Int() != 0;
     turn.flipU = SetInt(quad, QuadUVOpt::e_FlipU) != 0;
     turn.flipV = SetInt(quad, QuadUVOpt::e_FlipV) != 0;
     DynamicArray<int> list;
@@ -177,6 +180,8 @@ RectUVUtil::RectUVUtil() {
     if (t != nullptr && d != nullptr) {
         if (Tag* mode = SetTag(d, RectUVOpt::e_RectMode)) t->IniModeSize(*mode, true);
         if (Tag* size = SetTag(d, RectUVOpt::e_Size)) t->SetSize(*size);
+        if (Tag* o = SetTag(d, RectUVOpt::e_OrientHV))
+            static_cast<Tag&>(t->TagM(CsTool::e_OrientHV)).ConnectOptRecur(*o);
         if (Tag* fix = SetTag(d, RectUVOpt::e_Fix)) t->IniFix(*fix);
     }
     IniPanel();
