@@ -80,6 +80,7 @@
 #include "servers/legacy/OffsetLegacyServer.h"
 #include "servers/legacy/ProfileServer.h"
 #include "servers/legacy/QuadUVServer.h"
+#include "servers/legacy/RandomCommands.h"
 #include "servers/legacy/RectangleUVServer.h"
 #include "servers/legacy/RoundLegacyServer.h"
 #include "servers/legacy/TrimServer.h"
@@ -256,8 +257,10 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
 
     VEMRO_TOOL_BY("JitterTool", "Jitter Tool", "Random", nullptr, &Activate_w_JitterTool),
     VEMRO_TOOL_BY("UvRandom", "Uv Random", "Random", nullptr, &Activate_UvRandom),
-    VEMRO_COMMAND("SelectRandom", "Select Random", "Random", nullptr),
-    VEMRO_COMMAND("SurfaceRandom", "Surface Random", "Random", c_pol),
+    VEMRO_COMMAND_BY("SelectRandom", "Select Random", "Random", nullptr,
+                     &Activate_w_SelectRandom),
+    VEMRO_COMMAND_BY("SurfaceRandom", "Surface Random", "Random", c_pol,
+                     &Activate_w_SurfaceRandom),
 
     VEMRO_ADAPTER_BY("Road TR", "Road TR", "Infrastructure", nullptr, &RoadTRActivate),
     VEMRO_TOOL("CrossWalk", "CrossWalk", "Infrastructure", nullptr),
