@@ -70,6 +70,7 @@
 #include "servers/edit/RotateServer.h"
 #include "servers/edit/ScaleServer.h"
 #include "servers/edit/VectorCloneServer.h"
+#include "servers/legacy/BoolServer.h"
 #include "servers/legacy/ExtrudeServer.h"
 #include "servers/legacy/ExtrudeToolServer.h"
 #include "servers/legacy/KnifeServer.h"
@@ -77,6 +78,7 @@
 #include "servers/legacy/OffsetLegacyServer.h"
 #include "servers/legacy/ProfileServer.h"
 #include "servers/legacy/RoundLegacyServer.h"
+#include "servers/legacy/TrimServer.h"
 #include "servers/nurbs/DetailServer.h"
 #include "servers/nurbs/DivideServer.h"
 #include "servers/nurbs/ExplodeServer.h"
@@ -237,11 +239,11 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
 
     VEMRO_TOOL("EngraverTool", "Engraver", "Detail", c_pol),
 
-    VEMRO_TOOL("BoolTool", "Bool", "Edit", c_pol),
-    VEMRO_TOOL("ExtendTool", "Extend", "Edit", c_pol),
+    VEMRO_TOOL_BY("BoolTool", "Bool", "Edit", c_pol, &Activate_w_BoolTool),
+    VEMRO_TOOL_BY("ExtendTool", "Extend", "Edit", c_pol, &Activate_w_ExtendTool),
     VEMRO_TOOL_BY("ExtrudeTool", "Extrude Tool", "Edit", c_pol, &Activate_w_ExtrudeTool),
     VEMRO_TOOL_BY("KnifeTool", "Knife Tool", "Edit", c_pol, &Activate_w_KnifeTool),
-    VEMRO_TOOL("TrimTool", "Trim", "Edit", c_pol),
+    VEMRO_TOOL_BY("TrimTool", "Trim", "Edit", c_pol, &Activate_w_TrimTool),
     VEMRO_TOOL("CurDivide", "Divide", "Edit", c_pol),
     VEMRO_TOOL("Material", "Material Picker", "Edit", c_pol),
 

@@ -13,7 +13,10 @@
 #include "objbase/GObj.h"
 #include "options/OptLeg.h"
 #include "scene/BTool.h"
+#include "scene/Scene.h"
+#include "scene/Viewport.h"
 #include "snap/CSnap.h"
+#include "snap/SnapRes.h"
 #include "tool/Zone.h"
 
 #include "tool/EditTool.h"
@@ -38,6 +41,9 @@ void LegacyMakeTwoShape(LwElements*& primary, LwElements*& snapMesh, GObj*& work
 
 void LegacyMakePickShape(LwElements*& mesh, CSnap*& snap) {
     mesh = new LwElements();
+    // What a click writes in place of selected elements stays selected, so that the next click
+    // of the same tool finds it.
+    mesh->m_selectWritten = true;
     snap = new CSnap(*mesh, options.m_obj->Snap(), lw_scene.m_obj);
 }
 
@@ -72,6 +78,18 @@ int LegacyDownPick(st_LWToolEvent* ev, LwViewport& downVpt, int& clicked, int te
     return 1;
 }
 
+void LegacyDrawPlain(st_LWWireDrawAccess* access, st_ServerCodes& c) {
+    LwViewport vp;
+    ServerDrawBegin(vp, access, nullptr);
+    c.dirty = 0;
+}
+
+void LegacyEventPick(int code, int& clicked, st_ServerCodes& c) {
+    if (code < 0 || code > 2) return;
+    clicked = 0;
+    c.Set(VH_TEST_REBUILD, c_server_dirty_all);
+}
+
 // ---- Panels -------------------------------------------------------------------------------------
 
 void* LegacyToolValue(EditTool* tool) {
@@ -96,14 +114,27 @@ void LegacyLegAtLeastTenthPixel(std::size_t offset) {
 
 // ---- Build --------------------------------------------------------------------------------------
 
-bool LegacyBuildBegin(LwElements& mesh, st_MeshEditOp* op) {
+bool LegacyBuildBegin(LwElements& mesh, st_MeshEditOp* op, int selMode) {
     if (op == nullptr || op->editState == nullptr) return false;
     if (mesh.CheckDirty(op)) {
-        mesh.AddLwMesh(0, 0, VH_LAYERS_PRIMARY, op);
+        mesh.AddLwMesh(selMode, 0, VH_LAYERS_PRIMARY, op);
         return true;
     }
     mesh.m_op = op;
     return false;
+}
+
+CSys<double> LegacyCutPlane() {
+    CSys<double> plane;
+    plane.AllocRCSysInLeft(2);
+    Scene* s = ServerScene();
+    LwEvent const* ev = ServerEvent();
+    if (s == nullptr || ev == nullptr) return plane;
+    int const axis = int(ev->PAxis());
+    if (axis != BEvent::c_axis_persp && axis != BEvent::c_axis_iso) return s->m_focus.m_ucs.m_cs;
+    // A view that is not an axis view has no work plane to cut in: the view's own frame is.
+    if (Viewport const* vp = s->m_focus.VptM()) return vp->RCSysC();
+    return plane;
 }
 
 namespace {
@@ -175,6 +206,21 @@ bool LegacyEdgeMeshBegin(SMesh& mesh, CSnap& snap, LwElements& primary, Containe
 void LegacyCloseEdit(st_MeshEditOp* op) {
     if (op != nullptr && op->editState != nullptr && op->done != nullptr)
         op->done(op->editState, VH_OK, VH_SELECT_CLEAR_OLD);
+}
+
+LwEvent* LegacyPickPress(LegacyPickData const& d, st_MeshEditOp* op) {
+    if (d.clicked == 0 || op == nullptr || op->editState == nullptr) return nullptr;
+    return ServerEvent();
+}
+
+CurPick<double> const* LegacyBestCurve(CSnap const& snap) {
+    SnapPnt const* b = snap.SnapResult().Best();
+    if (b == nullptr || !b->pick || !b->pick->IsCurPick()) return nullptr;
+    return static_cast<CurPick<double> const*>(b->pick.get());
+}
+
+bool LegacyLegOn(std::size_t offset) {
+    return options.m_obj != nullptr && options.m_obj->Int32(offset) != 0;
 }
 
 // ---- End ----------------------------------------------------------------------------------------

@@ -46,6 +46,8 @@ template <class T>
 class Container;
 class GObj;
 class LwElements;
+template <class T>
+class CurPick;
 
 // The snap shape: the model, the engine over it (the working object, in the scene's slot), the
 // core tool.
@@ -83,8 +85,8 @@ inline void LegacyMakeSnapShape(LwElements*& mesh, CSnap*& snap) {
 // The two-model shape's members: the working model and the working object over it, the snap
 // model and the engine over it, put into the scene's slot.
 void LegacyMakeTwoShape(LwElements*& primary, LwElements*& snapMesh, GObj*& work, CSnap*& snap);
-// The pick shape's: the model and an engine over it, out of the scene's slot (which keeps the
-// engine it held).
+// The pick shape's: the model (what it writes selected) and an engine over it, out of the
+// scene's slot (which keeps the engine it held).
 void LegacyMakePickShape(LwElements*& mesh, CSnap*& snap);
 
 // ---- Mouse --------------------------------------------------------------------------------------
@@ -120,6 +122,37 @@ struct LegacyCalls : ServerCalls<D> {
     }
 };
 
+// Draw of the pick and immediate shapes: the viewport loaded, nothing of their own drawn (they
+// show no preview: each click is its own edit), the dirty flag cleared.
+void LegacyDrawPlain(st_LWWireDrawAccess* access, st_ServerCodes& c);
+// Event of the pick shape: codes 0 (drop), 1 (reset) and 2 (activate) forget a press not yet
+// built, so that no later build acts at a stale click; test 1, dirty 3. Others do nothing.
+void LegacyEventPick(int code, int& clicked, st_ServerCodes& c);
+
+// The callbacks of the pick shape over a record D (a LegacyPickData), a press answering test
+// DownTest, bound by name in each server's header:
+//   inline constexpr auto& DownTrim = LegacyPickCalls<st_TrimData, VH_TEST_KEEP_AND_NEW>::Down;
+template <class D, int DownTest>
+struct LegacyPickCalls : ServerCalls<D> {
+    using ServerCalls<D>::Data;
+    static void Done(void* inst) { ServerDone<D>(inst, &D::snap, &D::primary); }
+    static void Draw(void* inst, st_LWWireDrawAccess* access) {
+        LegacyDrawPlain(access, Data(inst).codes);
+    }
+    static int Down(void* inst, st_LWToolEvent* ev) {
+        D& d = Data(inst);
+        return LegacyDownPick(ev, ServerCalls<D>::DownViewport(), d.clicked, DownTest, d.codes);
+    }
+    static void Event(void* inst, int code) {
+        LegacyEventPick(code, Data(inst).clicked, Data(inst).codes);
+    }
+    static void End(void* inst, int /*keep*/) {
+        D& d = Data(inst);
+        d.clicked = 0;
+        LegacyEnd(d.snap, d.primary, nullptr, d.codes);
+    }
+};
+
 // ---- Panels -------------------------------------------------------------------------------------
 
 // The core tool's edit value (its zones' handle values): the first zone's with a value, null
@@ -134,9 +167,16 @@ void LegacyLegAtLeastTenthPixel(std::size_t offset);
 // ---- Build --------------------------------------------------------------------------------------
 
 // The first step of a build over one model: false without an edit. When the model reports a
-// change it is read again (all elements of the primary layer) and true; otherwise it is handed
-// the current operation and false.
-bool LegacyBuildBegin(LwElements& mesh, st_MeshEditOp* op);
+// change it is read again (the elements of the primary layer that selMode keeps: all, or with
+// LwElements::c_selSelected the selected ones) and true; otherwise it is handed the current
+// operation and false.
+bool LegacyBuildBegin(LwElements& mesh, st_MeshEditOp* op, int selMode = 0);
+// The plane the click tools (trim, extend, boolean) cut in: the work plane, or in a perspective
+// or isometric view (axis 6 or 7) the view's own frame; before start-up the frame of view axis
+// 2. Its normal is its k axis.
+CSys<double> LegacyCutPlane();
+// What a click tool shows when the picked element cannot be cut in that plane.
+inline constexpr char const* c_legacy_no_cut_plane = "Cannot recognize cut plane!";
 // What of the selection becomes the zones of a selection-editing tool.
 enum class LegacyPicks {
     SegmentsAndEdges, // the selected curves' segments and the selected faces' edges
@@ -157,6 +197,15 @@ bool LegacyEdgeMeshBegin(SMesh& mesh, CSnap& snap, LwElements& primary, Containe
 // Ends the host's edit from the build: no error, the old selection cleared. Nothing without an
 // open edit.
 void LegacyCloseEdit(st_MeshEditOp* op);
+
+// The pick shape's step after reading: the scene event of the press the build is to act on,
+// null without a press or an edit.
+LwEvent* LegacyPickPress(LegacyPickData const& d, st_MeshEditOp* op);
+// The curve the engine's last pick found: its best candidate's pick when that is a curve pick;
+// null otherwise.
+CurPick<double> const* LegacyBestCurve(CSnap const& snap);
+// A switch of the legacy block is on; off before start-up.
+bool LegacyLegOn(std::size_t offset);
 
 // ---- End ----------------------------------------------------------------------------------------
 
