@@ -27,6 +27,7 @@ constexpr XpKindOf kXpKinds[] = {
     {"float", SimValueKind::Double},      {"distance", SimValueKind::Double},
     {"angle", SimValueKind::Double},      {"percent", SimValueKind::Double},
     {"distance3", SimValueKind::Double3}, {"color", SimValueKind::Double3},
+    {"angle3", SimValueKind::Double3},
     {"string", SimValueKind::Text},       {"sFileName", SimValueKind::Text},
     {"sInfo", SimValueKind::Text},
 };

@@ -73,7 +73,9 @@
 #include "servers/legacy/BoolServer.h"
 #include "servers/legacy/ExtrudeServer.h"
 #include "servers/legacy/ExtrudeToolServer.h"
+#include "servers/legacy/JitterServer.h"
 #include "servers/legacy/KnifeServer.h"
+#include "servers/legacy/UvRandomServer.h"
 #include "servers/legacy/NurbsSelCommands.h"
 #include "servers/legacy/OffsetLegacyServer.h"
 #include "servers/legacy/ProfileServer.h"
@@ -247,8 +249,8 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL("CurDivide", "Divide", "Edit", c_pol),
     VEMRO_TOOL("Material", "Material Picker", "Edit", c_pol),
 
-    VEMRO_TOOL("JitterTool", "Jitter Tool", "Random", nullptr),
-    VEMRO_TOOL("UvRandom", "Uv Random", "Random", nullptr),
+    VEMRO_TOOL_BY("JitterTool", "Jitter Tool", "Random", nullptr, &Activate_w_JitterTool),
+    VEMRO_TOOL_BY("UvRandom", "Uv Random", "Random", nullptr, &Activate_UvRandom),
     VEMRO_COMMAND("SelectRandom", "Select Random", "Random", nullptr),
     VEMRO_COMMAND("SurfaceRandom", "Surface Random", "Random", c_pol),
 

@@ -28,6 +28,8 @@ char const* ServerKindClass(ServerKind k) {
         return "percent";
     case ServerKind::Position:
         return "distance3";
+    case ServerKind::Angles:
+        return "angle3";
     case ServerKind::Button:
         return "vButton";
     case ServerKind::Thumbnail:

@@ -50,6 +50,7 @@ enum class ServerKind : unsigned char {
     Number,    // "float"
     Percent,   // "percent" (a number)
     Position,  // "distance3" (served by code)
+    Angles,    // "angle3": three angles (served by code)
     Button,    // "vButton" (served by its button function)
     Thumbnail, // "dThumbnail" (served by the library)
     Color,     // "color" (three doubles, served by code)

@@ -49,6 +49,49 @@ struct LegacyLeg {
     static constexpr std::size_t c_profile_show_xy = 2680;
     static constexpr std::size_t c_profile_rail_div = 2876;   // "Rail Divisions", at least 1
     static constexpr std::size_t c_profile_freeze_err = 2880; // "shape freeze error" (double)
+    // ---- Jitter, select random, surface random (three doubles where said) ----
+    static constexpr std::size_t c_rand_seed = 1556;        // shared by the three, at least 0
+    static constexpr std::size_t c_selrand_mode = 1560;     // 0 points, 1 polygons, 2 objects
+    static constexpr std::size_t c_selrand_ratio = 1568;    // double, 0 .. 1
+    static constexpr std::size_t c_surfrand_mode = 1576;    // 0 polygons, 1 objects
+    static constexpr std::size_t c_surfrand_count = 1580;   // 2 .. 5
+    static constexpr std::size_t c_surfrand_colors = 1584;  // five colours, three doubles each
+    static constexpr std::size_t c_jitter_geom = 1704;      // 0 points, 1 objects
+    static constexpr std::size_t c_jitter_uniform = 1708;   // 0 random, 1 uniform
+    static constexpr std::size_t c_jitter_move_max = 1712;  // three doubles
+    static constexpr std::size_t c_jitter_move_min = 1736;  // three doubles
+    static constexpr std::size_t c_jitter_rot_max = 1760;   // three doubles (radians)
+    static constexpr std::size_t c_jitter_rot_min = 1784;   // three doubles (radians)
+    static constexpr std::size_t c_jitter_scale_max = 1808; // double
+    static constexpr std::size_t c_jitter_scale_min = 1816; // double
+    static constexpr std::size_t c_jitter_pivot = 1824;     // 0 bottom, 1 centre, 2 top
+    static constexpr std::size_t c_jitter_restrict = 1828;  // "Scale Restrict"
+    static constexpr std::size_t c_jitter_axis = 1832;      // 0 x, 1 y, 2 z
+    static constexpr std::size_t c_jitter_show_pivot = 1836;
+    // ---- Road lines (doubles unless said) ----
+    static constexpr std::size_t c_road_mode = 2740;     // int: 0 single, 1 double
+    static constexpr std::size_t c_road_space = 2744;    // "Lines Space"
+    static constexpr std::size_t c_road_line1 = 2752;    // int: 0 solid, 1 dash, 2 dot, 3 dash-dot
+    static constexpr std::size_t c_road_line2 = 2756;    // int
+    static constexpr std::size_t c_road_width = 2760;    // "Width"
+    static constexpr std::size_t c_road_length = 2768;   // "Length"
+    static constexpr std::size_t c_road_dash = 2776;     // "Dash Space"
+    static constexpr std::size_t c_road_dot = 2784;      // "DotSpace"
+    static constexpr std::size_t c_road_dash_dot = 2792; // "Dash-Dot Space"
+    // "max offset error" is the offset tool's tolerance (c_offset_tol).
+    // ---- Cross walk (doubles unless said) ----
+    static constexpr std::size_t c_cross_geom = 2800;     // int: 0 curves, 1 polygons
+    static constexpr std::size_t c_cross_fit = 2804;      // int "Fit to Length"
+    static constexpr std::size_t c_cross_align = 2808;    // int "Align To Sidewalk"
+    static constexpr std::size_t c_cross_mode = 2812;     // int, six styles
+    static constexpr std::size_t c_cross_width = 2816;    // "Width"
+    static constexpr std::size_t c_cross_line_w = 2824;   // "Cross Line Width"
+    static constexpr std::size_t c_cross_line_s = 2832;   // "Cross Line Space"
+    static constexpr std::size_t c_cross_zebra = 2840;    // "Zebra Offset"
+    static constexpr std::size_t c_cross_side_w = 2848;   // "Side Line Width"
+    static constexpr std::size_t c_cross_side_l = 2856;   // "Side Line Length"
+    static constexpr std::size_t c_cross_side_s = 2864;   // "Side Line Space"
+    static constexpr std::size_t c_cross_show_dim = 2872; // int "Show Dimensions"
 
     // A UV record: make UV map at +0, real-world size at +4, the embedded stretch-mode cell at
     // +8 (16 bytes), U size at +24 and V size at +32 (doubles).
@@ -65,7 +108,7 @@ struct LegacyLeg {
 
 // ---- The check of the layout --------------------------------------------------------------------
 
-enum class LegacyLegKind : unsigned char { Int, Dbl, Lib, UV };
+enum class LegacyLegKind : unsigned char { Int, Dbl, Dbl3, Lib, UV };
 
 struct LegacyLegField {
     std::size_t offset;
@@ -78,6 +121,8 @@ constexpr std::size_t LegacyLegWidth(LegacyLegKind k) {
         return 4;
     case LegacyLegKind::Dbl:
         return 8;
+    case LegacyLegKind::Dbl3:
+        return 24;
     case LegacyLegKind::Lib:
         return sizeof(st_LIB_OPTIONS);
     case LegacyLegKind::UV:
@@ -103,6 +148,28 @@ inline constexpr LegacyLegField c_legacy_leg_fields[] = {
     {LegacyLeg::c_profile_show_hnd, LegacyLegKind::Int},  {LegacyLeg::c_profile_show_dim, LegacyLegKind::Int},
     {LegacyLeg::c_profile_show_xy, LegacyLegKind::Int},   {LegacyLeg::c_profile_rail_div, LegacyLegKind::Int},
     {LegacyLeg::c_profile_freeze_err, LegacyLegKind::Dbl},
+    {LegacyLeg::c_rand_seed, LegacyLegKind::Int},         {LegacyLeg::c_selrand_mode, LegacyLegKind::Int},
+    {LegacyLeg::c_selrand_ratio, LegacyLegKind::Dbl},     {LegacyLeg::c_surfrand_mode, LegacyLegKind::Int},
+    {LegacyLeg::c_surfrand_count, LegacyLegKind::Int},    {LegacyLeg::c_surfrand_colors, LegacyLegKind::Dbl3},
+    {LegacyLeg::c_surfrand_colors + 24, LegacyLegKind::Dbl3}, {LegacyLeg::c_surfrand_colors + 48, LegacyLegKind::Dbl3},
+    {LegacyLeg::c_surfrand_colors + 72, LegacyLegKind::Dbl3}, {LegacyLeg::c_surfrand_colors + 96, LegacyLegKind::Dbl3},
+    {LegacyLeg::c_jitter_geom, LegacyLegKind::Int},       {LegacyLeg::c_jitter_uniform, LegacyLegKind::Int},
+    {LegacyLeg::c_jitter_move_max, LegacyLegKind::Dbl3},  {LegacyLeg::c_jitter_move_min, LegacyLegKind::Dbl3},
+    {LegacyLeg::c_jitter_rot_max, LegacyLegKind::Dbl3},   {LegacyLeg::c_jitter_rot_min, LegacyLegKind::Dbl3},
+    {LegacyLeg::c_jitter_scale_max, LegacyLegKind::Dbl},  {LegacyLeg::c_jitter_scale_min, LegacyLegKind::Dbl},
+    {LegacyLeg::c_jitter_pivot, LegacyLegKind::Int},      {LegacyLeg::c_jitter_restrict, LegacyLegKind::Int},
+    {LegacyLeg::c_jitter_axis, LegacyLegKind::Int},       {LegacyLeg::c_jitter_show_pivot, LegacyLegKind::Int},
+    {LegacyLeg::c_road_mode, LegacyLegKind::Int},         {LegacyLeg::c_road_space, LegacyLegKind::Dbl},
+    {LegacyLeg::c_road_line1, LegacyLegKind::Int},        {LegacyLeg::c_road_line2, LegacyLegKind::Int},
+    {LegacyLeg::c_road_width, LegacyLegKind::Dbl},        {LegacyLeg::c_road_length, LegacyLegKind::Dbl},
+    {LegacyLeg::c_road_dash, LegacyLegKind::Dbl},         {LegacyLeg::c_road_dot, LegacyLegKind::Dbl},
+    {LegacyLeg::c_road_dash_dot, LegacyLegKind::Dbl},     {LegacyLeg::c_cross_geom, LegacyLegKind::Int},
+    {LegacyLeg::c_cross_fit, LegacyLegKind::Int},         {LegacyLeg::c_cross_align, LegacyLegKind::Int},
+    {LegacyLeg::c_cross_mode, LegacyLegKind::Int},        {LegacyLeg::c_cross_width, LegacyLegKind::Dbl},
+    {LegacyLeg::c_cross_line_w, LegacyLegKind::Dbl},      {LegacyLeg::c_cross_line_s, LegacyLegKind::Dbl},
+    {LegacyLeg::c_cross_zebra, LegacyLegKind::Dbl},       {LegacyLeg::c_cross_side_w, LegacyLegKind::Dbl},
+    {LegacyLeg::c_cross_side_l, LegacyLegKind::Dbl},      {LegacyLeg::c_cross_side_s, LegacyLegKind::Dbl},
+    {LegacyLeg::c_cross_show_dim, LegacyLegKind::Int},
 };
 // clang-format on
 
@@ -128,13 +195,16 @@ constexpr bool LegacyLegLayoutSound() {
     for (LegacyLegField const& f : c_legacy_leg_fields) {
         std::size_t const w = LegacyLegWidth(f.kind);
         if (f.offset < OptLeg::c_off_settings || f.offset + w > OptLeg::c_size) return false;
-        std::size_t const align = f.kind == LegacyLegKind::Dbl ? 8 : 4;
+        bool const plain = f.kind == LegacyLegKind::Int || f.kind == LegacyLegKind::Dbl ||
+                           f.kind == LegacyLegKind::Dbl3;
+        std::size_t const align =
+            f.kind == LegacyLegKind::Dbl || f.kind == LegacyLegKind::Dbl3 ? 8 : 4;
         if (f.offset % align != 0) return false;
         if (LegacyLegOverlap(f.offset, w, OptLeg::c_off_snap, snapEnd - OptLeg::c_off_snap))
             return false;
         if (f.kind == LegacyLegKind::Lib && !LegacyLegIsLibRecord(f.offset)) return false;
         // A plain field never lies in a library record or over an embedded cell.
-        if (f.kind == LegacyLegKind::Int || f.kind == LegacyLegKind::Dbl) {
+        if (plain) {
             for (std::size_t r : OptLeg::c_lib_record_offsets)
                 if (LegacyLegOverlap(f.offset, w, r, sizeof(st_LIB_OPTIONS))) return false;
             for (std::size_t c : OptLeg::c_uv_cell_offsets)

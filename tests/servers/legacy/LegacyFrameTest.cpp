@@ -39,6 +39,19 @@ constexpr LegDefault c_leg_defaults[] = {
     {LegacyLeg::c_profile_uv + LegacyLeg::c_uv_real, false, 0},
     {LegacyLeg::c_profile_uv + LegacyLeg::c_uv_u, true, 1.0},
     {LegacyLeg::c_profile_uv + LegacyLeg::c_uv_v, true, 1.0},
+    {LegacyLeg::c_rand_seed, false, 1234},       {LegacyLeg::c_selrand_mode, false, 2},
+    {LegacyLeg::c_selrand_ratio, true, 0.1},     {LegacyLeg::c_surfrand_mode, false, 1},
+    {LegacyLeg::c_surfrand_count, false, 2},     {LegacyLeg::c_surfrand_colors, true, 1.0},
+    {LegacyLeg::c_surfrand_colors + 32, true, 1.0}, {LegacyLeg::c_surfrand_colors + 96 + 8, true, 0.5},
+    {LegacyLeg::c_jitter_geom, false, 1},        {LegacyLeg::c_jitter_uniform, false, 0},
+    {LegacyLeg::c_jitter_scale_max, true, 1.0},  {LegacyLeg::c_jitter_scale_min, true, 1.0},
+    {LegacyLeg::c_jitter_axis, false, 2},        {LegacyLeg::c_road_mode, false, 0},
+    {LegacyLeg::c_road_space, true, 0.13},       {LegacyLeg::c_road_line1, false, 1},
+    {LegacyLeg::c_road_width, true, 0.13},       {LegacyLeg::c_road_dash_dot, true, 0.26},
+    {LegacyLeg::c_cross_fit, false, 1},          {LegacyLeg::c_cross_mode, false, 2},
+    {LegacyLeg::c_cross_width, true, 4.0},       {LegacyLeg::c_cross_zebra, true, 1.0},
+    {LegacyLeg::c_cross_side_w, true, 0.13},     {LegacyLeg::c_cross_side_s, true, 0.3},
+    {LegacyLeg::c_cross_show_dim, false, 1},
 };
 // clang-format on
 
