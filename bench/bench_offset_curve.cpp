@@ -5,19 +5,16 @@
 // shows beside the engine's.
 
 #include "BenchRatio.h"
+#include "BenchWaveCurve.h"
 
 #include "cell/EnumICell.h"
-#include "geom/curve/NurbsCurve.h"
-#include "geom/elem/Nurbs.h"
 #include "geom/knot/NewPntCnt.h"
 #include "geom/loop/Loops.h"
 #include "geom/loop/OLoops.h"
 #include "geom/loop/OSegJoint.h"
-#include "ntools/edit/EditNurbs.h"
 #include "ntools/edit/EtpParamSel.h"
 #include "ntools/edit/OffsetCurNurbs.h"
 #include "options/OCurOpt.h"
-#include "options/OptionSetCells.h"
 
 #include <cmath>
 #include <cstdio>
@@ -27,49 +24,15 @@ namespace {
 
 constexpr double c_dist = 0.05;
 
-struct OcBench {
-    Nurbs<double> model;
-    DynamicArray<SurfEtp> edges;
+struct OcBench : BenchWaveCurve {
     EtpParamSel<double> sel;
     OCurOpt opt;
 
-    explicit OcBench(int n) {
-        DynamicArray<int> idx;
-        for (int k = 0; k <= n; ++k) {
-            double const x = 10.0 * k / n;
-            idx.Add(model.m_points.AddPoint(Vec3<double>(x, 0, 0.3 * std::sin(3.0 * x)), n + 1),
-                    n + 1);
-        }
-        auto* c = new NurbsCurve<double>(model.m_points, idx, false);
-        c->m_elem_i = 0;
-        c->RefreshBox();
-        model.m_elems.ReAllocNull(1);
-        model.m_elems[0] = c;
-        model.AllocPntTopo();
-        for (int k = 0; k < n; ++k) {
-            SurfEtp s;
-            s.m_elem = 0;
-            s.m_ih = 0;
-            s.m_edg = k;
-            s.m_orient = e_CwAcw::c_undecided;
-            edges.Add(s, n);
-        }
-        sel.AllocEtp(model, edges, c_dist);
-    }
-};
-
-struct OcRegistry {
-    OcRegistry() {
-        Cell::AllocCellTable();
-        RegisterKernelCells();
-        RegisterOptionSetCells();
-        RegisterEditNurbsCells();
-    }
-    ~OcRegistry() { Cell::FreeCellTable(); }
+    explicit OcBench(int n) : BenchWaveCurve(n) { sel.AllocEtp(model, edges, c_dist); }
 };
 
 void BM_OffsetCurNurbs(benchmark::State& state) {
-    OcRegistry reg;
+    BenchEditRegistry reg;
     OcBench b(static_cast<int>(state.range(0)));
     int curves = 0;
     for (auto _ : state) {
@@ -87,7 +50,7 @@ void BM_OffsetCurNurbs(benchmark::State& state) {
 BENCHMARK(BM_OffsetCurNurbs)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_OffsetEngineChain(benchmark::State& state) {
-    OcRegistry reg;
+    BenchEditRegistry reg;
     OcBench b(static_cast<int>(state.range(0)));
     CSys<double> const cs = OffsetCurNurbs<double>::ViewFrame(1);
     DArIntrDAr<double> dists;

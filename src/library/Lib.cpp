@@ -79,6 +79,11 @@ void SetLibElementsFactory(LibElementsFactory factory) {
     s_libElementsFactory = factory;
 }
 
+Elements* NewLibElements() {
+    Elements* e = s_libElementsFactory != nullptr ? s_libElementsFactory() : nullptr;
+    return e != nullptr ? e : new SinkElements();
+}
+
 // ---- Items
 // -----------------------------------------------------------------------------------------
 
@@ -180,10 +185,7 @@ LibFile::~LibFile() {
 
 OldLibFile* LibFile::ShapeDeferMP(char const* root, Path<char> const& folder,
                                   Path<char> const& file) {
-    if (fileElements.m_obj == nullptr)
-        fileElements.m_obj =
-            s_libElementsFactory != nullptr ? s_libElementsFactory() : new SinkElements();
-    if (fileElements.m_obj == nullptr) fileElements.m_obj = new SinkElements();
+    if (fileElements.m_obj == nullptr) fileElements.m_obj = NewLibElements();
     if (fileShape.m_obj != nullptr) return fileShape.m_obj;
     fileElements.m_obj->Reset(true);
     OldLibFile* f = OldLibFile::FactoryLibFile(*fileElements.m_obj, WrapLibType(itemType.Int()));

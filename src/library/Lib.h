@@ -148,6 +148,8 @@ extern SObject<Lib> g_lib;
 // model. Without one, a sink that keeps nothing is used.
 using LibElementsFactory = Elements* (*)();
 void SetLibElementsFactory(LibElementsFactory factory);
+// A new sink of the installed kind, or one that keeps nothing; the caller owns it.
+Elements* NewLibElements();
 
 // Replaces g_lib by a tree over the preset-path tag (the options' rebuild hook).
 void RebuildLibTree(Tag& presetPath);

@@ -71,6 +71,7 @@
 #include "servers/edit/ScaleServer.h"
 #include "servers/edit/VectorCloneServer.h"
 #include "servers/legacy/BoolServer.h"
+#include "servers/legacy/EngraverServer.h"
 #include "servers/legacy/ExtrudeServer.h"
 #include "servers/legacy/ExtrudeToolServer.h"
 #include "servers/legacy/JitterServer.h"
@@ -90,6 +91,7 @@
 #include "servers/nurbs/OffsetEdgeServer.h"
 #include "servers/nurbs/PatchServer.h"
 #include "servers/nurbs/QuadsPatchServer.h"
+#include "servers/nurbs/RoadServer.h"
 #include "servers/nurbs/RoundCornerServer.h"
 #include "servers/nurbs/RoundEdgeServer.h"
 #include "servers/nurbs/SoftEdgeServer.h"
@@ -239,7 +241,7 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL_BY("RoundTool", "Round Legacy", "Edit", c_pol, &Activate_w_RoundTool),
     VEMRO_TOOL_BY("ProfileTool", "Profile", "Edit", c_pol, &Activate_w_ProfileTool),
 
-    VEMRO_TOOL("EngraverTool", "Engraver", "Detail", c_pol),
+    VEMRO_TOOL_BY("EngraverTool", "Engraver", "Detail", c_pol, &Activate_w_EngraverTool),
 
     VEMRO_TOOL_BY("BoolTool", "Bool", "Edit", c_pol, &Activate_w_BoolTool),
     VEMRO_TOOL_BY("ExtendTool", "Extend", "Edit", c_pol, &Activate_w_ExtendTool),
@@ -254,7 +256,7 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_COMMAND("SelectRandom", "Select Random", "Random", nullptr),
     VEMRO_COMMAND("SurfaceRandom", "Surface Random", "Random", c_pol),
 
-    VEMRO_ADAPTER("Road TR", "Road TR", "Infrastructure", nullptr),
+    VEMRO_ADAPTER_BY("Road TR", "Road TR", "Infrastructure", nullptr, &RoadTRActivate),
     VEMRO_TOOL("CrossWalk", "CrossWalk", "Infrastructure", nullptr),
     VEMRO_TOOL("RoadLines", "Road Lines", "Infrastructure", c_pol),
 

@@ -4,6 +4,7 @@
 #include "ntools/edit/TBoolNurbs.h"
 #include "options/Opt.h"
 #include "options/OptStatSets.h"
+#include "options/SnapOpt.h"
 #include "scene/Buttons.h"
 #include "scene/NurbsCache.h"
 #include "scene/Scene.h"
@@ -12,6 +13,8 @@
 #include "scene/WrapFocusBuff.h"
 
 #include <cmath>
+#include <limits>
+#include <numbers>
 
 namespace {
 
@@ -37,6 +40,90 @@ Vec3<double> Unit(Vec3<double> const& v) {
     double const l = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
     return l > 0 ? Vec3<double>(v.x / l, v.y / l, v.z / l) : Vec3<double>(0, 0, 0);
 }
+
+// ---- The shared panel rows -------------------------------------------------------------------
+
+template <int I>
+BTag* SnapTag(Choice&) {
+    return OptTreeSetTag(Opt::e_SnapData, I);
+}
+template <int I>
+int SnapInt() {
+    return RowTagInt(OptTreeSetTag(Opt::e_SnapData, I));
+}
+template <int I>
+constexpr RowTagFn NurbsObjTag = &OptSetRowTag<Opt::e_NurbsObj, I>;
+
+bool UcsAuto(Choice&) {
+    return SnapInt<SnapOpt::e_Mode>() == 1;
+}
+bool UcsOn(Choice&) {
+    return SnapInt<SnapOpt::e_Mode>() != 0;
+}
+bool GridOn(Choice& c) {
+    return UcsOn(c) && SnapInt<SnapOpt::e_Grid>() != 0;
+}
+bool EdgOrSurf(Choice&) {
+    return SnapInt<SnapOpt::e_Edg>() == 1 || SnapInt<SnapOpt::e_Surf>() == 1;
+}
+bool EdgOn(Choice&) {
+    return SnapInt<SnapOpt::e_Edg>() == 1;
+}
+bool EdgOrRul(Choice&) {
+    return SnapInt<SnapOpt::e_Edg>() == 1 || SnapInt<SnapOpt::e_Rul>() == 1;
+}
+
+char const* const c_ucs_modes[] = {"Off", "Auto<A>", "Fix<F>", nullptr};
+char const* const c_ucs_corners[] = {"left down", "right down", "right up", "left up", nullptr};
+char const* const c_angle_modes[] = {" 90 ", " 45 ", " 30 ", " 10 ", "user", nullptr};
+char const* const c_bool_modes[] = {"Off", "Add", "Sub", "Int", "Cut", nullptr};
+
+using S = SnapOpt;
+
+// The work plane, snapping and object groups every creation tool begins its panel with.
+ControlRow const c_shared_rows[] = {
+    {1000, 0, e_RowGroup, "Ucs", 1},
+    {1001, 1000, e_RowEnum, "Ucs", 0, c_ucs_modes, 0, 0, 0, &SnapTag<S::e_Mode>},
+    {1002, 1000, e_RowPopup, "Corner", 0, c_ucs_corners, 0, 0, 0, &SnapTag<S::e_Corner>, &UcsAuto},
+    {1003, 1000, e_RowCheck, "Show Ruler ", 0, nullptr, 0, 0, 0, &SnapTag<S::e_UcsRul>, &UcsOn},
+    {1004, 1000, e_RowCheck, "Hover Ucs ", 0, nullptr, 0, 0, 0, &SnapTag<S::e_Hover>, &UcsAuto},
+    {1005, 0, e_RowGroup, "Snap", 1},
+    {1006, 1005, e_RowGroup, "", 2},
+    {1007, 1006, e_RowCheck, "Grid ", 0, nullptr, 0, 0, 0, &SnapTag<S::e_Grid>, &UcsOn},
+    {1008, 1006, e_RowNumber, "", e_UnitDist, nullptr, 0, c_row_max, 0, &SnapTag<S::e_GridUnit>,
+     &GridOn},
+    {1009, 1006, e_RowCheck, "Show Grid ", 0, nullptr, 0, 0, 0, &SnapTag<S::e_ShowGrid>, &UcsOn},
+    {1010, 1005, e_RowSeparator, ""},
+    {1011, 1005, e_RowGroup, "", 2},
+    {1012, 1011, e_RowCheck, "Angle <ctrl> ", 0, nullptr, 0, 0, 0, &SnapTag<S::e_AngleCtrl>},
+    {1013, 1011, e_RowNumber, "Set Angle", e_UnitAngle, nullptr, 0, std::numbers::pi, 0,
+     &SnapTag<S::e_AngleVal>},
+    {1014, 1005, e_RowEnum, "", 0, c_angle_modes, 0, 0, 0, &SnapTag<S::e_AngleMode>},
+    {1015, 1005, e_RowSeparator, ""},
+    {1016, 1005, e_RowGroup, "", 3},
+    {1017, 1016, e_RowCheck, "Surf", 0, nullptr, 0, 0, 0, &SnapTag<S::e_Surf>},
+    {1018, 1016, e_RowCheck, "Edg", 0, nullptr, 0, 0, 0, &SnapTag<S::e_Edg>},
+    {1019, 1016, e_RowCheck, "Pnt", 0, nullptr, 0, 0, 0, &SnapTag<S::e_Pnt>},
+    {1020, 1016, e_RowCheck, "Perp", 0, nullptr, 0, 0, 0, &SnapTag<S::e_Perp>, &EdgOrSurf},
+    {1021, 1016, e_RowCheck, "Tan", 0, nullptr, 0, 0, 0, &SnapTag<S::e_Tan>, &EdgOrSurf},
+    {1022, 1016, e_RowCheck, "Int", 0, nullptr, 0, 0, 0, &SnapTag<S::e_Int>, &EdgOrSurf},
+    {1023, 1016, e_RowCheck, "Pivot", 0, nullptr, 0, 0, 0, &SnapTag<S::e_Pivot>},
+    {1024, 1016, e_RowCheck, "Cent", 0, nullptr, 0, 0, 0, &SnapTag<S::e_Cent>, &EdgOrSurf},
+    {1025, 1016, e_RowCheck, "Rul", 0, nullptr, 0, 0, 0, &SnapTag<S::e_Rul>, &EdgOn},
+    {1026, 1016, e_RowInt, "Rul Count", 0, nullptr, 1, std::numeric_limits<int>::max(), 0,
+     &SnapTag<S::e_RulDiv>, &EdgOrRul},
+    {2000, 0, e_RowGroup, "Object", 1},
+    {2001, 2000, e_RowCheck, "Always New Object", 0, nullptr, 0, 0, 0,
+     NurbsObjTag<NurbsDataOpt::e_New>},
+    {2002, 2000, e_RowInt, "Nurbs Detail", 0, nullptr, 1, 32, 1,
+     NurbsObjTag<NurbsDataOpt::e_NurbsDiv>},
+    {2003, 2000, e_RowSeparator, ""},
+};
+
+ControlRow const c_bool_rows[] = {
+    {2004, 2000, e_RowEnum, "Nurbs Boolean", 0, c_bool_modes, 0, 0, 0,
+     &OptTreeRowTag<Opt::e_BoolMode>},
+};
 
 } // namespace
 
@@ -298,4 +385,37 @@ void CreateNTool::AllocPntBoolButtons() {
     static char const* const labels[] = {"ADD", "CUT"};
     static int const values[] = {1, 2};
     AllocButtons(Opt::e_PntBoolMode, labels, values, 2);
+}
+
+// ---- Parameter panel ---------------------------------------------------------------------------
+
+ControlRows CreateNTool::ObjectRows() const {
+    return c_bool_rows;
+}
+
+ControlRow const* CreateNTool::PanelRow(int id) const {
+    for (ControlRows rows : {ControlRows(c_shared_rows), ObjectRows(), ToolRows()})
+        if (ControlRow const* r = FindRow(rows, id)) return r;
+    return nullptr;
+}
+
+void CreateNTool::GetDescription(Controls& c) {
+    DescribeRows(c, c_shared_rows);
+    DescribeRows(c, ObjectRows());
+    DescribeRows(c, ToolRows());
+}
+
+bool CreateNTool::EnablingParameter(int id) {
+    ControlRow const* r = PanelRow(id);
+    return r == nullptr || RowEnabled(*this, *r);
+}
+
+bool CreateNTool::GetParameter(Controls& c, int id) {
+    ControlRow const* r = PanelRow(id);
+    return r != nullptr && ShowRow(*this, c, *r);
+}
+
+bool CreateNTool::SetParameter(Controls& c, int id) {
+    ControlRow const* r = PanelRow(id);
+    return r != nullptr && StoreRow(*this, c, *r);
 }

@@ -20,8 +20,10 @@
 #include "base/CSys.h"
 #include "base/SObject.h"
 #include "geom/elem/Nurbs.h"
+#include "ntools/ControlRows.h"
 #include "ntools/NTool.h"
 #include "ntools/edit/EditNurbs.h"
+#include "options/Opt.h"
 
 class Wrap;
 
@@ -80,6 +82,21 @@ class CreateNTool : public NTool {
     void AllocBoolButtons();
     void AllocPntBoolButtons();
 
+    // ---- Parameter panel ----------------------------------------------------------------------
+    // The work plane and snapping groups (1000 to 1026), the "Object" group (2000 to 2003, then
+    // the object rows), then the tool's own group 3000: described, shown, stored and enabled
+    // from the same rows.
+    void GetDescription(Controls& c) override;
+    bool EnablingParameter(int id) override;
+    bool GetParameter(Controls& c, int id) override;
+    bool SetParameter(Controls& c, int id) override;
+    // The "Object" group's last rows: the boolean mode (2004); the point tool has its own.
+    virtual ControlRows ObjectRows() const;
+    // The tool's own group 3000; none in the base.
+    virtual ControlRows ToolRows() const { return {}; }
+    // The row of that id among the tool's panel rows, or null.
+    ControlRow const* PanelRow(int id) const;
+
     // The node is a valid NURBS object whose focus buffer holds a NURBS cache.
     bool IsDownCache() const;
     // The down model, or null.
@@ -91,6 +108,16 @@ class CreateNTool : public NTool {
 private:
     void AllocButtons(int tagIndex, char const* const* labels, int const* values, int count);
 };
+
+// Panel row values in the options tree: tag I of the tree, tag I of the tree's set Set.
+template <int I>
+BTag* OptTreeRowTag(Choice&) {
+    return OptTreeTag(I);
+}
+template <int Set, int I>
+BTag* OptSetRowTag(Choice&) {
+    return OptTreeSetTag(Set, I);
+}
 
 // Appends to `to` every stored point of `from` that no element of `from` uses (the object's
 // free points), with its position and host identity.

@@ -6,27 +6,36 @@
 #include "options/ArcObjOpt.h"
 #include "options/ArcToolSize.h"
 #include "options/CircObjOpt.h"
+#include "options/CircToolSize.h"
 #include "options/LineObjOpt.h"
 #include "options/Opt.h"
 #include "options/OptSetTags.h"
 #include "options/RectObjOpt.h"
+#include "options/RectToolSize.h"
+#include "scene/Controls.h"
 #include "scene/Scene.h"
 #include "scene/Viewport.h"
 #include "scene/Wrap.h"
 
+#include <limits>
 #include <memory>
 
 namespace {
 
-// The integer of the tag of that name in the options tree's set `set` (the cylinder's display
-// flag is shared by the circle tool), or the fallback.
-int OptSetIntNamed(int set, char const* name, int fallback) {
+// The tag of that name in the options tree's set `set` (the cylinder's display flag is shared
+// by the circle tool), or null.
+BTag* OptSetTagNamed(int set, char const* name) {
     Tag* s = OptTreeTag(set);
     Cell* v = s != nullptr ? s->GetM() : nullptr;
-    if (v == nullptr || !v->IsInherited(HCell::c_skey)) return fallback;
-    HCell const* h = static_cast<HCell const*>(v);
+    if (v == nullptr || !v->IsInherited(HCell::c_skey)) return nullptr;
+    HCell* h = static_cast<HCell*>(v);
     int const i = h->FindTag(name);
-    return i >= 0 ? h->TagC(i).Int() : fallback;
+    return i >= 0 ? &h->TagM(i) : nullptr;
+}
+
+int OptSetIntNamed(int set, char const* name, int fallback) {
+    BTag const* t = OptSetTagNamed(set, name);
+    return t != nullptr ? t->Int() : fallback;
 }
 
 int OptSetInt(int set, int i, int fallback) {
@@ -61,7 +70,222 @@ void LinkOpt(HCell& tool, int toolTag, int set, int optTag) {
         static_cast<Tag&>(tool.TagM(toolTag)).ConnectOptRecur(*o);
 }
 
+// ---- Panel rows ------------------------------------------------------------------------------
+
+// Tag I of the tool's core tool, and of the core tool's "Size" set.
+template <class T, int I>
+BTag* CoreTag(Choice& c) {
+    return &static_cast<T&>(c).Tool().TagM(I);
+}
+template <class T, int I>
+BTag* CoreSizeTag(Choice& c) {
+    auto* size = static_cast<T&>(c).Tool().SizeM();
+    return size != nullptr && I < size->TagCount() ? &size->TagM(I) : nullptr;
+}
+template <class T, int I>
+int CoreInt(Choice& c) {
+    return RowTagInt(CoreTag<T, I>(c));
+}
+
+// A mode typed into the panel goes through the core tool, which wraps it and refreshes.
+template <class T>
+bool StoreCoreMode(Choice& c, Controls& ctl, ControlRow const& row) {
+    static_cast<T&>(c).Tool().ChangeMode(ctl.GetInt(row.id));
+    return true;
+}
+
+constexpr int c_line_set = Opt::e_Line;
+using NT = NetTool;
+
+char const* const c_line_types[] = {"Line", "Curve", "Spline", nullptr};
+
+bool LineTypeIs(Choice& c, int type) {
+    return CoreInt<LineNTool, NT::e_LineType>(c) == type;
+}
+bool LineIsCurve(Choice& c) {
+    return LineTypeIs(c, 1);
+}
+bool LineIsSpline(Choice& c) {
+    return LineTypeIs(c, 2);
+}
+// The lock follows the chain: a chain that cannot be locked stays open whatever is typed.
+bool StoreLock(Choice& c, Controls&, ControlRow const&) {
+    static_cast<LineNTool&>(c).Tool().LockUnLock();
+    return true;
+}
+bool ShowNumber(Controls& ctl, ControlRow const& row, double const* v) {
+    ctl.SetNumber(row.id, v != nullptr ? *v : 0.0);
+    return true;
+}
+bool ShowLastDist(Choice& c, Controls& ctl, ControlRow const& row) {
+    return ShowNumber(ctl, row, static_cast<LineNTool&>(c).Tool().DistanceMP());
+}
+bool ShowLastAngle(Choice& c, Controls& ctl, ControlRow const& row) {
+    return ShowNumber(ctl, row, static_cast<LineNTool&>(c).Tool().AngleMP());
+}
+bool StoreLastDist(Choice& c, Controls& ctl, ControlRow const& row) {
+    double v = 0;
+    if (!RowNumber(ctl, row, v)) return false;
+    static_cast<LineNTool&>(c).Tool().ChangeDistance(v);
+    return true;
+}
+bool StoreLastAngle(Choice& c, Controls& ctl, ControlRow const& row) {
+    double v = 0;
+    if (!RowNumber(ctl, row, v)) return false;
+    static_cast<LineNTool&>(c).Tool().ChangeAngle(v);
+    return true;
+}
+// Weights belong to control-point curves only.
+bool ShowWeights(Choice& c, Controls& ctl, ControlRow const& row) {
+    if (!LineIsCurve(c)) return false;
+    ctl.SetInt(row.id, RowTagInt(OptTreeSetTag(c_line_set, LineObjOpt::e_ShowWi)));
+    return true;
+}
+
+template <int I>
+constexpr RowTagFn LineOpt = &OptSetRowTag<c_line_set, I>;
+
+ControlRow const c_line_rows[] = {
+    {3000, 0, e_RowGroup, "Line", 1},
+    {3001, 3000, e_RowEnum, "Mode", 0, c_line_types, 0, 0, 0, &CoreTag<LineNTool, NT::e_LineType>},
+    {3002, 3000, e_RowCheck, "Smooth Ends", 0, nullptr, 0, 0, 0,
+     &CoreTag<LineNTool, NT::e_SmoothEnds>, &LineIsSpline},
+    {3003, 3000, e_RowInt, "Curve Degree", 0, nullptr, 2, 3, 0, LineOpt<LineObjOpt::e_Degree>,
+     &LineIsCurve},
+    {3004, 3000, e_RowSeparator, ""},
+    {3005, 3000, e_RowCheck, "Locked ", 0, nullptr, 0, 0, 0, &CoreTag<LineNTool, NT::e_Locked>,
+     nullptr, nullptr, &StoreLock},
+    {3006, 3000, e_RowCheck, "Auto Lock ", 0, nullptr, 0, 0, 0, &OptTreeRowTag<Opt::e_AutoLock>},
+    {3007, 3000, e_RowButton, "Close "},
+    {3008, 3000, e_RowButton, "Delete <DEL> "},
+    {3009, 3000, e_RowSeparator, ""},
+    {3010, 3000, e_RowNumber, "Distance", e_UnitDist, nullptr, 0, c_row_max, 0, nullptr, nullptr,
+     &ShowLastDist, &StoreLastDist},
+    {3011, 3000, e_RowNumber, "Angle", e_UnitAngle, nullptr, 0, c_row_max, 0, nullptr, nullptr,
+     &ShowLastAngle, &StoreLastAngle},
+    {3012, 3000, e_RowSeparator, ""},
+    {3013, 3000, e_RowCheck, "Show Point Index ", 0, nullptr, 0, 0, 0,
+     LineOpt<LineObjOpt::e_ShowId>},
+    {3014, 3000, e_RowCheck, "Show Distance ", 0, nullptr, 0, 0, 0,
+     LineOpt<LineObjOpt::e_ShowDist>},
+    {3015, 3000, e_RowCheck, "Show Angle ", 0, nullptr, 0, 0, 0, LineOpt<LineObjOpt::e_ShowAng>},
+    {3016, 3000, e_RowCheck, "Show Weight ", 0, nullptr, 0, 0, 0, LineOpt<LineObjOpt::e_ShowWi>,
+     nullptr, &ShowWeights},
+};
+
+using AT = ArcTool;
+using AS = ArcToolSize;
+char const* const c_arc_modes[] = {"3point", "Tangent", "Angle", nullptr};
+char const* const c_depth_types[] = {"2D", "3D", nullptr};
+
+bool ArcIs3D(Choice& c) {
+    return CoreInt<ArcNTool, CsTool::e_DepthType>(c) == 1;
+}
+bool ArcIsSpiral(Choice& c) {
+    return RowTagInt(CoreSizeTag<ArcNTool, AS::e_Spiral>(c)) != 0;
+}
+// A flat arc has no depth, whatever depth is stored.
+bool ShowArcDepth(Choice& c, Controls& ctl, ControlRow const& row) {
+    ctl.SetNumber(row.id, ArcIs3D(c) ? RowTagDbl(CoreTag<ArcNTool, CsTool::e_Depth>(c)) : 0.0);
+    return true;
+}
+template <int I>
+constexpr RowTagFn ArcOpt = &OptSetRowTag<Opt::e_Arc, I>;
+
+ControlRow const c_arc_rows[] = {
+    {3000, 0, e_RowGroup, "Arc", 1},
+    {3001, 3000, e_RowEnum, "Mode", 0, c_arc_modes, 0, 0, 0, &CoreTag<ArcNTool, AT::e_TagMode>,
+     nullptr, nullptr, &StoreCoreMode<ArcNTool>},
+    {3002, 3000, e_RowNumber, "Radius", e_UnitDist, nullptr, 0, c_row_max, 0,
+     &CoreSizeTag<ArcNTool, AS::e_Radius>},
+    {3003, 3000, e_RowNumber, "Angle", e_UnitAngle, nullptr, 0, c_row_max, 0,
+     &CoreSizeTag<ArcNTool, AS::e_Angle>},
+    {3004, 3000, e_RowSeparator, ""},
+    {3005, 3000, e_RowEnum, "Mode", 0, c_depth_types, 0, 0, 0,
+     &CoreTag<ArcNTool, CsTool::e_DepthType>},
+    {3006, 3000, e_RowNumber, "Depth", e_UnitDist, nullptr, std::numeric_limits<double>::lowest(),
+     c_row_max, 0, &CoreTag<ArcNTool, CsTool::e_Depth>, &ArcIs3D, &ShowArcDepth},
+    {3007, 3000, e_RowSeparator, ""},
+    {3008, 3000, e_RowCheck, "Spiral", 0, nullptr, 0, 0, 0, &CoreSizeTag<ArcNTool, AS::e_Spiral>},
+    {3009, 3000, e_RowNumber, "Radius End", e_UnitPlain, nullptr, 0, c_row_max, 0,
+     &CoreSizeTag<ArcNTool, AS::e_RadiusEnd>, &ArcIsSpiral},
+    {3010, 3000, e_RowSeparator, ""},
+    {3011, 3000, e_RowCheck, "Show Dimension", 0, nullptr, 0, 0, 0, ArcOpt<ArcObjOpt::e_ShowDim>},
+    {3012, 3000, e_RowCheck, "Show Angle", 0, nullptr, 0, 0, 0, ArcOpt<ArcObjOpt::e_ShowAng>},
+};
+
+using CT = CircTool;
+char const* const c_circ_modes[] = {"Radius", "Diameter", "3point", "Elliptic", nullptr};
+
+bool CircIsElliptic(Choice& c) {
+    return CoreInt<CircleNTool, CT::e_TagMode>(c) == CT::e_ModeElps;
+}
+BTag* CylShowDimTag(Choice&) {
+    return OptSetTagNamed(Opt::e_Cyl, "ShowDim");
+}
+
+ControlRow const c_circ_rows[] = {
+    {3000, 0, e_RowGroup, "Circle", 1},
+    {3001, 3000, e_RowEnum, "Mode", 0, c_circ_modes, 0, 0, 0, &CoreTag<CircleNTool, CT::e_TagMode>,
+     nullptr, nullptr, &StoreCoreMode<CircleNTool>},
+    {3002, 3000, e_RowNumber, "Radius A", e_UnitDist, nullptr, 0, c_row_max, 0,
+     &CoreSizeTag<CircleNTool, CircToolSize::e_RadiusA>},
+    {3003, 3000, e_RowNumber, "Radius B", e_UnitDist, nullptr, 0, c_row_max, 0,
+     &CoreSizeTag<CircleNTool, CircToolSize::e_RadiusB>, &CircIsElliptic},
+    {3004, 3000, e_RowSeparator, ""},
+    {3005, 3000, e_RowCheck, "Show Dimension ", 0, nullptr, 0, 0, 0, &CylShowDimTag},
+};
+
+char const* const c_rect_modes[] = {"Center", "Corner", "Rotate", nullptr};
+
+// A typed size reaches every listener of the bound size, so the tool redraws the rectangle.
+template <int I>
+bool StoreRectSize(Choice& c, Controls& ctl, ControlRow const& row) {
+    double v = 0;
+    if (!RowNumber(ctl, row, v)) return false;
+    RectToolSize* size = static_cast<RectNTool&>(c).Tool().SizeDirtSynap();
+    return size != nullptr && RowTagSetDbl(&size->TagM(I), v);
+}
+
+ControlRow const c_rect_rows[] = {
+    {3000, 0, e_RowGroup, "Rectangle", 1},
+    {3001, 3000, e_RowEnum, "Mode", 0, c_rect_modes, 0, 0, 0, &CoreTag<RectNTool, RectTool::e_Mode>,
+     nullptr, nullptr, &StoreCoreMode<RectNTool>},
+    {3003, 3000, e_RowNumber, "Width", e_UnitDist, nullptr, 0, c_row_max, 0,
+     &CoreSizeTag<RectNTool, RectToolSize::e_X>, nullptr, nullptr,
+     &StoreRectSize<RectToolSize::e_X>},
+    {3004, 3000, e_RowNumber, "Height", e_UnitDist, nullptr, 0, c_row_max, 0,
+     &CoreSizeTag<RectNTool, RectToolSize::e_Y>, nullptr, nullptr,
+     &StoreRectSize<RectToolSize::e_Y>},
+    {3005, 3000, e_RowSeparator, ""},
+    {3006, 3000, e_RowCheck, "Show Dimension ", 0, nullptr, 0, 0, 0,
+     &OptSetRowTag<Opt::e_Rect, RectObjOpt::e_ShowDim>},
+};
+
+char const* const c_pnt_bool_modes[] = {"Off", "Add", "Cut", nullptr};
+
+ControlRow const c_point_rows[] = {
+    {3001, 2000, e_RowEnum, "Mode", 0, c_pnt_bool_modes, 0, 0, 0,
+     &OptTreeRowTag<Opt::e_PntBoolMode>},
+};
+
 } // namespace
+
+ControlRows LineNTool::ToolRows() const {
+    return c_line_rows;
+}
+ControlRows ArcNTool::ToolRows() const {
+    return c_arc_rows;
+}
+ControlRows CircleNTool::ToolRows() const {
+    return c_circ_rows;
+}
+ControlRows RectNTool::ToolRows() const {
+    return c_rect_rows;
+}
+ControlRows PointNTool::ObjectRows() const {
+    return c_point_rows;
+}
 
 // ---- LineNTool -------------------------------------------------------------------------------
 

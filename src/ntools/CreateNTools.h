@@ -57,6 +57,8 @@ protected:
 class LineNTool : public CoreCreateNTool<NetTool> {
     CELL_IDENTITY(CreateNTool, "LineNTool")
     static LineNTool* Create() { return new LineNTool(); }
+    // The tool's group 3000 of the panel.
+    ControlRows ToolRows() const override;
 
     LineNTool();
     ~LineNTool() override;
@@ -73,6 +75,8 @@ class LineNTool : public CoreCreateNTool<NetTool> {
 class ArcNTool : public CoreCreateNTool<ArcTool> {
     CELL_IDENTITY(CreateNTool, "ArcNTool")
     static ArcNTool* Create() { return new ArcNTool(); }
+    // The tool's group 3000 of the panel.
+    ControlRows ToolRows() const override;
 
     ArcNTool();
     ~ArcNTool() override;
@@ -85,6 +89,8 @@ class ArcNTool : public CoreCreateNTool<ArcTool> {
 class CircleNTool : public CoreCreateNTool<CircTool> {
     CELL_IDENTITY(CreateNTool, "CircleNTool")
     static CircleNTool* Create() { return new CircleNTool(); }
+    // The tool's group 3000 of the panel.
+    ControlRows ToolRows() const override;
 
     CircleNTool();
     ~CircleNTool() override;
@@ -97,6 +103,8 @@ class CircleNTool : public CoreCreateNTool<CircTool> {
 class RectNTool : public CoreCreateNTool<RectTool> {
     CELL_IDENTITY(CreateNTool, "RectNTool")
     static RectNTool* Create() { return new RectNTool(); }
+    // The tool's group 3000 of the panel.
+    ControlRows ToolRows() const override;
 
     RectNTool();
     ~RectNTool() override;
@@ -110,6 +118,8 @@ class RectNTool : public CoreCreateNTool<RectTool> {
 class PointNTool : public CreateNTool {
     CELL_IDENTITY(CreateNTool, "PointNTool")
     static PointNTool* Create() { return new PointNTool(); }
+    // The point boolean's mode in place of the boolean mode.
+    ControlRows ObjectRows() const override;
 
     static constexpr int c_tag_point = 1;
 

@@ -1,7 +1,6 @@
 #include "ntools/EditWrapsKinds.h"
 
 #include "cell/ContainerCells.h"
-#include "geom/curve/BaseCurve.h"
 #include "ntools/AllSEtp.h"
 #include "ntools/NObjCache.h"
 #include "ntools/SelTools.h"
@@ -30,8 +29,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
-#include <utility>
-#include <vector>
 
 namespace {
 
@@ -371,99 +368,6 @@ void OffsetWraps::AddObj(Wrap& w, EditTool& tool, int index, int /*count*/) {
 
 // ---- Fillet ------------------------------------------------------------------------------------
 
-namespace {
-
-// The corners of curves that a fillet rounds: where two segments of a curve meet at an angle of
-// at least angle (and, on a closed curve, the last segment and the first), each with value.
-class CurCorners {
-public:
-    CurCorners(Nurbs<double> const& m, double angle, double value, Pt0ParamSel<double>& out)
-        : m_m(m), m_angle(angle), m_value(value), m_out(out) {}
-
-    void All() {
-        for (int i = 0; i < m_m.m_elems.Length(); ++i) Elem(i);
-    }
-    void Elems(DynamicArray<int> const& list) {
-        std::vector<int> sorted(list.m_buffer, list.m_buffer + list.Length());
-        std::sort(sorted.begin(), sorted.end());
-        for (int i : sorted) Elem(i);
-    }
-    void Pnts(DynamicArray<int> const& pnts) {
-        std::vector<std::pair<int, int>> uses; // (element, edge) of every point use at position 0
-        for (int j = 0; j < pnts.Length(); ++j) {
-            int const p = pnts[j];
-            if (p < 0 || p >= m_m.m_points.Length()) continue;
-            Interval const r = m_m.m_points.m_pnts[p].m_topo;
-            for (int k = r.start;
-                 r.count > 0 && k < r.start + r.count && k < m_m.m_points.m_topo.Length(); ++k) {
-                PntTopo const& t = m_m.m_points.m_topo[k];
-                if (t.m_pt == 0 && Curve(t.m_elem) != nullptr) uses.emplace_back(t.m_elem, t.m_edg);
-            }
-        }
-        std::sort(uses.begin(), uses.end());
-        for (auto const& u : uses) Seg(u.first, u.second);
-    }
-    void Edges(DynamicArray<SurfEtp> const& edges) {
-        std::vector<int> count(static_cast<size_t>(m_m.m_points.Length()), 0);
-        DynamicArray<int> corners;
-        auto meet = [&](int p) {
-            if (p >= 0 && p < static_cast<int>(count.size()) && ++count[p] == 2) corners.Add(p, 8);
-        };
-        for (int j = 0; j < edges.Length(); ++j) {
-            SurfEtp const& s = edges[j];
-            if (s.m_elem < 0 || s.m_elem >= m_m.m_elems.Length() ||
-                m_m.m_elems[s.m_elem] == nullptr)
-                continue;
-            Element<double> const& e = *m_m.m_elems[s.m_elem];
-            EdgTopo t{s.m_elem, s.m_ih, s.m_edg};
-            if (s.m_ih < 0 || s.m_ih >= e.IhCount() || s.m_edg < 0 ||
-                s.m_edg >= e.EdgCount(s.m_ih) || e.IsEdgClosed(t))
-                continue;
-            meet(m_m.EdgStartPnt(t));
-            meet(m_m.EdgEndPnt(t));
-        }
-        Pnts(corners);
-    }
-
-private:
-    BaseCurve<double> const* Curve(int i) const {
-        if (i < 0 || i >= m_m.m_elems.Length() || m_m.m_elems[i] == nullptr) return nullptr;
-        auto const* c = dynamic_cast<BaseCurve<double> const*>(m_m.m_elems[i]);
-        if (c == nullptr || c->SegCount() < 1 || (c->SegCount() == 1 && c->IsClosed()))
-            return nullptr;
-        return c;
-    }
-    void Elem(int i) {
-        if (BaseCurve<double> const* c = Curve(i))
-            for (int s = 0; s < c->SegCount(); ++s) Seg(i, s);
-    }
-    void Seg(int i, int s) {
-        BaseCurve<double> const* c = Curve(i);
-        if (c == nullptr || s < 0 || s >= c->SegCount()) return;
-        double a = 0;
-        if (s > 0)
-            a = c->CalcCornAngle(s - 1, s);
-        else if (c->IsIhClosedLocked())
-            a = c->CalcCornAngle(c->SegCount() - 1, 0);
-        else
-            return;
-        if (!(a >= m_angle)) return; // a NaN never qualifies
-        PtParam<double> r;
-        r.m_pt.m_elem = i;
-        r.m_pt.m_ih = 0;
-        r.m_pt.m_edg = s;
-        r.m_pt.m_pt = 0;
-        r.m_value = m_value;
-        m_out.m_recs.Add(r, 16);
-    }
-
-    Nurbs<double> const& m_m;
-    double m_angle, m_value;
-    Pt0ParamSel<double>& m_out;
-};
-
-} // namespace
-
 void FilletWraps::AddObj(Wrap& w, EditTool& tool, int index, int /*count*/) {
     Nurbs<double>* m = WorkModel(w, NurbsBuffFlag());
     if (m == nullptr) return;
@@ -474,15 +378,14 @@ void FilletWraps::AddObj(Wrap& w, EditTool& tool, int index, int /*count*/) {
     RoundOptCell const* round = opt.RoundC();
     double const value = round != nullptr ? OptSetDbl(*round, RoundOptCell::e_Val, 0.0) : 0.0;
     Pt0ParamSel<double> corners;
-    CurCorners find(*m, angle, value, corners);
     if (s.tool == ObjSel::e_Obj && s.whole)
-        find.All();
+        corners.AllocCurCornAll(*m, angle, value);
     else if (s.elems != nullptr)
-        find.Elems(s.elems->Val());
+        corners.AllocCurCornElem(*m, s.elems->Val(), angle, value);
     else if (s.edges != nullptr)
-        find.Edges(*s.edges);
+        corners.AllocCurCornSEtp(*m, *s.edges, angle, value);
     else if (s.pnts != nullptr)
-        find.Pnts(s.pnts->Val());
+        corners.AllocCurCornPnt(*m, s.pnts->Val(), angle, value);
     else
         return; // a fillet needs a selection
     auto* op = new RoundCornNurbs<double>();

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "base/MemBlock.h"
+#include "cell/PntTopo.h"
 #include "geom/curve/NurbsCurve.h"
 #include "geom/elem/Nurbs.h"
 #include "ntools/edit/EditNurbs.h"
@@ -166,4 +170,132 @@ TYPED_TEST(Pt0ParamSelT, ValidOnlyForCornersTheModelHas) {
         t.m_recs.Add(bad, 1);
         EXPECT_FALSE(t.IsValid(m));
     }
+}
+
+namespace {
+
+// Two curves on the ground: 0, the open polyline (0,0)-(1,0)-(1,1)-(2,2), turning by 90 and
+// then by 45 degrees; 1, a closed unit square from (3,0), four corners of 90 degrees.
+struct CornModel {
+    Nurbs<double> m;
+    CornModel() {
+        Cell::AllocCellTable();
+        RegisterEditNurbsCells();
+        Add({{0, 0}, {1, 0}, {1, 1}, {2, 2}}, false);
+        Add({{3, 0}, {4, 0}, {4, 1}, {3, 1}}, true);
+        m.AllocPntTopo();
+    }
+    ~CornModel() { Cell::FreeCellTable(); }
+    void Add(std::vector<std::pair<double, double>> const& pts, bool closed) {
+        DynamicArray<int> idx;
+        for (auto const& [x, y] : pts) idx.Add(m.m_points.AddPoint(Vec3<double>(x, y, 0), 8), 8);
+        int const i = m.m_elems.Length();
+        m.m_elems.ReAllocNull(i + 1);
+        m.m_elems[i] = new NurbsCurve<double>(m.m_points, idx, closed);
+        m.m_elems[i]->m_elem_i = i;
+    }
+};
+
+// The records as (element, edge), checking loop, position and value on the way.
+std::vector<std::pair<int, int>> CornList(Pt0ParamSel<double> const& s, double value) {
+    std::vector<std::pair<int, int>> out;
+    for (int i = 0; i < s.m_recs.Length(); ++i) {
+        EXPECT_EQ(s.m_recs[i].m_pt.m_ih, 0);
+        EXPECT_EQ(s.m_recs[i].m_pt.m_pt, 0);
+        EXPECT_EQ(s.m_recs[i].m_value, value);
+        out.emplace_back(s.m_recs[i].m_pt.m_elem, s.m_recs[i].m_pt.m_edg);
+    }
+    return out;
+}
+
+using CornPairs = std::vector<std::pair<int, int>>;
+constexpr double c_deg = 3.14159265358979323846 / 180.0;
+
+SurfEtp CornEdge(int elem, int edg) {
+    SurfEtp e;
+    e.m_elem = elem;
+    e.m_ih = 0;
+    e.m_edg = edg;
+    return e;
+}
+
+} // namespace
+
+TEST(Pt0ParamSelCorners, EveryCurveCornerAtLeastAsSharpAsTheThreshold) {
+    CornModel c;
+    struct Case {
+        double angle;
+        CornPairs want;
+    } const cases[] = {
+        // The open curve has no corner at its start; the square's first corner is its closing one.
+        {60 * c_deg, {{0, 1}, {1, 0}, {1, 1}, {1, 2}, {1, 3}}},
+        {30 * c_deg, {{0, 1}, {0, 2}, {1, 0}, {1, 1}, {1, 2}, {1, 3}}},
+        {91 * c_deg, {}},
+        // A threshold that is not a number takes nothing.
+        {std::nan(""), {}},
+    };
+    for (Case const& k : cases) {
+        SCOPED_TRACE(k.angle);
+        Pt0ParamSel<double> s;
+        s.AllocCurCornAll(c.m, k.angle, 0.25);
+        EXPECT_EQ(CornList(s, 0.25), k.want);
+        EXPECT_EQ(s.CalcElemIhCnt(), k.want.empty() ? 0 : 2);
+    }
+}
+
+TEST(Pt0ParamSelCorners, ListedElementsSegmentsPointsAndEdges) {
+    CornModel c;
+    double const a = 60 * c_deg;
+    // Elements in ascending order whatever the list's; indexes of no element add nothing.
+    DynamicArray<int> elems;
+    for (int i : {1, 7, -1, 0}) elems.Add(i, 4);
+    Pt0ParamSel<double> byElem;
+    byElem.AllocCurCornElem(c.m, elems, a, 1.0);
+    EXPECT_EQ(CornList(byElem, 1.0), (CornPairs{{0, 1}, {1, 0}, {1, 1}, {1, 2}, {1, 3}}));
+    EXPECT_EQ(elems[0], 1) << "the list is not changed";
+    // One segment: the open curve's start is no corner, the closed one's is.
+    Pt0ParamSel<double> bySeg;
+    bySeg.AllocCurCornRSeg(c.m, 0, 0, 4, a, 1.0);
+    bySeg.AllocCurCornRSeg(c.m, 0, 3, 4, a, 1.0);
+    EXPECT_TRUE(bySeg.m_recs.Length() == 0);
+    bySeg.AllocCurCornRSeg(c.m, 1, 0, 4, a, 1.0);
+    EXPECT_EQ(CornList(bySeg, 1.0), (CornPairs{{1, 0}}));
+    // Points: the open curve's second point and its start; the square's corners from its last.
+    DynamicArray<int> pnts;
+    for (int p : {7, 1, 0, 4, 99}) pnts.Add(p, 8);
+    Pt0ParamSel<double> byPnt;
+    byPnt.AllocCurCornPnt(c.m, pnts, a, 2.0);
+    EXPECT_EQ(CornList(byPnt, 2.0), (CornPairs{{0, 1}, {1, 0}, {1, 3}}));
+    // Edges: a corner where two listed edges meet, once; a lone edge's ends are none.
+    DynamicArray<SurfEtp> edges;
+    for (SurfEtp const& e : {CornEdge(0, 0), CornEdge(0, 1), CornEdge(1, 2), CornEdge(1, 1),
+                             CornEdge(1, 0), CornEdge(5, 0)})
+        edges.Add(e, 8);
+    Pt0ParamSel<double> byEdge;
+    byEdge.AllocCurCornSEtp(c.m, edges, a, 3.0);
+    EXPECT_EQ(CornList(byEdge, 3.0), (CornPairs{{0, 1}, {1, 1}, {1, 2}}));
+}
+
+TEST(Pt0ParamSelCorners, SortingMakesEachLoopOneGroup) {
+    Pt0ParamSel<double> s;
+    s.AddCorn(4, 1, 2, 0.5, 4);
+    s.AddCorn(2, 0, 3, 0.5, 4);
+    s.AddCorn(4, 0, 0, 0.5, 4);
+    s.AddCorn(2, 0, 1, 0.5, 4);
+    s.AddCorn(4, 1, 0, 0.5, 4);
+    EXPECT_EQ(s.CalcElemIhCnt(), 3);
+    Interval g;
+    ASSERT_TRUE(s.CalcElemIhIntr(g, 0));
+    EXPECT_EQ(g.count, 2) << "unsorted, one loop's corners run into another's";
+    s.SortRecs();
+    std::vector<std::array<int, 3>> got;
+    for (int i = 0; i < s.m_recs.Length(); ++i)
+        got.push_back({s.m_recs[i].m_pt.m_elem, s.m_recs[i].m_pt.m_ih, s.m_recs[i].m_pt.m_edg});
+    EXPECT_EQ(got, (std::vector<std::array<int, 3>>{
+                       {2, 0, 1}, {2, 0, 3}, {4, 0, 0}, {4, 1, 0}, {4, 1, 2}}));
+    EXPECT_EQ(s.CalcElemIhCnt(), 3);
+    ASSERT_TRUE(s.CalcElemIhIntr(g, 0));
+    EXPECT_EQ(g.count, 2);
+    ASSERT_TRUE(s.CalcElemIhIntr(g, 2));
+    EXPECT_EQ(g.count, 1);
 }

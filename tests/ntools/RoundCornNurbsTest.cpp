@@ -215,3 +215,30 @@ TEST_F(RoundCornNurbsTest, StoredModeAndLimitsOutOfRangeAreReadInRange) {
     EXPECT_EQ(ro.Mode(), RoundOpt::c_mode_blend);
     EXPECT_EQ(ro.Limits(), RoundOpt::c_limit_weighted);
 }
+
+TEST_F(RoundCornNurbsTest, ACurveThatGivesNoRoundedCurveStaysInTheModel) {
+    // A curve whose one segment spans no parameters, as a damaged file may hold one: nothing
+    // is left of it to round, and nothing replaces it, so it must not be removed either.
+    ObjectArray<PntPw<double>> cps;
+    for (V3 const& q : {V3(0, 0, 0), V3(1, 0, 0)}) cps.AddEmptyM(2).AllocCpPnt(q, M().P(q));
+    BKnot<double> k;
+    k.ReAlloc(4);
+    for (int i = 0; i < 4; ++i) k[i] = 0.0;
+    k.m_p = static_cast<e_p>(1);
+    int const c = M().Add(new NurbsCurve<double>(
+        M().m.m_points, new BSplineSegment<double>(cps, k, -1, e_SegIdTag), false));
+    // A round curve next to it is rounded as usual.
+    int const h = M().Polyline(c_hook);
+    Mode(0);
+    Corner(c, 0, 0.5);
+    Corner(h, 1, 0.5);
+    auto op = Run();
+    ASSERT_EQ(op->m_elems.Length(), 1);
+    EXPECT_EQ(Tags(OutCurve(*op)), (std::vector<int>{-1, 1, -1, -1}));
+    int removed = 0;
+    for (int i = 0; i < op->m_edit_elems.Length(); ++i) {
+        EXPECT_NE(op->m_edit_elems[i], c) << "removed without a replacement";
+        if (op->m_edit_elems[i] == h) ++removed;
+    }
+    EXPECT_EQ(removed, 1);
+}

@@ -281,6 +281,7 @@ TEST(Examples, EveryExampleRunsTwiceToTheSameFilesAndShowsItsObject) {
         {"library-shape", false, false},    {"patch-network", false, false},
         {"terrain-patch", false, false},    {"refine-minimize-freeze", false, false},
         {"round-box", false, true},         {"profile-sweep", false, true},
+        {"road-arc", false, false},         {"round-corners", false, false},
     };
     // Every example of the folder is in the table.
     std::size_t scripts = 0;
@@ -867,6 +868,90 @@ TEST(Examples, RoundBox) {
         }
     }
     EXPECT_GE(HostPolygons(run.mesh, run.object, VH_TYPE_WSUR).size(), 3u);
+}
+
+TEST(Examples, RoadArc) {
+    ExampleRun run;
+    ASSERT_TRUE(run.Run("road-arc"));
+    // About the arc of radius 4: the outline at 1 to each side, the side lanes 0.2 inside it,
+    // and the lane lines a third of the way across what is left (0.8 / 3 from the path).
+    std::vector<double> const radii{3, 3.2, 4 - 0.8 / 3, 4 + 0.8 / 3, 4.8, 5};
+    std::map<int, int> arcs; // per radius, the half circles found
+    for (std::vector<HostVec> const& c : HostPolygons(run.mesh, run.object, VH_TYPE_CUR2)) {
+        for (HostVec const& p : c) EXPECT_NEAR(p[1], 0.0, 1e-12) << "on the ground";
+        if (c.size() == 2) {
+            // A line across an open end of the road, on the path's end from 3 to 5 out.
+            for (HostVec const& p : c) {
+                EXPECT_NEAR(p[2], 0.0, 1e-9);
+                EXPECT_TRUE(std::abs(p[0]) > 3 - 1e-9 && std::abs(p[0]) < 5 + 1e-9) << p[0];
+            }
+            continue;
+        }
+        // Rational quadratic pieces: ends on the circle, each end's control leg tangent to it.
+        ASSERT_EQ(c.size() % 3, 0u);
+        double const r = std::hypot(c[0][0], c[0][2]);
+        auto const at = std::find_if(radii.begin(), radii.end(),
+                                     [r](double q) { return std::abs(q - r) < 1e-9; });
+        ASSERT_NE(at, radii.end()) << r;
+        double turned = 0;
+        for (std::size_t k = 0; k < c.size(); k += 3) {
+            HostVec const &a = c[k], &m = c[k + 1], &b = c[k + 2];
+            EXPECT_NEAR(std::hypot(a[0], a[2]), r, 1e-9);
+            EXPECT_NEAR(std::hypot(b[0], b[2]), r, 1e-9);
+            EXPECT_NEAR((m[0] - a[0]) * a[0] + (m[2] - a[2]) * a[2], 0.0, 1e-9);
+            EXPECT_NEAR((m[0] - b[0]) * b[0] + (m[2] - b[2]) * b[2], 0.0, 1e-9);
+            turned += std::acos(std::clamp((a[0] * b[0] + a[2] * b[2]) / (r * r), -1.0, 1.0));
+        }
+        EXPECT_NEAR(turned, std::numbers::pi, 1e-9) << "a half circle";
+        ++arcs[int(at - radii.begin())];
+    }
+    ASSERT_EQ(arcs.size(), radii.size());
+    for (auto const& [k, n] : arcs) EXPECT_EQ(n, 1) << radii[std::size_t(k)];
+}
+
+TEST(Examples, RoundCorners) {
+    ExampleRun run;
+    ASSERT_TRUE(run.Run("round-corners"));
+    std::vector<std::vector<HostVec>> const curves =
+        HostPolygons(run.mesh, run.object, VH_TYPE_CUR2);
+    ASSERT_EQ(curves.size(), 1u) << "the outline stays one curve";
+    std::vector<HostVec> const& c = curves[0];
+    // The pieces follow each other: each starts on the point the one before ends on.
+    std::vector<std::vector<HostVec>> pieces{{c[0]}};
+    for (std::size_t k = 1; k < c.size(); ++k) {
+        if (HostDistance(c[k], c[k - 1]) < 1e-12) pieces.push_back({});
+        pieces.back().push_back(c[k]);
+    }
+    ASSERT_EQ(pieces.size(), 8u);
+    EXPECT_LT(HostDistance(pieces.back().back(), pieces.front().front()), 1e-12) << "closed";
+    double const r = 0.5;
+    int arcs = 0, sides = 0;
+    for (std::vector<HostVec> const& p : pieces) {
+        for (HostVec const& q : p) EXPECT_NEAR(q[1], 0.0, 1e-12);
+        if (p.size() == 2) {
+            // A side, shortened by the radius at both ends.
+            ++sides;
+            bool const alongX = std::abs(p[0][2] - p[1][2]) < 1e-12;
+            double const len = HostDistance(p[0], p[1]);
+            EXPECT_NEAR(len, alongX ? 4 - 2 * r : 2 - 2 * r, 1e-9);
+            continue;
+        }
+        // A quarter circle about the corner moved in by the radius: its control polygon runs
+        // through the rectangle's corner, each leg tangent to the circle at its end.
+        ASSERT_EQ(p.size(), 3u);
+        ++arcs;
+        HostVec const& m = p[1];
+        HostVec const centre{m[0] < 2 ? r : 4 - r, 0, m[2] < 1 ? r : 2 - r};
+        EXPECT_TRUE((std::abs(m[0]) < 1e-9 || std::abs(m[0] - 4) < 1e-9) &&
+                    (std::abs(m[2]) < 1e-9 || std::abs(m[2] - 2) < 1e-9));
+        for (HostVec const& e : {p[0], p[2]}) {
+            EXPECT_NEAR(HostDistance(e, centre), r, 1e-9);
+            EXPECT_NEAR((m[0] - e[0]) * (e[0] - centre[0]) + (m[2] - e[2]) * (e[2] - centre[2]),
+                        0.0, 1e-9);
+        }
+    }
+    EXPECT_EQ(arcs, 4);
+    EXPECT_EQ(sides, 4);
 }
 
 TEST(Examples, ProfileSweep) {

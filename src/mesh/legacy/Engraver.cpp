@@ -346,7 +346,7 @@ void EndPolygon(Polys& out, st_SLICE1D const& s, int offset, Vec3<double> const&
 }
 
 void connectSLICE1DwithPoly(Polys& out, std::vector<st_SLICE1D> const& slices, bool closedAcross,
-                            int alongColumns, int closeEnds, int offset) {
+                            int alongColumns, int closeEnds, int offset, double depth) {
     int const ns = int(slices.size());
     for (int a = 0; a < ns; ++a) {
         int const b = a + 1;
@@ -363,10 +363,15 @@ void connectSLICE1DwithPoly(Polys& out, std::vector<st_SLICE1D> const& slices, b
         }
     }
     if (closedAcross || !closeEnds || ns < 2 || slices[0].pnt.size() < 3) return;
+    // A raised profile's ends face out of the plate's ends; a sunk one's face back in, so that
+    // they run against the faces the plate's ends border, whose notch they are.
+    double const side = depth < 0 ? -1.0 : 1.0;
     auto pos = [&](int v) { return out.m_pnts.m_pnts[v].m_pos; };
-    EndPolygon(out, slices[0], offset, pos(slices[0].pnt[1]) - pos(slices[1].pnt[1]), true);
+    EndPolygon(out, slices[0], offset, (pos(slices[0].pnt[1]) - pos(slices[1].pnt[1])) * side,
+               true);
     EndPolygon(out, slices[std::size_t(ns - 1)], offset,
-               pos(slices[std::size_t(ns - 1)].pnt[1]) - pos(slices[std::size_t(ns - 2)].pnt[1]),
+               (pos(slices[std::size_t(ns - 1)].pnt[1]) - pos(slices[std::size_t(ns - 2)].pnt[1])) *
+                   side,
                false);
 }
 
@@ -434,7 +439,7 @@ void extrudePat1DwithPLATE(Polys& out, Polys const& src, st_PLATE const& plate,
         }
         slices.push_back(allocSLICE1D(out, offset, path, pos, nrm, profile, profileCount, depth));
     }
-    connectSLICE1DwithPoly(out, slices, closedSlices, alongColumns, closeEnds, offset);
+    connectSLICE1DwithPoly(out, slices, closedSlices, alongColumns, closeEnds, offset, depth);
 }
 
 double countFixedShapeHeightOnPlate(st_PLATE const& plate, int alongColumns, double ratio,

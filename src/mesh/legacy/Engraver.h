@@ -37,7 +37,9 @@ void freePLATES(st_PLATE*& plates, int& count);
 // (plate point indexes are shifted by the point count out had). profile holds the profile points
 // (x in [0, 1] along the path, y the height as a fraction of depth); alongColumns set: the paths
 // run along point columns, clear: along point rows. closeEnds adds the two end polygons of a
-// plate that is not closed across the slices.
+// plate that is not closed across the slices: facing out of the plate's ends for a depth above
+// 0, back in for one below (the notch of the faces beyond the ends), so that they run against
+// those faces either way.
 void extrudePat1DwithPLATE(Polys& out, Polys const& src, st_PLATE const& plate,
                            Vec3<double> const* profile, int profileCount, double depth,
                            int alongColumns, int closeEnds);

@@ -20,6 +20,7 @@
 #include "ntools/edit/Pt0ParamSel.h"
 #include "ntools/edit/QuadPatchNurbs.h"
 #include "ntools/edit/RefineNurbs.h"
+#include "ntools/edit/RoadNurbs.h"
 #include "ntools/edit/RoundCornNurbs.h"
 #include "ntools/edit/RoundEdgNurbs.h"
 #include "ntools/edit/SliceQuadNurbs.h"
@@ -188,6 +189,7 @@ void RegisterEditNurbsCells() {
     RegisterOffsetEdgNurbsCells();
     RegisterRoundEdgNurbsCells();
     RegisterRoundCornNurbsCells();
+    RegisterRoadNurbsCells();
     RegisterTopologyNurbsCells();
     RegisterTBoolNurbsCells();
     RegisterPntNurbsCells();

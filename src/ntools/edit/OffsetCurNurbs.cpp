@@ -62,6 +62,7 @@ bool OffsetCurNurbs<T>::AllocOffset() {
     Nurbs<T> const* in = this->InNurbs();
     m_engine.reset();
     m_unclosed = 0;
+    m_pieces_first = this->m_elems.Length();
     if (o == nullptr || in == nullptr) return false;
     T const tol = static_cast<T>(this->m_tolerance);
     bool const fixTan = OptSetInt(*o, OCurOpt::e_FixTan, 1) != 0;
@@ -80,6 +81,7 @@ bool OffsetCurNurbs<T>::AllocOffset() {
     NewPntCnt cnt;
     m_engine->ConnectOSeg(cnt, e_OSegExtendMoveLSeg, tol);
     m_engine->ExportCursOut(this->m_points, this->m_elems, o->IsConnect(), true, &m_unclosed);
+    m_pieces_first = this->m_elems.Length();
 
     // The unpicked pieces of the removed curves join the output before the one remap, so that
     // an offset's end line and the piece it starts at keep one point.

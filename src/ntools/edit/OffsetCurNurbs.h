@@ -47,6 +47,9 @@ class OffsetCurNurbs : public EtpNurbs<T> {
     SSlave<OCurOpt const> m_opt;
     std::unique_ptr<OLoops<T>> m_engine; // the last computation's engine; null before it
     int m_unclosed = 0; // pieces of closed loops that did not close (left out of the output)
+    // The first output element that is an unpicked piece of a removed curve; the offsets come
+    // before it (the output's length when there are no pieces).
+    int m_pieces_first = 0;
 
     // The fed form: no input, no options, no selection.
     OffsetCurNurbs() = default;

@@ -1,9 +1,26 @@
 #include "ntools/edit/Pt0ParamSel.h"
 
-#include <cstring>
-
 #include "base/MemBlock.h"
+#include "base/Sort.h"
+#include "geom/curve/BaseCurve.h"
+#include "geom/elem/Element.h"
 #include "geom/elem/Nurbs.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+// Records run by element, loop and edge.
+template <class T>
+struct SortOrder<PtParam<T>> {
+    static bool Less(PtParam<T> const& a, PtParam<T> const& b) {
+        if (a.m_pt.m_elem != b.m_pt.m_elem) return a.m_pt.m_elem < b.m_pt.m_elem;
+        if (a.m_pt.m_ih != b.m_pt.m_ih) return a.m_pt.m_ih < b.m_pt.m_ih;
+        return a.m_pt.m_edg < b.m_pt.m_edg;
+    }
+    static bool LessEq(PtParam<T> const& a, PtParam<T> const& b) { return !Less(b, a); }
+};
 
 static_assert(Pt0ParamSel<double>::c_rec_size == 40);
 static_assert(Pt0ParamSel<float>::c_rec_size == 32);
@@ -28,10 +45,117 @@ PntTopo PtTopoOfFields(int const (&f)[7]) {
     return t;
 }
 
+// The curve element i of the model that can have corners: one with a segment, not a closed
+// curve of one segment; null for any other.
+template <class T>
+BaseCurve<T> const* CornCurve(Nurbs<T> const& model, int i) {
+    if (i < 0 || i >= model.m_elems.Length() || model.m_elems[i] == nullptr) return nullptr;
+    auto const* c = dynamic_cast<BaseCurve<T> const*>(model.m_elems[i]);
+    if (c == nullptr || c->SegCount() < 1 || (c->SegCount() == 1 && c->IsClosed())) return nullptr;
+    return c;
+}
+
 } // namespace
 
 template <class T>
 Pt0ParamSel<T>::~Pt0ParamSel() = default;
+
+template <class T>
+void Pt0ParamSel<T>::AddCorn(int elem, int ih, int edg, T value, int step) {
+    PtParam<T> r;
+    r.m_pt.m_elem = elem;
+    r.m_pt.m_ih = ih;
+    r.m_pt.m_edg = edg;
+    r.m_pt.m_pt = 0;
+    r.m_value = value;
+    m_recs.Add(r, step);
+}
+
+template <class T>
+void Pt0ParamSel<T>::SortRecs() {
+    int const n = m_recs.Length();
+    if (n >= 2) SortArray(&m_recs[0], 0, n - 1);
+}
+
+template <class T>
+void Pt0ParamSel<T>::AllocCurCornAll(Nurbs<T> const& model, T angle, T value) {
+    for (int i = 0; i < model.m_elems.Length(); ++i) AllocCurCornElem(model, i, 16, angle, value);
+}
+
+template <class T>
+void Pt0ParamSel<T>::AllocCurCornElem(Nurbs<T> const& model, DynamicArray<int> const& elems,
+                                      T angle, T value) {
+    std::vector<int> sorted(elems.m_buffer, elems.m_buffer + elems.Length());
+    std::sort(sorted.begin(), sorted.end());
+    for (int i : sorted) AllocCurCornElem(model, i, 16, angle, value);
+}
+
+template <class T>
+void Pt0ParamSel<T>::AllocCurCornElem(Nurbs<T> const& model, int elem, int step, T angle, T value) {
+    if (BaseCurve<T> const* c = CornCurve(model, elem))
+        for (int s = 0; s < c->SegCount(); ++s)
+            AllocCurCornRSeg(model, elem, s, step, angle, value);
+}
+
+template <class T>
+void Pt0ParamSel<T>::AllocCurCornRSeg(Nurbs<T> const& model, int elem, int seg, int step, T angle,
+                                      T value) {
+    BaseCurve<T> const* c = CornCurve(model, elem);
+    if (c == nullptr || seg < 0 || seg >= c->SegCount()) return;
+    T a = T(0);
+    if (seg > 0)
+        a = c->CalcCornAngle(seg - 1, seg);
+    else if (c->IsIhClosedLocked())
+        a = c->CalcCornAngle(c->SegCount() - 1, 0);
+    else
+        return;
+    if (!(a >= angle)) return; // a NaN never qualifies
+    AddCorn(elem, 0, seg, value, step);
+}
+
+template <class T>
+void Pt0ParamSel<T>::AllocCurCornPnt(Nurbs<T> const& model, DynamicArray<int> const& points,
+                                     T angle, T value) {
+    std::vector<std::pair<int, int>> uses; // (element, edge) of every point use at position 0
+    Points<T> const& store = model.m_points;
+    for (int j = 0; j < points.Length(); ++j) {
+        int const p = points[j];
+        if (p < 0 || p >= store.Length()) continue;
+        Interval const r = store.m_pnts[p].m_topo;
+        for (int k = r.start; r.count > 0 && k < r.start + r.count && k < store.m_topo.Length();
+             ++k) {
+            PntTopo const& t = store.m_topo[k];
+            if (t.m_pt == 0 && CornCurve(model, t.m_elem) != nullptr)
+                uses.emplace_back(t.m_elem, t.m_edg);
+        }
+    }
+    std::sort(uses.begin(), uses.end());
+    for (auto const& u : uses) AllocCurCornRSeg(model, u.first, u.second, 16, angle, value);
+}
+
+template <class T>
+void Pt0ParamSel<T>::AllocCurCornSEtp(Nurbs<T> const& model, DynamicArray<SurfEtp> const& edges,
+                                      T angle, T value) {
+    std::vector<int> count(static_cast<size_t>(model.m_points.Length()), 0);
+    DynamicArray<int> corners;
+    auto meet = [&](int p) {
+        if (p >= 0 && p < static_cast<int>(count.size()) && ++count[p] == 2) corners.Add(p, 8);
+    };
+    for (int j = 0; j < edges.Length(); ++j) {
+        SurfEtp const& s = edges[j];
+        if (s.m_elem < 0 || s.m_elem >= model.m_elems.Length() ||
+            model.m_elems[s.m_elem] == nullptr)
+            continue;
+        Element<T> const& e = *model.m_elems[s.m_elem];
+        EdgTopo const t{s.m_elem, s.m_ih, s.m_edg};
+        if (s.m_ih < 0 || s.m_ih >= e.IhCount() || s.m_edg < 0 || s.m_edg >= e.EdgCount(s.m_ih) ||
+            e.IsEdgClosed(t))
+            continue;
+        meet(model.EdgStartPnt(t));
+        meet(model.EdgEndPnt(t));
+    }
+    AllocCurCornPnt(model, corners, angle, value);
+}
 
 template <class T>
 int Pt0ParamSel<T>::CalcElemIhCnt() const {

@@ -22,6 +22,9 @@
 
 template <class T>
 class Nurbs;
+template <class T>
+class BaseCurve;
+struct SurfEtp;
 
 // One selected corner.
 template <class T>
@@ -65,6 +68,35 @@ class Pt0ParamSel : public Cell {
     bool CalcElemIhIntr(Interval& out, int start) const;
     // Whether every record names an existing edge of an element of the model at position 0.
     bool IsValid(Nurbs<T> const& model) const;
+
+    // ---- Corners of curves ---------------------------------------------------------------------
+    // Each builder appends the corners of the curves of the model it reaches whose angle (between
+    // the segments that meet there, radians) is at least angle, each with value; an angle that is
+    // not a number never qualifies. A curve's corner is named by the segment that starts at it;
+    // the corner at the start of segment 0 exists only on a closed curve. Curves of one closed
+    // segment and elements that are no curves have none.
+
+    // Every element of the model, in index order.
+    void AllocCurCornAll(Nurbs<T> const& model, T angle, T value);
+    // The listed elements in ascending order (the list itself is not changed).
+    void AllocCurCornElem(Nurbs<T> const& model, DynamicArray<int> const& elems, T angle, T value);
+    // One element: the corner at the start of each of its segments. step: the growth of the
+    // records when full.
+    void AllocCurCornElem(Nurbs<T> const& model, int elem, int step, T angle, T value);
+    // The corner at the start of segment seg of element elem.
+    void AllocCurCornRSeg(Nurbs<T> const& model, int elem, int seg, int step, T angle, T value);
+    // The corners at the listed points: the curve segments that start at them, by element and
+    // segment.
+    void AllocCurCornPnt(Nurbs<T> const& model, DynamicArray<int> const& points, T angle, T value);
+    // The corners where two of the listed open edges meet (each such point once).
+    void AllocCurCornSEtp(Nurbs<T> const& model, DynamicArray<SurfEtp> const& edges, T angle,
+                          T value);
+
+    // Appends the corner at the start of edge edg of loop ih of element elem.
+    void AddCorn(int elem, int ih, int edg, T value, int step);
+    // Orders the records by element, loop and edge, so that the corners of one loop form one
+    // group (the operation groups consecutive records only).
+    void SortRecs();
 
     void Copy(Cell const& other) override;
     bool Import(MemBlockR& reader, double version) override;

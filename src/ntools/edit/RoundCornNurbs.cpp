@@ -292,6 +292,9 @@ bool RoundCornNurbs<T>::AllocRound() {
             if (cur != nullptr) {
                 KeepLook(*cur, s);
                 this->AddOutElem(cur, m_loops.Length());
+            } else {
+                // Nothing replaces the curve: it stays as it was rather than being lost.
+                this->KeepEditElem(loop.m_elem);
             }
             continue;
         }

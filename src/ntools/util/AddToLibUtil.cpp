@@ -1,6 +1,7 @@
 #include "ntools/util/AddToLibUtil.h"
 
 #include "library/AddLibView.h"
+#include "library/Lib.h"
 #include "library/LibView.h"
 #include "library/Shape3D.h"
 #include "objbase/GObj.h"
@@ -30,6 +31,7 @@ DynamicString<char> LibRoot() {
 } // namespace
 
 AddToLibUtil::AddToLibUtil() {
+    m_mesh.m_obj = NewLibElements();
     AddToLibUtil::AllocTags();
     if (g_opt.m_obj != nullptr && TagM(e_TagLib).IsTag() &&
         Opt::e_AddLib < g_opt.m_obj->TagCount() && g_opt.m_obj->TagM(Opt::e_AddLib).IsTag())
@@ -40,6 +42,7 @@ AddToLibUtil::AddToLibUtil() {
 
 AddToLibUtil::~AddToLibUtil() {
     m_obj.ResetObj();
+    m_mesh.ResetObj();
 }
 
 void AddToLibUtil::AllocTags() {
@@ -113,12 +116,19 @@ void AddToLibUtil::Build(Wrap& w, int /*i*/) {
     if (edit != nullptr) m_obj.m_obj = new GObj(*edit, false);
 }
 
+Elements& AddToLibUtil::ShapeMesh(GObj const& obj) {
+    Elements& mesh = *m_mesh.m_obj;
+    mesh.Reset(true);
+    if (obj.m_elems != nullptr) mesh.CopyIn(*obj.m_elems, true);
+    return mesh;
+}
+
 int AddToLibUtil::SaveShape() {
     AddLibTool* t = ToolAddLibM();
     AddLibView* view = LibM();
     GObj* obj = m_obj.m_obj;
     if (t == nullptr || view == nullptr || obj == nullptr || obj->m_elems == nullptr) return 0;
-    Shape3D shape(*obj->m_elems, static_cast<e_LibType>(LibType()));
+    Shape3D shape(ShapeMesh(*obj), static_cast<e_LibType>(LibType()));
     t->Refresh();
     CSys<double> frame;
     if (obj->IsEmpty() || !t->CalcToolRCSys(frame)) return 0;
@@ -143,7 +153,7 @@ void AddToLibUtil::Draw(BaseViewport<double>& vp, CSys<double> const* cs) {
     if (!t->IsPhased() || obj == nullptr || obj->m_elems == nullptr || !t->CalcToolRCSys(frame) ||
         view == nullptr)
         return;
-    Shape3D shape(*obj->m_elems, static_cast<e_LibType>(LibType()));
+    Shape3D shape(ShapeMesh(*obj), static_cast<e_LibType>(LibType()));
     CSys<double> out;
     DynamicString<char> const root = LibRoot();
     shape.CreateFromScene(root.Str(), obj, nullptr, 0, t->m_subtype, out, frame, t->m_settings,

@@ -12,6 +12,7 @@
 // Host user-interface thread only; the library view reports its own file errors.
 
 #include "base/SObject.h"
+#include "mesh/polys/Elements.h"
 #include "ntools/util/Util.h"
 
 #include "tool/construct/AddLibTool.h"
@@ -25,6 +26,10 @@ class AddToLibUtil : public UtilWithTool<Util, AddLibTool, 1, 3> {
     // The number of library types.
     static constexpr int c_libTypeCount = 11;
 
+    // The mesh model the shapes are built over: the module's own, made as the library makes
+    // its files' (the host's mesh model once the host layer installed it), never the working
+    // object's, so framing and saving a shape leave the scene's object as it was.
+    SObject<Elements> m_mesh;
     // The scene object whose polygons become the shape; empty until a build finds one.
     SObject<GObj> m_obj;
 
@@ -54,6 +59,11 @@ class AddToLibUtil : public UtilWithTool<Util, AddLibTool, 1, 3> {
     AddLibTool* ToolAddLibM() { return KindToolM(); }
     AddLibView* LibM();
     AddLibView const* LibC() const;
+
+private:
+    // The shape mesh, emptied and given the working object's materials, which the copied
+    // polygons refer to by index.
+    Elements& ShapeMesh(GObj const& obj);
 };
 
 class AddToLibUtil_AddDir : public Cell {

@@ -112,6 +112,9 @@ QuadUVUtil::QuadUVUtil() {
     if (Tag* size = SetTag(uv, UVUtilOpt::e_UvSize)) SetSize(*size);
     auto* quad = OptSet<QuadUVOpt>(Opt::e_QuadUV);
     if (QuadTool* t = QuadM()) {
+        // The tool's own orientation buttons turn the grid, and the choice persists.
+        if (Tag* o = SetTag(quad, QuadUVOpt::e_OrientHV))
+            static_cast<Tag&>(t->TagM(CsTool::e_OrientHV)).ConnectOptRecur(*o);
         if (Tag* f = SetTag(quad, QuadUVOpt::e_FlipU))
             m_flipU = t->AddBToolButton(2, 0, e_ButSize25, e_ButToggle, 0, "Flip U", *f);
         if (Tag* f = SetTag(quad, QuadUVOpt::e_FlipV))
@@ -183,7 +186,7 @@ void QuadUVUtil::ModifyUV(SSlave<GObj> ref, Wrap& w, char const* name) {
     }
 
     Container2D<QuadPolygon<double>> grid(t->m_grid);
-    if (SetInt(quad, QuadUVOpt::e_OrientHV) != 0) {
+    if (t->TagC(CsTool::e_OrientHV).Int() != 0) {
         for (int u = 0; u < grid.m_count_u; ++u)
             for (int v = 0; v < grid.m_count_v; ++v)
                 if (QuadPolygon<double>* q = grid.m_items[u][v])
@@ -238,6 +241,8 @@ RectUVUtil::RectUVUtil() {
     if (t != nullptr && d != nullptr) {
         if (Tag* mode = SetTag(d, RectUVOpt::e_RectMode)) t->IniModeSize(*mode, true);
         if (Tag* size = SetTag(d, RectUVOpt::e_Size)) t->SetSize(*size);
+        if (Tag* o = SetTag(d, RectUVOpt::e_OrientHV))
+            static_cast<Tag&>(t->TagM(CsTool::e_OrientHV)).ConnectOptRecur(*o);
         if (Tag* fix = SetTag(d, RectUVOpt::e_Fix)) t->IniFix(*fix);
     }
     IniPanel();

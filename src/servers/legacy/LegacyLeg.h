@@ -49,6 +49,15 @@ struct LegacyLeg {
     static constexpr std::size_t c_profile_show_xy = 2680;
     static constexpr std::size_t c_profile_rail_div = 2876;   // "Rail Divisions", at least 1
     static constexpr std::size_t c_profile_freeze_err = 2880; // "shape freeze error" (double)
+    // ---- Engraver ----
+    static constexpr std::size_t c_engraver_closed_ends = 2484;
+    static constexpr std::size_t c_engraver_base = 2488;       // 0 align, 1 remove
+    static constexpr std::size_t c_engraver_freeze_err = 2496; // "max freeze error" (double)
+    static constexpr std::size_t c_engraver_lib = 2504;        // library record (1D)
+    static constexpr std::size_t c_engraver_show_helpers = 2536;
+    static constexpr std::size_t c_engraver_show_dim = 2540;
+    // ---- Rectangle UV and Quad UV Legacy ----
+    static constexpr std::size_t c_uvmap_uv = 832; // UV record (embedded cell 1)
     // ---- Jitter, select random, surface random (three doubles where said) ----
     static constexpr std::size_t c_rand_seed = 1556;        // shared by the three, at least 0
     static constexpr std::size_t c_selrand_mode = 1560;     // 0 points, 1 polygons, 2 objects
@@ -104,6 +113,7 @@ struct LegacyLeg {
     // The embedded cell index of each UV record of these tools.
     static constexpr int c_extrude_uv_cell = 0;
     static constexpr int c_profile_uv_cell = 5;
+    static constexpr int c_uvmap_uv_cell = 1;
 };
 
 // ---- The check of the layout --------------------------------------------------------------------
@@ -148,6 +158,10 @@ inline constexpr LegacyLegField c_legacy_leg_fields[] = {
     {LegacyLeg::c_profile_show_hnd, LegacyLegKind::Int},  {LegacyLeg::c_profile_show_dim, LegacyLegKind::Int},
     {LegacyLeg::c_profile_show_xy, LegacyLegKind::Int},   {LegacyLeg::c_profile_rail_div, LegacyLegKind::Int},
     {LegacyLeg::c_profile_freeze_err, LegacyLegKind::Dbl},
+    {LegacyLeg::c_engraver_closed_ends, LegacyLegKind::Int}, {LegacyLeg::c_engraver_base, LegacyLegKind::Int},
+    {LegacyLeg::c_engraver_freeze_err, LegacyLegKind::Dbl}, {LegacyLeg::c_engraver_lib, LegacyLegKind::Lib},
+    {LegacyLeg::c_engraver_show_helpers, LegacyLegKind::Int}, {LegacyLeg::c_engraver_show_dim, LegacyLegKind::Int},
+    {LegacyLeg::c_uvmap_uv, LegacyLegKind::UV},
     {LegacyLeg::c_rand_seed, LegacyLegKind::Int},         {LegacyLeg::c_selrand_mode, LegacyLegKind::Int},
     {LegacyLeg::c_selrand_ratio, LegacyLegKind::Dbl},     {LegacyLeg::c_surfrand_mode, LegacyLegKind::Int},
     {LegacyLeg::c_surfrand_count, LegacyLegKind::Int},    {LegacyLeg::c_surfrand_colors, LegacyLegKind::Dbl3},
@@ -215,7 +229,8 @@ constexpr bool LegacyLegLayoutSound() {
                 return false;
     }
     return LegacyLegIsUVRecord(LegacyLeg::c_extrude_uv, LegacyLeg::c_extrude_uv_cell) &&
-           LegacyLegIsUVRecord(LegacyLeg::c_profile_uv, LegacyLeg::c_profile_uv_cell);
+           LegacyLegIsUVRecord(LegacyLeg::c_profile_uv, LegacyLeg::c_profile_uv_cell) &&
+           LegacyLegIsUVRecord(LegacyLeg::c_uvmap_uv, LegacyLeg::c_uvmap_uv_cell);
 }
 static_assert(LegacyLegLayoutSound(),
               "a field of the older tools leaves the settings, is misaligned or overlaps another "

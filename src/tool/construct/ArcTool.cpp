@@ -1,6 +1,7 @@
 #include "tool/construct/ArcTool.h"
 
 #include "base/Line.h"
+#include "base/WrapIndex.h"
 #include "cell/EnumICell.h"
 #include "cell/ParamCells.h"
 #include "cell/ValueCells.h"
@@ -87,7 +88,7 @@ void ArcTool::IniMode(Tag& option, bool modeButtons, bool spiralButton) {
 
 void ArcTool::ChangeMode(int m) {
     if (Mode() != m) {
-        if (int* v = TagM(e_TagMode).IntDirt()) *v = (m + c_modeCount) % c_modeCount;
+        if (int* v = TagM(e_TagMode).IntDirt()) *v = WrapIndex(m, c_modeCount);
         DirtyRecur();
     }
     Refresh();

@@ -1,6 +1,7 @@
 #include "tool/construct/CircTool.h"
 
 #include "base/Line.h"
+#include "base/WrapIndex.h"
 #include "cell/EnumICell.h"
 #include "cell/ParamCells.h"
 #include "cell/ValueCells.h"
@@ -70,7 +71,7 @@ void CircTool::IniMode(Tag& option, bool modeButtons) {
 
 void CircTool::ChangeMode(int m) {
     if (Mode() != m) {
-        if (int* v = TagM(e_TagMode).IntDirt()) *v = (m + c_modeCount) % c_modeCount;
+        if (int* v = TagM(e_TagMode).IntDirt()) *v = WrapIndex(m, c_modeCount);
         if (SizeM() != nullptr && RadiusB() == 0.0 && RadiusA() != 0.0)
             ArcCircSetDirt(SizeTag(CircToolSize::e_RadiusB), RadiusA());
         DirtyRecur();

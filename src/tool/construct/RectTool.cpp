@@ -26,6 +26,7 @@ constexpr unsigned c_rect_arrow_head_pix = 10;
 constexpr unsigned c_rect_arrow_width_pix = 8;
 constexpr double c_rect_step_text_pix = 35.0; // from an arrow's start to the step count
 constexpr int c_rect_dash_pix = 5;
+constexpr double c_uv_tile_tol = 1e-9; // a side within this of whole tiles is whole
 
 // The integer of a flag tag, whether it holds an IntCell, an enumeration or a BoolCell.
 int RectToolFlagInt(BTag const& t) {
@@ -828,7 +829,18 @@ bool RectTool::CalcUvCSys(PlanarUVCS<double>& uv, st_UV_OPTIONS const& opt,
     Vec3<double> o = l.origin;
     int const mode = Mode();
     Hnd const* const a = m_anchorCorn >= 0 && m_anchorCorn < 4 ? SlotHnd(m_anchorCorn) : nullptr;
-    if ((mode == e_ModeCorn || mode == e_ModeRot) && a != nullptr) o = a->m_pos;
+    if ((mode == e_ModeCorn || mode == e_ModeRot) && a != nullptr) {
+        // The tiles are laid from the anchor corner. The origin is the corner of the tile grid
+        // through the anchor that starts the rectangle's first tile, whole tiles back from the
+        // anchor: the rectangle then covers U from 0 and V from 0 (a rectangle of the tile's
+        // size is the tile [0, 1]^2), where the anchor itself may be a far corner.
+        Vec3<double> const back = l.origin - a->m_pos;
+        auto const tiles = [&back](Vec3<double> const& axis) {
+            double const s = axis.LengthSq();
+            return s > 0.0 ? std::floor(back.Dot(axis) / s + c_uv_tile_tol) : 0.0;
+        };
+        o = a->m_pos + u * tiles(u) + v * tiles(v);
+    }
     if (target != nullptr) {
         CSys<double> w;
         w.i = u;

@@ -170,9 +170,11 @@ class RectTool : public CsTool {
     bool CalcTransfCS(CSys<double>& out, bool noDepth);
     // The same frame in the tool frame's own coordinates, centred; needs no phase.
     void CalcTransfCSysXY(CSys<double>& out) const;
-    // The planar UV frame of the rectangle (starting at the anchor corner where there is one),
-    // in world coordinates or, with a target frame, in that frame's coordinates; false, uv
-    // untouched, without a rectangle.
+    // The planar UV frame of the rectangle: its tiles laid from the anchor corner where there
+    // is one, its origin the grid corner whole tiles back from the anchor where the rectangle
+    // starts, so that the rectangle covers U from 0 to its width over the U size and V
+    // likewise; in world coordinates or, with a target frame, in that frame's coordinates;
+    // false, uv untouched, without a rectangle.
     bool CalcUvCSys(PlanarUVCS<double>& uv, st_UV_OPTIONS const& opt, CSys<double> const* target);
 
     // ---- Drawing ------------------------------------------------------------------------------

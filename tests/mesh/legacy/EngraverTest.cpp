@@ -165,6 +165,33 @@ TEST(Engraver, SweepRaisesTheProfileAlongTheNormal) {
     EXPECT_NEAR(countFixedShapeHeightOnPlate(s.plates[0], 0, 0.5, 2), 0.25, 1e-12);
 }
 
+TEST(Engraver, EndPolygonsFaceOutOfARaisedProfileAndIntoASunkOne) {
+    Quads q;
+    q.Grid(1, 1);
+    PlateSet s(q.polys);
+    Vec3<double> const profile[3] = {{0, 0, 0}, {0.5, 1, 0}, {1, 0, 0}};
+    for (double depth : {0.2, -0.2}) {
+        MemElements e;
+        Polys out(e);
+        extrudePat1DwithPLATE(out, q.polys, s.plates[0], profile, 3, depth, 0, 1);
+        ASSERT_EQ(out.m_pols.Length(), 4) << depth;
+        // The end polygons lie in the plate's two end planes; each faces away from the plate's
+        // middle when raised, towards it when sunk.
+        for (int i = 2; i < 4; ++i) {
+            Pol const* pol = out.m_pols[i];
+            Vec3<double> n{0, 0, 0}, mid{0, 0, 0};
+            int const m = pol->m_polPnt.Length();
+            for (int k = 0; k < m; ++k) {
+                Vec3<double> const& a = out.m_pnts.m_pnts[pol->m_polPnt[k]].m_pos;
+                n += a.Cross(out.m_pnts.m_pnts[pol->m_polPnt[(k + 1) % m]].m_pos);
+                mid += a * (1.0 / m);
+            }
+            Vec3<double> const away = mid - Vec3<double>(0.5, 0.5, mid.z);
+            EXPECT_GT(n.Dot(away) * depth, 0) << depth << " end " << i;
+        }
+    }
+}
+
 TEST(Engraver, PathOfNoLengthGivesFinitePoints) {
     // A quad collapsed along its rows (two pairs of distinct points at one place): every row
     // path has length 0.

@@ -1,32 +1,28 @@
 #pragma once
 
 // A scene of the tests for the NURBS creation tools, driven as the registry and the scene would
-// drive them: the options tree and the construction tools registered, a snapping engine over
-// a large face in z = 0 seen from the top, the work plane automatic, the focus's event that
-// snapping event, and nodes of NURBS objects whose platform keeps each object's model (a
-// focus ending drops the node's cache; the next focus reads it again). A tool is made by class
-// key, given the scene and the focus, fed presses, drags and releases through the scene focus
-// and built after each release. Used by the tests and the benchmark of the creation tools.
+// drive them: the options tree and the construction tools registered, the snapping stage of
+// SnapFaceKit, the focus's event that stage's snapping event, and nodes of NURBS objects whose
+// platform keeps each object's model (a focus ending drops the node's cache; the next focus reads
+// it again). A tool is made by class key, given the scene and the focus, fed presses, drags and
+// releases through the scene focus and built after each release. Used by the tests and the
+// benchmark of the creation tools.
 
 #include <memory>
 #include <string>
 
-#include "../../objbase/CurveMemElements.h"
 #include "../../scene/OptTreeKit.h"
-#include "../../snap/SnapCoreKit.h"
 #include "../CurveRegionKit.h"
+#include "../SnapFaceKit.h"
 #include "NToolKit.h"
 #include "mesh/polys/Elements.h"
 #include "ntools/CreateNTools.h"
 #include "objbase/ObjectCells.h"
-#include "options/Opt.h"
+#include "objects/prim/PrimOpt.h"
 #include "options/OptSetTags.h"
-#include "options/SnapOpt.h"
-#include "scene/Ucs.h"
-#include "snap/CSnap.h"
+#include "options/OptionCells.h"
 #include "tool/ConstrKinds.h"
 #include "tool/PointTool.h"
-#include "tool/UcsSnapPick.h"
 #include "tool/construct/ConstructCells.h"
 
 // A node whose platform keeps the object's model: the node's cache is made from it when the
@@ -103,55 +99,45 @@ inline CurveRegion NodeRegion(CKitWrap& w) {
     return MeasureCurveRegion(w.Host(), &plane);
 }
 
+// The cell classes the creation tools and their core tools need, the options' own sets among
+// them, and the primitives' sets, one of which the circle tool shares.
+inline void CKitRegister() {
+    RegisterOptionCells();
+    RegisterKernelCells();
+    RegisterObjectCells();
+    RegisterConstrCells();
+    RegisterToolCells();
+    RegisterConstructToolCells();
+    RegisterNetToolCells();
+    RegisterEditToolCells();
+    RegisterNToolCells();
+    RegisterEditNurbsCells();
+    RegisterCreateNToolCells();
+    RegisterPrimCells();
+}
+
 class CKitDriver {
 public:
-    CurveMemElements m_snapMem;
-    SNAP_OPTIONS m_opts = SnapCoreOptions();
     std::unique_ptr<CKitScene> m_scene;
-    std::unique_ptr<CSnap> m_snap;
+    SnapFaceStage m_stage;
     SnapCoreEvent* m_ev = nullptr; // the scene focus's event
-    bool (*m_savedPick)(Ucs&, BEvent const&, Scene&) = nullptr;
     std::unique_ptr<CreateNTool> m_tool;
 
     void Up() {
-        OptTreeUp(+[] {
-            RegisterKernelCells();
-            RegisterObjectCells();
-            RegisterConstrCells();
-            RegisterToolCells();
-            RegisterConstructToolCells();
-            RegisterNetToolCells();
-            RegisterEditToolCells();
-            RegisterNToolCells();
-            RegisterEditNurbsCells();
-            RegisterCreateNToolCells();
-        });
-        *Snap()->TagM(SnapOpt::e_Mode).IntDirt() = Ucs::e_ModeAuto;
-        m_savedPick = Ucs::s_pickUcs;
-        InstallUcsSnapPick();
-        int const a = m_snapMem.AddVertex({-50, -50, 0});
-        int const b = m_snapMem.AddVertex({50, -50, 0});
-        int const c = m_snapMem.AddVertex({50, 50, 0});
-        int const d = m_snapMem.AddVertex({-50, 50, 0});
-        m_snapMem.AddPolygon(MemElements::e_Face, {a, b, c, d});
-        m_snapMem.Load();
-        m_opts.snap_pixels = 2;
+        OptTreeUp(&CKitRegister);
         m_scene = std::make_unique<CKitScene>();
         // The focus's event is the snapping event of the top view.
         m_ev = new SnapCoreEvent();
         m_scene->FocusM().m_event.ResetObj();
         m_scene->FocusM().m_event.m_obj = m_ev;
-        m_snap = std::make_unique<CSnap>(m_snapMem, m_opts, m_scene.get());
-        m_snap->Alloc(e_AllocCurs | e_AllocPolys);
-        m_scene->m_snap = SSlave<CSnap>(m_snap.get());
+        m_stage.Up(*m_scene);
     }
     void Down() {
         m_scene->ReleaseFocusChoice();
         m_tool.reset();
         m_scene->FocusM().ReleaseFocusKey();
-        m_snap.reset();
+        m_stage.Down();
         m_scene.reset();
-        Ucs::s_pickUcs = m_savedPick;
         OptTreeDown();
     }
     static SnapOpt* Snap() { return g_opt.m_obj->TagAs<SnapOpt>(Opt::e_SnapData); }

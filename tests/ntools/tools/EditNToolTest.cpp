@@ -2,54 +2,12 @@
 
 #include <algorithm>
 
+#include "ControlsKit.h"
 #include "NToolKit.h"
 #include "ntools/EditNTool.h"
 #include "ntools/SelTools.h"
-#include "scene/Controls.h"
 
 namespace {
-
-// Records a panel description and answers the integer getters.
-class KitControls : public Controls {
-public:
-    struct Row {
-        int id, parent;
-        std::string kind, label;
-        std::vector<std::string> items;
-    };
-    std::vector<Row> m_rows;
-    std::vector<std::pair<int, int>> m_ints;
-    void AddGroup(int id, int parent, char const* label, int layout) override {
-        m_rows.push_back({id, parent, "group" + std::to_string(layout), label, {}});
-    }
-    void AddSeparator(int id, int parent) override {
-        m_rows.push_back({id, parent, "sep", "", {}});
-    }
-    void AddButton(int id, int parent, char const* label) override {
-        m_rows.push_back({id, parent, "button", label, {}});
-    }
-    void AddCheck(int id, int parent, char const* label) override {
-        m_rows.push_back({id, parent, "check", label, {}});
-    }
-    void AddInt(int id, int parent, char const* label, int, int, int, int) override {
-        m_rows.push_back({id, parent, "int", label, {}});
-    }
-    void AddEnum(int id, int parent, char const* label, char const* const*) override {
-        m_rows.push_back({id, parent, "enum", label, {}});
-    }
-    void AddPopup(int id, int parent, char const* label, char const* const* items) override {
-        Row r{id, parent, "popup", label, {}};
-        for (; *items != nullptr; ++items) r.items.push_back(*items);
-        m_rows.push_back(r);
-    }
-    void AddNumber(int id, int parent, char const* label, int, double, double, double) override {
-        m_rows.push_back({id, parent, "number", label, {}});
-    }
-    int GetInt(int) override { return 0; }
-    void SetInt(int id, int v) override { m_ints.emplace_back(id, v); }
-    double GetNumber(int) override { return 0; }
-    void SetNumber(int, double) override {}
-};
 
 class EditNToolTest : public ::testing::Test {
 protected:

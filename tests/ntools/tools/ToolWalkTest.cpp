@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+#include <limits>
+
+#include "ControlsKit.h"
+#include "CreateToolKit.h"
 #include "NToolKit.h"
 #include "ntools/EditNTool.h"
 
@@ -7,19 +13,46 @@ namespace {
 
 class ToolWalkTest : public ::testing::Test {
 protected:
+    // The options tree is there, as in the module: the creation tools keep their settings in it.
     void SetUp() override {
-        NKitRegister();
+        OptTreeUp(&CKitRegister);
         g_clipboard.Clear();
     }
     void TearDown() override {
         g_clipboard.Clear();
-        Cell::FreeCellTable();
+        OptTreeDown();
     }
 };
 
 // The class keys of the registered NURBS tools the walk drives.
 std::vector<unsigned long long> WalkKeys() {
-    return {EditNTool::c_skey, LassoSelNTool::c_skey, PntSelNTool::c_skey, RectSelNTool::c_skey};
+    return {EditNTool::c_skey,    LassoSelNTool::c_skey, PntSelNTool::c_skey,
+            RectSelNTool::c_skey, LineNTool::c_skey,     ArcNTool::c_skey,
+            CircleNTool::c_skey,  RectNTool::c_skey,     PointNTool::c_skey};
+}
+
+// Every control the choice describes, shown, enabled and typed with values a panel can hand
+// over: the extremes of the integers, numbers that are none or out of every range.
+void WalkPanel(Choice& c) {
+    KitControls ui;
+    c.GetDescription(ui);
+    double const nan = std::nan("");
+    double const inf = std::numeric_limits<double>::infinity();
+    for (KitControls::Row const& r : ui.m_rows) {
+        c.EnablingParameter(r.id);
+        c.GetParameter(ui, r.id);
+        for (int v : {INT_MIN, -1, 0, 1, 7, INT_MAX}) {
+            ui.m_typedInts[r.id] = v;
+            c.SetParameter(ui, r.id);
+        }
+        for (double v : {nan, inf, -inf, -1e300, 1e300, 0.25}) {
+            ui.m_typedNumbers[r.id] = v;
+            c.SetParameter(ui, r.id);
+        }
+        c.GetParameter(ui, r.id);
+    }
+    // Whatever was typed, every number shown is one.
+    for (auto const& [id, v] : ui.m_numbers) EXPECT_TRUE(std::isfinite(v)) << id;
 }
 
 // Every registered tool, made by key and focused on an empty scene, on a selected box and on
@@ -70,11 +103,15 @@ TEST_F(ToolWalkTest, EveryToolWalksThroughClicksDragsBuildsAndCancels) {
                     for (int k : {6, 2, 4, 3, 1, 0, 9}) c->KeyCallback(static_cast<e_KeyCode>(k));
                     for (int id = 1000; id <= 1010; ++id) c->ButtonCallback(id);
                     for (int id = 2001; id <= 2004; ++id) c->ButtonCallback(id);
+                    for (int id = 3000; id <= 3020; ++id) c->ButtonCallback(id);
+                    WalkPanel(*c);
                     mouse(0, 0.1, 0.1);
                     mouse(1, 0.1, 0.1);
                     c->Build();
-                    EXPECT_EQ(s.m_undoDepth, 0);
+                    c->Draw(s.Vp(), nullptr);
                     s.ReleaseFocusChoice();
+                    // Every undo step a tool opened is closed once it has ended.
+                    EXPECT_EQ(s.m_undoDepth, 0);
                     s.FocusM().ReleaseFocusKey();
                 }
             }

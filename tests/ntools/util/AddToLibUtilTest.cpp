@@ -115,3 +115,37 @@ TEST_F(AddToLibUtilTest, SavingWithoutAWorkingObjectSavesNothing) {
     m_scene->ReleaseFocusChoice();
     EXPECT_EQ(u->m_obj.m_obj, nullptr);
 }
+
+TEST_F(AddToLibUtilTest, TheShapeIsFramedOverTheUtilitysOwnMeshWithTheObjectsMaterials) {
+    UtilWrap& box = m_scene->AddNode();
+    UtilKitBox(box.m_mem, Vec3<double>(0, 0, 0), Vec3<double>(1, 1, 1));
+    box.m_mem.AddMatNameUniq("Oak", Vec3<double>(0.6, 0.4, 0.2), 4);
+    box.m_mem.AddMatNameUniq("Steel", Vec3<double>(0.5, 0.5, 0.5), 4);
+    auto u = MakeLib();
+    Focus(*u);
+    u->Build();
+    ASSERT_NE(u->m_obj.m_obj, nullptr);
+    Elements const* objMesh = u->m_obj.m_obj->m_elems;
+    ASSERT_NE(objMesh, nullptr);
+    int const objPnts = objMesh->m_inPnts.Length();
+    int const objMats = objMesh->m_materials.Length();
+    // A click frames the shape; the preview is built at every draw.
+    Click(*u, Vec3<double>(0.5, 0.5, 0));
+    ASSERT_TRUE(u->ToolAddLibM()->IsPhased());
+    for (int round = 0; round < 2; ++round) u->Draw(m_scene->Vp(), nullptr);
+    // The shape's mesh is the utility's own and carries the object's materials in their order,
+    // so the copied polygons' material indexes keep their meaning.
+    Elements const* shapeMesh = u->m_mesh.m_obj;
+    ASSERT_NE(shapeMesh, nullptr);
+    EXPECT_NE(shapeMesh, objMesh);
+    ASSERT_EQ(shapeMesh->m_materials.Length(), 2);
+    EXPECT_STREQ(shapeMesh->m_materials[0]->Val().Str(), "Oak");
+    EXPECT_STREQ(shapeMesh->m_materials[1]->Val().Str(), "Steel");
+    // The object's own mesh model is as it was, however often the preview is drawn.
+    EXPECT_EQ(objMesh->m_inPnts.Length(), objPnts);
+    EXPECT_EQ(objMesh->m_materials.Length(), objMats);
+    EXPECT_EQ(box.m_mem.m_materials.Length(), 2);
+    // Saving without a library to save into saves nothing, and leaves the object alone too.
+    EXPECT_EQ(u->SaveShape(), 0);
+    EXPECT_EQ(objMesh->m_materials.Length(), objMats);
+}

@@ -15,12 +15,14 @@
 #include "ntools/util/UVUtil.h"
 #include "ntools/util/UVUtilKinds.h"
 #include "options/OptMaterialCell.h"
+#include "options/QuadUVOpt.h"
 #include "options/RandUVOpt.h"
 #include "options/RectUVOpt.h"
 #include "scene/Materials.h"
 #include "tool/construct/QuadTool.h"
 #include "tool/construct/RectTool.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -126,8 +128,8 @@ TEST_F(UVUtilTest, RectUvMapsEveryPolygonWithCornersAtZeroAndOne) {
     EXPECT_EQ(MappedFaces(box.m_mem, "1"), 6) << "an empty choice names the map 1";
     EXPECT_STREQ(u->UvMapPointerM()->ValM().Str(), "1");
     EXPECT_EQ(u->m_outlines.Length(), 6);
-    // The top face spans the rectangle: its UVs are the corners of one unit tile (the tile
-    // starts at the rectangle tool's anchor corner).
+    // The top face spans the rectangle: its UVs are the corners of the tile [0, 1]^2 (the
+    // tiles are laid from the rectangle tool's anchor corner, which is a far corner here).
     std::set<std::pair<long, long>> corners;
     for (auto const& [key, uv] : ReadUvs(box.m_mem, "1")) {
         V const& q = box.m_mem.verts[key.second].pos;
@@ -136,12 +138,7 @@ TEST_F(UVUtilTest, RectUvMapsEveryPolygonWithCornersAtZeroAndOne) {
         EXPECT_NEAR(uv.y, std::round(uv.y), 1e-9);
         corners.insert({std::lround(uv.x), std::lround(uv.y)});
     }
-    ASSERT_EQ(corners.size(), 4u);
-    auto const lo = *corners.begin();
-    EXPECT_EQ(corners, (std::set<std::pair<long, long>>{lo,
-                                                        {lo.first + 1, lo.second},
-                                                        {lo.first, lo.second + 1},
-                                                        {lo.first + 1, lo.second + 1}}));
+    EXPECT_EQ(corners, (std::set<std::pair<long, long>>{{0, 0}, {1, 0}, {0, 1}, {1, 1}}));
 }
 
 TEST_F(UVUtilTest, RectUvChoosesThePolygonsByMode) {
@@ -318,40 +315,51 @@ TEST_F(UVUtilTest, NodesThatAreNoEditablePolygonsGetOneMessage) {
     EXPECT_EQ(Services().messages[0], "Object is not editable!");
 }
 
-TEST_F(UVUtilTest, QuadUvMapsTheGridOnThePickedNode) {
-    // Two unit squares side by side in z = 0, their corners carrying no UVs yet.
-    UtilWrap& w = m_scene->AddNode();
+// Two unit squares side by side in z = 0 in a new selected node, their corners carrying no UVs.
+UtilWrap& TwoSquares(UtilScene& scene) {
+    UtilWrap& w = scene.AddNode();
     int v[6];
     for (int k = 0; k < 6; ++k) v[k] = w.m_mem.AddVertex(V(k % 3, k / 3, 0));
     w.m_mem.AddPolygon(MemElements::e_Face, {v[0], v[1], v[4], v[3]});
     w.m_mem.AddPolygon(MemElements::e_Face, {v[1], v[2], v[5], v[4]});
-    m_scene->m_editFlags = 20;
-    auto u = Make<QuadUVUtil>(QuadUVUtil::c_skey);
-    Focus(*u);
-    // The grid the quad tool would have picked: the first square, grown by its neighbour.
+    return w;
+}
+
+// Gives the focused utility's quad tool the grid it would have picked on the two squares: the
+// first square, grown by its neighbour. False when the grid could not be made.
+bool PickTwoSquaresGrid(UtilWrap& w, QuadUVUtil& u) {
     auto* fb = dynamic_cast<WrapGObjBuff*>(w.FocusBuffM());
-    ASSERT_NE(fb, nullptr);
-    auto* obj = dynamic_cast<GObj*>(fb->m_editObj.m_obj);
-    ASSERT_NE(obj, nullptr);
-    ASSERT_EQ(obj->m_polys.m_pols.Length(), 2);
-    QuadTool* t = u->QuadM();
+    auto* obj = fb != nullptr ? dynamic_cast<GObj*>(fb->m_editObj.m_obj) : nullptr;
+    if (obj == nullptr || obj->m_polys.m_pols.Length() != 2) return false;
+    QuadTool* t = u.QuadM();
     Container2D<QuadPolygon<double>>& grid = t->m_grid;
     grid.m_items = AllocContainer2D<QuadPolygon<double>>(grid.m_count_u, grid.m_count_v, 1, 1);
     CSys<double> cs;
     cs.Alloc2PntIK(V(0, 0, 0), V(1, 0, 0), V(0, 0, 1));
     obj->m_polys.m_polTopo.AllocPntPolI();
-    ASSERT_TRUE(obj->m_polys.CalcQPol(*grid.m_items[0][0], cs, 0, 0, nullptr, nullptr));
+    if (!obj->m_polys.CalcQPol(*grid.m_items[0][0], cs, 0, 0, nullptr, nullptr)) return false;
     int grown = 0;
     for (int side = 0; side < 4 && grown == 0; ++side)
         grown = QuadGridExpand(grid, obj->m_polys, side, 1, true, 0);
-    ASSERT_GT(grown, 0);
-    ASSERT_EQ(grid.m_count_u * grid.m_count_v, 2);
+    return grown > 0 && grid.m_count_u * grid.m_count_v == 2;
+}
+
+void PickOn(QuadUVUtil& u, UtilWrap& w) {
+    PolPick<double> pick(0, -1, -1, -1, 0.0, V(0.5, 0.5, 0));
+    u.QuadM()->WorkUcsM()->m_pick.m_obj = new WrapPick(pick, SSlave<Wrap>(w));
+}
+
+TEST_F(UVUtilTest, QuadUvMapsTheGridOnThePickedNode) {
+    UtilWrap& w = TwoSquares(*m_scene);
+    m_scene->m_editFlags = 20;
+    auto u = Make<QuadUVUtil>(QuadUVUtil::c_skey);
+    Focus(*u);
+    ASSERT_TRUE(PickTwoSquaresGrid(w, *u));
     // Not picked on this node: nothing.
     u->Build();
     EXPECT_EQ(MappedFaces(w.m_mem, "1"), 0);
     // Picked on it: both squares are mapped, the grid's corner points at whole tiles.
-    PolPick<double> pick(0, -1, -1, -1, 0.0, V(0.5, 0.5, 0));
-    t->WorkUcsM()->m_pick.m_obj = new WrapPick(pick, SSlave<Wrap>(w));
+    PickOn(*u, w);
     u->Build();
     EXPECT_EQ(MappedFaces(w.m_mem, "1"), 2);
     std::set<std::pair<long, long>> seen;
@@ -361,4 +369,54 @@ TEST_F(UVUtilTest, QuadUvMapsTheGridOnThePickedNode) {
         seen.insert({std::lround(uv.x), std::lround(uv.y)});
     }
     EXPECT_EQ(seen.size(), 6u) << "every grid point has its own UV";
+}
+
+// The span of a map's UVs in u and in v.
+Vec2<double> UvSpan(Uvs const& uvs) {
+    double lu = 1e300, hu = -1e300, lv = 1e300, hv = -1e300;
+    for (auto const& [key, uv] : uvs) {
+        lu = std::min(lu, uv.x);
+        hu = std::max(hu, uv.x);
+        lv = std::min(lv, uv.y);
+        hv = std::max(hv, uv.y);
+    }
+    return Vec2<double>(hu - lu, hv - lv);
+}
+
+TEST_F(UVUtilTest, TheQuadToolsOrientationTurnsTheMapAndIsTheOptions) {
+    auto* quadOpt = g_opt.m_obj->TagAs<QuadUVOpt>(Opt::e_QuadUV);
+    ASSERT_NE(quadOpt, nullptr);
+    for (int orient : {0, 1}) {
+        SCOPED_TRACE(orient);
+        *quadOpt->TagM(QuadUVOpt::e_OrientHV).IntDirt() = orient;
+        UtilWrap& w = TwoSquares(*m_scene);
+        m_scene->m_sel = {m_scene->m_sel.back()};
+        m_scene->m_editFlags = 20;
+        auto u = Make<QuadUVUtil>(QuadUVUtil::c_skey);
+        QuadTool* t = u->QuadM();
+        // The tool takes the stored orientation, which also gives it its orientation buttons.
+        EXPECT_EQ(t->TagC(CsTool::e_OrientHV).Int(), orient);
+        EXPECT_GT(t->TagC(CsTool::e_OrientHV).LinkCount(), 0);
+        Focus(*u);
+        ASSERT_TRUE(PickTwoSquaresGrid(w, *u));
+        PickOn(*u, w);
+        u->Build();
+        ASSERT_EQ(MappedFaces(w.m_mem, "1"), 2);
+        // Two squares along x: two tiles along u, or, turned, two along v.
+        Vec2<double> const span = UvSpan(ReadUvs(w.m_mem, "1"));
+        EXPECT_NEAR(span.x, orient == 0 ? 2.0 : 1.0, 1e-9);
+        EXPECT_NEAR(span.y, orient == 0 ? 1.0 : 2.0, 1e-9);
+        m_scene->ReleaseFocusChoice();
+    }
+}
+
+TEST_F(UVUtilTest, TheRectangleToolTakesTheStoredOrientation) {
+    auto* rectOpt = g_opt.m_obj->TagAs<RectUVOpt>(Opt::e_RectUV);
+    ASSERT_NE(rectOpt, nullptr);
+    *rectOpt->TagM(RectUVOpt::e_OrientHV).IntDirt() = 1;
+    auto u = Make<RectUVUtil>(RectUVUtil::c_skey);
+    RectTool* t = u->RectM();
+    EXPECT_EQ(t->TagC(CsTool::e_OrientHV).Int(), 1);
+    EXPECT_EQ(u->DataM()->TagC(RectUVOpt::e_OrientHV).Int(), 1);
+    EXPECT_GT(t->TagC(CsTool::e_OrientHV).LinkCount(), 0);
 }

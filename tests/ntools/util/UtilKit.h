@@ -5,13 +5,11 @@
 // (UtilScene) keeps its nodes across focus changes, hands out the nodes a test selects, makes
 // and deletes clone nodes, and answers a node's focus buffer with an editable working object
 // over that node's own in-memory mesh, read with the flags the test sets. The construction
-// tools snap through an engine over a unit face in z = 0, in the top view, with the work plane
-// in its automatic mode.
+// tools snap through the stage of SnapFaceKit.
 
-#include "../../objbase/CurveMemElements.h"
 #include "../../scene/OptTreeKit.h"
 #include "../../scene/SceneKit.h"
-#include "../../snap/SnapCoreKit.h"
+#include "../SnapFaceKit.h"
 
 #include "SysTestKit.h"
 
@@ -22,12 +20,9 @@
 #include "objbase/GObj.h"
 #include "options/Opt.h"
 #include "options/SnapOpt.h"
-#include "scene/Ucs.h"
 #include "scene/WrapFocusBuff.h"
-#include "snap/CSnap.h"
 #include "tool/ConstrKinds.h"
 #include "tool/PointTool.h"
-#include "tool/UcsSnapPick.h"
 #include "tool/construct/ConstructCells.h"
 #include "tool/construct/NetTool.h"
 
@@ -166,12 +161,9 @@ inline double UtilKitVolume(std::vector<std::vector<Vec3<double>>> const& faces)
 
 class UtilFixture : public ::testing::Test {
 protected:
-    CurveMemElements m_snapMem;
-    SNAP_OPTIONS m_opts = SnapCoreOptions();
     std::unique_ptr<UtilScene> m_scene;
-    std::unique_ptr<CSnap> m_snap;
+    SnapFaceStage m_stage;
     SnapCoreEvent m_ev;
-    bool (*m_savedPick)(Ucs&, BEvent const&, Scene&) = nullptr;
     SysScriptedServices m_services;
 
     void SetUp() override {
@@ -182,26 +174,13 @@ protected:
             RegisterNetToolCells();
             RegisterUtilCells();
         });
-        SetUcsMode(Ucs::e_ModeAuto);
-        m_savedPick = Ucs::s_pickUcs;
-        InstallUcsSnapPick();
-        int const a = m_snapMem.AddVertex({-50, -50, 0});
-        int const b = m_snapMem.AddVertex({50, -50, 0});
-        int const c = m_snapMem.AddVertex({50, 50, 0});
-        int const d = m_snapMem.AddVertex({-50, 50, 0});
-        m_snapMem.AddPolygon(MemElements::e_Face, {a, b, c, d});
-        m_snapMem.Load();
-        m_opts.snap_pixels = 2;
         m_scene = std::make_unique<UtilScene>();
-        m_snap = std::make_unique<CSnap>(m_snapMem, m_opts, m_scene.get());
-        m_snap->Alloc(e_AllocCurs | e_AllocPolys);
-        m_scene->m_snap = SSlave<CSnap>(m_snap.get());
+        m_stage.Up(*m_scene);
     }
     void TearDown() override {
         m_scene->ReleaseFocusChoice();
-        m_snap.reset();
+        m_stage.Down();
         m_scene.reset();
-        Ucs::s_pickUcs = m_savedPick;
         OptTreeDown();
     }
 

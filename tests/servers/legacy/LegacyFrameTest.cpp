@@ -39,6 +39,13 @@ constexpr LegDefault c_leg_defaults[] = {
     {LegacyLeg::c_profile_uv + LegacyLeg::c_uv_real, false, 0},
     {LegacyLeg::c_profile_uv + LegacyLeg::c_uv_u, true, 1.0},
     {LegacyLeg::c_profile_uv + LegacyLeg::c_uv_v, true, 1.0},
+    {LegacyLeg::c_engraver_closed_ends, false, 1}, {LegacyLeg::c_engraver_base, false, 1},
+    {LegacyLeg::c_engraver_freeze_err, true, 0.05}, {LegacyLeg::c_engraver_show_helpers, false, 1},
+    {LegacyLeg::c_engraver_show_dim, false, 1},
+    {LegacyLeg::c_uvmap_uv + LegacyLeg::c_uv_make, false, 1},
+    {LegacyLeg::c_uvmap_uv + LegacyLeg::c_uv_real, false, 0},
+    {LegacyLeg::c_uvmap_uv + LegacyLeg::c_uv_u, true, 1.0},
+    {LegacyLeg::c_uvmap_uv + LegacyLeg::c_uv_v, true, 1.0},
     {LegacyLeg::c_rand_seed, false, 1234},       {LegacyLeg::c_selrand_mode, false, 2},
     {LegacyLeg::c_selrand_ratio, true, 0.1},     {LegacyLeg::c_surfrand_mode, false, 1},
     {LegacyLeg::c_surfrand_count, false, 2},     {LegacyLeg::c_surfrand_colors, true, 1.0},
@@ -75,6 +82,11 @@ TEST(LegacyFrame, TheToolsSettingsHaveTheirDefaultsAtTheirOffsets) {
     EXPECT_EQ(lib2->libType, 1);
     EXPECT_EQ(lib1->previewRows, 2);
     EXPECT_EQ(lib2->previewRows, 2);
+    // The engraver's: the 1D library.
+    st_LIB_OPTIONS const* engraver = leg.LibOptions(LegacyLeg::c_engraver_lib);
+    ASSERT_NE(engraver, nullptr);
+    EXPECT_EQ(engraver->libType, 0);
+    EXPECT_EQ(engraver->previewRows, 2);
 }
 
 TEST(LegacyFrame, PressAndDragCodesFollowTheShape) {

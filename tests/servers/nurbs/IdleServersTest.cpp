@@ -61,6 +61,7 @@ TEST(IdleServers, OnAnEmptyLayerEveryToolSaysWhyOnceAndStopsBuilding) {
         {"\"Offset Edge TR\"", "Nothing picked: pick the edges to offset", press},
         {"\"Round Edge TR\"", "Nothing picked: pick the edges to round", press},
         {"\"Round Corner TR\"", "Nothing picked: click next to the corners to round", press},
+        {"\"Road TR\"", "Nothing picked: pick the curves or edges of the road's path", press},
         {"Refine", "Nothing to refine: the layer holds no curves or surfaces", ""},
         {"\"Refine Edge\"", "Nothing picked: pick the curve segments or surface edges to refine",
          press},
@@ -108,6 +109,7 @@ TEST(IdleServers, WithSomethingToComputeNoToolSaysItHasNothingToDo) {
         {"EdgeExplode", NurbsClick("top", {1, 0, 0})},
         {"DivideEdge", NurbsClick("top", {1, 0, 0})},
         {"\"Offset TR\"", NurbsClick("top", {1, 0, 0})},
+        {"\"Road TR\"", NurbsClick("top", {1, 0, 0})},
         {"Patch", NurbsClick("top", {1, 0, 0}) + NurbsClick("top", {1, 0, 2})},
     };
     for (Case const& c : cases) {

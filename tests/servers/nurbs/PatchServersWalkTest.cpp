@@ -70,11 +70,9 @@ TEST(SmartServersWalk, EveryServerSurvivesTheWalkOnEveryScene) {
     struct Tool {
         char const* name;
         bool selectAll; // the panel has the select-all button
-    } const tools[] = {{"\"Offset TR\"", true},
-                       {"\"Offset Edge TR\"", false},
-                       {"\"Round Edge TR\"", true},
-                       {"\"Round Corner TR\"", true},
-                       {"\"Topology TR\"", false}};
+    } const tools[] = {{"\"Offset TR\"", true},     {"\"Offset Edge TR\"", false},
+                       {"\"Round Edge TR\"", true}, {"\"Round Corner TR\"", true},
+                       {"\"Road TR\"", true},       {"\"Topology TR\"", false}};
     for (int scene = 0; scene < 3; ++scene)
         for (auto const& [tool, selectAll] : tools) {
             SCOPED_TRACE(std::string(tool) + " on scene " + std::to_string(scene));

@@ -14,6 +14,7 @@
 
 #include <climits>
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -645,10 +646,15 @@ TEST_P(RectToolViews, TheUvFrameStartsAtTheAnchorCornerWithTheOptionsSizes) {
     ASSERT_EQ(t->m_anchorCorn, 3);
     PlanarUVCS<double> uv;
     ASSERT_TRUE(t->CalcUvCSys(uv, opt, nullptr));
-    RectExpectPnt(uv.m_origin, Pos(*t, RT::e_Corn3));
     EXPECT_NEAR(uv.m_u.Dist(uv.m_origin), 0.5, 1e-12);
     EXPECT_NEAR(uv.m_v.Dist(uv.m_origin), 2.0, 1e-12);
     EXPECT_NEAR((uv.m_u - uv.m_origin).Dot(uv.m_v - uv.m_origin), 0.0, 1e-12);
+    // The tiles are laid from the anchor: it lies on the grid, whole tiles from the origin.
+    SCV3 const fromOrigin = Pos(*t, RT::e_Corn3) - uv.m_origin;
+    double const au = fromOrigin.Dot(uv.m_u - uv.m_origin) / 0.25;
+    double const av = fromOrigin.Dot(uv.m_v - uv.m_origin) / 4.0;
+    EXPECT_NEAR(au, std::round(au), 1e-9);
+    EXPECT_NEAR(av, std::round(av), 1e-9);
     // Given a target frame, the UV frame is expressed in it.
     CSys<double> target(SCV3(0, 1, 0), SCV3(-1, 0, 0), SCV3(0, 0, 1), SCV3(1, 1, 1));
     PlanarUVCS<double> local;
@@ -669,6 +675,45 @@ TEST_P(RectToolViews, TheUvFrameStartsAtTheAnchorCornerWithTheOptionsSizes) {
     *u->TagM(RT::e_OrientHV).IntDirt() = 1;
     ASSERT_TRUE(u->CalcUvCSys(uv, opt, nullptr));
     RectExpectPnt(uv.m_origin, Pos(*u, RT::e_Corn1));
+}
+
+TEST_P(RectToolViews, TheRectangleCoversTheUvTilesFromZeroWhereverTheAnchorIs) {
+    // A rectangle drawn from any corner towards any other: its corners take the UVs 0 and its
+    // side over the tile's size in U and V, never the tiles behind the anchor.
+    st_UV_OPTIONS opt;
+    struct Case {
+        int mode;
+        double x, y; // the drag from the press at the origin
+        double sizeU, sizeV;
+    } const cases[] = {{RT::e_ModeCorn, 4, -2, 4, 2},   {RT::e_ModeCorn, -4, -2, 4, 2},
+                       {RT::e_ModeCorn, -4, 2, 4, 2},   {RT::e_ModeCorn, 4, 2, 4, 2},
+                       {RT::e_ModeCorn, 3, -2, 1, 0.5}, {RT::e_ModeCent, 2, 1, 4, 2}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mode << " " << c.x << " " << c.y);
+        opt.SizeU = c.sizeU;
+        opt.SizeV = c.sizeV;
+        auto t = NewTool(c.mode);
+        Start(*t);
+        Drag(*t, W(c.x, c.y));
+        Release(*t);
+        PlanarUVCS<double> uv;
+        ASSERT_TRUE(t->CalcUvCSys(uv, opt, nullptr));
+        VectorArray<Vec3<double>, double> corners;
+        ASSERT_TRUE(t->CalcRectangle(corners));
+        SCV3 const du = (uv.m_u - uv.m_origin) * (1.0 / (c.sizeU * c.sizeU));
+        SCV3 const dv = (uv.m_v - uv.m_origin) * (1.0 / (c.sizeV * c.sizeV));
+        std::set<std::pair<long, long>> seen;
+        double const w = t->SizeX() / c.sizeU, h = t->SizeY() / c.sizeV;
+        for (int k = 0; k < corners.Length(); ++k) {
+            double const u = (corners[k] - uv.m_origin).Dot(du);
+            double const v = (corners[k] - uv.m_origin).Dot(dv);
+            // Each corner at 0 or at the far side, in tiles.
+            EXPECT_TRUE(std::abs(u) < 1e-9 || std::abs(u - w) < 1e-9) << u;
+            EXPECT_TRUE(std::abs(v) < 1e-9 || std::abs(v - h) < 1e-9) << v;
+            seen.insert({std::lround(u / w), std::lround(v / h)});
+        }
+        EXPECT_EQ(seen, (std::set<std::pair<long, long>>{{0, 0}, {1, 0}, {0, 1}, {1, 1}}));
+    }
 }
 
 // ---- Drawing
