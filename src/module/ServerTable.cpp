@@ -76,6 +76,7 @@
 #include "servers/legacy/ExtrudeToolServer.h"
 #include "servers/legacy/JitterServer.h"
 #include "servers/legacy/KnifeServer.h"
+#include "servers/legacy/RandomCommands.h"
 #include "servers/legacy/UvRandomServer.h"
 #include "servers/legacy/NurbsSelCommands.h"
 #include "servers/legacy/OffsetLegacyServer.h"
@@ -253,8 +254,10 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
 
     VEMRO_TOOL_BY("JitterTool", "Jitter Tool", "Random", nullptr, &Activate_w_JitterTool),
     VEMRO_TOOL_BY("UvRandom", "Uv Random", "Random", nullptr, &Activate_UvRandom),
-    VEMRO_COMMAND("SelectRandom", "Select Random", "Random", nullptr),
-    VEMRO_COMMAND("SurfaceRandom", "Surface Random", "Random", c_pol),
+    VEMRO_COMMAND_BY("SelectRandom", "Select Random", "Random", nullptr,
+                     &Activate_w_SelectRandom),
+    VEMRO_COMMAND_BY("SurfaceRandom", "Surface Random", "Random", c_pol,
+                     &Activate_w_SurfaceRandom),
 
     VEMRO_ADAPTER_BY("Road TR", "Road TR", "Infrastructure", nullptr, &RoadTRActivate),
     VEMRO_TOOL("CrossWalk", "CrossWalk", "Infrastructure", nullptr),

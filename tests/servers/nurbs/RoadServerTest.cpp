@@ -343,3 +343,51 @@ TEST(RoadServer, APathWithoutASketchColourTakesTheFirstColoursLanes) {
     EXPECT_EQ(RdOptions()->LanesC()->Val()[0]->m_count, 2);
     RdExpectLines(RdLines(h), {-1, 0, 1});
 }
+
+TEST(RoadServer, AClosedPathGivesARingRoad) {
+    std::vector<SrvVec> const square{{0, 0, 0}, {4, 0, 0}, {4, 0, 4}, {0, 0, 4}};
+    // As curves: two closed outlines, 0.5 outside and inside the square.
+    ServerHost h;
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    h.AddPolyLine(square, true);
+    ASSERT_TRUE(h.Run("activate \"Road TR\"\nbutton \"Select All <ctrl-LMB>\"\n"
+                      "set \"Width <shift>\" 1\naccept\n"));
+    std::vector<SrvCurve> const cs = h.Curves();
+    ASSERT_EQ(cs.size(), 2u);
+    std::vector<double> halves;
+    for (SrvCurve const& c : cs) {
+        EXPECT_TRUE(c.closed);
+        double const half = std::max(std::abs(c.samples[0][0] - 2), std::abs(c.samples[0][2] - 2));
+        for (SrvVec const& p : c.samples)
+            EXPECT_NEAR(std::max(std::abs(p[0] - 2), std::abs(p[2] - 2)), half, 1e-9);
+        halves.push_back(half);
+    }
+    std::sort(halves.begin(), halves.end());
+    EXPECT_NEAR(halves[0], 1.5, 1e-9);
+    EXPECT_NEAR(halves[1], 2.5, 1e-9);
+    // Filled: one flat surface, the inner outline its hole.
+    ServerHost g;
+    ASSERT_TRUE(g.Run("new\nlayers 1\n"));
+    g.AddPolyLine(square, true);
+    ASSERT_TRUE(g.Run("activate \"Road TR\"\nset \"Road Geometry\" 2\n"
+                      "button \"Select All <ctrl-LMB>\"\nset \"Width <shift>\" 1\naccept\n"));
+    std::unique_ptr<LwNurbs> m = NurbsReadLayer(g);
+    ASSERT_EQ(m->m_elems.Length(), 1);
+    auto const* s = dynamic_cast<FlatSurface<double> const*>(m->m_elems[0]);
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->m_loops.Length(), 2);
+    double area = 0;
+    for (int l = 0; l < 2; ++l) {
+        BaseCurve<double> const& loop = *s->m_loops[l];
+        double a = 0;
+        for (int k = 0; k < loop.SegCount(); ++k) {
+            Vec3<double> p, q;
+            loop.Seg()[k]->CalcPnt(p, loop.Seg()[k]->StartT());
+            loop.Seg()[k]->CalcPnt(q, loop.Seg()[k]->EndT());
+            a += p.x * q.z - q.x * p.z;
+        }
+        area += (l == 0 ? 1 : -1) * std::abs(a) / 2;
+    }
+    EXPECT_NEAR(area, 5 * 5 - 3 * 3, 1e-9);
+    EXPECT_TRUE(g.FreePoints().empty());
+}
