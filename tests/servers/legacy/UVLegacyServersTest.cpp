@@ -171,6 +171,20 @@ TEST(RectangleUVServer, WithApplySurfaceTheMappedPolygonsTakeTheCurrentSurface) 
     }
 }
 
+TEST(RectangleUVServer, TheUvsGoIntoTheCurrentMap) {
+    ServerHost h;
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    UvSquare(h, 0);
+    h.SelectAll();
+    h.Mesh().Current().currentUvMap = "Base";
+    ASSERT_TRUE(
+        h.Run("activate RectangleUVTool\nset \"Rect UV Linked\" 1\nset \"Mapping Mode\" 1\n" +
+              UvRect({0, 0, 0}, {1, 0, 1})));
+    EXPECT_EQ(UvMapped(UvPolygons(h, "Base")), 1);
+    EXPECT_EQ(h.Mesh().FindVMap(VH_VMAP_TXUV, "1"), nullptr);
+    ASSERT_TRUE(h.Run("cancel\n"));
+}
+
 TEST(RectangleUVServer, UnlinkedTheTileSizeIsItsOwn) {
     ServerHost h;
     ASSERT_TRUE(h.Run("new\nlayers 1\n"));
