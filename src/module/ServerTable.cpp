@@ -71,23 +71,28 @@
 #include "servers/edit/ScaleServer.h"
 #include "servers/edit/VectorCloneServer.h"
 #include "servers/legacy/BoolServer.h"
+#include "servers/legacy/CurDivideServer.h"
 #include "servers/legacy/EngraverServer.h"
 #include "servers/legacy/ExtrudeServer.h"
 #include "servers/legacy/ExtrudeToolServer.h"
 #include "servers/legacy/JitterServer.h"
 #include "servers/legacy/KnifeServer.h"
-#include "servers/legacy/RandomCommands.h"
-#include "servers/legacy/UvRandomServer.h"
+#include "servers/legacy/MaterialServer.h"
 #include "servers/legacy/NurbsSelCommands.h"
 #include "servers/legacy/OffsetLegacyServer.h"
 #include "servers/legacy/ProfileServer.h"
+#include "servers/legacy/QuadUVServer.h"
+#include "servers/legacy/RandomCommands.h"
+#include "servers/legacy/RectangleUVServer.h"
 #include "servers/legacy/RoundLegacyServer.h"
 #include "servers/legacy/TrimServer.h"
+#include "servers/legacy/UvRandomServer.h"
 #include "servers/nurbs/DetailServer.h"
 #include "servers/nurbs/DivideServer.h"
 #include "servers/nurbs/ExplodeServer.h"
 #include "servers/nurbs/FlatPatchServer.h"
 #include "servers/nurbs/JoinServer.h"
+#include "servers/nurbs/LogTestCommands.h"
 #include "servers/nurbs/OffsetCurveServer.h"
 #include "servers/nurbs/OffsetEdgeServer.h"
 #include "servers/nurbs/PatchServer.h"
@@ -156,9 +161,10 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL_BY("SphereTool", "Sphere", "Primitives", nullptr, &Activate_w_SphereTool),
     VEMRO_TOOL_BY("PipeTool", "Pipe", "Primitives", nullptr, &Activate_w_PipeTool),
 
-    VEMRO_TOOL("RectangleUVTool", "Rectangle UV", "UVMap", c_pol),
+    VEMRO_TOOL_BY("RectangleUVTool", "Rectangle UV", "UVMap", c_pol,
+                  &Activate_w_RectangleUVTool),
     VEMRO_ADAPTER_BY("QuadUv", "Quad UV TR", "UVMap", c_pol, &QuadUvActivate),
-    VEMRO_TOOL("QuadUVTool", "Quad UV Legacy", "UVMap", c_pol),
+    VEMRO_TOOL_BY("QuadUVTool", "Quad UV Legacy", "UVMap", c_pol, &Activate_w_QuadUVTool),
 
     VEMRO_TOOL_BY("WallTool", "Wall", "Walls", nullptr, &Activate_w_WallTool),
     VEMRO_TOOL_BY("FloorTool", "Floor", "Walls", nullptr, &Activate_w_FloorTool),
@@ -249,8 +255,8 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL_BY("ExtrudeTool", "Extrude Tool", "Edit", c_pol, &Activate_w_ExtrudeTool),
     VEMRO_TOOL_BY("KnifeTool", "Knife Tool", "Edit", c_pol, &Activate_w_KnifeTool),
     VEMRO_TOOL_BY("TrimTool", "Trim", "Edit", c_pol, &Activate_w_TrimTool),
-    VEMRO_TOOL("CurDivide", "Divide", "Edit", c_pol),
-    VEMRO_TOOL("Material", "Material Picker", "Edit", c_pol),
+    VEMRO_TOOL_BY("CurDivide", "Divide", "Edit", c_pol, &Activate_w_CurDivide),
+    VEMRO_TOOL_BY("Material", "Material Picker", "Edit", c_pol, &Activate_w_Material),
 
     VEMRO_TOOL_BY("JitterTool", "Jitter Tool", "Random", nullptr, &Activate_w_JitterTool),
     VEMRO_TOOL_BY("UvRandom", "Uv Random", "Random", nullptr, &Activate_UvRandom),
@@ -328,10 +334,10 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_COMMAND_BY("Length", "Length", "Dimensions", c_pol, &Activate_w_Length),
 
     VEMRO_ADAPTER_BY("Topology TR", "Topology TR", "Analyze", c_pol, &TopologyTRActivate),
-    VEMRO_COMMAND("Log Scene", "Log Scene", "Analyze", c_pol),
+    VEMRO_COMMAND_BY("Log Scene", "Log Scene", "Analyze", c_pol, &Activate_w_LogScene),
     // The developer command: an empty enable condition, and no version test.
-    VEMRO_SERVER(VH_CLASS_COMMAND, "Test", "Test", "VEMRO2020_Analyze", nullptr, "", nullptr,
-                 e_VersionNone, false),
+    VEMRO_SERVER(VH_CLASS_COMMAND, "Test", "Test", "VEMRO2020_Analyze", nullptr, "", &Activate_w_Test,
+                 e_VersionNone, true),
 #if defined(_WIN32)
     VEMRO_ADAPTER_BY("Vault", "Valut", "Analyze", nullptr, &Activate_w_Vault),
 #endif
