@@ -20,4 +20,10 @@ void* PanelCurDivide(void* inst) {
     return ServerPanel(xpanfCurDivide, tables.Desc(&GetCurDivide, &SetCurDivide, 0), inst);
 }
 
-SERVER_FORM_GET_SET(GetCurDivide, SetCurDivide, c_cur_divide_form);
+void* GetCurDivide(void* inst, unsigned long id) {
+    return c_cur_divide_form.Get(inst, id);
+}
+
+int SetCurDivide(void* inst, unsigned long id, void* value) {
+    return c_cur_divide_form.Set(inst, id, value);
+}

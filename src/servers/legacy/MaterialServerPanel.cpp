@@ -62,4 +62,10 @@ void* PanelMaterial(void* inst) {
     return panelMaterial;
 }
 
-SERVER_FORM_GET_SET(GetMaterial, SetMaterial, c_material_form);
+void* GetMaterial(void* inst, unsigned long id) {
+    return c_material_form.Get(inst, id);
+}
+
+int SetMaterial(void* inst, unsigned long id, void* value) {
+    return c_material_form.Set(inst, id, value);
+}

@@ -88,4 +88,10 @@ void* PanelQuadUV(void* inst) {
     return ServerPanel(xpanfQuadUV, tables.Desc(&GetQuadUV, &SetQuadUV, 0), inst);
 }
 
-SERVER_FORM_GET_SET(GetQuadUV, SetQuadUV, c_quaduv_form);
+void* GetQuadUV(void* inst, unsigned long id) {
+    return c_quaduv_form.Get(inst, id);
+}
+
+int SetQuadUV(void* inst, unsigned long id, void* value) {
+    return c_quaduv_form.Set(inst, id, value);
+}

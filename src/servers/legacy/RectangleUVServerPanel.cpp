@@ -141,4 +141,10 @@ void* PanelRectangleUV(void* inst) {
     return ServerPanel(xpanfRectangleUV, tables.Desc(&GetRectangleUV, &SetRectangleUV, 0), inst);
 }
 
-SERVER_FORM_GET_SET(GetRectangleUV, SetRectangleUV, c_rectuv_form);
+void* GetRectangleUV(void* inst, unsigned long id) {
+    return c_rectuv_form.Get(inst, id);
+}
+
+int SetRectangleUV(void* inst, unsigned long id, void* value) {
+    return c_rectuv_form.Set(inst, id, value);
+}
