@@ -71,12 +71,14 @@
 #include "servers/edit/ScaleServer.h"
 #include "servers/edit/VectorCloneServer.h"
 #include "servers/legacy/BoolServer.h"
+#include "servers/legacy/CrossWalkServer.h"
 #include "servers/legacy/EngraverServer.h"
 #include "servers/legacy/ExtrudeServer.h"
 #include "servers/legacy/ExtrudeToolServer.h"
 #include "servers/legacy/JitterServer.h"
 #include "servers/legacy/KnifeServer.h"
 #include "servers/legacy/RandomCommands.h"
+#include "servers/legacy/RoadLinesServer.h"
 #include "servers/legacy/UvRandomServer.h"
 #include "servers/legacy/NurbsSelCommands.h"
 #include "servers/legacy/OffsetLegacyServer.h"
@@ -260,8 +262,8 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
                      &Activate_w_SurfaceRandom),
 
     VEMRO_ADAPTER_BY("Road TR", "Road TR", "Infrastructure", nullptr, &RoadTRActivate),
-    VEMRO_TOOL("CrossWalk", "CrossWalk", "Infrastructure", nullptr),
-    VEMRO_TOOL("RoadLines", "Road Lines", "Infrastructure", c_pol),
+    VEMRO_TOOL_BY("CrossWalk", "CrossWalk", "Infrastructure", nullptr, &Activate_w_CrossWalk),
+    VEMRO_TOOL_BY("RoadLines", "Road Lines", "Infrastructure", c_pol, &Activate_w_RoadLines),
 
     VEMRO_TOOL_BY("FurnitureTool", "Furniture", "Elements", nullptr,
                   &Activate_w_FurnitureTool),
