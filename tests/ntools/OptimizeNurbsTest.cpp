@@ -6,7 +6,13 @@
 
 #include "../support/RecordingViewport.h"
 #include "RefModelKit.h"
+#include "base/ContainerAlgo.h"
+#include "geom/curve/NurbsCurve.h"
+#include "geom/elem/PolygonIsland.h"
 #include "geom/elem/Quad.h"
+#include "geom/segment/BSplineSegment.h"
+#include "geom/surface/FlatSurface.h"
+#include "geom/surface/NurbsSurface.h"
 #include "ntools/edit/OptimizeNurbs.h"
 #include "ntools/edit/RefineNurbs.h"
 #include "options/OptimizeOpt.h"
@@ -248,4 +254,90 @@ TEST_F(OptimizeNurbsTest, WithoutOptionsNothingIsComputed) {
     RecordingViewport<double> vpt;
     op.Draw(vpt, nullptr);
     EXPECT_EQ(vpt.m_calls.size(), 0u);
+}
+
+// A floor whose front edge has a straight-on point where two walls of their own meet it: the
+// point holds both walls' edges to the floor's, and it meets open edges (the walls' sides), so
+// the floor keeps it; a straight-on point of the back edge, which no other face uses, goes.
+TEST_F(OptimizeNurbsTest, AStraightPointWhereTwoOtherGroupsMeetAnOpenEdgeStays) {
+    RefModel rm;
+    int const a = rm.P(V3(0, 0, 0)), p = rm.P(V3(1, 0, 0)), c = rm.P(V3(2, 0, 0));
+    int const d = rm.P(V3(2, 1, 0)), back = rm.P(V3(1, 1, 0)), e = rm.P(V3(0, 1, 0));
+    // The walls lean outwards, each its own way, so no two faces are coplanar.
+    int const xa = rm.P(V3(0, -0.5, 1)), xp = rm.P(V3(1, -0.5, 1));
+    int const yp = rm.P(V3(1, -0.2, 1)), yc = rm.P(V3(2, -0.2, 1.5));
+    rm.Add(new Quad<double>(rm.m.m_points, nullptr, Vec4<int>(a, xa, xp, p)));
+    rm.Add(new Quad<double>(rm.m.m_points, nullptr, Vec4<int>(p, yp, yc, c)));
+    DynamicArray<int> floorIds;
+    for (int i : {a, p, c, d, back, e}) floorIds.Add(i, 6);
+    Container<NurbsCurve<double>> floor;
+    floor.m_items = MoveItemToCont(floor.m_items, floor.m_count, floor.m_capacity,
+                                   new NurbsCurve<double>(rm.m.m_points, floorIds, true), 1);
+    rm.Add(new PolygonIsland<double>(rm.m.m_points, nullptr, floor, e_CwAcw(e_CwAcw::c_acw)));
+    Nurbs<double>& in = rm.Done();
+    // As the host's model reads them: every corner on its stored point, unchanged.
+    for (int i = 0; i < in.m_elems.Length(); ++i) {
+        PntTopo t;
+        t.m_elem = i;
+        do {
+            in.m_elems[i]->PM(t).m_refresh = 0;
+        } while (in.m_elems[i]->IterElemP(t));
+    }
+    OptOpts opt(1.0, 1e-5);
+    OptimizeNurbs<double> op(in, opt.o, 9.999999747378752e-6);
+    ASSERT_EQ(op.m_elems.Length(), 3);
+    EXPECT_TRUE(op.m_pnt_flags[p] & f_RemPntKeep);
+    EXPECT_FALSE(op.m_pnt_flags[p] & f_RemPntRemoved);
+    EXPECT_TRUE(op.m_pnt_flags[back] & f_RemPntRemoved);
+    // The floor: a, p, c, d and e.
+    Element<double> const& out = *op.m_elems[2];
+    EXPECT_EQ(out.CalcElemEdgCount(), 5);
+    ExpectRefsOnStore(op);
+}
+
+// A bicubic grid whose U iso curves are straight lines carried by three removable knots, and a
+// flat face below its v = 0 edge that shares that edge's points: the row loses the knots, and
+// the face takes the reduced edge over, point for point, so the two still meet.
+TEST_F(OptimizeNurbsTest, AFlatFaceTakesOverTheReducedGridEdge) {
+    RefModel rm;
+    // The Greville abscissae of the uniform clamped cubic knots 0 .. 4: with them as x the iso
+    // curves run at x = t, which a single Bezier span carries exactly.
+    double const g[7] = {0, 1.0 / 3, 1, 2, 3, 11.0 / 3, 4};
+    int const grid = rm.Grid(7, 4, 3, 3, [&](int u, int v) { return V3(g[u], v, 0.3 * v * v); });
+    auto const& src = static_cast<NurbsSurface<double> const&>(*rm.m.m_elems[grid]);
+    ASSERT_EQ(src.m_knot_u.Count(), 11);
+    ObjectArray<PntPw<double>> edge;
+    for (int u = 0; u < 7; ++u)
+        edge.AddEmptyM(8).AllocCpPnt(src.m_cp_grid[u][0].CalcCp(), src.m_cp_grid[u][0].m_pnt);
+    int const c = rm.P(V3(4, -1, 0)), d = rm.P(V3(0, -1, 0));
+    auto* outer = new NurbsCurve<double>(rm.m.m_points);
+    outer->MoveSegBB(new BSplineSegment<double>(edge, src.m_knot_u, -1, e_SegIdTag), 4);
+    DynamicArray<int> rest;
+    for (int i : {src.m_cp_grid[6][0].m_pnt, c, d, src.m_cp_grid[0][0].m_pnt}) rest.Add(i, 4);
+    NurbsCurve<double> lines(rm.m.m_points, rest, false);
+    for (int k = 0; k < lines.SegCount(); ++k) outer->MoveSegBB(lines.Seg()[k]->Clone(), 4);
+    outer->RefreshClosed();
+    rm.Add(new FlatSurface<double>(rm.m.m_points, nullptr, outer, e_CwAcw(e_CwAcw::c_acw)));
+    Nurbs<double>& in = rm.Done();
+    OptOpts opt(1.0, 1e-6);
+    OptimizeNurbs<double> op(in, opt.o, 9.999999747378752e-6);
+    ASSERT_EQ(op.m_elems.Length(), 2);
+    auto const* out = dynamic_cast<NurbsSurface<double> const*>(op.m_elems[0]);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(out->m_knot_u.Count(), 8);
+    EXPECT_LE(GridDev(src, *out), 1e-9);
+    auto const* face = dynamic_cast<FlatSurface<double> const*>(op.m_elems[1]);
+    ASSERT_NE(face, nullptr);
+    ExpectRefsOnStore(op);
+    // The face's curved edge runs over the grid edge's own stored points.
+    BaseSegment<double> const* curved = nullptr;
+    Container<BaseSegment<double>> const& segs = face->m_loops[0]->Seg();
+    for (int k = 0; k < segs.Length(); ++k)
+        if (segs[k]->Count() > 2) curved = segs[k];
+    ASSERT_NE(curved, nullptr);
+    ASSERT_EQ(curved->Count(), 4);
+    int const n = out->m_cp_grid.CountU();
+    bool const forward = curved->PC(0).m_pnt == out->m_cp_grid[0][0].m_pnt;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(curved->PC(i).m_pnt, out->m_cp_grid[forward ? i : n - 1 - i][0].m_pnt) << i;
 }

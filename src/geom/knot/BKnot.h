@@ -77,6 +77,39 @@ private:
     mutable std::atomic<int> m_span{0};
 };
 
+// BKnot<T>::FindSpan over any sequence of K knots of degree p that reads as U[i]: the span i
+// with U[i] <= u < U[i + 1] within the valid range; p below or at the start, K - p - 2 at or
+// beyond the end (the end parameter belongs to the last span).
+template <class K, class T>
+int FindKnotSpan(K const& U, int p, int length, T u) {
+    int const n = length - p - 1;
+    // At and beyond the ends: the first or last span that is not empty. A periodic vector
+    // whose range starts or ends on a repeated knot has empty spans there, which would
+    // evaluate to 0/0.
+    if (u >= U[n]) {
+        int i = n - 1;
+        while (i > p && U[i] == U[n]) --i;
+        return i;
+    }
+    if (u <= U[p]) {
+        int i = p;
+        while (i < n - 1 && U[i + 1] == U[p]) ++i;
+        return i;
+    }
+    int low = p;
+    int high = n;
+    int mid = (low + high) / 2;
+    // U[low] <= u < U[high] holds throughout, so the loop ends on a non-empty span.
+    while (u < U[mid] || u >= U[mid + 1]) {
+        if (u < U[mid])
+            high = mid;
+        else
+            low = mid;
+        mid = (low + high) / 2;
+    }
+    return mid;
+}
+
 template <class T>
 class BKnot : public DynamicArray<T> {
 public:
@@ -145,36 +178,7 @@ public:
 
     // The span i with U[i] <= u < U[i + 1] within the valid range; p below or at the start,
     // K - p - 2 at or beyond the end (the end parameter belongs to the last span).
-    int FindSpan(T u) const {
-        T const* U = this->m_buffer;
-        int const p = m_p;
-        int const n = this->m_length - p - 1;
-        // At and beyond the ends: the first or last span that is not empty. A periodic vector
-        // whose range starts or ends on a repeated knot has empty spans there, which would
-        // evaluate to 0/0.
-        if (u >= U[n]) {
-            int i = n - 1;
-            while (i > p && U[i] == U[n]) --i;
-            return i;
-        }
-        if (u <= U[p]) {
-            int i = p;
-            while (i < n - 1 && U[i + 1] == U[p]) ++i;
-            return i;
-        }
-        int low = p;
-        int high = n;
-        int mid = (low + high) / 2;
-        // U[low] <= u < U[high] holds throughout, so the loop ends on a non-empty span.
-        while (u < U[mid] || u >= U[mid + 1]) {
-            if (u < U[mid])
-                high = mid;
-            else
-                low = mid;
-            mid = (low + high) / 2;
-        }
-        return mid;
-    }
+    int FindSpan(T u) const { return FindKnotSpan(this->m_buffer, m_p, this->m_length, u); }
     // FindSpan(u), trying the span hint and its two neighbours before the binary search, so
     // that parameters met in order (drawing, sampling, marching) cost two comparisons. Any
     // hint gives the same answer as FindSpan: one out of range is ignored.

@@ -119,6 +119,61 @@ bool RefineSurKnotV_Legacy(Grid& Q, BKnot<T>& Vbar, Grid const& Pg, BKnot<T> con
     return knot_refine_detail::RefineSurKnot<T, GPR>(Q, Vbar, Pg, V_, X);
 }
 
+// The curve form (A5.4): the knots X inserted at once into an open vector U (U[0] == U[p])
+// and its control points cp, in time linear in their count, where inserting them one after
+// the other moves every point behind each. X must be ascending and strictly inside the valid
+// range; false, with nothing changed, otherwise.
+template <class T, class Arr>
+bool RefineCurKnotFnc(Arr& cp, BKnot<T>& U, DynamicArray<T> const& X) {
+    using Pnt = NurbsPnt<NurbsItem<Arr>>;
+    int const r = X.m_length - 1;
+    int const p = U.m_p;
+    int const K = U.m_length;
+    int const m = K - 1;
+    int const C = K - p - 1;
+    if (r < 0 || p < 0 || p > 3 || m - p <= p || cp.Length() != C || U[0] != U[p]) return false;
+    for (int j = 0; j <= r; ++j)
+        if (!(X[j] > U[p] && X[j] < U[m - p] && (j == 0 || X[j] >= X[j - 1]))) return false;
+    Arr Q;
+    Q.ReAlloc(C + r + 1);
+    BKnot<T> Ub;
+    Ub.ReAlloc(K + r + 1);
+    Ub.m_p = U.m_p;
+    int const a = U.FindSpan(X[0]);
+    int const b = U.FindSpan(X[r]) + 1;
+    for (int j = 0; j <= a - p; ++j) Q[j] = cp[j];
+    for (int j = b - 1; j <= C - 1; ++j) Q[j + r + 1] = cp[j];
+    for (int j = 0; j <= a; ++j) Ub[j] = U[j];
+    for (int j = b + p; j <= m; ++j) Ub[j + r + 1] = U[j];
+    int i = b + p - 1;
+    int k = b + p + r;
+    for (int j = r; j >= 0; --j) {
+        while (X[j] <= U[i] && i > a) {
+            Q[k - p - 1] = cp[i - p - 1];
+            Ub[k] = U[i];
+            --k;
+            --i;
+        }
+        Q[k - p - 1] = Q[k - p];
+        for (int l = 1; l <= p; ++l) {
+            int const ind = k - p + l;
+            T alfa = Ub[k + l] - X[j];
+            if (alfa == T(0)) {
+                Q[ind - 1] = Q[ind];
+            } else {
+                alfa = alfa / (Ub[k + l] - U[i - p + l]);
+                Pnt::SetFree(Q[ind - 1],
+                             Pnt::Get(Q[ind - 1]) * alfa + Pnt::Get(Q[ind]) * (T(1) - alfa));
+            }
+        }
+        Ub[k] = X[j];
+        --k;
+    }
+    cp = Q;
+    U = Ub;
+    return true;
+}
+
 // ---- Compiled once in KnotRefine.cpp for double and float ---------------------------------------
 
 // X is `extern` here and empty in KnotRefine.cpp.

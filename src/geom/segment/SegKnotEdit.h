@@ -8,6 +8,8 @@
 
 #include "cell/PntTopo.h"
 #include "geom/knot/KnotInsert.h"
+#include "geom/knot/KnotReduce.h"
+#include "geom/knot/KnotRefine.h"
 #include "geom/knot/KnotRemove.h"
 #include "geom/segment/SegKnotDev.h"
 
@@ -22,6 +24,9 @@ bool RemoveKnotOnce(ObjectArray<P>& cp, BKnot<T>& knot, int r) {
 template <class S, class T, class P, class V>
 S* InsertKnots(S const& seg, DynamicArray<T> const& knots) {
     auto* s = static_cast<S*>(seg.Clone());
+    // An ascending list into an open vector goes in at once.
+    if (!seg.m_closed && knots.Length() > 1 && RefineCurKnotFnc(s->m_cp, s->m_knot, knots))
+        return s;
     int const step = knots.Length() > 0 ? knots.Length() : 1;
     for (int k = 0; k < knots.Length(); ++k)
         InsertCurKnotFnc<T, P, V, ObjectArray<P>>(s->m_cp, s->m_knot, seg.m_closed, knots[k], step);
@@ -61,6 +66,11 @@ T RemoveThresh(S const& seg, unsigned i) {
     return CalcRemoveKnotDev<T>(seg, s, i);
 }
 
+// Removes knots from the last interior one down to the first, each removal kept while the
+// result stays within tol of the unreduced segment, so that errors do not add up unseen; each
+// kept removal appends its record. A vector that is not periodic is reduced in place by the
+// local removal of KnotReduce.h; a periodic one, whose removals wrap around, on a working copy
+// that every refused removal restores.
 template <class S, class T, class P, class V>
 S* ReduceKnots(S const& seg, DynamicArray<KnotTopo<T>>& removed, EdgTopo const& edge, T tol) {
     auto* s = static_cast<S*>(seg.Clone());
@@ -68,32 +78,44 @@ S* ReduceKnots(S const& seg, DynamicArray<KnotTopo<T>>& removed, EdgTopo const& 
     int const K = seg.m_knot.Count();
     if (p < 0) return s;
     int const L = seg.m_closed ? p : p + 1;
-    int j = K - p - 1;
     if (K - p - 2 < L) return s;
-    ObjectArray<P> keepCp;
-    BKnot<T> keepKnot;
-    do {
-        --j;
-        keepCp = s->m_cp;
-        keepKnot = s->m_knot;
-        // A removal the knot routine refuses changes nothing; it must not be recorded as a
-        // removed knot.
-        if (!RemoveKnotOnce<T, P, V>(s->m_cp, s->m_knot, j)) continue;
-        // Always measured against the unreduced segment, so errors do not add up unseen.
-        T const e = CalcRemoveKnotDev<T>(seg, *s, static_cast<unsigned>(j));
-        // A deviation that is not a number is not within any tolerance.
-        if (!(e <= tol)) {
-            s->m_cp = keepCp;
-            s->m_knot = keepKnot;
-            continue;
-        }
+    auto record = [&](int j) {
         KnotTopo<T> rec;
         static_cast<EdgTopo&>(rec) = edge;
         rec.m_aux = -1;
         rec.m_knot = j;
         rec.m_t = seg.m_knot[j];
         removed.Add(rec, 4);
-    } while (j > L);
+    };
+    if (seg.m_knot[0] == seg.m_knot[p] && seg.m_cp.Length() > 0) {
+        KnotReducer<T, P> r(&seg.m_cp[0], seg.m_cp.Length(), &seg.m_knot[0], K, p);
+        for (int j = K - p - 2; j >= L; --j) {
+            // A removal the knot routine refuses changes nothing; it is no removed knot.
+            if (!r.Remove(j)) continue;
+            // A deviation that is not a number is not within any tolerance.
+            if (!(r.Deviation(seg, seg.m_knot, seg.m_closed, j) <= tol)) {
+                r.Undo();
+                continue;
+            }
+            record(j);
+        }
+        r.Export(s->m_cp, s->m_knot);
+        return s;
+    }
+    ObjectArray<P> keepCp;
+    BKnot<T> keepKnot;
+    for (int j = K - p - 2; j >= L; --j) {
+        keepCp = s->m_cp;
+        keepKnot = s->m_knot;
+        if (!RemoveKnotOnce<T, P, V>(s->m_cp, s->m_knot, j)) continue;
+        T const e = CalcRemoveKnotDev<T>(seg, *s, static_cast<unsigned>(j));
+        if (!(e <= tol)) {
+            s->m_cp = keepCp;
+            s->m_knot = keepKnot;
+            continue;
+        }
+        record(j);
+    }
     return s;
 }
 

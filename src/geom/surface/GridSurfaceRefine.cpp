@@ -6,6 +6,7 @@
 #include "base/ObjectGrid.h"
 #include "geom/knot/DegreeElevate.h"
 #include "geom/knot/KnotInsert.h"
+#include "geom/knot/KnotReduce.h"
 #include "geom/knot/KnotRefine.h"
 #include "geom/knot/KnotRemove.h"
 #include "geom/knot/NurbsPnt.h"
@@ -13,6 +14,7 @@
 #include "geom/surface/GridSurface.h"
 
 #include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -23,6 +25,25 @@ constexpr T c_snap_tol = sizeof(T) == 8 ? T(1e-10) : T(1e-5);
 template <class T>
 bool RefineFitsCount(BKnot<T> const& k, int count) {
     return k.m_p >= 0 && k.m_p <= 3 && k.Count() == count + k.m_p + 1;
+}
+
+// The ascending list inserted into one direction at once (A5.5); false, nothing changed, when
+// the refinement refuses it.
+template <class T, class Dir, class G>
+bool InsertAtOnce(G& grid, BKnot<T>& knot, DynamicArray<T> const& list) {
+    using P = NurbsGridItem<G>;
+    using V = typename NurbsPnt<P>::V;
+    G refined;
+    BKnot<T> kRefined;
+    bool ok;
+    if constexpr (std::is_same_v<Dir, GP>)
+        ok = RefineSurKnotU_Legacy<T, V, P>(refined, kRefined, grid, knot, list);
+    else
+        ok = RefineSurKnotV_Legacy<T, V, P>(refined, kRefined, grid, knot, list);
+    if (!ok) return false;
+    grid = refined;
+    knot = kRefined;
+    return true;
 }
 
 // One direction's refinement: Dir GP works on rows (U), GPR on columns (V).
@@ -49,17 +70,7 @@ void RefineDir(G& grid, BKnot<T>& knot, BKnot<T> const& target) {
     // of each interior knot the target holds.
     KnotInsert<T> list;
     list.AddKnot(knot, target);
-    if (list.Length() == 0) return;
-    G refined;
-    BKnot<T> kRefined;
-    bool ok;
-    if constexpr (alongU)
-        ok = RefineSurKnotU_Legacy<T, V, P>(refined, kRefined, grid, knot, list);
-    else
-        ok = RefineSurKnotV_Legacy<T, V, P>(refined, kRefined, grid, knot, list);
-    if (!ok) return;
-    grid = refined;
-    knot = kRefined;
+    if (list.Length() > 0) InsertAtOnce<T, Dir>(grid, knot, list);
 }
 
 template <class T, class Dir, class G>
@@ -69,6 +80,14 @@ void InsertDir(G& grid, BKnot<T>& knot, bool closed, DynamicArray<T> const& list
     constexpr bool alongU = std::is_same_v<Dir, GP>;
     int const count = alongU ? grid.m_count_u : grid.m_count_v;
     if (!RefineFitsCount(knot, count)) return;
+    // An ascending list strictly inside the range of an open direction goes in at once: one
+    // insertion at a time moves every line behind it, for every knot.
+    int const p = knot.Degree();
+    int const m = knot.Count() - 1;
+    bool together = !closed && list.Length() > 1;
+    for (int k = 0; together && k < list.Length(); ++k)
+        together = list[k] > knot[p] && list[k] < knot[m - p] && (k == 0 || list[k] >= list[k - 1]);
+    if (together && InsertAtOnce<T, Dir>(grid, knot, list)) return;
     for (int k = 0; k < list.Length(); ++k)
         InsertSurKnotFnc<T, V, P, Dir>(grid, knot, closed, list[k], list.Length());
 }
@@ -107,6 +126,45 @@ void ShiftDir(G& grid, int p, int a, bool alongU) {
     }
 }
 
+// RemoveKnotsGrid on an open direction: every line of the grid reduced by local removal, which
+// removes each listed knot as RemoveSurKnotFnc does without moving the lines behind it, then the
+// grid rebuilt once. False, with nothing changed, for a periodic direction or a grid without
+// lines.
+template <class T, class G>
+bool RemoveGridLocal(G& grid, BKnot<T>& knot, bool inV, DynamicArray<int> const& list) {
+    using P = NurbsGridItem<G>;
+    int const p = knot.Degree();
+    int const count = inV ? grid.m_count_v : grid.m_count_u;
+    int const across = inV ? grid.m_count_u : grid.m_count_v;
+    if (p < 0 || across < 1 || !RefineFitsCount(knot, count) || knot[0] != knot[p]) return false;
+    auto at = [&grid, inV](int line, int i) -> P& { return inV ? grid[line][i] : grid[i][line]; };
+    std::vector<KnotReducer<T, P>> lines;
+    lines.reserve(static_cast<size_t>(across));
+    std::vector<P> pts(static_cast<size_t>(count));
+    for (int l = 0; l < across; ++l) {
+        for (int i = 0; i < count; ++i) pts[static_cast<size_t>(i)] = at(l, i);
+        lines.emplace_back(pts.data(), count, &knot[0], knot.Count(), p);
+    }
+    for (int j = list.Length() - 1; j >= 0; --j) {
+        int const r = list[j];
+        int const n = lines[0].CpCount();
+        int const K = lines[0].KnotCount();
+        // Only an interior knot of a direction with a line to spare can go.
+        if (r <= p || r >= K - p - 1 || n <= p + 1) continue;
+        for (KnotReducer<T, P>& line : lines) line.Remove(r);
+    }
+    int const n = lines[0].CpCount();
+    if (inV)
+        knot_refine_detail::GridAlloc(grid, across, n);
+    else
+        knot_refine_detail::GridAlloc(grid, n, across);
+    for (int l = 0; l < across; ++l)
+        for (int i = 0; i < n; ++i) at(l, i) = lines[static_cast<size_t>(l)].Cp(i);
+    knot.ReAlloc(lines[0].KnotCount());
+    for (int i = 0; i < knot.Count(); ++i) knot[i] = lines[0].Knot(i);
+    return true;
+}
+
 } // namespace
 
 template <class T>
@@ -142,6 +200,7 @@ void GridSurface<T>::RemoveKnotsGrid(G& grid, BKnot<T>& knot, e_UV const& dir,
     using P = NurbsGridItem<G>;
     using V = typename NurbsPnt<P>::V;
     bool const inV = dir != e_U;
+    if (RemoveGridLocal(grid, knot, inV, list)) return;
     for (int j = list.Length() - 1; j >= 0; --j) {
         int const r = list[j];
         int const p = knot.Degree();

@@ -10,6 +10,7 @@
 #include "geom/curve/NurbsCurve.h"
 #include "geom/elem/BaseViewport.h"
 #include "geom/elem/LinearSurface.h"
+#include "geom/knot/KnotReduce.h"
 #include "geom/loop/SurfLoops.h"
 #include "geom/segment/SegKnotDev.h"
 #include "geom/surface/FlatSurface.h"
@@ -164,11 +165,39 @@ void FSurOptimElem<T>::AllocNonRemovableCornPnt(int src) {
         PRef<T> const& r = e.PC(t);
         if (r.m_refresh != 0 || r.m_pnt < 0 || r.m_pnt >= this->m_op.m_pnt_flags.Length()) continue;
         Vec2<int> grp;
-        // A corner where faces of three groups meet stays, or the groups would part there.
-        if (in.m_points.CalcIncidGrpCntMax3(grp, this->m_op.m_grp, r.m_pnt) >= 3)
+        unsigned const groups = in.m_points.CalcIncidGrpCntMax3(grp, this->m_op.m_grp, r.m_pnt);
+        // A corner where faces of three groups meet stays, or the groups would part there; so
+        // does one of two groups on an open edge, where nothing else holds the groups' outlines
+        // together.
+        if (groups >= 3 || (groups == 2 && IsOnOpenEdg(in, r.m_pnt)))
             this->m_op.m_pnt_flags[r.m_pnt] =
                 static_cast<f_RemPnt>(this->m_op.m_pnt_flags[r.m_pnt] | f_RemPntKeep);
     } while (e.IterElemP(t));
+}
+
+template <class T>
+bool FSurOptimElem<T>::IsOnOpenEdg(Nurbs<T> const& in, int pnt) {
+    if (pnt < 0 || pnt >= in.m_points.Length()) return false;
+    Interval const r = in.m_points.m_pnts[pnt].m_topo;
+    if (r.count <= 0 || r.start < 0) return false;
+    int const end = std::min(r.start + r.count, in.m_points.m_topo.Length());
+    for (int k = r.start; k < end; ++k) {
+        PntTopo const& u = in.m_points.m_topo[k];
+        if (u.m_elem < 0 || u.m_elem >= in.m_elems.Length() || !in.m_elems[u.m_elem]) continue;
+        Element<T> const& ue = *in.m_elems[u.m_elem];
+        auto const* su = dynamic_cast<Surface<T> const*>(&ue);
+        if ((ue.Flag() & c_optCurve) != 0 || !su) continue;
+        if (u.m_ih < 0 || u.m_ih >= su->IhCount() || u.m_edg < 0 || u.m_edg >= su->EdgCount(u.m_ih))
+            continue;
+        SurfEtp s;
+        s.m_elem = u.m_elem;
+        s.m_ih = u.m_ih;
+        s.m_edg = u.m_edg;
+        s.m_orient = su->Orient();
+        SurfEtp o;
+        if (!su->CalcIncidSEtp(o, in.m_elems, s)) return true;
+    }
+    return false;
 }
 
 template <class T>
@@ -422,6 +451,7 @@ bool OptimizeNurbs<T>::AllocReduce() {
         if (m_opts[k]->IsGridSur()) static_cast<GSurOptimElem<T>*>(m_opts[k])->AllocOptGSur();
     NewPntCnt cnt;
     WeldGridRows(cnt);
+    TakeOverFlatEdgs(cnt);
     for (int k = 0; k < m_opts.Length(); ++k) {
         MinElem<T>& o = *m_opts[k];
         Element<T>* e = o.WriteOutElem(0);
@@ -445,6 +475,81 @@ bool OptimizeNurbs<T>::AllocReduce() {
     return true;
 }
 
+namespace {
+
+// The candidate knots (ascending indexes) that every iso curve of a row can lose together:
+// accepted one at a time from the last down, each against the unreduced curves, so that the
+// removals together stay within the tolerance; accepted comes out descending. An iso curve on
+// a periodic vector is reduced on working copies, the others by local removal.
+template <class T>
+void RowRemoveKnots(std::vector<std::unique_ptr<BaseSegment<T>>> const& isos,
+                    DynamicArray<int> const& cand, T tol, DynamicArray<int>& accepted) {
+    bool periodic = false;
+    for (auto const& iso : isos) {
+        BKnot<T> const& k = *iso->Knot();
+        periodic = periodic || k.Degree() < 0 || k.Count() <= k.Degree() || k[0] != k[k.Degree()];
+    }
+    if (!periodic) {
+        std::vector<KnotReducer<T, Vec4<T>>> work;
+        work.reserve(isos.size());
+        DynamicArray<Vec4<T>> pw;
+        for (auto const& iso : isos) {
+            bool rational = false;
+            pw.ReAlloc(iso->Count());
+            for (int i = 0; i < iso->Count(); ++i) {
+                iso->CalcPw4(pw[i], i);
+                rational = rational || pw[i].w != T(1);
+            }
+            BKnot<T> const& k = *iso->Knot();
+            work.emplace_back(pw.m_buffer, pw.Length(), k.m_buffer, k.Count(), k.Degree(),
+                              rational);
+        }
+        for (int c = cand.Length() - 1; c >= 0; --c) {
+            int const idx = cand[c];
+            size_t done = 0;
+            bool ok = true;
+            for (; done < work.size() && ok; ++done) {
+                if (!work[done].Remove(idx)) break;
+                BaseSegment<T> const& iso = *isos[done];
+                ok = work[done].Deviation(iso, *iso.Knot(), iso.m_closed, idx) <= tol;
+            }
+            if (ok && done == work.size()) {
+                accepted.Add(idx, 8);
+                continue;
+            }
+            // The curves that lost the knot get it back (the last one too when it failed).
+            for (size_t k = done; k-- > 0;) work[k].Undo();
+        }
+        return;
+    }
+    std::vector<std::unique_ptr<BaseSegment<T>>> work;
+    for (auto const& s2 : isos) work.emplace_back(s2->Clone());
+    DynamicArray<int> one;
+    for (int c = cand.Length() - 1; c >= 0; --c) {
+        int const idx = cand[c];
+        std::vector<std::unique_ptr<BaseSegment<T>>> trial;
+        bool ok = true;
+        for (size_t k = 0; k < work.size() && ok; ++k) {
+            one.Reset();
+            one.Add(idx, 1);
+            BaseSegment<T>* t = work[k]->CloneRemoveKnots(one);
+            if (!t || !t->Knot() || t->Knot()->Count() != work[k]->Knot()->Count() - 1) {
+                delete t;
+                ok = false;
+                break;
+            }
+            trial.emplace_back(t);
+            T const dev = CalcRemoveKnotDev<T>(*isos[k], *t, static_cast<unsigned>(idx));
+            if (!(dev <= tol)) ok = false;
+        }
+        if (!ok) continue;
+        work.swap(trial);
+        accepted.Add(idx, 8);
+    }
+}
+
+} // namespace
+
 template <class T>
 void OptimizeNurbs<T>::AllocGridRows(T tol) {
     Nurbs<T> const& in = *this->InNurbs();
@@ -452,6 +557,7 @@ void OptimizeNurbs<T>::AllocGridRows(T tol) {
     std::vector<unsigned char> done(static_cast<size_t>(n) * 4, 0);
     DynamicArray<SurfEtp> row;
     m_rows.clear();
+    m_flat_edgs.clear();
     for (int j = 0; j < n; ++j) {
         int const oj = m_opt_of[j];
         if (oj < 0 || !m_opts[oj]->IsGridSur()) continue;
@@ -468,6 +574,10 @@ void OptimizeNurbs<T>::AllocGridRows(T tol) {
             if (row.Length() == 0) row.Add(s, 1);
             // The row's surfaces, each with the edge the row enters it by.
             std::vector<SurfEtp> surfs;
+            // A flat face at an end of the row that is reduced too takes the changed edge over,
+            // with the grid edge beside it; any other face would no longer meet that edge, and
+            // the row keeps its knots.
+            std::vector<std::pair<SurfEtp, SurfEtp>> takeovers;
             bool usable = true;
             for (int r = 0; r < row.Length(); ++r) {
                 SurfEtp const& re = row[r];
@@ -477,19 +587,25 @@ void OptimizeNurbs<T>::AllocGridRows(T tol) {
                 }
                 if (re.m_edg >= 0 && re.m_edg < 4) done[re.m_elem * 4 + re.m_edg] = 1;
                 int const o = m_opt_of[re.m_elem];
-                // A row reaching a face that is no reduced grid surface keeps its knots: that
-                // face's edge would no longer meet the changed one.
-                if (o < 0 || !m_opts[o]->IsGridSur() ||
-                    !static_cast<GSurOptimElem<T>*>(m_opts[o])->m_grid)
+                bool const grid = o >= 0 && m_opts[o]->IsGridSur() &&
+                                  static_cast<GSurOptimElem<T>*>(m_opts[o])->m_grid;
+                bool const end = row.Length() > 1 && (r == 0 || r == row.Length() - 1);
+                if (!grid && end && IsFlatTakingOver(re.m_elem))
+                    takeovers.emplace_back(row[r == 0 ? 1 : r - 1], re);
+                else if (!grid)
                     usable = false;
                 else if (surfs.empty() || surfs.back().m_elem != re.m_elem)
                     surfs.push_back(re);
             }
             for (SurfEtp const* end : {&row[0], &row[row.Length() - 1]}) {
                 SurfEtp other;
-                if (in.CalcEdgIncidSEtp(other, *end) && other.m_elem >= 0 && other.m_elem < n &&
-                    (in.m_elems[other.m_elem]->Flag() & c_optGrid) == 0)
+                if (!in.CalcEdgIncidSEtp(other, *end) || other.m_elem < 0 || other.m_elem >= n ||
+                    (in.m_elems[other.m_elem]->Flag() & c_optGrid) != 0)
+                    continue;
+                if (!IsFlatTakingOver(other.m_elem))
                     usable = false;
+                else if (takeovers.empty() || !takeovers[0].second.IsEqualEdg(other))
+                    takeovers.emplace_back(*end, other);
             }
             if (!usable || surfs.empty()) continue;
             m_rows.push_back(std::vector<SurfEtp>(row.m_buffer, row.m_buffer + row.Length()));
@@ -533,34 +649,10 @@ void OptimizeNurbs<T>::AllocGridRows(T tol) {
             if (!fits || isos.empty()) continue;
             DynamicArray<int> cand;
             isos[0]->CalcMaxRemoveKnotI(cand);
-            // Accepted one at a time, from the last knot down, each against the unreduced
-            // curves: the removals together stay within the tolerance.
-            std::vector<std::unique_ptr<BaseSegment<T>>> work;
-            for (auto const& s2 : isos) work.emplace_back(s2->Clone());
             DynamicArray<int> accepted;
-            DynamicArray<int> one;
-            for (int c = cand.Length() - 1; c >= 0; --c) {
-                int const idx = cand[c];
-                std::vector<std::unique_ptr<BaseSegment<T>>> trial;
-                bool ok = true;
-                for (size_t k = 0; k < work.size() && ok; ++k) {
-                    one.Reset();
-                    one.Add(idx, 1);
-                    BaseSegment<T>* t = work[k]->CloneRemoveKnots(one);
-                    if (!t || !t->Knot() || t->Knot()->Count() != work[k]->Knot()->Count() - 1) {
-                        delete t;
-                        ok = false;
-                        break;
-                    }
-                    trial.emplace_back(t);
-                    T const dev = CalcRemoveKnotDev<T>(*isos[k], *t, static_cast<unsigned>(idx));
-                    if (!(dev <= tol)) ok = false;
-                }
-                if (!ok) continue;
-                work.swap(trial);
-                accepted.Add(idx, 8);
-            }
+            RowRemoveKnots(isos, cand, tol, accepted);
             if (accepted.Length() == 0) continue;
+            m_flat_edgs.insert(m_flat_edgs.end(), takeovers.begin(), takeovers.end());
             if (accepted.Length() > 1) std::reverse(&accepted[0], &accepted[0] + accepted.Length());
             for (size_t i = 0; i < surfs.size(); ++i) {
                 auto* g = static_cast<GSurOptimElem<T>*>(m_opts[m_opt_of[surfs[i].m_elem]]);
@@ -583,9 +675,67 @@ void OptimizeNurbs<T>::WeldGridRows(NewPntCnt& cnt) {
             if (a.m_elem == b.m_elem) continue;
             int const oa = m_opt_of[a.m_elem];
             int const ob = m_opt_of[b.m_elem];
-            if (oa < 0 || ob < 0 || !m_opts[oa]->m_out || !m_opts[ob]->m_out) continue;
+            // A flat face at the row's end is welded when it takes its edge over.
+            if (oa < 0 || ob < 0 || !m_opts[oa]->IsGridSur() || !m_opts[ob]->IsGridSur() ||
+                !m_opts[oa]->m_out || !m_opts[ob]->m_out)
+                continue;
             Element<T>::WeldEdg(cnt, *m_opts[oa]->m_out, *m_opts[ob]->m_out, a, b);
         }
+}
+
+template <class T>
+bool OptimizeNurbs<T>::IsFlatTakingOver(int elem) const {
+    Nurbs<T> const& in = *this->InNurbs();
+    if (elem < 0 || elem >= in.m_elems.Length() || (in.m_elems[elem]->Flag() & c_optFlat) == 0)
+        return false;
+    int const seed = m_grp[elem];
+    int const o = seed >= 0 ? m_opt_of[seed] : -1;
+    return o >= 0 && m_opts[o]->IsFlatSur() &&
+           dynamic_cast<FlatSurface<T> const*>(m_opts[o]->OutElem()) != nullptr &&
+           !(m_opts[o]->OutElem()->Orient() == e_CwAcw(e_CwAcw::c_undecided));
+}
+
+template <class T>
+void OptimizeNurbs<T>::TakeOverFlatEdgs(NewPntCnt& cnt) {
+    for (auto const& [g, f] : m_flat_edgs) {
+        int const og = m_opt_of[g.m_elem];
+        int const seed = m_grp[f.m_elem];
+        int const of = seed >= 0 ? m_opt_of[seed] : -1;
+        if (og < 0 || of < 0) continue;
+        Element<T>* gout = m_opts[og]->m_out;
+        auto* fout = dynamic_cast<FlatSurface<T>*>(m_opts[of]->m_out);
+        if (!gout || !fout) continue;
+        SurfEtp ge = g;
+        ge.m_orient = gout->Orient();
+        std::unique_ptr<BaseSegment<T>> seg(gout->CalcSEtpSeg(ge));
+        if (!seg) continue;
+        Vec3<T> a;
+        Vec3<T> b;
+        seg->CalcPnt(a, seg->StartT());
+        seg->CalcPnt(b, seg->EndT());
+        // The face's edge between the same ends: the reduced edge keeps its end points.
+        T const tol = this->m_tolerance * (T(1) + (b - a).Length());
+        for (int h = 0; h < fout->IhCount() && seg; ++h) {
+            Container<BaseSegment<T>> const& segs = fout->m_loops[h]->SegM();
+            for (int k = 0; k < segs.Length() && seg; ++k) {
+                if (!segs[k]) continue;
+                Vec3<T> fa;
+                Vec3<T> fb;
+                segs[k]->CalcPnt(fa, segs[k]->StartT());
+                segs[k]->CalcPnt(fb, segs[k]->EndT());
+                bool const same = (fa - a).Length() <= tol && (fb - b).Length() <= tol;
+                bool const rev = (fa - b).Length() <= tol && (fb - a).Length() <= tol;
+                if (!same && !rev) continue;
+                SurfEtp fe;
+                fe.m_elem = f.m_elem;
+                fe.m_ih = h;
+                fe.m_edg = k;
+                fe.m_orient = same ? fout->Orient() : e_CwAcw(1 - fout->Orient().m_value);
+                if (fout->ReplaceEdg(seg.release(), fe))
+                    Element<T>::WeldEdg(cnt, *gout, *fout, ge, fe);
+            }
+        }
+    }
 }
 
 template <class T>

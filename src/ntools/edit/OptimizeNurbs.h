@@ -22,6 +22,7 @@
 //
 // Instanced for double and float (compiled once in OptimizeNurbs.cpp).
 
+#include <utility>
 #include <vector>
 
 #include "cell/PntTopo.h"
@@ -85,6 +86,8 @@ public:
 
 private:
     void AllocNonRemovableCornPnt(int src);
+    // Whether a face or surface edge that uses the stored point meets no other edge.
+    static bool IsOnOpenEdg(Nurbs<T> const& in, int pnt);
     void AllocFSurGrp(int src, T angle);
     void AllocFSur(T angle, T knotTol);
 };
@@ -164,9 +167,17 @@ private:
     void AllocGridRows(T tol);
     // Welds the shared edges of neighbouring reduced grid surfaces.
     void WeldGridRows(NewPntCnt& cnt);
+    // Whether the flat face's group is reduced into a face that can take over an edge.
+    bool IsFlatTakingOver(int elem) const;
+    // Puts each reduced grid edge in place of the edge of the flat face beside it, and welds
+    // the two.
+    void TakeOverFlatEdgs(NewPntCnt& cnt);
 
 public:
     std::vector<std::vector<SurfEtp>> m_rows; // the rows that lost knots, as walked
+    // The end edges of those rows that a flat face beside them takes over, each with the
+    // face's edge (input elements).
+    std::vector<std::pair<SurfEtp, SurfEtp>> m_flat_edgs;
 };
 
 void RegisterOptimizeNurbsCells();

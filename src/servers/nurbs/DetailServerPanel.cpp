@@ -90,6 +90,7 @@ constexpr auto c_refine_rows = ServerRowsOf(
 
 constexpr NurbsForm<RefineLwPlugin> c_refine_form{c_refine_rows, &RefineOwnGet, &RefineOwnSet};
 
+// clang-format off
 void* const c_refine_hints[] = {ServerHintWord(VH_XPHINT_BUTTON),
                                 ServerHintWord(e_RefineCtlLow),
                                 ServerHintFunc(&Btn_RefineSetLevelLow),
@@ -99,10 +100,14 @@ void* const c_refine_hints[] = {ServerHintWord(VH_XPHINT_BUTTON),
                                 ServerHintWord(VH_XPHINT_BUTTON),
                                 ServerHintWord(e_RefineCtlHigh),
                                 ServerHintFunc(&Btn_RefineSetLevelHigh),
+                                ServerHintWord(VH_XPHINT_BUTTON),
+                                ServerHintWord(c_nurbs_ctl_vault),
+                                ServerHintFunc(&RefineSaveToValutFnc),
                                 ServerHintWord(VH_XPHINT_GROUP_END),
                                 ServerHintWord(e_RefineCtlHigh),
                                 ServerHintWord(e_RefineCtlNormalize),
                                 nullptr};
+// clang-format on
 
 // The refine angle of a level button, taken by the panel of p.
 template <class P>
@@ -202,6 +207,9 @@ void* const c_edge_refine_hints[] = {ServerHintWord(VH_XPHINT_CHOICE_STYLE),
                                      ServerHintWord(VH_XPHINT_BUTTON),
                                      ServerHintWord(e_EdgeRefineCtlHigh),
                                      ServerHintFunc(&Btn_EdgRefineSetLevelHigh),
+                                     ServerHintWord(VH_XPHINT_BUTTON),
+                                     ServerHintWord(c_nurbs_ctl_vault),
+                                     ServerHintFunc(&EdgeRefineSaveToValutFnc),
                                      ServerHintWord(VH_XPHINT_GROUP_END),
                                      ServerHintWord(e_EdgeRefineCtlSelectAll),
                                      ServerHintWord(e_EdgeRefineCtlMode),
@@ -347,8 +355,22 @@ constexpr NurbsForm<MinimizeEdgeLwPlugin> c_minimize_edge_form{
     c_minimize_edge_rows, &MinimizeOwnGet<MinimizeEdgeLwPlugin>,
     &MinimizeOwnSet<MinimizeEdgeLwPlugin>};
 
-void* const c_minimize_hints[] = {ServerHintWord(VH_XPHINT_GROUP_END),
-                                  ServerHintWord(e_MinimizeCtlThresh), nullptr};
+// The dividers' list runs to the end of the hints.
+// clang-format off
+void* const c_minimize_hints[] = {ServerHintWord(VH_XPHINT_BUTTON),
+                                  ServerHintWord(c_nurbs_ctl_vault),
+                                  ServerHintFunc(&MinimizeSaveToValutFnc),
+                                  ServerHintWord(VH_XPHINT_GROUP_END),
+                                  ServerHintWord(e_MinimizeCtlThresh),
+                                  nullptr};
+// clang-format on
+// Minimize Edge's own, which NurbsServerEdgeHints puts behind its select-all button.
+void* const c_minimize_edge_hints[] = {ServerHintWord(VH_XPHINT_BUTTON),
+                                       ServerHintWord(c_nurbs_ctl_vault),
+                                       ServerHintFunc(&MinimizeEdgeSaveToValutFnc),
+                                       ServerHintWord(VH_XPHINT_GROUP_END),
+                                       ServerHintWord(e_MinimizeCtlThresh),
+                                       nullptr};
 
 } // namespace
 
@@ -419,7 +441,7 @@ void* MinimizeLwPlugin::Panel() {
 void* MinimizeEdgeLwPlugin::Panel() {
     static ServerRowTables const tables(
         c_minimize_edge_rows,
-        NurbsServerEdgeHints(c_minimize_hints, &MinimizeEdgeSelectAllEditToolFnc));
+        NurbsServerEdgeHints(c_minimize_edge_hints, &MinimizeEdgeSelectAllEditToolFnc));
     return NurbsServerPanel(*this, tables, &GetMinimizeEdge, &SetMinimizeEdge);
 }
 void* GetMinimize(void*, unsigned long id) {

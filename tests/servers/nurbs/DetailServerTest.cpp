@@ -165,3 +165,32 @@ TEST(DetailServer, PanelsClampTheirValues) {
     EXPECT_EQ(GetMinimize(nullptr, e_MinimizeCtlAngle), nullptr);
     EXPECT_EQ(GetMinimize(nullptr, e_MinimizeCtlShowCorn), nullptr);
 }
+
+// The refine and minimize panels hand the host a save-to-vault button action for the shared
+// id 0x840e, which none of them has as a control: the stand-in host skips it with a note. The
+// action asks for a case name and changes nothing.
+TEST(DetailServer, RefineAndMinimizePanelsHandTheVaultButton) {
+    struct Case {
+        char const* tool;
+        void (*vault)(XPanelId, int);
+    } const cases[] = {{"Refine", &RefineSaveToValutFnc},
+                       {"\"Refine Edge\"", &EdgeRefineSaveToValutFnc},
+                       {"Minimize", &MinimizeSaveToValutFnc},
+                       {"\"Minimize Edge\"", &MinimizeEdgeSaveToValutFnc}};
+    for (Case const& c : cases) {
+        ServerHost h;
+        ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+        h.AddPolyLine({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}});
+        h.host.Log().Clear();
+        ASSERT_TRUE(h.Run(std::string("activate ") + c.tool + "\n")) << c.tool;
+        int vault = 0;
+        for (std::string const& n : h.host.Log().Matching("xpanel.note"))
+            if (n.find("button function") != std::string::npos &&
+                n.find("0x840E") != std::string::npos)
+                ++vault;
+        EXPECT_EQ(vault, 1) << c.tool;
+        std::string const before = NurbsText(h);
+        c.vault(nullptr, 0);
+        EXPECT_EQ(NurbsText(h), before) << c.tool;
+    }
+}
