@@ -77,14 +77,16 @@
 #include "servers/legacy/ExtrudeToolServer.h"
 #include "servers/legacy/JitterServer.h"
 #include "servers/legacy/KnifeServer.h"
-#include "servers/legacy/RandomCommands.h"
-#include "servers/legacy/RoadLinesServer.h"
-#include "servers/legacy/UvRandomServer.h"
 #include "servers/legacy/NurbsSelCommands.h"
 #include "servers/legacy/OffsetLegacyServer.h"
 #include "servers/legacy/ProfileServer.h"
+#include "servers/legacy/QuadUVServer.h"
+#include "servers/legacy/RandomCommands.h"
+#include "servers/legacy/RectangleUVServer.h"
+#include "servers/legacy/RoadLinesServer.h"
 #include "servers/legacy/RoundLegacyServer.h"
 #include "servers/legacy/TrimServer.h"
+#include "servers/legacy/UvRandomServer.h"
 #include "servers/nurbs/DetailServer.h"
 #include "servers/nurbs/DivideServer.h"
 #include "servers/nurbs/ExplodeServer.h"
@@ -158,9 +160,10 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL_BY("SphereTool", "Sphere", "Primitives", nullptr, &Activate_w_SphereTool),
     VEMRO_TOOL_BY("PipeTool", "Pipe", "Primitives", nullptr, &Activate_w_PipeTool),
 
-    VEMRO_TOOL("RectangleUVTool", "Rectangle UV", "UVMap", c_pol),
+    VEMRO_TOOL_BY("RectangleUVTool", "Rectangle UV", "UVMap", c_pol,
+                  &Activate_w_RectangleUVTool),
     VEMRO_ADAPTER_BY("QuadUv", "Quad UV TR", "UVMap", c_pol, &QuadUvActivate),
-    VEMRO_TOOL("QuadUVTool", "Quad UV Legacy", "UVMap", c_pol),
+    VEMRO_TOOL_BY("QuadUVTool", "Quad UV Legacy", "UVMap", c_pol, &Activate_w_QuadUVTool),
 
     VEMRO_TOOL_BY("WallTool", "Wall", "Walls", nullptr, &Activate_w_WallTool),
     VEMRO_TOOL_BY("FloorTool", "Floor", "Walls", nullptr, &Activate_w_FloorTool),

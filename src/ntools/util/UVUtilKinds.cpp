@@ -30,6 +30,7 @@
 #include "tool/construct/QuadTool.h"
 #include "tool/construct/QuadUVUtil.h"
 #include "tool/construct/RectTool.h"
+#include "tool/construct/UVToolKit.h"
 
 #include <cmath>
 
@@ -68,38 +69,11 @@ double SetDbl(HCell const* set, int i) {
     return d != nullptr ? d->Val() : 0.0;
 }
 
-// The map of that name in ps's maps, made when missing, emptied and given one empty UV polygon
-// per polygon; its index.
-int FreshMap(Polys& ps, char const* name) {
-    UVMapD& m = ps.m_maps.AddEmptyMapDefer(name, 0);
-    m.m_uv.Reset();
-    m.m_uvPol.Reset();
-    m.AddEmptyUVPolys(ps);
-    return ps.m_maps.FindMap(name);
-}
-
 // The material index the mapped polygons get; -1 for none.
 int UseMaterial(UVUtil const& u, Elements& e) {
     CMaterial m;
     if (!u.ApplyMaterial(m)) return -1;
     return e.AddMatUniq(m, c_matGrowth);
-}
-
-// Removes the listed polygons' elements, gives them the material (as new polygons) and writes
-// them with the maps.
-void WriteListed(Elements& e, Polys& ps, DynamicArray<int> const& list, int mat) {
-    DynamicArray<int> elems;
-    for (int j = 0; j < list.Length(); ++j) {
-        Pol* p = ps.m_pols[list[j]];
-        if (p == nullptr) continue;
-        if (p->m_elemI >= 0) elems.Add(p->m_elemI, 16);
-        if (mat >= 0) {
-            p->m_elemI = -1;
-            p->m_matI = mat;
-        }
-    }
-    e.Remove(elems);
-    e.WritePolys(ps.m_pols, ps.m_maps, &list);
 }
 
 } // namespace
@@ -167,17 +141,16 @@ void QuadUVUtil::ModifyUV(SSlave<GObj> ref, Wrap& w, char const* name) {
     copy.ResetTopo();
     copy.m_polTopo.AllocPntPolI();
     copy.AllocMissing2D();
-    int const map = FreshMap(copy, name);
+    int const map = UVFreshMap(copy, name);
     if (map < 0) return;
     int const mat = UseMaterial(*this, *obj->m_elems);
 
     auto const* quad = OptSet<QuadUVOpt>(Opt::e_QuadUV);
-    bool const su = SetInt(quad, QuadUVOpt::e_StretchU) != 0;
-    bool const sv = SetInt(quad, QuadUVOpt::e_StretchV) != 0;
     st_UV_OPTIONS opt;
     opt.Active = 1;
     opt.RealWorld = 1;
-    opt.StretchMode = su && sv ? 5 : su ? 3 : sv ? 4 : 0;
+    opt.StretchMode = QuadUVStretchMode(SetInt(quad, QuadUVOpt::e_StretchU) != 0,
+                                        SetInt(quad, QuadUVOpt::e_StretchV) != 0);
     ExTag* size = SizeRefM();
     auto const* tile = size != nullptr ? dynamic_cast<PopupUvSize const*>(size->Get()) : nullptr;
     if (tile != nullptr) {
@@ -185,47 +158,13 @@ void QuadUVUtil::ModifyUV(SSlave<GObj> ref, Wrap& w, char const* name) {
         opt.SizeV = tile->Y();
     }
 
-    Container2D<QuadPolygon<double>> grid(t->m_grid);
-    if (t->TagC(CsTool::e_OrientHV).Int() != 0) {
-        for (int u = 0; u < grid.m_count_u; ++u)
-            for (int v = 0; v < grid.m_count_v; ++v)
-                if (QuadPolygon<double>* q = grid.m_items[u][v])
-                    ArrayShiftFnc<int>(q->cornI, 4, -1);
-        grid.m_items = rotateContainer2D_90(grid.m_items, grid.m_count_u, grid.m_count_v, true);
-    }
-    auto reorder = [&grid](int a, int b, int c, int d) {
-        for (int u = 0; u < grid.m_count_u; ++u)
-            for (int v = 0; v < grid.m_count_v; ++v)
-                if (QuadPolygon<double>* q = grid.m_items[u][v]) {
-                    int const c0 = q->cornI[a], c1 = q->cornI[b], c2 = q->cornI[c],
-                              c3 = q->cornI[d];
-                    q->cornI[0] = c0;
-                    q->cornI[1] = c1;
-                    q->cornI[2] = c2;
-                    q->cornI[3] = c3;
-                }
-    };
-    if (SetInt(quad, QuadUVOpt::e_FlipU) != 0) {
-        reorder(1, 0, 3, 2);
-        grid.ReverseMaster();
-    }
-    if (SetInt(quad, QuadUVOpt::e_FlipV) != 0) {
-        reorder(3, 2, 1, 0);
-        ReverseSlaveArray2D(grid.m_items, grid.m_count_u, grid.m_count_v);
-    }
-
-    DynamicGrid<int> pnts;
-    CalculatePntGridFromQuadGrid(pnts, grid);
-    DynamicGrid<Vec2<double>> dist;
-    Container<DynamicArray<double>> edgDist;
-    DynamicGrid<Vec4<int>> edgRefs;
-    CalculateDistancesFromQuadGrid(dist, edgDist, edgRefs, copy.m_pnts, grid, 0, 0, 0);
-    copy.m_maps[map]->MapQuadGrid(pnts, dist, &grid, copy, opt);
-    copy.m_maps[map]->InterpolateQuadGrid(edgDist, edgRefs, grid, copy, 0);
-
+    QuadUVTurn turn;
+    turn.vertical = t->TagC(CsTool::e_OrientHV).Int() != 0;
+    turn.flipU = SetInt(quad, QuadUVOpt::e_FlipU) != 0;
+    turn.flipV = SetInt(quad, QuadUVOpt::e_FlipV) != 0;
     DynamicArray<int> list;
-    ExportPolIfromQuadGrid(list, grid);
-    WriteListed(*obj->m_elems, copy, list, mat);
+    UVMapQuadGrid(copy, map, t->m_grid, turn, opt, 0, list);
+    UVWriteListed(*obj->m_elems, copy, list, mat);
 }
 
 // ---- RectUVUtil --------------------------------------------------------------------------------
@@ -307,7 +246,7 @@ void RectUVUtil::ModifyUV(SSlave<GObj> ref, Wrap& w, char const* name) {
     bool const back = SetInt(d, RectUVOpt::e_Back) != 0;
     int const mode = SetInt(d, RectUVOpt::e_UvMode);
 
-    int const map = FreshMap(ps, name);
+    int const map = UVFreshMap(ps, name);
     if (map < 0) return;
     int const mat = UseMaterial(*this, *obj->m_elems);
     st_UV_OPTIONS opt;
@@ -359,7 +298,7 @@ void RectUVUtil::ModifyUV(SSlave<GObj> ref, Wrap& w, char const* name) {
             m_outlines.m_items, m_outlines.m_count, m_outlines.m_capacity,
             new VectorArray<Vec3<double>, double>(outline), 8);
     }
-    if (list.Length() > 0) WriteListed(*obj->m_elems, ps, list, mat);
+    if (list.Length() > 0) UVWriteListed(*obj->m_elems, ps, list, mat);
 }
 
 // ---- RandUVUtil --------------------------------------------------------------------------------

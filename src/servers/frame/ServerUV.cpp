@@ -33,6 +33,16 @@ void ServerUVOptions(ServerUVRecord r, st_UV_OPTIONS& out) {
     out.SizeV = leg->Double(ServerUVField(r, 3));
 }
 
+void ServerUVStore(ServerUVRecord r, st_UV_OPTIONS const& in) {
+    OptLeg* leg = options.m_obj;
+    if (leg == nullptr) return;
+    leg->SetInt32(ServerUVField(r, 0), in.Active);
+    leg->SetInt32(ServerUVField(r, 1), in.RealWorld);
+    leg->UVStretchCell(r.cell).IntM() = in.StretchMode;
+    leg->SetDouble(ServerUVField(r, 2), in.SizeU);
+    leg->SetDouble(ServerUVField(r, 3), in.SizeV);
+}
+
 bool ServerIsUVCtl(unsigned long id) {
     return id >= e_CtlMakeUV && id <= e_CtlVSize;
 }

@@ -20,6 +20,9 @@ struct ServerUVRecord {
 
 // The record as the builders take it; all zero before start-up.
 void ServerUVOptions(ServerUVRecord r, st_UV_OPTIONS& out);
+// The record written from the options a tool maps by (the tools that set them before each
+// mapping, so that they persist); nothing before start-up.
+void ServerUVStore(ServerUVRecord r, st_UV_OPTIONS const& in);
 // The panel's UV controls: the live value, or null for another id or where the control does not
 // apply (the flags before it off).
 void* ServerGetUV(ServerUVRecord r, unsigned long id);

@@ -119,6 +119,26 @@ TEST(EngraverServer, ADragSetsTheOffsetFromItsHorizontalDistance) {
     EXPECT_EQ(LegFaces(h).size(), faces.size());
 }
 
+TEST(EngraverServer, APressOnAPlateSelectsItAndAnyOtherPressSelectsAll) {
+    struct Case {
+        char const* press;
+        int helpers;
+        int mode; // 0 one plate, 1 all
+    } const cases[] = {{"click top at 0.1 0 0.2\n", 1, 0},
+                       {"click top at 3 0 3\n", 1, 1},
+                       {"click top at 0.1 0 0.2\n", 0, 1}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.press << " helpers " << c.helpers);
+        ServerHost h;
+        LibShapeRoot lib;
+        EngScene(h, lib, EngShape(c_eng_tent));
+        ASSERT_TRUE(h.Run("activate EngraverTool\nset \"show helpers\" " +
+                          std::to_string(c.helpers) + "\n" + c.press));
+        EXPECT_EQ(LegInt(GetEngraver(LegInstance(h), e_EngraverCtlMode)), c.mode);
+        ASSERT_TRUE(h.Run("cancel\n"));
+    }
+}
+
 TEST(EngraverServer, WithoutAnOffsetOrAShapeNothingIsEngraved) {
     for (bool withShape : {true, false}) {
         SCOPED_TRACE(withShape);
