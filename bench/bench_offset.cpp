@@ -77,6 +77,13 @@ void BM_ClipperStar(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(ClipperOffset(pts, c_growthDist).area);
 }
 BENCHMARK(BM_ClipperStar)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The anchor of the spiky star offset inward (see BM_EngineSpikyInward).
+void BM_ClipperSpikyInward(benchmark::State& state) {
+    std::vector<P2> const pts = Spiky(static_cast<int>(state.range(0)), 5);
+    for (auto _ : state) benchmark::DoNotOptimize(ClipperOffset(pts, -0.02).area);
+}
+BENCHMARK(BM_ClipperSpikyInward)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 #endif
 
 void BM_EngineStar(benchmark::State& state) {
@@ -181,6 +188,15 @@ int main(int argc, char** argv) {
         if (r > 0) std::printf("engine / Clipper at 1e4 points: %.2f (goal <= 3)\n", r);
         double const rc = times.RealRatio("BM_CursStar/10000", "BM_ClipperStar/10000");
         if (rc > 0) std::printf("OffsetCurs / Clipper at 1e4 points: %.2f\n", rc);
+        double const rs =
+            times.RealRatio("BM_EngineSpikyInward/10000", "BM_ClipperSpikyInward/10000");
+        if (rs > 0)
+            std::printf("engine / Clipper, spiky inward at 1e4 points: %.2f (goal <= 3)\n", rs);
+        double const cs =
+            times.RealRatio("BM_ClipperSpikyInward/10000", "BM_ClipperSpikyInward/1000");
+        if (cs > 0)
+            std::printf("BM_ClipperSpikyInward growth exponent over 1e3..1e4 points: %.2f\n",
+                        std::log10(cs));
 #endif
     });
 }

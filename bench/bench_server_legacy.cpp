@@ -4,10 +4,13 @@
 // selection offset by 0.1 or rounded with radius 0.1. Each timed build starts from the tool
 // freshly made on the scene; the scene and the activation are not timed. After the usual output
 // the growth exponent over each tenfold is printed; the goal is linear growth (1.0, at most 1.2).
+// Beside them the knife's drag step on 1 000 and 10 000 faces of the same cubes (goal: within one
+// 16 ms frame on 10 000 faces).
 
 #include "BenchRatio.h"
 #include "BenchServerHost.h"
 
+#include "servers/legacy/KnifeServer.h"
 #include "servers/legacy/OffsetLegacyServer.h"
 #include "servers/legacy/RoundLegacyServer.h"
 
@@ -87,6 +90,31 @@ BENCHMARK(BM_RoundLegacy)
     ->Arg(9996)
     ->Iterations(2)
     ->Unit(benchmark::kMillisecond);
+
+// The knife's drag step: with the start placed, every move of the end point cuts again, as one
+// build. A knife drawn diagonally across the grid of cubes (6 faces each) cuts every cube on
+// the diagonal in two and caps both halves; the scene, the activation and the two clicks are
+// not timed. The goal is a step within one 16 ms frame on 10 000 faces.
+void BM_KnifeDragStep(benchmark::State& state) {
+    int const polygons = int(state.range(0));
+    BenchServerHost h("vemro_bench_knife");
+    BenchLegacyCubes(h, polygons / 6);
+    h.Activate(&Activate_w_KnifeTool);
+    void* inst = h.tool->Record().instance;
+    int off = 0;
+    SetKnife(inst, e_KnifeCtlBlades, &off);
+    int const side = int(std::ceil(std::sqrt(double(polygons / 6 + 1))));
+    double const far = 2.0 * side + 1;
+    h.Click(SimViewKind::Top, {-1.5, 0.5, -1.0});
+    h.Click(SimViewKind::Top, {far - 0.5, 0.5, far});
+    long long const before = 6LL * (polygons / 6 + 1);
+    for (auto _ : state) h.Build();
+    state.SetItemsProcessed(state.iterations() * polygons);
+    // The pieces and caps in place of the cut faces.
+    state.counters["polygons_added"] = double(h.Polygons() - before);
+}
+
+BENCHMARK(BM_KnifeDragStep)->Arg(996)->Arg(9996)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -3,7 +3,11 @@
 // 1e5 polygons with holes); the area and volume of a closed 1e6-quad torus, the measure alone
 // (goal: one pass, under 100 ms; beside it the same torus open, its faces in random order, and
 // unwelded faces) and the whole command with its read; connecting the free ends of n open lines
-// (goal: n log n, under 200 ms for 1e5 ends).
+// (goal: n log n, under 200 ms for 1e5 ends). Beside the measure, its anchors: a plain loop over
+// the triangles of the same faces, and the host's read with that loop; their ratios are printed
+// after the timings.
+
+#include "BenchRatio.h"
 
 #include "module/ServerTable.h"
 
@@ -21,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -200,6 +205,66 @@ void BM_AreaVolumeCommand1e6(benchmark::State& state) {
 }
 BENCHMARK(BM_AreaVolumeCommand1e6)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The anchor of the measure: a plain loop over the triangles of the same read faces (each face
+// a fan from its first corner), summing their areas and the volumes under them, with no check
+// of closedness and no care for warped faces. The goal is the measure within 3 times it.
+void BM_AreaVolumePlainLoop1e6(benchmark::State& state) {
+    auto sim = BenchMeasureHost(state);
+    if (!sim) return;
+    BenchTorus(sim->Mesh(), 1000, 1000);
+    SimEdit edit(sim->Mesh());
+    LwElements r;
+    r.AddLwMesh(LwElements::c_selSelected, VH_TYPE_FACE, VH_LAYERS_PRIMARY, edit.Op());
+    MeasureAreaVolume m;
+    for (auto _ : state) {
+        m = MeasureAreaVolume{};
+        for (int e = 0; e < r.ElemCount(); ++e) {
+            DynamicArray<int> const* idx = r.m_elemPnts[e];
+            if (idx == nullptr || idx->Length() < 3) continue;
+            Vec3<double> const& p0 = r.m_inPnts[(*idx)[0]];
+            for (int k = 1; k + 1 < idx->Length(); ++k) {
+                Vec3<double> const& p1 = r.m_inPnts[(*idx)[k]];
+                Vec3<double> const& p2 = r.m_inPnts[(*idx)[k + 1]];
+                m.area += (p1 - p0).Cross(p2 - p0).Length() / 2;
+                m.volume += (p0.x * p1.y - p0.y * p1.x + p1.x * p2.y - p1.y * p2.x + p2.x * p0.y -
+                             p2.y * p0.x) *
+                            (p0.z + p1.z + p2.z) / 6;
+            }
+        }
+        benchmark::DoNotOptimize(m);
+    }
+    state.counters["area"] = m.area;
+    state.counters["volume"] = m.volume;
+    state.SetItemsProcessed(state.iterations() * r.ElemCount());
+}
+BENCHMARK(BM_AreaVolumePlainLoop1e6)->Unit(benchmark::kMillisecond);
+
+// The anchor of the command: the host's own faces read through the host interface as the
+// command reads them, then the plain loop over their triangles.
+void BM_AreaVolumeReadAndLoop1e6(benchmark::State& state) {
+    auto sim = BenchMeasureHost(state);
+    if (!sim) return;
+    BenchTorus(sim->Mesh(), 1000, 1000);
+    double area = 0;
+    for (auto _ : state) {
+        SimEdit edit(sim->Mesh());
+        LwElements r;
+        r.AddLwMesh(LwElements::c_selSelected, VH_TYPE_FACE, VH_LAYERS_PRIMARY, edit.Op());
+        area = 0;
+        for (int e = 0; e < r.ElemCount(); ++e) {
+            DynamicArray<int> const* idx = r.m_elemPnts[e];
+            if (idx == nullptr || idx->Length() < 3) continue;
+            Vec3<double> const& p0 = r.m_inPnts[(*idx)[0]];
+            for (int k = 1; k + 1 < idx->Length(); ++k)
+                area +=
+                    (r.m_inPnts[(*idx)[k]] - p0).Cross(r.m_inPnts[(*idx)[k + 1]] - p0).Length() / 2;
+        }
+        benchmark::DoNotOptimize(area);
+    }
+    state.counters["area"] = area;
+}
+BENCHMARK(BM_AreaVolumeReadAndLoop1e6)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // n / 2 open lines of length 0.5 at random in a square of side 100: n free ends.
 void BenchLines(Curs& curs, int ends) {
     std::mt19937 gen(42);
@@ -255,4 +320,17 @@ BENCHMARK(BM_FreeCurveEnds)
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return RunWithRatios(argc, argv, [](RatioReporter const& times) {
+        double const m =
+            times.CpuRatio("BM_AreaVolumeMeasure1e6/kind:0", "BM_AreaVolumePlainLoop1e6");
+        if (m > 0)
+            std::printf("AreaVolume measure / plain loop over the triangles, 1e6 quads: %.2f "
+                        "(goal <= 3)\n",
+                        m);
+        double const c = times.CpuRatio("BM_AreaVolumeCommand1e6/iterations:3",
+                                        "BM_AreaVolumeReadAndLoop1e6/iterations:3");
+        if (c > 0)
+            std::printf("AreaVolume command / host read and plain loop, 1e6 quads: %.2f\n", c);
+    });
+}

@@ -72,11 +72,13 @@
 #include "servers/edit/VectorCloneServer.h"
 #include "servers/legacy/BoolServer.h"
 #include "servers/legacy/CrossWalkServer.h"
+#include "servers/legacy/CurDivideServer.h"
 #include "servers/legacy/EngraverServer.h"
 #include "servers/legacy/ExtrudeServer.h"
 #include "servers/legacy/ExtrudeToolServer.h"
 #include "servers/legacy/JitterServer.h"
 #include "servers/legacy/KnifeServer.h"
+#include "servers/legacy/MaterialServer.h"
 #include "servers/legacy/NurbsSelCommands.h"
 #include "servers/legacy/OffsetLegacyServer.h"
 #include "servers/legacy/ProfileServer.h"
@@ -92,6 +94,7 @@
 #include "servers/nurbs/ExplodeServer.h"
 #include "servers/nurbs/FlatPatchServer.h"
 #include "servers/nurbs/JoinServer.h"
+#include "servers/nurbs/LogTestCommands.h"
 #include "servers/nurbs/OffsetCurveServer.h"
 #include "servers/nurbs/OffsetEdgeServer.h"
 #include "servers/nurbs/PatchServer.h"
@@ -254,8 +257,8 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_TOOL_BY("ExtrudeTool", "Extrude Tool", "Edit", c_pol, &Activate_w_ExtrudeTool),
     VEMRO_TOOL_BY("KnifeTool", "Knife Tool", "Edit", c_pol, &Activate_w_KnifeTool),
     VEMRO_TOOL_BY("TrimTool", "Trim", "Edit", c_pol, &Activate_w_TrimTool),
-    VEMRO_TOOL("CurDivide", "Divide", "Edit", c_pol),
-    VEMRO_TOOL("Material", "Material Picker", "Edit", c_pol),
+    VEMRO_TOOL_BY("CurDivide", "Divide", "Edit", c_pol, &Activate_w_CurDivide),
+    VEMRO_TOOL_BY("Material", "Material Picker", "Edit", c_pol, &Activate_w_Material),
 
     VEMRO_TOOL_BY("JitterTool", "Jitter Tool", "Random", nullptr, &Activate_w_JitterTool),
     VEMRO_TOOL_BY("UvRandom", "Uv Random", "Random", nullptr, &Activate_UvRandom),
@@ -333,10 +336,10 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
     VEMRO_COMMAND_BY("Length", "Length", "Dimensions", c_pol, &Activate_w_Length),
 
     VEMRO_ADAPTER_BY("Topology TR", "Topology TR", "Analyze", c_pol, &TopologyTRActivate),
-    VEMRO_COMMAND("Log Scene", "Log Scene", "Analyze", c_pol),
+    VEMRO_COMMAND_BY("Log Scene", "Log Scene", "Analyze", c_pol, &Activate_w_LogScene),
     // The developer command: an empty enable condition, and no version test.
-    VEMRO_SERVER(VH_CLASS_COMMAND, "Test", "Test", "VEMRO2020_Analyze", nullptr, "", nullptr,
-                 e_VersionNone, false),
+    VEMRO_SERVER(VH_CLASS_COMMAND, "Test", "Test", "VEMRO2020_Analyze", nullptr, "", &Activate_w_Test,
+                 e_VersionNone, true),
 #if defined(_WIN32)
     VEMRO_ADAPTER_BY("Vault", "Valut", "Analyze", nullptr, &Activate_w_Vault),
 #endif

@@ -1,6 +1,6 @@
 // Cutting the working object's geometry and writing the pieces: slicing its volumes by
-// poly-lines or polygons, the knife along parallel lines standing on the work plane, and the
-// trimming of a picked curve piece.
+// poly-lines or polygons, the knife along parallel lines standing on the work plane (its halves
+// closed with caps), and the trimming of a picked curve piece.
 
 #include "base/BBtree.h"
 #include "base/CSys.h"
@@ -11,6 +11,8 @@
 #include "objbase/GObj.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -43,10 +45,166 @@ void GObjSliceKnifeLines(Curs& lines, Vec3<double> const& a, Vec3<double> const&
     }
 }
 
+template <class T>
+void GObjSliceAppend(Container<T>& c, T* item, int step) {
+    c.m_items = MoveItemToCont(c.m_items, c.m_count, c.m_capacity, item, step);
+}
+
+// A knife blade's plane: a point on it and its unit normal.
+struct GObjKnifePlane {
+    Vec3<double> origin;
+    Vec3<double> normal;
+};
+
+double GObjKnifeSide(GObjKnifePlane const& plane, Vec3<double> const& p) {
+    return (p - plane.origin).Dot(plane.normal);
+}
+
+// Newell's vector of a loop of stored points: its facing, twice its area long.
+Vec3<double> GObjKnifeNewell(Points<double> const& pts, DynamicArray<int> const& loop) {
+    Vec3<double> n(0, 0, 0);
+    for (int k = 0; k < loop.Length(); ++k) {
+        Vec3<double> const& a = pts.m_pnts[loop[k]].m_pos;
+        Vec3<double> const& b = pts.m_pnts[loop[(k + 1) % loop.Length()]].m_pos;
+        n = n + Vec3<double>((a.y - b.y) * (a.z + b.z), (a.z - b.z) * (a.x + b.x),
+                             (a.x - b.x) * (a.y + b.y));
+    }
+    return n;
+}
+
+// Whether p lies inside the loop, both seen along the plane's normal (u, v its frame).
+bool GObjKnifeInside(Points<double> const& pts, DynamicArray<int> const& loop,
+                     Vec3<double> const& p, Vec3<double> const& u, Vec3<double> const& v) {
+    bool in = false;
+    double const px = p.Dot(u), py = p.Dot(v);
+    for (int k = 0, j = loop.Length() - 1; k < loop.Length(); j = k++) {
+        Vec3<double> const& a = pts.m_pnts[loop[k]].m_pos;
+        Vec3<double> const& b = pts.m_pnts[loop[j]].m_pos;
+        double const ax = a.Dot(u), ay = a.Dot(v), bx = b.Dot(u), by = b.Dot(v);
+        if ((ay > py) != (by > py) && px < (bx - ax) * (py - ay) / (by - ay) + ax) in = !in;
+    }
+    return in;
+}
+
+// The loops of the cap on one side of the plane: the edges of the pieces on that side that lie
+// in the plane, each turned round (the cap runs along a piece's edge the other way), chained end
+// to end. Points are matched by position, since the faces are split one by one. A chain that
+// does not close (a cut that stops inside the solid) gives no loop.
+void GObjKnifeCapLoops(Container<DynamicArray<int>>& loops, int& source, Polys const& pieces,
+                       GObjKnifePlane const& plane, int side, double tol) {
+    Points<double> const& pts = pieces.m_pnts;
+    std::vector<int> reps; // the first stored point at each position in the plane
+    auto rep = [&](int i) {
+        for (int r : reps)
+            if ((pts.m_pnts[r].m_pos - pts.m_pnts[i].m_pos).Length() <= tol) return r;
+        reps.push_back(i);
+        return i;
+    };
+    auto inPlane = [&](int i) {
+        return i >= 0 && i < pts.Length() &&
+               std::fabs(GObjKnifeSide(plane, pts.m_pnts[i].m_pos)) <= tol;
+    };
+    std::vector<std::pair<int, int>> edges;
+    for (int p = 0; p < pieces.m_pols.Length(); ++p) {
+        Pol const* pol = pieces.m_pols[p];
+        int const n = pol != nullptr ? pol->Length() : 0;
+        if (n < 3) continue;
+        double s = 0;
+        for (int k = 0; k < n; ++k) s += GObjKnifeSide(plane, pts.m_pnts[pol->m_polPnt[k]].m_pos);
+        if (side * s / n <= tol) continue;
+        for (int k = 0; k < n; ++k) {
+            int const a = pol->m_polPnt[k];
+            int const b = pol->m_polPnt[(k + 1) % n];
+            if (!inPlane(a) || !inPlane(b) || pol->IsJumperEdg(k)) continue;
+            int const ra = rep(a), rb = rep(b);
+            if (ra == rb) continue;
+            edges.push_back({rb, ra});
+            if (source < 0) source = p;
+        }
+    }
+    std::vector<bool> used(edges.size(), false);
+    for (std::size_t e = 0; e < edges.size(); ++e) {
+        if (used[e]) continue;
+        used[e] = true;
+        DynamicArray<int> loop;
+        loop.Add(edges[e].first, 8);
+        int cur = edges[e].second;
+        bool closed = false;
+        while (loop.Length() <= int(edges.size())) {
+            if (cur == edges[e].first) {
+                closed = true;
+                break;
+            }
+            loop.Add(cur, 8);
+            std::size_t next = edges.size();
+            for (std::size_t f = 0; f < edges.size(); ++f)
+                if (!used[f] && edges[f].first == cur) {
+                    next = f;
+                    break;
+                }
+            if (next == edges.size()) break;
+            used[next] = true;
+            cur = edges[next].second;
+        }
+        if (closed && loop.Length() >= 3) GObjSliceAppend(loops, new DynamicArray<int>(loop), 4);
+    }
+}
+
+// Closes both halves of the pieces at the plane with cap faces over the pieces' own points:
+// one cap a side, each facing away from its half, its holes the loops that turn the other way.
+void GObjKnifeCaps(Polys& pieces, GObjKnifePlane const& plane, double tol) {
+    Vec3<double> u =
+        std::fabs(plane.normal.x) < 0.9 ? Vec3<double>(1, 0, 0) : Vec3<double>(0, 1, 0);
+    u = plane.normal.Cross(u);
+    if (!u.Normalize()) return;
+    Vec3<double> const v = plane.normal.Cross(u);
+    for (int side : {1, -1}) {
+        Container<DynamicArray<int>> loops;
+        int source = -1;
+        GObjKnifeCapLoops(loops, source, pieces, plane, side, tol);
+        if (loops.Length() == 0 || source < 0) continue;
+        Vec3<double> const away = plane.normal * double(-side);
+        std::vector<int> outers, holes;
+        for (int l = 0; l < loops.Length(); ++l)
+            (GObjKnifeNewell(pieces.m_pnts, *loops[l]).Dot(away) > 0 ? outers : holes).push_back(l);
+        for (int o : outers) {
+            Container<DynamicArray<int>> cap;
+            GObjSliceAppend(cap, new DynamicArray<int>(*loops[o]), 4);
+            for (int hIdx : holes) {
+                DynamicArray<int> const& hole = *loops[hIdx];
+                if (!GObjKnifeInside(pieces.m_pnts, *loops[o], pieces.m_pnts.m_pnts[hole[0]].m_pos,
+                                     u, v))
+                    continue;
+                // The hole belongs to the innermost outline around it.
+                bool nearer = false;
+                for (int o2 : outers)
+                    nearer = nearer ||
+                             (o2 != o &&
+                              GObjKnifeInside(pieces.m_pnts, *loops[o2],
+                                              pieces.m_pnts.m_pnts[hole[0]].m_pos, u, v) &&
+                              GObjKnifeInside(pieces.m_pnts, *loops[o],
+                                              pieces.m_pnts.m_pnts[(*loops[o2])[0]].m_pos, u, v));
+                if (!nearer) GObjSliceAppend(cap, new DynamicArray<int>(hole), 4);
+            }
+            auto* pol = cap.Length() == 1 ? new Pol(pieces.m_pnts, *cap[0])
+                                          : new Pol(pieces.m_pnts, cap, tol);
+            if (pol->Length() < 3) {
+                delete pol;
+                continue;
+            }
+            pol->SetElemSketchMat(*pieces.m_pols[source]);
+            int const n = pol->Length();
+            GObjSliceAppend(pieces.m_pols, pol, 8);
+            for (int mp = 0; mp < pieces.m_maps.Length(); ++mp)
+                if (pieces.m_maps[mp] != nullptr) pieces.m_maps[mp]->AddEmptyUVPol(n, 8);
+        }
+    }
+}
+
 // Cuts volume v by the cutter (its tree over the volume), writes the split polygons in place
-// of the ones they replace.
+// of the ones they replace; the halves are closed with caps at each of the planes given.
 void GObjSliceCutVolume(Elements& out, CutEdgLeg& vol, BBtree<Pol>& tree, CutEdgLeg& cutter,
-                        double tol) {
+                        double tol, std::vector<GObjKnifePlane> const* caps = nullptr) {
     vol.ReAllocEdgesMem();
     cutter.ReAllocEdgesMem();
     cutter.CUT_A_B(vol, tree, tol);
@@ -54,6 +212,8 @@ void GObjSliceCutVolume(Elements& out, CutEdgLeg& vol, BBtree<Pol>& tree, CutEdg
     DynamicArray<int> split;
     vol.splitPolysUV(split, fresh, false, tol);
     GObjSliceRemoveSplit(out, vol, split);
+    if (caps != nullptr && split.Length() > 0)
+        for (GObjKnifePlane const& plane : *caps) GObjKnifeCaps(fresh, plane, tol);
     out.WritePolys(fresh.m_pols, fresh.m_maps, nullptr);
 }
 
@@ -128,6 +288,11 @@ void GObj::Knife(Vec3<double> const& p1, Vec3<double> const& p2, int count, doub
     GObjSliceKnifeLines(lines, p1, p2, count, spacing, m);
     AddCurs(loops, lines, e_RTBoolCut, ucs, 0.0, tol, nullptr);
 
+    // The blades' planes, where the halves of each solid they cross are closed.
+    std::vector<GObjKnifePlane> planes;
+    if (m.Length() > 0.0)
+        for (int i = -count; i <= count; ++i) planes.push_back({p1 + m * (i * spacing), m});
+
     Vec3<double> const& k = ucs.k;
     double const kk = k.Dot(k);
     double const kLen = std::sqrt(kk);
@@ -155,7 +320,7 @@ void GObj::Knife(Vec3<double> const& p1, Vec3<double> const& p2, int count, doub
         BBox<double> wbox;
         cut.CalcBox(wbox);
         if (!vbox.IsBoxOverlap(wbox, tol)) continue;
-        GObjSliceCutVolume(*m_elems, *vol, *m_volumes.trees[v], cut, tol);
+        GObjSliceCutVolume(*m_elems, *vol, *m_volumes.trees[v], cut, tol, &planes);
     }
 }
 

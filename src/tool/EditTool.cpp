@@ -585,7 +585,8 @@ void EditTool::ProcessingPicksToZones(Container<GeomPick<double>> const& picks,
         for (int p = iv.start; p < iv.start + iv.count; ++p) {
             if (picks[p] == nullptr) continue;
             int zone = -1;
-            if (Zone::CalcPickZoneI(zone, *picks[p], zones, &idx.Candidates(picks[p]->ItemI()))) {
+            if (Zone::CalcPickZoneI(zone, *picks[p], zones,
+                                    &idx.Candidates(*picks[p], SceneObjM()))) {
                 pickZone[p] = zone;
                 ++selected;
             }
@@ -630,7 +631,7 @@ bool EditTool::AddPicksToZones(int obj, DynamicArray<int>& pickZone,
         Container<Zone> const& zones = *m_zones[obj];
         e_Bool flag = -1;
         bool skip = false;
-        std::vector<int> const* cand = idx.IsValid() ? &idx.Candidates(pick.ItemI()) : nullptr;
+        std::vector<int> const* cand = idx.IsValid() ? &idx.Candidates(pick, SceneObjM()) : nullptr;
         int const n = cand != nullptr ? static_cast<int>(cand->size()) : zones.Length();
         for (int c = 0; c < n && !skip; ++c) {
             Zone const* z = zones[cand != nullptr ? (*cand)[c] : c];
@@ -669,7 +670,8 @@ bool EditTool::RemPicksFromZones(int obj, DynamicArray<int>& pickZone,
     bool changed = false;
     for (int p = range.start; p < range.start + range.count; ++p) {
         if (pickZone[p] == -1 || picks[p] == nullptr) continue;
-        std::vector<int> const* cand = idx.IsValid() ? &idx.Candidates(picks[p]->ItemI()) : nullptr;
+        std::vector<int> const* cand =
+            idx.IsValid() ? &idx.Candidates(*picks[p], SceneObjM()) : nullptr;
         int const n = cand != nullptr ? static_cast<int>(cand->size()) : zones.Length();
         for (int c = 0; c < n; ++c) {
             int const z = cand != nullptr ? (*cand)[c] : c;

@@ -368,6 +368,17 @@ int RoundZone::CalcPickUsability(GeomPick<double> const& p, e_Bool& /*flag*/) co
     return e_PickUseNone;
 }
 
+bool RoundZone::ExportItemKeys(DynamicArray<int>& out) const {
+    // A curve corner is held by the items of its picks, a surface edge also by its points.
+    out.Add(m_p0->ItemI(), 4);
+    out.Add(m_p1->ItemI(), 4);
+    if (GObj const* g = GObjC(); g != nullptr && m_p0->IsESurfPick()) {
+        int const key = ZoneIndex::EdgeKey(*g, *m_p0);
+        if (key >= 0) out.Add(key, 4);
+    }
+    return true;
+}
+
 bool RoundZone::ExportPicks(Container<GeomPick<double>>& out) const {
     out.m_items = MoveItemToCont(out.m_items, out.m_count, out.m_capacity, m_p0->Clone(), 64);
     out.m_items = MoveItemToCont(out.m_items, out.m_count, out.m_capacity, m_p1->Clone(), 64);

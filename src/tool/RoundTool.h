@@ -113,6 +113,8 @@ class RoundZone : public Zone {
     bool ExportPicks(Container<GeomPick<double>>& out) const override;
     bool ExportCP(VectorArray<Vec3<double>, double>&) const override { return false; }
     void Draw(BaseViewport<double>& vpt, f_DrawZoneFlag flags, int index) const override;
+    // The items of both picks and, for a surface edge of the scene object, its edge key.
+    bool ExportItemKeys(DynamicArray<int>& out) const override;
 
     // Kind 2: the angle between the surface normals at the middle of the edge; kind 1: the
     // turning angle of the curve at the corner; kind 0: the largest finite double. A corner or

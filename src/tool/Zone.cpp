@@ -318,15 +318,37 @@ void ZoneIndex::AddZone(Container<Zone> const& zones, int z) {
     }
 }
 
+void ZoneIndex::AddCandidates(int item) {
+    if (item < 0 || item >= static_cast<int>(m_head.size())) return;
+    for (int e = m_head[item]; e != -1; e = m_next[e]) m_cand.push_back(m_zone[e]);
+}
+
 std::vector<int> const& ZoneIndex::Candidates(int item) {
     m_cand.clear();
-    if (item < 0 || item >= static_cast<int>(m_head.size())) return m_cand;
-    for (int e = m_head[item]; e != -1; e = m_next[e]) m_cand.push_back(m_zone[e]);
+    AddCandidates(item);
     if (m_cand.size() > 1) {
         std::sort(m_cand.begin(), m_cand.end());
         m_cand.erase(std::unique(m_cand.begin(), m_cand.end()), m_cand.end());
     }
     return m_cand;
+}
+
+std::vector<int> const& ZoneIndex::Candidates(GeomPick<double> const& pick, GObj const* g) {
+    m_cand.clear();
+    AddCandidates(pick.ItemI());
+    if (g != nullptr && pick.IsESurfPick()) AddCandidates(EdgeKey(*g, pick));
+    if (m_cand.size() > 1) {
+        std::sort(m_cand.begin(), m_cand.end());
+        m_cand.erase(std::unique(m_cand.begin(), m_cand.end()), m_cand.end());
+    }
+    return m_cand;
+}
+
+int ZoneIndex::EdgeKey(GObj const& g, GeomPick<double> const& pick) {
+    if (!pick.IsESurfPick()) return -1;
+    BaseSegment<double> const* seg = g.PickSeg(pick);
+    if (seg == nullptr || seg->Count() < 1) return -1;
+    return std::min(seg->Pnt(0), seg->Pnt(seg->Count() - 1));
 }
 
 // ---- SegZone -----------------------------------------------------------------------------------
@@ -371,9 +393,13 @@ int SegZone::CalcPickUsability(GeomPick<double> const& p, e_Bool& /*flag*/) cons
 
 bool SegZone::ExportItemKeys(DynamicArray<int>& out) const {
     if (m_pick == nullptr) return true;
-    // On a scene object two surface picks may name one shared edge from either surface.
-    if (GObjC() != nullptr && m_pick->IsESurfPick()) return false;
     out.Add(m_pick->ItemI(), 4);
+    // On a scene object two surface picks may name one shared edge from either surface: both
+    // carry its edge key. A segment the pick does not find equals no other pick's.
+    if (GObj const* g = GObjC(); g != nullptr && m_pick->IsESurfPick()) {
+        int const key = ZoneIndex::EdgeKey(*g, *m_pick);
+        if (key >= 0) out.Add(key, 4);
+    }
     return true;
 }
 

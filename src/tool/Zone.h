@@ -95,9 +95,11 @@ class Zone : public HCell {
     virtual bool ExportCP(VectorArray<Vec3<double>, double>& out) const = 0;
     virtual bool IsSel() const { return false; }
     virtual void Draw(BaseViewport<double>& vpt, f_DrawZoneFlag flags, int index) const = 0;
-    // Appends the item indexes of the zone's picks and answers true when the zone is
-    // item-local: it answers usability 2 and RemPick -1 for every pick whose item is none of
-    // them. False (the default) when it may concern picks of other items.
+    // Appends the keys of the zone's picks and answers true when the zone is item-local: it
+    // answers usability 2 and RemPick -1 for every pick none of whose keys (ZoneIndex::
+    // Candidates) is among them. The keys are the picks' item indexes, and for a surface edge
+    // of the scene object also its edge key (ZoneIndex::EdgeKey), which the same edge picked
+    // from the neighbouring surface shares. False (the default) when it may concern any pick.
     virtual bool ExportItemKeys(DynamicArray<int>& /*out*/) const { return false; }
     // Brings handles whose position follows their value (ray handles) to the value; called
     // after SetValues and AddValues.
@@ -170,6 +172,12 @@ public:
     void AddZone(Container<Zone> const& zones, int z);
     // The zones that hold picks of item, ascending, each once.
     std::vector<int> const& Candidates(int item);
+    // The zones that may hold pick, ascending, each once: those of its item and, for a
+    // surface edge of the scene object g, those of its edge key.
+    std::vector<int> const& Candidates(GeomPick<double> const& pick, GObj const* g);
+    // The key shared by the surface edges of g that name the same stored points, forwards or
+    // backwards (the lower index of its end points); -1 when the pick names no such edge.
+    static int EdgeKey(GObj const& g, GeomPick<double> const& pick);
 
 private:
     bool m_valid = false;
@@ -178,6 +186,8 @@ private:
     std::vector<int> m_zone; // per entry: the zone
     std::vector<int> m_cand;
     DynamicArray<int> m_items;
+
+    void AddCandidates(int item);
 };
 
 // One curve segment or edge.

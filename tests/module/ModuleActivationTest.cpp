@@ -183,14 +183,16 @@ TEST(ModuleActivation, AnotherVersionIsRefusedWithOne) {
     EXPECT_EQ(checked, 136 * 5);
 }
 
+// The module makes no version test for the developer command: the command refuses another
+// version itself, silently.
 TEST(ModuleActivation, TestCommandMakesNoVersionTest) {
     ModuleHost host;
     for (int version : {0, 3, 4, 99}) {
         host.globals.messages.clear();
         EXPECT_EQ(host.module.ActivateWithVersion("MENU_VEMRO2023_Test", version,
                                                   host.command.Local(), &SimGlobals::Access),
-                  c_not_available);
-        EXPECT_EQ(host.MessagesWith("Test is not available yet."), 1);
+                  version == VH_COMMAND_VERSION ? VH_ACTIVATE_OK : VH_ACTIVATE_WRONG_VERSION);
+        EXPECT_TRUE(host.globals.messages.empty());
     }
 }
 

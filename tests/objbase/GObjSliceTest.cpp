@@ -1,5 +1,5 @@
 // Cutting the working object's geometry: the knife through a box volume along one or several
-// parallel planes, slicing by poly-lines, and trimming a picked curve piece.
+// parallel planes (each half capped), slicing by poly-lines, and trimming a picked curve piece.
 
 #include "CurveMemElements.h"
 
@@ -62,10 +62,11 @@ TEST(GObjKnife, CutsAlongOneOrSeveralPlanes) {
         int faces;
         std::vector<double> planes;
     };
+    // Every plane splits four faces and closes both halves with a cap of 2 by 2.
     Case const cases[] = {
-        {0, 1.0, 10, {3.0}},
-        {2, 1.0, 26, {1.0, 2.0, 3.0, 4.0, 5.0}},
-        {2, 1e-9, 10, {3.0}}, // a spacing within the tolerance ignores the count
+        {0, 1.0, 12, {3.0}},
+        {2, 1.0, 36, {1.0, 2.0, 3.0, 4.0, 5.0}},
+        {2, 1e-9, 12, {3.0}}, // a spacing within the tolerance ignores the count
     };
     for (Case const& c : cases) {
         CurveMemElements mem;
@@ -82,7 +83,8 @@ TEST(GObjKnife, CutsAlongOneOrSeveralPlanes) {
         EXPECT_TRUE(mem.IsConsistent());
         GObjSliceStats const s = GObjSliceRead(mem, c.planes);
         EXPECT_EQ(s.faces, c.faces) << c.count << " blades";
-        EXPECT_NEAR(s.area, 2 * 12.0 + 2 * 12.0 + 2 * 4.0, 1e-9) << "the surface is kept";
+        EXPECT_NEAR(s.area, 2 * 12.0 + 2 * 12.0 + 2 * 4.0 + c.planes.size() * 2 * 4.0, 1e-9)
+            << "the surface is kept and the caps added";
         EXPECT_FALSE(s.straddles);
     }
 }
@@ -101,7 +103,7 @@ TEST(GObjKnife, ReachesVolumesOnEitherSideOfThePlane) {
     o.Knife(Vec3<double>(3, -5, 0), Vec3<double>(3, 5, 0), 0, 1.0, loops, 1e-6, c_slicePlane);
     mem.BuildEnd();
     GObjSliceStats const s = GObjSliceRead(mem, {3.0});
-    EXPECT_EQ(s.faces, 20);
+    EXPECT_EQ(s.faces, 2 * 12);
     EXPECT_FALSE(s.straddles);
 }
 

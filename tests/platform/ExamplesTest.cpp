@@ -282,6 +282,7 @@ TEST(Examples, EveryExampleRunsTwiceToTheSameFilesAndShowsItsObject) {
         {"terrain-patch", false, false},    {"refine-minimize-freeze", false, false},
         {"round-box", false, true},         {"profile-sweep", false, true},
         {"road-arc", false, false},         {"round-corners", false, false},
+        {"knife-box", false, true},
     };
     // Every example of the folder is in the table.
     std::size_t scripts = 0;
@@ -971,6 +972,32 @@ TEST(Examples, ProfileSweep) {
         }
     // The rail and the profile's square are kept.
     EXPECT_EQ(HostPolygons(run.mesh, run.object, VH_TYPE_CUR2).size(), 2u);
+}
+
+TEST(Examples, KnifeBox) {
+    ExampleRun run;
+    ASSERT_TRUE(run.Run("knife-box"));
+    // The halves either side of the cut at x = 0.6, each closed by its cap there (the left
+    // half's facing +x, the right half's -x): together the whole box, 2 by 1 by 1.
+    auto left = run.Faces([](HostVec const& c) { return c[0] < 0.6 - 1e-9; });
+    auto right = run.Faces([](HostVec const& c) { return c[0] > 0.6 + 1e-9; });
+    auto const caps = run.Faces([](HostVec const& c) { return std::abs(c[0] - 0.6) <= 1e-9; });
+    ASSERT_EQ(caps.size(), 2u);
+    for (auto const& cap : caps) {
+        double nx = 0; // Newell's x: the cap's facing along x
+        for (std::size_t i = 0; i < cap.size(); ++i) {
+            HostVec const& a = cap[i];
+            HostVec const& b = cap[(i + 1) % cap.size()];
+            nx += (a[1] - b[1]) * (a[2] + b[2]);
+        }
+        (nx > 0 ? left : right).push_back(cap);
+    }
+    EXPECT_EQ(left.size() + right.size(), run.Faces([](HostVec const&) { return true; }).size());
+    EXPECT_TRUE(ExampleClosed(left));
+    EXPECT_TRUE(ExampleClosed(right));
+    EXPECT_NEAR(std::abs(ExampleVolume(left)), 0.6, 1e-9);
+    EXPECT_NEAR(std::abs(ExampleVolume(right)), 1.4, 1e-9);
+    EXPECT_NEAR(std::abs(ExampleVolume(left)) + std::abs(ExampleVolume(right)), 2.0, 1e-9);
 }
 
 TEST(Examples, BoxSpiral) {

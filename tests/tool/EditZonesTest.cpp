@@ -443,7 +443,8 @@ TEST_F(EditZones, QuadDownEdgeFollowsTheScreenInPerspective) {
 
 TEST_F(EditZones, SharedSurfaceEdgeIsOneZoneFromEitherSurface) {
     // Surfaces 0 and 1 share the edge x = 1. A segment zone on a scene object names that edge
-    // from either side, so the zones cannot be looked up by item: the tool asks them all.
+    // from either side: it is looked up by its surface and by the edge's key, which the same
+    // edge picked from the other surface shares.
     EditEngine e;
     auto sharedEdge = [&e](int surf) {
         Surf const& s = *e.snap->m_polys.m_surfs[surf];
@@ -461,7 +462,17 @@ TEST_F(EditZones, SharedSurfaceEdgeIsOneZoneFromEitherSurface) {
     EditFeed(tool, {new ESurPick<double>(0, 0, e0, -1, 0.5)});
     ASSERT_EQ(tool.ZonesC(0).Length(), 1);
     DynamicArray<int> keys;
-    EXPECT_FALSE(tool.ZonesC(0)[0]->ExportItemKeys(keys));
+    ASSERT_TRUE(tool.ZonesC(0)[0]->ExportItemKeys(keys));
+    ESurPick<double> const other(1, 0, e1, -1, 0.5);
+    int const key = ZoneIndex::EdgeKey(*e.snap, other);
+    ASSERT_GE(key, 0);
+    EXPECT_EQ(key, ZoneIndex::EdgeKey(*e.snap, ESurPick<double>(0, 0, e0, -1, 0.5)));
+    ASSERT_EQ(keys.Length(), 2);
+    EXPECT_EQ(keys[0], 0);
+    EXPECT_EQ(keys[1], key);
+    ZoneIndex idx;
+    ASSERT_TRUE(idx.Build(tool.ZonesC(0)));
+    EXPECT_EQ(idx.Candidates(other, e.snap.get()), std::vector<int>{0});
     // The same edge picked on surface 1 lies in the zone: the gesture removes it.
     EditFeed(tool, {new ESurPick<double>(1, 0, e1, -1, 0.5)});
     EXPECT_EQ(tool.PickMode(), EditTool::e_PickRemove);

@@ -20,6 +20,11 @@
 #include "geom/elem/Triangle.h"
 #include "geom/segment/LineSegment.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
 namespace {
 
 // The data version from which the record holds the orientation.
@@ -150,6 +155,45 @@ int PolygonIsland<T>::EdgCount(int ih) const {
 
 // ---- Island operations -----------------------------------------------------------------------
 
+namespace {
+
+// Which entries of the calling thread's 2-D buffer the last fill by stored point index (types 0
+// and 2) wrote: those whose stamp is the fill's. Such a buffer is as long as the point store;
+// clearing all of it for every island made a model of many small islands over one large store
+// quadratic, while the stamps cost each fill only its own points.
+struct Pnt2dHeld {
+    std::vector<std::uint32_t> stamp;
+    std::uint32_t current = 0;
+
+    static Pnt2dHeld& Get() {
+        thread_local Pnt2dHeld held;
+        return held;
+    }
+    // A new fill over a store of n points: no entry is held.
+    void Begin(int n) {
+        if (stamp.size() < static_cast<std::size_t>(n))
+            stamp.resize(static_cast<std::size_t>(n), 0);
+        if (++current == 0) {
+            std::fill(stamp.begin(), stamp.end(), 0);
+            current = 1;
+        }
+    }
+    // A fill of another kind: no entry is held.
+    void Drop() {
+        if (++current == 0) {
+            std::fill(stamp.begin(), stamp.end(), 0);
+            current = 1;
+        }
+    }
+    void Mark(int s) { stamp[static_cast<std::size_t>(s)] = current; }
+    bool Holds(int s) const {
+        return s >= 0 && static_cast<std::size_t>(s) < stamp.size() &&
+               stamp[static_cast<std::size_t>(s)] == current;
+    }
+};
+
+} // namespace
+
 template <class T>
 bool PolygonIsland<T>::AllocPnt2dBuff(e_PolBuff2dType type, DynamicArray<int> const* ids) const {
     // The list types need a list; a type outside the four fills nothing. Both leave the
@@ -185,16 +229,25 @@ bool PolygonIsland<T>::AllocPnt2dBuff(e_PolBuff2dType type, DynamicArray<int> co
         return q;
     };
     DynamicArray<Vec2<T>>& buff = Surface<T>::Pnt2dBuffM_Reset();
-    auto resize = [&buff](int len) {
+    Pnt2dHeld& held = Pnt2dHeld::Get();
+    auto resize = [&buff, &held](int len) {
+        held.Drop();
         buff.ReAlloc(len);
         for (int k = 0; k < len; ++k) buff[k] = Vec2<T>(T(0), T(0));
     };
+    // By stored point index: only the entries written are held (IhPos2d), the others are left
+    // as they were.
+    auto byIndex = [&](int s, Vec3<T> const& p) {
+        buff[s] = map(p);
+        held.Mark(s);
+    };
     switch (type) {
     case e_PolBuff2dElemPnt:
-        resize(nStore);
+        held.Begin(nStore);
+        buff.ReAlloc(nStore);
         for (int i = 0; i < m_positions.Length(); ++i) {
             int const s = m_positions[i].m_pnt;
-            if (s >= 0 && s < nStore) buff[s] = map(store.m_pnts[s].m_pos);
+            if (s >= 0 && s < nStore) byIndex(s, store.m_pnts[s].m_pos);
         }
         break;
     case e_PolBuff2dIsland: {
@@ -204,9 +257,9 @@ bool PolygonIsland<T>::AllocPnt2dBuff(e_PolBuff2dType type, DynamicArray<int> co
         break;
     }
     case e_PolBuff2dIdsPnt:
-        resize(nStore);
-        for (int k = 0; k < ids->Length(); ++k)
-            buff[(*ids)[k]] = map(store.m_pnts[(*ids)[k]].m_pos);
+        held.Begin(nStore);
+        buff.ReAlloc(nStore);
+        for (int k = 0; k < ids->Length(); ++k) byIndex((*ids)[k], store.m_pnts[(*ids)[k]].m_pos);
         break;
     case e_PolBuff2dIds:
         resize(ids->Length());
@@ -226,7 +279,7 @@ Vec2<T> const& PolygonIsland<T>::IhPos2d(int ih, int v) const {
     if (v < 0 || v >= r.count) return s_origin;
     int const s = m_positions[r.start + v].m_pnt;
     DynamicArray<Vec2<T>> const& buff = Surface<T>::Pnt2dBuffM();
-    if (s < 0 || s >= buff.Length()) return s_origin;
+    if (s < 0 || s >= buff.Length() || !Pnt2dHeld::Get().Holds(s)) return s_origin;
     return buff[s];
 }
 

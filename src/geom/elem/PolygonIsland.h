@@ -82,11 +82,12 @@ public:
     // Fills the calling thread's 2-D buffer (Surface<T>::Pnt2dBuffM) with points of this
     // island or of the id list mapped into the island's frame (or the list's); see
     // e_PolBuff2dType. False, the buffer unchanged, when no normal is found; true when the
-    // buffer is not empty.
+    // buffer is not empty. A fill by stored point index writes only the entries of its points,
+    // in time of their number, not of the store's.
     bool AllocPnt2dBuff(e_PolBuff2dType type, DynamicArray<int> const* ids) const;
     // The buffer entry at the stored point index of vertex v of the outline, of hole h, or of
-    // loop ih; valid after AllocPnt2dBuff of type 0 or 2 on the same thread. An entry the
-    // buffer does not hold answers the origin.
+    // loop ih; valid after AllocPnt2dBuff of type 0 or 2 on the same thread. An entry that
+    // fill did not write answers the origin.
     Vec2<T> const& IslandPos2d(int v) const { return IhPos2d(0, v); }
     Vec2<T> const& HolePos2d(int h, int v) const { return IhPos2d(h + 1, v); }
     Vec2<T> const& IhPos2d(int ih, int v) const;

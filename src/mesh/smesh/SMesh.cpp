@@ -10,9 +10,12 @@
 #include "mesh/polys/Surf.h"
 #include "mesh/smesh/RoundCorn.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <numbers>
+#include <unordered_map>
 
 namespace {
 
@@ -449,6 +452,21 @@ void SMesh::AllocFromEdges(DynamicArray<int>& replaced, Container<HndParam>& par
     for (int i = 0; i < nSurf; ++i) surfToSPol.Add(-1, nSurf);
     int const step = params.Length() > 0 ? params.Length() : 1;
 
+    // The edges by their end points, so that a picked edge is compared only with those that
+    // end where it does, not with every edge made so far.
+    auto ends = [](BaseSegment<double> const& seg) {
+        int const a = seg.Pnt(0), b = seg.Pnt(seg.Count() - 1);
+        return (std::uint64_t(std::uint32_t(std::min(a, b))) << 32) |
+               std::uint64_t(std::uint32_t(std::max(a, b)));
+    };
+    std::unordered_multimap<std::uint64_t, int> byEnds;
+    auto index = [&](int e) {
+        if (sedgs[e] != nullptr && sedgs[e]->seg.m_obj != nullptr &&
+            sedgs[e]->seg.m_obj->Count() > 0)
+            byEnds.emplace(ends(*sedgs[e]->seg.m_obj), e);
+    };
+    for (int e = 0; e < sedgs.Length(); ++e) index(e);
+
     for (int j = 0; j < params.Length(); ++j) {
         HndParam* h = params[j];
         if (h == nullptr || h->pick.m_obj == nullptr) continue;
@@ -457,8 +475,8 @@ void SMesh::AllocFromEdges(DynamicArray<int>& replaced, Container<HndParam>& par
         std::unique_ptr<BaseSegment<double>> s(polys->ClonePickEdgSeg(pick));
         if (s == nullptr || IsSingular(*s)) continue;
         bool dup = false;
-        for (int e = 0; e < sedgs.Length() && !dup; ++e)
-            dup = sedgs[e] != nullptr && sedgs[e]->IsEdgPnt(*s);
+        for (auto [it, end] = byEnds.equal_range(ends(*s)); it != end && !dup; ++it)
+            dup = sedgs[it->second]->IsEdgPnt(*s);
         // The first pick of an edge wins; the later handle parameter stays with the caller.
         if (dup) continue;
         BaseSegment<double>* clone = s->Clone();
@@ -466,6 +484,7 @@ void SMesh::AllocFromEdges(DynamicArray<int>& replaced, Container<HndParam>& par
         auto* e = new SEdg(clone, h, true);
         params[j] = nullptr;
         SMeshAppend(sedgs, e, step);
+        index(sedgs.Length() - 1);
         e->CreateIncidSPolys(spols, surfToSPol, *polys, *s);
         e->IniSPol(spols, surfToSPol, *polys, e->master, *s);
     }

@@ -13,34 +13,17 @@
 namespace {
 
 // The polygon's points in its own plane, written into the calling thread's 2-D buffer at their
-// stored point indexes, as the hole bridging reads them (PolygonIsland<T>::IhPos2d). The frame
-// is the one the island's orientation was recorded in: origin at the outline's first vertex,
-// X towards its second, Z the face normal. Only the polygon's own entries are written; the
-// buffer keeps the length of the store once grown, so a model of many polygons projects each
-// in time of its own size. False when a vertex names no stored point or the outline gives no
-// normal.
+// stored point indexes, as the hole bridging reads them (PolygonIsland<T>::IhPos2d), in the
+// frame the island's orientation was recorded in. False when a vertex names no stored point or
+// the outline gives no normal.
 template <class T>
 bool ProjectPolygon(PolygonIsland<T> const& pol) {
-    Points<T> const& store = *pol.m_points;
-    int const nStore = store.Length();
-    int const n = pol.m_positions.Length();
-    for (int k = 0; k < n; ++k) {
+    int const nStore = pol.m_points->Length();
+    for (int k = 0; k < pol.m_positions.Length(); ++k) {
         int const s = pol.m_positions[k].m_pnt;
         if (s < 0 || s >= nStore) return false;
     }
-    Vec3<T> normal;
-    if (pol.IhCount() < 1 || pol.EdgCount(0) < 3 || !pol.CalcSurfNorm(normal)) return false;
-    int const first = pol.m_ih_ranges[0].start;
-    CSys<T> frame;
-    frame.AllocOrigin_IPntNorm_Kup(pol.m_positions[first].CalcCp(),
-                                   pol.m_positions[first + 1].CalcCp(), normal);
-    DynamicArray<Vec2<T>>& buff = Surface<T>::Pnt2dBuffM();
-    if (buff.Length() < nStore) buff.ReAlloc(nStore);
-    for (int k = 0; k < n; ++k) {
-        int const s = pol.m_positions[k].m_pnt;
-        frame.CalcPntWorldToCs(buff[s], store.m_pnts[s].m_pos);
-    }
-    return true;
+    return pol.IhCount() >= 1 && pol.AllocPnt2dBuff(e_PolBuff2dElemPnt, nullptr);
 }
 
 // The reference of a bridged-list entry: the polygon's own vertex, so that its per-reference UV
@@ -48,37 +31,6 @@ bool ProjectPolygon(PolygonIsland<T> const& pol) {
 template <class T>
 PntPos<T> const& EntryRef(PolygonIsland<T> const& pol, PntIhPntI const& e) {
     return pol.m_positions[pol.m_ih_ranges[e.loop].start + e.position];
-}
-
-// Moves the projection of every hole corner that lies within tol of an outline edge (and is not
-// an outline point itself) onto that edge. True when a corner moved.
-template <class T>
-bool SnapHolesToOutline(PolygonIsland<T> const& pol, T tol) {
-    DynamicArray<Vec2<T>>& buff = Surface<T>::Pnt2dBuffM();
-    Interval const o = pol.m_ih_ranges[0];
-    bool moved = false;
-    for (int k = o.start + o.count; k < pol.m_positions.Length(); ++k) {
-        int const s = pol.m_positions[k].m_pnt;
-        Vec2<T>& p = buff[s];
-        for (int e = 0; e < o.count; ++e) {
-            int const a = pol.m_positions[o.start + e].m_pnt;
-            int const b = pol.m_positions[o.start + (e + 1) % o.count].m_pnt;
-            if (a == s || b == s) break;
-            Vec2<T> const pa = buff[a];
-            Vec2<T> const ab = buff[b] - pa;
-            T const len2 = ab.x * ab.x + ab.y * ab.y;
-            if (!(len2 > T(0))) continue;
-            T const f = ((p.x - pa.x) * ab.x + (p.y - pa.y) * ab.y) / len2;
-            if (!(f > T(0) && f < T(1))) continue;
-            Vec2<T> const foot(pa.x + ab.x * f, pa.y + ab.y * f);
-            T const dx = p.x - foot.x, dy = p.y - foot.y;
-            if (dx * dx + dy * dy > tol * tol || (dx == T(0) && dy == T(0))) continue;
-            p = foot;
-            moved = true;
-            break;
-        }
-    }
-    return moved;
 }
 
 // Bridges the holes of the projected polygon and cuts the list into triangles; false unless
@@ -115,11 +67,8 @@ bool TripleNurbs<T>::AllocNGon(PolygonIsland<T> const& src, int srcI, int step) 
     if (!ProjectPolygon(src)) return false;
     DynamicArray<Vec3<PntIhPntI>> tris;
     // A hole that touches the outline may stand a rounding error outside it (a corner on an
-    // outline edge, turned in single precision): such corners are set onto the edge in the
-    // projection and the polygon is cut once more.
-    if (!CutPolygon(tris, src) &&
-        !(SnapHolesToOutline(src, TripleNurbsName<T>::c_bridge_tol) && CutPolygon(tris, src)))
-        return false;
+    // outline edge, turned in single precision): the cut's own snapped retrace takes it.
+    if (!CutPolygon(tris, src)) return false;
 
     Points<T> const& store = this->m_points;
     this->m_elems.ReAllocMem(first + tris.Length());

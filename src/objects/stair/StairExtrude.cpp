@@ -63,6 +63,13 @@ private:
         double top;
         bool share;
     };
+    // A stored point over a welded point: its height, the order it was stored in among that
+    // point's, and its index in the store.
+    struct StoredAt {
+        double h;
+        int order;
+        int index;
+    };
 
     Polys& m_polys;
     Vec3<double> m_origin;
@@ -72,9 +79,10 @@ private:
     bool m_bands;
     std::vector<Vec3<double>> m_base;                          // welded base-plane points
     std::unordered_map<std::int64_t, std::vector<int>> m_grid; // weld cells
-    std::vector<std::vector<double>> m_levels;                 // heights met at each point
-    std::vector<std::vector<std::pair<double, int>>> m_stored; // (height, stored point)
+    std::vector<std::vector<double>> m_levels;   // heights met at each point; sorted by Emit
+    std::vector<std::vector<StoredAt>> m_stored; // each point's stored heights, by height
     std::vector<Solid> m_solids;
+    DynamicArray<int> m_clean; // AddFace's scratch
 
     std::int64_t Cell(double x, double y, double z) const {
         auto q = [this](double v) {
@@ -88,6 +96,9 @@ private:
     bool SameZ(double a, double b) const {
         return std::fabs(a - b) <= 1e-9 * (1.0 + std::fabs(a) + std::fabs(b));
     }
+    // A bound on |a - b| for every a that is SameZ with b, so that a search by height can
+    // start and stop there.
+    static double SameZReach(double b) { return 2e-9 * (1.0 + 2.0 * std::fabs(b)); }
     std::vector<double> Inner(int id, double lo, double hi) const;
     void Wall(WallPiece const& w, DynamicArray<int>& idx);
     void AddFace(DynamicArray<int>& idx);
@@ -118,10 +129,20 @@ int StairSolidBuilder::Weld(Vec3<double> const& p3) {
 }
 
 int StairSolidBuilder::Stored(int id, double z) {
-    for (auto const& [h, i] : m_stored[id])
-        if (SameZ(h, z)) return i;
+    // A box stair's corner carries a point at every rise below it, asked for by every band:
+    // the heights are kept sorted, and of those SameZ with z the first stored is the answer.
+    std::vector<StoredAt>& at = m_stored[id];
+    double const reach = SameZReach(z);
+    auto it = std::lower_bound(at.begin(), at.end(), z - reach,
+                               [](StoredAt const& s, double v) { return s.h < v; });
+    StoredAt const* best = nullptr;
+    for (auto k = it; k != at.end() && k->h <= z + reach; ++k)
+        if (SameZ(k->h, z) && (best == nullptr || k->order < best->order)) best = &*k;
+    if (best != nullptr) return best->index;
     int const i = m_polys.m_pnts.AddPoint(m_base[id] + m_up * z, 64);
-    m_stored[id].emplace_back(z, i);
+    auto const place = std::upper_bound(at.begin(), at.end(), z,
+                                        [](double v, StoredAt const& s) { return v < s.h; });
+    at.insert(place, StoredAt{z, static_cast<int>(at.size()), i});
     return i;
 }
 
@@ -178,7 +199,8 @@ void StairSolidBuilder::AddStep(Step const& step, double top, double frontDrop, 
 
 void StairSolidBuilder::AddFace(DynamicArray<int>& idx) {
     // Collapsed corners (a wall with no height at one end) leave out the repeated point.
-    DynamicArray<int> clean;
+    DynamicArray<int>& clean = m_clean;
+    clean.Reset();
     for (int k = 0; k < idx.Length(); ++k)
         if (clean.Length() == 0 || clean[clean.Length() - 1] != idx[k])
             clean.Add(idx[k], idx.Length());
@@ -187,10 +209,12 @@ void StairSolidBuilder::AddFace(DynamicArray<int>& idx) {
 }
 
 std::vector<double> StairSolidBuilder::Inner(int id, double lo, double hi) const {
+    // The levels are sorted (Emit): those strictly between lo and hi are one run of them.
+    std::vector<double> const& levels = m_levels[id];
     std::vector<double> inner;
-    for (double z : m_levels[id])
-        if (z > lo && z < hi && !SameZ(z, lo) && !SameZ(z, hi)) inner.push_back(z);
-    std::sort(inner.begin(), inner.end());
+    for (auto it = std::upper_bound(levels.begin(), levels.end(), lo);
+         it != levels.end() && *it < hi; ++it)
+        if (!SameZ(*it, lo) && !SameZ(*it, hi)) inner.push_back(*it);
     inner.erase(
         std::unique(inner.begin(), inner.end(), [this](double x, double y) { return SameZ(x, y); }),
         inner.end());
@@ -203,19 +227,30 @@ void StairSolidBuilder::Wall(WallPiece const& w, DynamicArray<int>& idx) {
     // Box walls are cut into bands at the riser levels both ends have, as a box stair is
     // built from stacked rises; elsewhere a wall stays one face.
     std::vector<double> cuts;
+    // Both lists ascend: the levels of B that can be SameZ with z lie within its reach.
     if (m_bands)
-        for (double z : innerA)
-            if (std::any_of(innerB.begin(), innerB.end(), [&](double y) { return SameZ(y, z); }))
-                cuts.push_back(z);
+        for (double z : innerA) {
+            double const reach = SameZReach(z);
+            for (auto it = std::lower_bound(innerB.begin(), innerB.end(), z - reach);
+                 it != innerB.end() && *it <= z + reach; ++it)
+                if (SameZ(*it, z)) {
+                    cuts.push_back(z);
+                    break;
+                }
+        }
+    // The levels of an end strictly between a band's lo and hi, upwards or downwards: one run
+    // of the ascending list.
     auto between = [this](int id, std::vector<double> const& inner, double lo, double hi, bool up,
                           DynamicArray<int>& out) {
+        auto const first = std::upper_bound(inner.begin(), inner.end(), lo);
+        auto const last = std::lower_bound(first, inner.end(), hi);
         auto add = [&](double z) {
-            if (z > lo && z < hi && !SameZ(z, lo) && !SameZ(z, hi)) out.Add(Stored(id, z), 8);
+            if (!SameZ(z, lo) && !SameZ(z, hi)) out.Add(Stored(id, z), 8);
         };
         if (up)
-            for (double z : inner) add(z);
+            for (auto it = first; it != last; ++it) add(*it);
         else
-            for (auto it = inner.rbegin(); it != inner.rend(); ++it) add(*it);
+            for (auto it = last; it != first;) add(*--it);
     };
     double a0 = w.a0, b0 = w.b0;
     for (size_t k = 0; k <= cuts.size(); ++k) {
@@ -297,6 +332,8 @@ void StairSolidBuilder::Emit() {
                 addWall(vb.id, va.id, std::max(ob0, top), otop, std::max(oa0, top), otop);
         }
     }
+    // Every level is known now; Inner reads them sorted.
+    for (std::vector<double>& levels : m_levels) std::sort(levels.begin(), levels.end());
     DynamicArray<int> idx;
     for (Solid const& solid : m_solids) {
         idx.Reset();

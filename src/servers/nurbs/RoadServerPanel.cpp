@@ -7,8 +7,6 @@
 #include "options/RoadOpt.h"
 #include "servers/nurbs/OffsetServerKit.h"
 
-#include <cmath>
-
 namespace {
 
 constexpr char const* const c_road_tr_axis_names[] = {"Right",  "Top",  "Front", "Left",

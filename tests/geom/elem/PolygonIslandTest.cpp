@@ -586,9 +586,16 @@ TYPED_TEST(IslandTest, Projection) {
     EXPECT_NEAR(buff[1].x, 4, 1e-5);
     EXPECT_NEAR(buff[2].x, 2, 1e-5);
     EXPECT_NEAR(std::abs(buff[2].y), 1, 1e-5);
+    ASSERT_TRUE(isl->AllocPnt2dBuff(e_PolBuff2dElemPnt, nullptr));
+    EXPECT_NEAR(isl->IslandPos2d(1).x, 4, 1e-5);
     ASSERT_TRUE(isl->AllocPnt2dBuff(e_PolBuff2dIdsPnt, &ids));
     EXPECT_EQ(buff.Length(), this->m_store.Length());
     EXPECT_NEAR(buff[5].x, 2, 1e-5);
+    // Only what the last fill wrote is held: the outline's point 1 is not in the list and
+    // answers the origin, though the fill of the whole island wrote it just before.
+    EXPECT_NEAR(isl->HolePos2d(0, 1).x, 2, 1e-5);
+    EXPECT_EQ(isl->IslandPos2d(1).x, T(0));
+    EXPECT_EQ(isl->IslandPos2d(1).y, T(0));
 
     // Failures keep the buffer: a list without a normal, an id outside the store, an island
     // without an outline.

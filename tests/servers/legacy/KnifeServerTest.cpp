@@ -1,7 +1,8 @@
 // The knife tool driven end to end through the stand-in host: a selected box cut across in the
 // top view has every face split where the knife's plane crosses it, each piece wholly on one side
-// with the area of the box's surface on that side; nothing is cut before the end point; the
-// panel's folds and hidden values. (The cut splits the faces; it does not cap the halves.)
+// with the area of the box's surface on that side, and each half closed by a cap on the cut: two
+// closed solids whose volumes add up to the box's; nothing is cut before the end point; the
+// panel's folds and hidden values.
 
 #include "LegacyTestKit.h"
 
@@ -35,9 +36,14 @@ TEST(KnifeServer, ABoxCutAcrossHasItsFacesSplitOnTheKnifePlane) {
         EXPECT_EQ(LegFaces(h).size(), 6u);
         ASSERT_TRUE(h.Run("click top at " + std::to_string(cut) + " 0 1\n"));
         EXPECT_TRUE(h.host.Reports().empty());
-        std::vector<SrvPolygon> const faces = LegFaces(h);
-        std::vector<SrvPolygon> const left = KnSide(faces, cut, -1);
-        std::vector<SrvPolygon> const right = KnSide(faces, cut, 1);
+        std::vector<SrvPolygon> const all = LegFaces(h);
+        // The caps lie on the cut itself; the other faces are pieces of the box's.
+        std::vector<SrvPolygon> faces, caps;
+        for (SrvPolygon const& f : all)
+            (KnSide({f}, cut, -1).size() + KnSide({f}, cut, 1).size() == 2 ? caps : faces)
+                .push_back(f);
+        std::vector<SrvPolygon> left = KnSide(faces, cut, -1);
+        std::vector<SrvPolygon> right = KnSide(faces, cut, 1);
         EXPECT_EQ(left.size() + right.size(), faces.size());
         // Four faces are split in two: ten pieces, the five of a side making an open box.
         EXPECT_EQ(faces.size(), 10u);
@@ -48,7 +54,18 @@ TEST(KnifeServer, ABoxCutAcrossHasItsFacesSplitOnTheKnifePlane) {
         };
         EXPECT_NEAR(area(left), 4 * (0.5 + cut) + 1, 1e-9);
         EXPECT_NEAR(area(right), 4 * (0.5 - cut) + 1, 1e-9);
+        // One cap a side, the cross-section of the box, facing away from its half.
+        ASSERT_EQ(caps.size(), 2u);
+        for (SrvPolygon const& c : caps) {
+            EXPECT_NEAR(LegArea(c), 1.0, 1e-9);
+            (SrvNewell(c.corners)[0] > 0 ? left : right).push_back(c);
+        }
+        EXPECT_TRUE(LegClosed(left));
+        EXPECT_TRUE(LegClosed(right));
+        EXPECT_NEAR(LegVolume(left), 0.5 + cut, 1e-9);
+        EXPECT_NEAR(LegVolume(right), 0.5 - cut, 1e-9);
         ASSERT_TRUE(h.Run("accept\n"));
+        EXPECT_NEAR(LegVolume(LegFaces(h)), 1.0, 1e-9);
     }
 }
 
@@ -73,4 +90,42 @@ TEST(KnifeServer, ThePanelFoldsItsValuesAndHidesWhatDoesNotApply) {
     EXPECT_EQ(SetKnife(inst, 0x8777, &on), VH_XPSET_IGNORED);
     ASSERT_TRUE(h.Run("cancel\n"));
     EXPECT_TRUE(h.host.Reports().empty());
+}
+
+TEST(KnifeServer, SideBladesCutABoxIntoClosedSlices) {
+    ServerHost h;
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    h.AddMesh(c_leg_box_points, c_leg_box_faces);
+    h.SelectAll();
+    ASSERT_TRUE(h.Run("activate KnifeTool\nset \"Side Blades\" 1\nset Count 1\nset Distance 0.2\n"
+                      "click top at 0 0 -1\nclick top at 0 0 1\naccept\n"));
+    EXPECT_TRUE(h.host.Reports().empty());
+    // The blades at x = -0.2, 0 and 0.2: four slices, each closed by the caps on its sides.
+    std::vector<double> const walls = {-0.5, -0.2, 0.0, 0.2, 0.5};
+    std::vector<SrvPolygon> const all = LegFaces(h);
+    double total = 0;
+    std::size_t used = 0;
+    for (std::size_t i = 0; i + 1 < walls.size(); ++i) {
+        double const lo = walls[i], hi = walls[i + 1];
+        SCOPED_TRACE(lo);
+        std::vector<SrvPolygon> slice;
+        for (SrvPolygon const& f : all) {
+            bool inside = std::all_of(f.corners.begin(), f.corners.end(), [&](SrvVec const& p) {
+                return p[0] >= lo - 1e-9 && p[0] <= hi + 1e-9;
+            });
+            double const nx = SrvNewell(f.corners)[0];
+            // A cap on an inner blade belongs to the slice it faces away from.
+            bool const atLo = KnSide({f}, lo, 1).size() == 1 && KnSide({f}, lo, -1).size() == 1;
+            bool const atHi = KnSide({f}, hi, 1).size() == 1 && KnSide({f}, hi, -1).size() == 1;
+            if (atLo && i > 0) inside = nx < 0;
+            if (atHi && i + 2 < walls.size()) inside = nx > 0;
+            if (inside) slice.push_back(f);
+        }
+        used += slice.size();
+        EXPECT_TRUE(LegClosed(slice));
+        EXPECT_NEAR(LegVolume(slice), hi - lo, 1e-9);
+        total += LegVolume(slice);
+    }
+    EXPECT_EQ(used, all.size());
+    EXPECT_NEAR(total, 1.0, 1e-9);
 }
