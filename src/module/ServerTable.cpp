@@ -71,6 +71,7 @@
 #include "servers/edit/ScaleServer.h"
 #include "servers/edit/VectorCloneServer.h"
 #include "servers/legacy/BoolServer.h"
+#include "servers/legacy/CrossWalkServer.h"
 #include "servers/legacy/CurDivideServer.h"
 #include "servers/legacy/EngraverServer.h"
 #include "servers/legacy/ExtrudeServer.h"
@@ -84,6 +85,7 @@
 #include "servers/legacy/QuadUVServer.h"
 #include "servers/legacy/RandomCommands.h"
 #include "servers/legacy/RectangleUVServer.h"
+#include "servers/legacy/RoadLinesServer.h"
 #include "servers/legacy/RoundLegacyServer.h"
 #include "servers/legacy/TrimServer.h"
 #include "servers/legacy/UvRandomServer.h"
@@ -266,8 +268,8 @@ constexpr ServerSpec c_server_specs[c_server_count] = {
                      &Activate_w_SurfaceRandom),
 
     VEMRO_ADAPTER_BY("Road TR", "Road TR", "Infrastructure", nullptr, &RoadTRActivate),
-    VEMRO_TOOL("CrossWalk", "CrossWalk", "Infrastructure", nullptr),
-    VEMRO_TOOL("RoadLines", "Road Lines", "Infrastructure", c_pol),
+    VEMRO_TOOL_BY("CrossWalk", "CrossWalk", "Infrastructure", nullptr, &Activate_w_CrossWalk),
+    VEMRO_TOOL_BY("RoadLines", "Road Lines", "Infrastructure", c_pol, &Activate_w_RoadLines),
 
     VEMRO_TOOL_BY("FurnitureTool", "Furniture", "Elements", nullptr,
                   &Activate_w_FurnitureTool),

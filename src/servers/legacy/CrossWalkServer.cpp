@@ -1,0 +1,122 @@
+#include "servers/legacy/CrossWalkServer.h"
+
+#include "servers/legacy/LegacyLeg.h"
+
+#include "cell/Tag.h"
+#include "host/LwElements.h"
+#include "host/LwViewport.h"
+#include "objbase/GObj.h"
+#include "options/Opt.h"
+#include "options/OptLeg.h"
+#include "scene/Scene.h"
+#include "snap/CSnap.h"
+
+namespace {
+
+ServerToolFuncs s_cross_walk_funcs{{&DoneCrossWalk, &DrawCrossWalk, &HelpCrossWalk, &DirtyCrossWalk,
+                                    &CountCrossWalk, &CrossWalkHandle, nullptr, &AdjustCrossWalk,
+                                    &DownCrossWalk, nullptr, nullptr, &EventCrossWalk,
+                                    &PanelCrossWalk},
+                                   &TestCrossWalk,
+                                   &BuildCrossWalk,
+                                   &EndCrossWalk};
+
+constexpr auto& CrossData = ServerCalls<st_CrossWalkData>::Data;
+
+// The curb lines' colour.
+constexpr e_Col c_cross_side_col = e_Col(7);
+
+CSys<double> CrossPlane(st_CrossWalkData const& d) {
+    Scene const* s = ServerScene();
+    return ServerWorkPlane(*d.tool, s != nullptr ? s->m_focus.m_ucs.m_cs : CSys<double>());
+}
+
+// The curbs are drawn where they set the crossing's ends.
+bool CrossAligned(OptLeg const& leg) {
+    return leg.Int32(LegacyLeg::c_cross_align) != 0 && leg.Int32(LegacyLeg::c_cross_mode) != 4;
+}
+
+void CrossDrawSide(LwViewport& vp, Hnd const* at, Vec3<double> dir, double width) {
+    if (at == nullptr || !dir.Normalize()) return;
+    vp.DRAW_LINE(at->m_pos - dir * (width / 2), at->m_pos + dir * (width / 2), c_cross_side_col);
+}
+
+} // namespace
+
+int Activate_w_CrossWalk(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
+    ServerToolRecord<st_CrossWalkData> d(version, global, local, s_cross_walk_funcs);
+    if (!d) return d.result;
+    LegacyMakeSnapShape(d->primary, d->snap);
+    VectorTool* t = d->tool = new VectorTool();
+    if (int* mode = t->TagM(VectorTool::e_Mode).IntDirt()) *mode = VectorTool::e_ModeLine;
+    t->IniDefBut();
+    return ServerToolReady(*t, d->codes);
+}
+
+void DoneCrossWalk(void* inst) {
+    ServerDone<st_CrossWalkData>(inst, &st_CrossWalkData::tool, &st_CrossWalkData::snap,
+                                 &st_CrossWalkData::primary);
+}
+
+int AdjustCrossWalk(void* inst, st_LWToolEvent* ev, int index) {
+    st_CrossWalkData& d = CrossData(inst);
+    int const r = LegacyAdjustSnap(d.tool, ev, index, d.codes);
+    if (LegacyAlternate(ev)) return r;
+    // The curb under the dragged end: the edge it snapped to.
+    Hnd const* dragged = d.tool->m_hnd.GetObj();
+    Vec3<double> curb(0, 0, 0);
+    if (dragged != nullptr && !d.snap->GetGeomSnapNorm(curb)) curb = Vec3<double>(0, 0, 0);
+    if (dragged != nullptr && dragged == d.tool->m_pivotHnd.m_obj) d.sideStart = curb;
+    if (dragged != nullptr && dragged == d.tool->m_dirHnd.m_obj) d.sideEnd = curb;
+    return r;
+}
+
+void DrawCrossWalk(void* inst, st_LWWireDrawAccess* access) {
+    st_CrossWalkData& d = CrossData(inst);
+    LwViewport vp;
+    ServerDrawBegin(vp, access, d.snap);
+    d.tool->Draw(vp, true, false, true);
+    OptLeg const* leg = options.m_obj;
+    d.tool->DrawHelpers(vp, leg != nullptr && leg->Int32(LegacyLeg::c_cross_show_dim) != 0);
+    if (leg != nullptr && CrossAligned(*leg)) {
+        double const width = leg->Double(LegacyLeg::c_cross_width);
+        CrossDrawSide(vp, d.tool->m_pivotHnd.m_obj, d.sideStart, width);
+        CrossDrawSide(vp, d.tool->m_dirHnd.m_obj, d.sideEnd, width);
+    }
+    d.codes.dirty = 0;
+}
+
+char const* BuildCrossWalk(void* inst, st_MeshEditOp* op) {
+    st_CrossWalkData& d = CrossData(inst);
+    if (op == nullptr || op->editState == nullptr) return ServerBuildEnd(d.codes);
+    if (d.primary->CheckDirty(op)) {
+        d.primary->AddLwMesh(0, 0, ServerSnapLayer(), op);
+        d.snap->AllocObjectTopo(false);
+    } else {
+        d.primary->m_op = op;
+    }
+    Hnd const* a = d.tool->m_pivotHnd.m_obj;
+    Hnd const* b = d.tool->m_dirHnd.m_obj;
+    OptLeg const* leg = options.m_obj;
+    if (!d.tool->IsPhased() || a == nullptr || b == nullptr || leg == nullptr)
+        return ServerBuildEnd(d.codes);
+    d.primary->BuildBegin();
+    int const* sketch = ServerTagInt(ServerOptTag(Opt::e_SketchColor));
+    CSys<double> plane = CrossPlane(d);
+    GObj paint(*d.primary);
+    paint.buildCrossWalk(
+        leg->Int32(LegacyLeg::c_cross_geom), a->m_pos, b->m_pos, d.sideStart, d.sideEnd,
+        leg->Int32(LegacyLeg::c_cross_mode), leg->Int32(LegacyLeg::c_cross_fit),
+        leg->Int32(LegacyLeg::c_cross_align), leg->Double(LegacyLeg::c_cross_width),
+        leg->Double(LegacyLeg::c_cross_line_w), leg->Double(LegacyLeg::c_cross_line_s),
+        leg->Double(LegacyLeg::c_cross_zebra), leg->Double(LegacyLeg::c_cross_side_l),
+        leg->Double(LegacyLeg::c_cross_side_w), leg->Double(LegacyLeg::c_cross_side_s), plane,
+        sketch != nullptr ? *sketch : 0, ServerViewThresh());
+    return ServerBuildEnd(d.codes);
+}
+
+void EndCrossWalk(void* inst, int /*keep*/) {
+    st_CrossWalkData& d = CrossData(inst);
+    d.sideStart = d.sideEnd = Vec3<double>(0, 0, 0);
+    ServerEndCurveOrder(nullptr, d.snap, nullptr, d.primary, d.tool, d.codes);
+}

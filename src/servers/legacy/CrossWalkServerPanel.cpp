@@ -1,0 +1,78 @@
+#include "servers/legacy/CrossWalkServer.h"
+
+#include "servers/legacy/LegacyLeg.h"
+
+#include "options/OptLeg.h"
+
+// The panel function table of the cross walk panel.
+st_XPanelFuncs* xpanfCrossWalk = nullptr;
+
+namespace {
+
+constexpr char const* const c_cross_geom_names[] = {"curves", "polygons", nullptr};
+constexpr char const* const c_cross_mode_names[] = {"solid", "standard", "continental", "dashed",
+                                                    "zebra", "ladder",   nullptr};
+
+int CrossMode() {
+    return options.m_obj != nullptr ? options.m_obj->Int32(LegacyLeg::c_cross_mode) : 2;
+}
+bool CrossNotZebra(void*) {
+    return CrossMode() != 4;
+}
+bool CrossBars(void*) {
+    int const m = CrossMode();
+    return m == 2 || m == 4 || m == 5;
+}
+bool CrossZebra(void*) {
+    return CrossMode() == 4;
+}
+bool CrossDashed(void*) {
+    return CrossMode() == 3;
+}
+bool CrossSideLines(void*) {
+    int const m = CrossMode();
+    return m == 1 || m == 3 || m == 4 || m == 5;
+}
+
+constexpr ServerRow CrossLength(unsigned long id, char const* label, std::size_t offset) {
+    return RowLength(id, label, AtLeg(offset));
+}
+
+// clang-format off
+constexpr auto c_cross_rows = ServerRowsOf(
+    c_server_row_sketch,
+    RowChoice(e_CrossCtlGeom, "Geometry Type", AtLeg(LegacyLeg::c_cross_geom))
+        .Names(c_cross_geom_names),
+    RowChoice(e_CrossCtlMode, "Mode", AtLeg(LegacyLeg::c_cross_mode)).Names(c_cross_mode_names),
+    RowFlag(e_CrossCtlFit, "Fit to Length", AtLeg(LegacyLeg::c_cross_fit)),
+    RowFlag(e_CrossCtlAlign, "Align To Sidewalk", AtLeg(LegacyLeg::c_cross_align))
+        .When(&CrossNotZebra),
+    RowLength(e_CrossCtlLength, "Length", AtTool(VectorTool::e_Dist)),
+    CrossLength(e_CrossCtlWidth, "Width", LegacyLeg::c_cross_width),
+    CrossLength(e_CrossCtlLineW, "Cross Line Width", LegacyLeg::c_cross_line_w).When(&CrossBars),
+    CrossLength(e_CrossCtlLineS, "Cross Line Space", LegacyLeg::c_cross_line_s).When(&CrossBars),
+    CrossLength(e_CrossCtlZebra, "Zebra Offset", LegacyLeg::c_cross_zebra).When(&CrossZebra),
+    CrossLength(e_CrossCtlSideL, "Side Line Length", LegacyLeg::c_cross_side_l)
+        .When(&CrossDashed),
+    CrossLength(e_CrossCtlSideW, "Side Line Width", LegacyLeg::c_cross_side_w)
+        .When(&CrossSideLines),
+    CrossLength(e_CrossCtlSideS, "Side Line Space", LegacyLeg::c_cross_side_s)
+        .When(&CrossDashed),
+    RowFlag(e_CrossCtlShowDim, "Show Dimensions", AtLeg(LegacyLeg::c_cross_show_dim)));
+// clang-format on
+
+constexpr ServerForm<st_CrossWalkData> c_cross_form{c_cross_rows};
+
+} // namespace
+
+void* PanelCrossWalk(void* inst) {
+    static ServerRowTables const tables(
+        c_cross_rows,
+        std::vector<void*>{ServerHintWord(VH_XPHINT_GROUP_END), ServerHintWord(e_CrossCtlGeom),
+                           ServerHintWord(e_CrossCtlMode), ServerHintWord(e_CrossCtlWidth),
+                           ServerHintWord(e_CrossCtlZebra), ServerHintWord(e_CrossCtlSideS),
+                           nullptr});
+    return ServerPanel(xpanfCrossWalk, tables.Desc(&GetCrossWalk, &SetCrossWalk, 0), inst);
+}
+
+SERVER_FORM_GET_SET(GetCrossWalk, SetCrossWalk, c_cross_form);

@@ -1,0 +1,98 @@
+#include "servers/legacy/RoadLinesServer.h"
+
+#include "servers/legacy/LegacyLeg.h"
+
+#include "cell/Tag.h"
+#include "host/LegacyPlatfLw.h"
+#include "host/LwElements.h"
+#include "host/LwViewport.h"
+#include "mesh/curs/Cur.h"
+#include "mesh/curs/Curs.h"
+#include "options/Opt.h"
+#include "options/OptLeg.h"
+#include "snap/CSnap.h"
+
+namespace {
+
+ServerToolFuncs s_road_lines_funcs{{&DoneRoadLines, &DrawRoadLines, &HelpRoadLines, &DirtyRoadLines,
+                                    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                    nullptr, &PanelRoadLines},
+                                   &TestRoadLines,
+                                   &BuildRoadLines,
+                                   &EndRoadLines};
+
+constexpr auto& RoadData = ServerCalls<st_RoadLinesData>::Data;
+
+// The polygons of the primary layer now, those this build wrote among them.
+int RoadPolygonCount(st_MeshEditOp* op) {
+    return op->countPolygons != nullptr
+               ? op->countPolygons(op->editState, VH_LAYERS_PRIMARY, VH_COUNT_ALL)
+               : 0;
+}
+
+} // namespace
+
+int Activate_w_RoadLines(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
+    ServerToolRecord<st_RoadLinesData> d(version, global, local, s_road_lines_funcs);
+    if (!d) return d.result;
+    LegacyMakePickShape(d->primary, d->snap);
+    d->codes.test = VH_TEST_REBUILD;
+    return VH_ACTIVATE_OK;
+}
+
+void DoneRoadLines(void* inst) {
+    ServerDone<st_RoadLinesData>(inst, &st_RoadLinesData::snap, &st_RoadLinesData::primary);
+}
+
+void DrawRoadLines(void* inst, st_LWWireDrawAccess* access) {
+    LwViewport vp;
+    ServerDrawBegin(vp, access, nullptr);
+    setSketchSurfacesColor();
+    RoadData(inst).codes.dirty = 0;
+}
+
+char const* BuildRoadLines(void* inst, st_MeshEditOp* op) {
+    st_RoadLinesData& d = RoadData(inst);
+    OptLeg const* leg = options.m_obj;
+    if (op == nullptr || op->editState == nullptr || leg == nullptr) return ServerBuildEnd(d.codes);
+    if (d.primary->CheckDirty(op)) {
+        d.primary->AddLwMesh(LwElements::c_selSelected, VH_TYPE_CUR2, VH_LAYERS_PRIMARY, op);
+        d.snap->AllocObjectTopo(false);
+    } else {
+        d.primary->m_op = op;
+    }
+    d.built = 1;
+    Curs& curs = d.snap->m_curs;
+    if (curs.CurCount() == 0 || d.idle != 0) return ServerBuildEnd(d.codes);
+    d.primary->BuildBegin();
+    int const* sketch = ServerTagInt(ServerOptTag(Opt::e_SketchColor));
+    e_PAxis const axis = e_PAxis(curs.CheckAxis());
+    // Each curve on its own, so that one that gets no piece is kept.
+    for (int c = 0; c < curs.CurCount(); ++c) {
+        Cur* cur = curs.m_curs[c];
+        if (cur == nullptr) continue;
+        if (sketch != nullptr) cur->m_sketch = *sketch;
+        Curs one;
+        one.AddCurEx(one.m_pnts, *cur, 1);
+        int const before = RoadPolygonCount(op);
+        d.snap->buildRoadLines(
+            one, leg->Int32(LegacyLeg::c_road_mode), leg->Double(LegacyLeg::c_offset_tol),
+            leg->Double(LegacyLeg::c_road_space), leg->Int32(LegacyLeg::c_road_line1),
+            leg->Int32(LegacyLeg::c_road_line2), leg->Double(LegacyLeg::c_road_width),
+            leg->Double(LegacyLeg::c_road_length), leg->Double(LegacyLeg::c_road_dash),
+            leg->Double(LegacyLeg::c_road_dot), leg->Double(LegacyLeg::c_road_dash_dot), axis,
+            ServerViewThresh());
+        if (RoadPolygonCount(op) > before && cur->m_srcElem >= 0) d.primary->Remove(cur->m_srcElem);
+    }
+    return ServerBuildEnd(d.codes);
+}
+
+void EndRoadLines(void* inst, int /*keep*/) {
+    st_RoadLinesData& d = RoadData(inst);
+    if (d.snap != nullptr) d.snap->ResetGeom();
+    if (d.primary != nullptr) d.primary->Reset(true);
+    d.built = 0;
+    d.idle = 1;
+    ServerSaveOptions();
+    d.codes.test = VH_TEST_REBUILD;
+}

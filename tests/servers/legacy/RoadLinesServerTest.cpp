@@ -1,0 +1,151 @@
+// The road lines tool driven end to end through the stand-in host: a selected curve becomes
+// closed outlines of the paint width: solid along the whole curve, dashes of "Length" with gaps
+// of "Dash Space" from the start, two lines offset to both sides in double mode; a curve too
+// short for a dash keeps its curve; the panel hides what the used lines do not need.
+
+#include "LegacyTestKit.h"
+
+#include "servers/legacy/RoadLinesServer.h"
+
+#include "options/OptLeg.h"
+
+namespace {
+
+// The enclosed area of a closed sampled outline in the plane y = 0.
+double RlArea(std::vector<SrvVec> const& s) {
+    double a = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        SrvVec const& p = s[i];
+        SrvVec const& q = s[(i + 1) % s.size()];
+        a += p[0] * q[2] - q[0] * p[2];
+    }
+    return std::fabs(a) / 2;
+}
+
+// Runs the tool over the selected polyline with the panel entries given (script lines) and
+// accepts.
+std::vector<SrvCurve> RlRun(ServerHost& h, std::vector<SrvVec> const& line,
+                            std::string const& entries) {
+    EXPECT_TRUE(h.Run("new\nlayers 1\n"));
+    h.AddPolyLine(line);
+    h.SelectAll();
+    EXPECT_TRUE(h.Run("activate RoadLines\n" + entries + "accept\n"));
+    EXPECT_TRUE(h.host.Reports().empty());
+    return h.Curves(32);
+}
+
+// A bend, with the corner in a gap between dashes (a dash is a straight line between two
+// points of the curve).
+std::vector<SrvVec> const c_rl_line{{0, 0, 0}, {10.5, 0, 0}, {10.5, 0, 5}};
+
+} // namespace
+
+TEST(RoadLinesServer, DashesOfTheAskedLengthAndGapReplaceTheCurve) {
+    ServerHost h;
+    std::vector<SrvCurve> const out =
+        RlRun(h, c_rl_line, "set \"Width\" 0.2\nset \"Line 1\" \"dash\"\n");
+    // Length 1 and gap 1 along 15.5: dashes from 1, 3, ..., 13: seven closed outlines, and the
+    // curve is gone.
+    ASSERT_EQ(out.size(), 7u);
+    for (SrvCurve const& c : out) EXPECT_TRUE(c.closed);
+    // Each outline's corners: 1 along its leg of the path, the width across it, centred on it.
+    std::vector<SrvPolygon> const dashes = h.Polygons(VH_TYPE_CUR2);
+    ASSERT_EQ(dashes.size(), 7u);
+    std::vector<double> starts;
+    for (SrvPolygon const& d : dashes) {
+        double x0 = 1e9, x1 = -1e9, z0 = 1e9, z1 = -1e9;
+        for (SrvVec const& p : d.corners) {
+            x0 = std::min(x0, p[0]);
+            x1 = std::max(x1, p[0]);
+            z0 = std::min(z0, p[2]);
+            z1 = std::max(z1, p[2]);
+        }
+        bool const first = x1 - x0 > z1 - z0; // along x: the first leg
+        EXPECT_NEAR(first ? x1 - x0 : z1 - z0, 1.0, 1e-6);
+        EXPECT_NEAR(first ? z1 - z0 : x1 - x0, 0.2, 1e-6);
+        EXPECT_NEAR(first ? (z0 + z1) / 2 : (x0 + x1) / 2, first ? 0.0 : 10.5, 1e-6);
+        // Where it starts along the path.
+        starts.push_back(first ? x0 : 10.5 + z0);
+    }
+    std::sort(starts.begin(), starts.end());
+    for (std::size_t k = 0; k < starts.size(); ++k)
+        EXPECT_NEAR(starts[k], 1.0 + 2.0 * double(k), 1e-6);
+}
+
+TEST(RoadLinesServer, ASolidLineOutlinesTheWholeCurveAndDoubleLinesLieToBothSides) {
+    {
+        ServerHost h;
+        std::vector<SrvCurve> const out =
+            RlRun(h, {{0, 0, 0}, {10, 0, 0}}, "set \"Width\" 0.2\nset \"Line 1\" \"solid\"\n");
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_TRUE(out[0].closed);
+        std::vector<SrvPolygon> const lines = h.Polygons(VH_TYPE_CUR2);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NEAR(RlArea(lines[0].corners), 10 * 0.2, 1e-6);
+    }
+    {
+        // Lines Space 0.1 and width 0.2: the two lines' middles 0.15 to each side.
+        ServerHost h;
+        std::vector<SrvCurve> const out =
+            RlRun(h, {{0, 0, 0}, {10, 0, 0}},
+                  "set \"Width\" 0.2\nset \"Line 1\" \"solid\"\nset \"Mode\" \"double\"\n"
+                  "set \"Lines Space\" 0.1\n");
+        ASSERT_EQ(out.size(), 2u);
+        std::vector<SrvPolygon> const lines = h.Polygons(VH_TYPE_CUR2);
+        ASSERT_EQ(lines.size(), 2u);
+        double zs[2];
+        for (int k = 0; k < 2; ++k) {
+            double lo = 1e9, hi = -1e9;
+            for (SrvVec const& p : lines[std::size_t(k)].corners) {
+                lo = std::min(lo, p[2]);
+                hi = std::max(hi, p[2]);
+            }
+            EXPECT_NEAR(hi - lo, 0.2, 1e-6);
+            zs[k] = (lo + hi) / 2;
+        }
+        EXPECT_NEAR(std::fabs(zs[0]), 0.15, 1e-6);
+        EXPECT_NEAR(zs[0] + zs[1], 0.0, 1e-6);
+    }
+}
+
+TEST(RoadLinesServer, ACurveTooShortForADashKeepsItsCurve) {
+    ServerHost h;
+    // Length 1 and gap 1 on a curve of 1.5: no dash, the curve stays.
+    std::vector<SrvCurve> const out =
+        RlRun(h, {{0, 0, 0}, {1.5, 0, 0}}, "set \"Line 1\" \"dash\"\n");
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_FALSE(out[0].closed);
+    EXPECT_NEAR(out[0].length, 1.5, 1e-9);
+}
+
+TEST(RoadLinesServer, ThePanelShowsWhatTheUsedLinesNeed) {
+    ServerHost h;
+    ASSERT_TRUE(h.Run("new\nlayers 1\nactivate RoadLines\n"));
+    void* inst = LegInstance(h);
+    int v = 0;
+    ASSERT_EQ(SetRoadLines(inst, e_RoadCtlMode, &v), VH_XPSET_REFRESH);
+    v = 2;
+    ASSERT_EQ(SetRoadLines(inst, e_RoadCtlLine1, &v), VH_XPSET_REFRESH);
+    EXPECT_EQ(GetRoadLines(inst, e_RoadCtlSpace), nullptr);
+    EXPECT_EQ(GetRoadLines(inst, e_RoadCtlLine2), nullptr);
+    EXPECT_EQ(GetRoadLines(inst, e_RoadCtlLength), nullptr);
+    EXPECT_NE(GetRoadLines(inst, e_RoadCtlDot), nullptr);
+    // Line 2 counts in double mode only.
+    v = 3;
+    ASSERT_EQ(SetRoadLines(inst, e_RoadCtlLine2, &v), VH_XPSET_REFRESH);
+    EXPECT_EQ(GetRoadLines(inst, e_RoadCtlDashDot), nullptr);
+    v = 1;
+    ASSERT_EQ(SetRoadLines(inst, e_RoadCtlMode, &v), VH_XPSET_REFRESH);
+    EXPECT_NE(GetRoadLines(inst, e_RoadCtlDashDot), nullptr);
+    EXPECT_NE(GetRoadLines(inst, e_RoadCtlLength), nullptr);
+    EXPECT_EQ(GetRoadLines(inst, e_RoadCtlDash), nullptr);
+    // The offset error is at least a tenth of a pixel.
+    double err = 0;
+    ASSERT_EQ(SetRoadLines(inst, e_RoadCtlOffsetErr, &err), VH_XPSET_REFRESH);
+    EXPECT_GT(LegDouble(GetRoadLines(inst, e_RoadCtlOffsetErr)), 0.0);
+    double w = -1;
+    ASSERT_EQ(SetRoadLines(inst, e_RoadCtlWidth, &w), VH_XPSET_REFRESH);
+    EXPECT_EQ(LegDouble(GetRoadLines(inst, e_RoadCtlWidth)), 0.0);
+    ASSERT_TRUE(h.Run("cancel\n"));
+    EXPECT_TRUE(h.host.Reports().empty());
+}
