@@ -75,4 +75,10 @@ void* PanelCrossWalk(void* inst) {
     return ServerPanel(xpanfCrossWalk, tables.Desc(&GetCrossWalk, &SetCrossWalk, 0), inst);
 }
 
-SERVER_FORM_GET_SET(GetCrossWalk, SetCrossWalk, c_cross_form);
+void* GetCrossWalk(void* inst, unsigned long id) {
+    return c_cross_form.Get(inst, id);
+}
+
+int SetCrossWalk(void* inst, unsigned long id, void* value) {
+    return c_cross_form.Set(inst, id, value);
+}
