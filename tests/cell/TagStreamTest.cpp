@@ -16,18 +16,21 @@ namespace {
 // ---- Building streams by hand ------------------------------------------------------------------
 
 void PutI32(Bytes& b, int v) {
-    unsigned char const* p = reinterpret_cast<unsigned char const*>(&v);
-    b.insert(b.end(), p, p + 4);
+    std::size_t const at = b.size();
+    b.resize(at + sizeof v);
+    std::memcpy(b.data() + at, &v, sizeof v);
 }
 
 void PutU64(Bytes& b, unsigned long long v) {
-    unsigned char const* p = reinterpret_cast<unsigned char const*>(&v);
-    b.insert(b.end(), p, p + 8);
+    std::size_t const at = b.size();
+    b.resize(at + sizeof v);
+    std::memcpy(b.data() + at, &v, sizeof v);
 }
 
 void PutF64(Bytes& b, double v) {
-    unsigned char const* p = reinterpret_cast<unsigned char const*>(&v);
-    b.insert(b.end(), p, p + 8);
+    std::size_t const at = b.size();
+    b.resize(at + sizeof v);
+    std::memcpy(b.data() + at, &v, sizeof v);
 }
 
 // The string form: a count, then each byte sign-extended to 16 bits.
