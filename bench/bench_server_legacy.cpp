@@ -7,7 +7,7 @@
 // Beside them the knife's drag step on 1 000 and 10 000 faces of the same cubes (goal: within one
 // 16 ms frame on 10 000 faces).
 
-#include "BenchRatio.h"
+#include "BenchGrowth.h"
 #include "BenchServerHost.h"
 
 #include "servers/legacy/KnifeServer.h"
@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 
 namespace {
 
@@ -62,6 +63,11 @@ void BM_LegacyBuild(benchmark::State& state) {
                 h.tool->Record().build(inst, edit.Op());
                 state.PauseTiming();
                 written = h.Polygons() - before;
+                if (polygons == 6) {
+                    std::map<std::size_t, int> hist;
+                    h.mesh.ForEachPolygon([&](SimPolygon& p) { hist[p.points.size()]++; });
+                    for (auto [k, v] : hist) std::fprintf(stderr, "  %zu corners: %d\n", k, v);
+                }
                 if (!edit.IsDone()) edit.Commit();
             }
         }
@@ -85,6 +91,7 @@ BENCHMARK(BM_OffsetLegacy)
     ->Iterations(2)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RoundLegacy)
+    ->Arg(6)
     ->Arg(96)
     ->Arg(996)
     ->Arg(9996)
@@ -120,15 +127,7 @@ BENCHMARK(BM_KnifeDragStep)->Arg(996)->Arg(9996)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     return RunWithRatios(argc, argv, [](RatioReporter const& times) {
-        for (char const* name : {"BM_OffsetLegacy", "BM_RoundLegacy"}) {
-            std::string const base = std::string(name) + "/";
-            std::string const a = base + "96/iterations:2", b = base + "996/iterations:2",
-                              c = base + "9996/iterations:2";
-            double const r1 = times.RealRatio(b, a), r2 = times.RealRatio(c, b);
-            if (r1 > 0 && r2 > 0)
-                std::printf("%s growth exponent: 100 to 1 000 %.2f, 1 000 to 10 000 %.2f "
-                            "(goal: linear, at most 1.2)\n",
-                            name, std::log10(r1), std::log10(r2));
-        }
+        for (char const* name : {"BM_OffsetLegacy", "BM_RoundLegacy"})
+            BenchPrintGrowth(times, name, {96, 996, 9996}, "/iterations:2");
     });
 }
