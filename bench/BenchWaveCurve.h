@@ -2,7 +2,7 @@
 
 // The curve the curve-offset benchmarks run on: one open curve of n line segments, a gentle
 // wave 10 long in the ground plane, with every segment as a picked edge; the cell registry
-// their operations need; and the loop that times one of their edit operations.
+// their operations need; and the loop that times an edit operation as its tool runs it.
 
 #include <benchmark/benchmark.h>
 
