@@ -341,17 +341,6 @@ bool ArchSetViewCtl(int& axis, unsigned long id, int v) {
     return false;
 }
 
-std::span<void* const> ArchViewHints() {
-    static void* const hints[] = {ServerHintWord(VH_XPHINT_POPUP_FUNCS),
-                                  ServerHintWord(e_CtlSurface),
-                                  ServerHintFunc(&get_surfcount),
-                                  ServerHintFunc(&get_surfname),
-                                  ServerHintWord(VH_XPHINT_GROUP_END),
-                                  ServerHintWord(e_CtlViewport),
-                                  nullptr};
-    return hints;
-}
-
 // ---- Railings ----------------------------------------------------------------------------------
 
 Tag* ArchPortAxisTag() {
@@ -395,16 +384,6 @@ void ArchWriteRailing(RailingObj& railing) {
 }
 
 // ---- Library shapes ----------------------------------------------------------------------------
-
-void ArchLibHints(std::vector<void*>& h, unsigned long thumbs, bool second) {
-    ServerLibHints(h, thumbs, second);
-}
-
-void ArchInstancesLibHints(std::vector<void*>& h) {
-    h.insert(h.end(), {ServerHintWord(VH_XPHINT_NAMES), ServerHintWord(c_arch_ctl_instances),
-                       ServerHintPtr(c_arch_instances_names), nullptr});
-    ArchLibHints(h, c_arch_lib_thumbs, false);
-}
 
 namespace {
 

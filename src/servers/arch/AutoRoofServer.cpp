@@ -159,7 +159,7 @@ char const* BuildAutoRoof(void* inst, st_MeshEditOp* op) {
 }
 
 void* PanelAutoRoof(void* inst) {
-    static ServerRowTables const tables(c_auto_roof_rows, ArchViewHints());
+    static ServerRowTables const tables(c_auto_roof_rows, {});
     void* panel = ServerPanel(s_auto_roof_xpanf, tables.Desc(&GetAutoRoof, &SetAutoRoof, 0), inst);
     LwLibPanelBind(s_auto_roof_xpanf, nullptr, nullptr, nullptr, nullptr);
     return panel;

@@ -32,7 +32,7 @@ void FloorFreezeTaken(void* /*inst*/) {
 // clang-format off
 constexpr auto c_floor_rows = ServerRowsOf(
     c_server_row_sketch,
-    c_server_row_surface.Popup(&get_surfcount, &get_surfname),
+    c_server_row_surface,
     RowPop(e_CtlViewport, "Ground Viewport").Names(c_arch_paxis_names).EndsGroup(),
     c_server_prim_row_geometry,
     RowLength(e_CtlFreezeErr, "Freeze Tolerance", AtOpt(Opt::e_FreezeErr)).When(&ServerPrimShowsBool).Then(&FloorFreezeTaken).EndsGroup(),

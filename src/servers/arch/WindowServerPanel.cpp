@@ -68,7 +68,7 @@ constexpr auto c_window_rows = ServerRowsOf(
     RowCount(e_WindowCtlSides, "Sides per Seg", AtPreset(W::e_Sides)).Range(2).When(&WindowSidesShown),
     RowFlag(e_WindowCtlMaterials, "Glass-Frame Surfaces", AtPreset(W::e_Materials)).When(&WindowGeometryShown),
     RowOf(ServerKind::Color, e_WindowCtlGlassColor, "Glass", AtOwnTag(0, W::e_GlassMat)).When(&WindowColorShown),
-    RowOf(ServerKind::Color, e_WindowCtlFrameColor, "Frame", AtOwnTag(0, W::e_FrameMat)).When(&WindowColorShown),
+    RowOf(ServerKind::Color, e_WindowCtlFrameColor, "Frame", AtOwnTag(0, W::e_FrameMat)).When(&WindowColorShown).EndsGroup(),
     RowCount(e_WindowCtlHCount, "H Count", AtShape(WindowShapeOpt::e_HCount)).Range(1),
     RowCount(e_WindowCtlVCount, "V Count", AtShape(WindowShapeOpt::e_VCount)).Range(1).When(&WindowVCountShown),
     RowPop(e_WindowCtlTop, "Top", AtShape(WindowShapeOpt::e_TopType)).Names(c_window_top_names),
@@ -89,9 +89,6 @@ constexpr auto c_window_rows = ServerRowsOf(
     RowPop(e_WindowCtlSillDepthFrom, "Depth From", AtPreset(W::e_SillDepthFrom)).Names(c_window_depth_from).When(&WindowPartSolid<W::e_Sill>).EndsGroup(),
     RowFlag(e_WindowCtlShowDim, "Show Dimension", AtOptSet(Opt::e_Window, WindowObjOpt::e_ShowDim)));
 // clang-format on
-
-void* const c_window_hints[] = {ServerHintWord(VH_XPHINT_GROUP_END),
-                                ServerHintWord(e_WindowCtlFrameColor), nullptr};
 
 st_XPanelFuncs* xpanfWindow = nullptr;
 double s_window_color[3] = {0, 0, 0};
@@ -275,7 +272,7 @@ constexpr ServerForm<st_WindowData> c_window_form{c_window_rows, &WindowGetOwn, 
 
 void* PanelWindow(void* inst) {
     window_sizeSL = WindowSizePresets();
-    static ServerRowTables const tables(c_window_rows, c_window_hints);
+    static ServerRowTables const tables(c_window_rows, {});
     void* panel = ServerPanel(xpanfWindow, tables.Desc(&GetWindow, &SetWindow, 0), inst);
     // The window panel shows no library.
     LwLibPanelBind(xpanfWindow, nullptr, nullptr, nullptr, nullptr);

@@ -130,7 +130,7 @@ void EdgeRefineModeTaken(void* inst) {
 
 // clang-format off
 constexpr auto c_edge_refine_rows = ServerRowsOf(
-    c_nurbs_row_select_all,
+    c_nurbs_row_select_all.Click(&EdgeRefineSelectAllEditToolFnc).EndsGroup(),
     RowChoice(e_EdgeRefineCtlMode, "Mode", RefineAt(RefineOpt::e_Mode))
         .Names(c_edge_refine_mode_names).Then(&EdgeRefineModeTaken).EndsGroup(),
     RowChoice(e_EdgeRefineCtlManual, "Manual Mode")
@@ -178,14 +178,8 @@ constexpr NurbsForm<EdgeRefineLwPlugin> c_edge_refine_form{c_edge_refine_rows, &
                                                            &EdgeRefineOwnSet};
 
 void* const c_edge_refine_hints[] = {ServerHintWord(VH_XPHINT_BUTTON),
-                                     ServerHintWord(e_EdgeRefineCtlSelectAll),
-                                     ServerHintFunc(&EdgeRefineSelectAllEditToolFnc),
-                                     ServerHintWord(VH_XPHINT_BUTTON),
                                      ServerHintWord(c_nurbs_ctl_vault),
-                                     ServerHintFunc(&EdgeRefineSaveToValutFnc),
-                                     ServerHintWord(VH_XPHINT_GROUP_END),
-                                     ServerHintWord(e_EdgeRefineCtlSelectAll),
-                                     nullptr};
+                                     ServerHintFunc(&EdgeRefineSaveToValutFnc)};
 
 // ---- Freeze ---------------------------------------------------------------------------------
 
@@ -297,12 +291,12 @@ constexpr auto c_minimize_rows = ServerRowsOf(
         .When(&MinimizeCorn),
     RowFlag(e_MinimizeCtlKnot, "Knots", MinimizeAt(OptimizeOpt::e_Knot)),
     RowLength(e_MinimizeCtlThresh, "Threshold",
-              AtOwnTag(Opt::e_ReduceEdg, OptimizeOpt::e_KnotThresh)).When(&MinimizeKnot).EndsGroup().EndsGroup(),
+              AtOwnTag(Opt::e_ReduceEdg, OptimizeOpt::e_KnotThresh)).When(&MinimizeKnot).EndsGroup(),
     RowFlag(e_MinimizeCtlShowCorn, "Show Reduced Points", MinimizeAt(OptimizeOpt::e_ShowRedCorn))
         .When(&MinimizeCorn),
     RowFlag(e_MinimizeCtlShowKnot, "Show Reduced Knots", MinimizeAt(OptimizeOpt::e_ShowRedKnot))
         .When(&MinimizeKnot));
-constexpr auto c_minimize_edge_rows = ServerRowsOf(c_nurbs_row_select_all, c_minimize_rows);
+constexpr auto c_minimize_edge_rows = ServerRowsOf(c_nurbs_row_select_all.Click(&MinimizeEdgeSelectAllEditToolFnc), c_minimize_rows);
 // clang-format on
 
 constexpr NurbsForm<MinimizeLwPlugin> c_minimize_form{
@@ -315,7 +309,7 @@ constexpr NurbsForm<MinimizeEdgeLwPlugin> c_minimize_edge_form{
 // clang-format off
 void* const c_minimize_hints[] = {ServerHintWord(VH_XPHINT_BUTTON), ServerHintWord(c_nurbs_ctl_vault), ServerHintFunc(&MinimizeSaveToValutFnc)};
 // clang-format on
-// Minimize Edge's own, which NurbsServerEdgeHints puts behind its select-all button.
+// Minimize Edge's own.
 void* const c_minimize_edge_hints[] = {ServerHintWord(VH_XPHINT_BUTTON),
                                        ServerHintWord(c_nurbs_ctl_vault),
                                        ServerHintFunc(&MinimizeEdgeSaveToValutFnc)};
@@ -387,9 +381,7 @@ void* MinimizeLwPlugin::Panel() {
     return NurbsServerPanel(*this, tables, &GetMinimize, &SetMinimize);
 }
 void* MinimizeEdgeLwPlugin::Panel() {
-    static ServerRowTables const tables(
-        c_minimize_edge_rows,
-        NurbsServerEdgeHints(c_minimize_edge_hints, &MinimizeEdgeSelectAllEditToolFnc));
+    static ServerRowTables const tables(c_minimize_edge_rows, c_minimize_edge_hints);
     return NurbsServerPanel(*this, tables, &GetMinimizeEdge, &SetMinimizeEdge);
 }
 void* GetMinimize(void*, unsigned long id) {

@@ -34,7 +34,7 @@ constexpr ServerAt RoundCornRoundAt(int tag) {
 
 // clang-format off
 constexpr auto c_round_corn_rows = ServerRowsOf(
-    c_nurbs_row_select_all,
+    c_nurbs_row_select_all.Click(&RoundCornTRSelectAllEditToolFnc),
     // Not below 0: a negative threshold would let smooth joints through as corners.
     RowAngle(e_RoundCornTRCtlAngle, "Angle Threshold").EndsGroup(),
     RowChoice(e_RoundCornTRCtlMode, "Mode", RoundCornRoundAt(RoundOptCell::e_Mode))
@@ -79,10 +79,7 @@ constexpr NurbsForm<RoundCornTRLwPlugin> c_round_corn_form{c_round_corn_rows, &R
 } // namespace
 
 void* RoundCornTRLwPlugin::Panel() {
-    static void* const hints[] = {ServerHintWord(VH_XPHINT_BUTTON),
-                                  ServerHintWord(e_RoundCornTRCtlSelectAll),
-                                  ServerHintFunc(&RoundCornTRSelectAllEditToolFnc)};
-    static ServerRowTables const tables(c_round_corn_rows, hints);
+    static ServerRowTables const tables(c_round_corn_rows, {});
     return NurbsServerPanel(*this, tables, &GetRoundCornTR, &SetRoundCornTR);
 }
 

@@ -33,7 +33,7 @@ constexpr ServerAt RoundEdgeRoundAt(int tag) {
 
 // clang-format off
 constexpr auto c_round_edge_rows = ServerRowsOf(
-    c_nurbs_row_select_all,
+    c_nurbs_row_select_all.Click(&RoundEdgeTRSelectAllEditToolFnc),
     // Not below 0: a negative threshold would let every edge through.
     RowAngle(e_RoundEdgeTRCtlAngle, "Angle Threshold").EndsGroup(),
     RowChoice(e_RoundEdgeTRCtlMode, "Mode", RoundEdgeRoundAt(RoundOptCell::e_Mode))
@@ -78,10 +78,7 @@ constexpr NurbsForm<RoundEdgeTRLwPlugin> c_round_edge_form{c_round_edge_rows, &R
 } // namespace
 
 void* RoundEdgeTRLwPlugin::Panel() {
-    static void* const hints[] = {ServerHintWord(VH_XPHINT_BUTTON),
-                                  ServerHintWord(e_RoundEdgeTRCtlSelectAll),
-                                  ServerHintFunc(&RoundEdgeTRSelectAllEditToolFnc)};
-    static ServerRowTables const tables(c_round_edge_rows, hints);
+    static ServerRowTables const tables(c_round_edge_rows, {});
     return NurbsServerPanel(*this, tables, &GetRoundEdgeTR, &SetRoundEdgeTR);
 }
 
