@@ -283,10 +283,11 @@ bool ArchSetRoof(unsigned long id, void const* value) {
                                                     : RoofOpt::e_BackSlope;
         double const a = *static_cast<double const*>(value);
         if (!std::isfinite(a)) return true;
+        ServerRow const& row = *ServerFindRow(c_arch_roof_rows, id);
         if (Tag* tg = ArchRoofTag(tag))
             if (double* v = ServerTagDouble(tg)) {
                 tg->GetDirt();
-                *v = std::clamp(a, 0.0, std::numbers::pi / 2);
+                *v = std::clamp(a, row.clampLo, row.clampHi);
             }
         return true;
     }

@@ -14,6 +14,7 @@
 #include "servers/frame/ToolServer.h"
 
 #include <cstddef>
+#include <numbers>
 #include <span>
 #include <vector>
 
@@ -129,15 +130,19 @@ enum e_ArchRoofCtl : unsigned long {
     e_RoofCtlBackSlope = 0x8656,
 };
 
+// A roof slope's row: stored clamped into 0 .. 90 degrees.
+constexpr ServerRow ArchRowSlope(unsigned long id, char const* label) {
+    return RowAngle(id, label).Clamp(0.0, std::numbers::pi / 2);
+}
 // The roof type's names and the roof rows of a roof tool's panel, served by ArchGetRoof and
 // ArchSetRoof.
 extern char const* const c_arch_roof_type_names[4];
 inline constexpr std::array<ServerRow, 5> c_arch_roof_rows{{
     RowChoice(e_RoofCtlType, "Roof Type").Names(c_arch_roof_type_names),
-    RowAngle(e_RoofCtlSideSlope, "Side Slope"),
+    ArchRowSlope(e_RoofCtlSideSlope, "Side Slope"),
     RowFlag(e_RoofCtlCustFrontBack, "Custom Front-Back"),
-    RowAngle(e_RoofCtlFrontSlope, "Front Slope"),
-    RowAngle(e_RoofCtlBackSlope, "Back Slope"),
+    ArchRowSlope(e_RoofCtlFrontSlope, "Front Slope"),
+    ArchRowSlope(e_RoofCtlBackSlope, "Back Slope"),
 }};
 
 // The options tree's "Roof" set; null before start-up.

@@ -28,7 +28,7 @@ bool ShinglesNotScaling(void* inst) {
 }
 
 // The preset's distances are stored as typed (an overhang or offset may be negative); the
-// drift is a share of the column pitch.
+// drift is a share of the column pitch, at most all of it.
 constexpr ServerRow ShinglesDistance(unsigned long id, char const* label) {
     return RowLength(id, label).Fold(ServerFold::Signed);
 }
@@ -57,7 +57,7 @@ constexpr auto c_shingles_rows = ServerRowsOf(
     RowFlag(e_ShinglesCtlScaling, "Allow Shingle Scaling"),
     RowFlag(e_ShinglesCtlOverlayYFix, "Fix Overlay Y").When(&ShinglesNotScaling),
     ShinglesDistance(e_ShinglesCtlOverlayX, "Overlay X"),
-    RowPercent(e_ShinglesCtlDriftX, "Drift X"),
+    RowPercent(e_ShinglesCtlDriftX, "Drift X").Clamp(0.0, 1.0),
     ShinglesDistance(e_ShinglesCtlOverhangX, "Overhang X").EndsGroup(),
     ShinglesDistance(e_ShinglesCtlOverlayY, "Overlay Y"),
     ShinglesDistance(e_ShinglesCtlOverhangY, "Overhang Y").EndsGroup(),
@@ -180,7 +180,9 @@ bool ShinglesSetOwn(st_ShinglesData& d, unsigned long id, void* value) {
         ArchStoreInt(ArchSetTag(*d.shapes, BShapeLibrary::e_DirIndex), in);
         return true;
     case c_shinglePreviewRowsId:
-        if (st_LIB_OPTIONS* r = ShinglesRecord(d.shapes)) r->previewRows = std::max(in, 1);
+        if (st_LIB_OPTIONS* r = ShinglesRecord(d.shapes))
+            if (ServerRow const* row = ServerFindRow(c_shingles_rows, id))
+                r->previewRows = ServerFoldCount(in, row->lo, row->hi);
         return true;
     case e_ShinglesCtlScaling:
     case e_ShinglesCtlOverlayYFix: {
@@ -195,7 +197,7 @@ bool ShinglesSetOwn(st_ShinglesData& d, unsigned long id, void* value) {
         if (v < 0 || r == nullptr) return false;
         double x = ArchValueDouble(value);
         if (!ServerFoldLength(x, r->fold)) return true;
-        preset.m_values[v] = v == e_ValDriftX ? std::min(x, 1.0) : x;
+        preset.m_values[v] = r->clamps ? std::clamp(x, r->clampLo, r->clampHi) : x;
         return true;
     }
     }

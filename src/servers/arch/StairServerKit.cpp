@@ -36,8 +36,8 @@ namespace {
 
 // The legacy block's division count shared by the stair, fillet and legacy freeze tools.
 constexpr std::size_t c_stair_off_sides = 1400;
-constexpr int c_stair_sides_min = 2;
-constexpr int c_stair_sides_max = 512;
+constexpr int c_stair_sides_min = c_stair_row_sides.lo;
+constexpr int c_stair_sides_max = c_stair_row_sides.hi;
 // The view axes a ground axis names.
 constexpr int c_stair_axis_count = 6;
 

@@ -88,7 +88,7 @@ void StairDepthTaken(void* inst) {
 // clang-format off
 inline constexpr ServerRow c_stair_row_geometry =
     RowChoice(e_CtlGeometryType, "Geometry Type", AtOpt(Opt::e_PolygonsNurbs)).Names(c_stair_geometry_names).When(&StairShownSolid);
-inline constexpr ServerRow c_stair_row_sides = RowCount(e_CtlSidesPerSeg, "Sides per Seg");
+inline constexpr ServerRow c_stair_row_sides = RowCount(e_CtlSidesPerSeg, "Sides per Seg").Range(2, 512);
 inline constexpr ServerRow c_stair_row_type =
     RowChoice(e_StairCtlType, "Type", AtOptSet(Opt::e_Steps, StepsOpt::e_Type)).Names(c_stair_type_names).When(&StairShownSolid);
 inline constexpr ServerRow c_stair_row_reduce =

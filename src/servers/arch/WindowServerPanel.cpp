@@ -72,7 +72,7 @@ constexpr auto c_window_rows = ServerRowsOf(
     RowCount(e_WindowCtlHCount, "H Count", AtShape(WindowShapeOpt::e_HCount)).Range(1),
     RowCount(e_WindowCtlVCount, "V Count", AtShape(WindowShapeOpt::e_VCount)).Range(1).When(&WindowVCountShown),
     RowPop(e_WindowCtlTop, "Top", AtShape(WindowShapeOpt::e_TopType)).Names(c_window_top_names),
-    RowAngle(e_WindowCtlTopSlope, "Top Slope", AtShape(WindowShapeOpt::e_TopSlope)).When(&WindowTopSloped).EndsGroup(),
+    RowAngle(e_WindowCtlTopSlope, "Top Slope", AtShape(WindowShapeOpt::e_TopSlope)).Clamp(0.0, std::numbers::pi / 2).When(&WindowTopSloped).EndsGroup(),
     RowFlag(e_WindowCtlGlass, "Glass", AtPreset(W::e_Glass)).When(&WindowGeometryShown),
     RowLength(e_WindowCtlGlassThick, "Thickness", AtPreset(W::e_GlassThick)).When(&WindowGlassShown).EndsGroup(),
     RowFlag(e_WindowCtlInFrame, "Inner Frame", AtPreset(W::e_InFrame)),
@@ -241,9 +241,10 @@ bool WindowSetOwn(st_WindowData& d, unsigned long id, void* value) {
         ServerSetRectLength(t, id == e_WindowCtlWidth ? 0 : 1, value);
         return true;
     case e_WindowCtlTopSlope: {
-        // A top slope lies within 0 .. pi/2.
+        // Clamped into the row's range first; the row's kind then stores it.
+        ServerRow const& row = *ServerFindRow(c_window_rows, id);
         double& a = *static_cast<double*>(value);
-        if (std::isfinite(a)) a = std::clamp(a, 0.0, std::numbers::pi / 2);
+        if (std::isfinite(a)) a = std::clamp(a, row.clampLo, row.clampHi);
         break;
     }
     default:

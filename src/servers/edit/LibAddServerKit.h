@@ -64,7 +64,7 @@ inline constexpr ServerRow c_libadd_row_create = RowButton(e_LibAddCtlCreateLib,
 inline constexpr ServerRow c_libadd_row_dellib =
     RowButton(e_LibAddCtlDeleteLib, "delete library").EndsGroup();
 inline constexpr ServerRow c_libadd_row_rows =
-    RowCount(c_server_lib_rows, "preview rows").EndsGroup();
+    RowCount(c_server_lib_rows, "preview rows").Range(1).EndsGroup();
 
 // The block after "Shape Type": the thumbnails to the preview rows, with or without "rename".
 inline constexpr std::array<ServerRow, 7> c_libadd_tail_rows{
@@ -73,7 +73,6 @@ inline constexpr std::array<ServerRow, 7> c_libadd_tail_rows{
 inline constexpr std::array<ServerRow, 8> c_libadd_tail_rename_rows{
     {c_libadd_row_thumbs, c_libadd_row_shape, c_libadd_row_rename, c_libadd_row_delete,
      c_libadd_row_folder, c_libadd_row_create, c_libadd_row_dellib, c_libadd_row_rows}};
-
 
 // The panel's "shape" pop-up shown at the current file (no value when the index is not below
 // the folder's file count), the library pop-up at the current folder when withFolder, and the

@@ -85,7 +85,8 @@ bool ServerSetLib(CShapeLibrary* lib, unsigned long id, void const* value) {
         lib->ChangeDirIndex_LOCK(v);
         break;
     case c_server_lib_rows:
-        lib->current->previewRows = std::max(v, 1);
+        lib->current->previewRows =
+            ServerFoldCount(v, c_server_lib_block_rows[3].lo, c_server_lib_block_rows[3].hi);
         break;
     default:
         break;

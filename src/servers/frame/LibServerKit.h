@@ -60,7 +60,7 @@ inline constexpr std::array<ServerRow, 4> c_server_lib_block_rows{{
                                                                         &PopFnc_preset_F),
     ServerRow{c_server_lib_folder, "Library", ServerKind::PopChoice}.Popup(&PopCnt_dir_F,
                                                                            &PopFnc_dir_F),
-    {c_server_lib_rows, "preview rows", ServerKind::Count},
+    ServerRow{c_server_lib_rows, "preview rows", ServerKind::Count}.Range(1),
 }};
 // The same block on the panel's second library (glv.thumbLib2), at the ids plus one.
 inline constexpr std::array<ServerRow, 4> c_server_lib_second_block_rows{{
@@ -70,7 +70,7 @@ inline constexpr std::array<ServerRow, 4> c_server_lib_second_block_rows{{
                                                                             &PopFnc_preset_F2),
     ServerRow{c_server_lib_folder + 1, "Library", ServerKind::PopChoice}.Popup(&PopCnt_dir_F2,
                                                                                &PopFnc_dir_F2),
-    {c_server_lib_rows + 1, "preview rows", ServerKind::Count},
+    ServerRow{c_server_lib_rows + 1, "preview rows", ServerKind::Count}.Range(1),
 }};
 bool ServerIsLibCtl(unsigned long id);
 // The live value, or null (no store, no current descriptor, another id).

@@ -22,6 +22,8 @@
 //   Percent   a share: a negative value is stored as 0, as a length.
 //   Angle,
 //   Number    stored as typed; not finite, not taken.
+// A row's .Clamp(lo, hi) names a number's range: the typed value is stored clamped into it
+// (today by the code of the server that stores the row, from the row's range).
 // Every store goes through the tag's dirtying access, so that the tool and the linked options
 // see the change when the tool refreshes (ServerSetTaken).
 //
@@ -135,6 +137,8 @@ struct ServerRow {
     XPanelDrawFunc* draw = nullptr;    // a drawn area's (a thumbnail's) functions and style
     XPanelClickFunc* areaClick = nullptr;
     long areaStyle = 0;
+    double clampLo = 0.0, clampHi = 0.0; // with clamps: a number's range, both ends taken
+    bool clamps = false;
     int least = 0; // with hasLeast: the least integer the user may enter
     bool hasLeast = false;
     bool buttons = false;   // a choice shown as a row of buttons
@@ -154,6 +158,15 @@ struct ServerRow {
         ServerRow r = *this;
         r.lo = low;
         r.hi = high;
+        return r;
+    }
+    // A number stored clamped into low .. high (a row its server's code stores: the code takes
+    // the range from the row).
+    constexpr ServerRow Clamp(double low, double high) const {
+        ServerRow r = *this;
+        r.clampLo = low;
+        r.clampHi = high;
+        r.clamps = true;
         return r;
     }
     constexpr ServerRow Fold(ServerFold f) const {

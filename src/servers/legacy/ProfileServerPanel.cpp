@@ -80,8 +80,8 @@ constexpr auto c_profile_rows = ServerRowsOf(
     RowLength(e_ProfileCtlFreezeErr, "shape freeze error", AtLeg(LegacyLeg::c_profile_freeze_err))
         .When(&ProfileFreezes).Then(&ProfileFreezeTaken),
     RowFlag(e_ProfileCtlKeepCurves, "Keep Curves", AtLeg(LegacyLeg::c_profile_keep_curves)).EndsGroup(),
-    RowPercent(e_ProfileCtlPivotX, "Pivot X"),
-    RowPercent(e_ProfileCtlPivotY, "Pivot Y"),
+    RowPercent(e_ProfileCtlPivotX, "Pivot X").Fold(ServerFold::Signed),
+    RowPercent(e_ProfileCtlPivotY, "Pivot Y").Fold(ServerFold::Signed),
     RowFlag(e_ProfileCtlFlipH, "Flip Horizontal"),
     RowFlag(e_ProfileCtlFlipV, "Flip Vertical").EndsGroup(),
     RowChoice(e_ProfileCtlLibType, "Lib Type", AtLeg(LegacyLeg::c_profile_lib_type))
