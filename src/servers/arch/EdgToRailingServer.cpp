@@ -143,11 +143,7 @@ char const* BuildEdgToRailing(void* inst, st_MeshEditOp* op) {
 
 void EndEdgToRailing(void* inst, int /*keep*/) {
     st_EdgToRailingData& d = EdgRailData(inst);
-    d.snap->ResetGeom();
-    d.mesh->Reset(true);
-    d.tool->Reset();
-    ServerSaveOptions();
-    d.codes.test = VH_TEST_REBUILD;
+    ServerEndReset(nullptr, d.snap, nullptr, d.mesh, d.tool, d.codes, ServerEndSnap::Geometry);
 }
 
 void* PanelEdgToRailing(void* inst) {

@@ -108,11 +108,7 @@ char const* BuildEdgToWall(void* inst, st_MeshEditOp* op) {
 
 void EndEdgToWall(void* inst, int /*keep*/) {
     st_EdgToWallData& d = EdgToWallData(inst);
-    d.snap->ResetGeom();
-    d.snapMesh->Reset(true);
-    d.tool->Reset();
-    ServerSaveOptions();
-    d.codes.test = VH_TEST_REBUILD;
+    ServerEndReset(nullptr, d.snap, d.snapMesh, nullptr, d.tool, d.codes, ServerEndSnap::Geometry);
 }
 
 void* PanelEdgToWall(void* inst) {

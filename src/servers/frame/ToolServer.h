@@ -359,9 +359,13 @@ void ServerJudgeResult(char const* why, bool wrote);
 // into the scene focus's work plane, options saved, test 1. Null members are skipped.
 void ServerEndCurveOrder(GObj* work, CSnap* snap, LwElements* snapMesh, LwElements* primary,
                          UcsTool* tool, st_ServerCodes& c);
+// What an End does to the snapping engine: Free frees its snap objects (CSnap::FreeSnapObj: its
+// projection points, its result and its geometry); Geometry resets only its geometry and keeps
+// its last result and projection points.
+enum class ServerEndSnap : unsigned char { Free, Geometry };
 // The same End for the tools whose work plane is the scene's own (it is not copied back).
 void ServerEndReset(GObj* work, CSnap* snap, LwElements* snapMesh, LwElements* primary, BTool* tool,
-                    st_ServerCodes& c);
+                    st_ServerCodes& c, ServerEndSnap how = ServerEndSnap::Free);
 // Saves both options files (every End and every panel change a server accepts).
 void ServerSaveOptions();
 
