@@ -49,7 +49,6 @@ constexpr auto c_windoor_rows = ServerRowsOf(
     RowLength(e_WinDoorCtlOffset, "Offset").Fold(ServerFold::Signed),
     RowButton(e_WinDoorCtlRotate, "Rotate Shape 90").Click(&BtnWinDoorRot90),
     c_server_lib_block_rows,
-    OnRow(c_server_lib_rows).EndsGroup(),
     RowPop(e_CtlSizePreset, "Size Preset").Popup(&windoorsize_popupcount, &windoorsize_popupname),
     RowLength(e_WinDoorCtlWidth, "Width").Least(0),
     RowLength(e_WinDoorCtlHeight, "Height").Least(0).EndsGroup(),
