@@ -117,7 +117,8 @@ bool FenceSetOwn(st_FenceData& d, unsigned long id, void* value) {
     case e_FenceCtlFenceDepth:
     case e_FenceCtlColumnDepth: {
         double v = ArchValueDouble(value);
-        if (ServerFoldLength(v, ServerFold::Signed)) FenceSetDepth(id == e_FenceCtlColumnDepth, v);
+        if (ServerFoldLength(v, ServerFindRow(c_fence_rows, id)->fold))
+            FenceSetDepth(id == e_FenceCtlColumnDepth, v);
         return true;
     }
     default:

@@ -192,7 +192,7 @@ bool WinDoorSetOwn(st_WinDoorData& d, unsigned long id, void* value) {
     case e_WinDoorCtlOffset: {
         double v = ArchValueDouble(value);
         OptLeg* leg = options.m_obj;
-        if (leg != nullptr && ServerFoldLength(v, ServerFold::Signed))
+        if (leg != nullptr && ServerFoldLength(v, ServerFindRow(c_windoor_rows, id)->fold))
             leg->SetDouble(WinDoorLayerField(WinDoorLeg::c_offset, 8), v);
         return true;
     }

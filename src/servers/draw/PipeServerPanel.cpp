@@ -102,7 +102,7 @@ void* PipeGetOwn(st_PipeData& d, unsigned long id) {
 bool PipeSetOwn(st_PipeData& d, unsigned long id, void* value) {
     if (id == e_PipeCtlRadius) {
         double* v = static_cast<double*>(value);
-        if (v != nullptr && ServerFoldLength(*v, ServerFold::Kind))
+        if (v != nullptr && ServerFoldLength(*v, ServerFindRow(c_pipe_rows, id)->fold))
             if (DblCell* c = d.tool->RadiusDirtSynap()) c->ValM() = *v;
         return true;
     }
