@@ -147,9 +147,7 @@ void EndEdgToRailing(void* inst, int /*keep*/) {
 }
 
 void* PanelEdgToRailing(void* inst) {
-    static std::vector<void*> const hints = RailingPanelHints(
-        {ServerHintWord(VH_XPHINT_GROUP_END), ServerHintWord(e_CtlViewport), nullptr});
-    static ServerRowTables const tables(c_railing_rows, hints);
+    static ServerRowTables const tables(c_railing_rows, {});
     panelEdgToRailing = static_cast<XPanelId>(
         ServerPanel(xpanfEdgToRailing, tables.Desc(&GetEdgToRailing, &SetEdgToRailing, 0), inst));
     return panelEdgToRailing;

@@ -28,7 +28,7 @@ ServerToolFuncs s_edgtowall_tool{{&DoneEdgToWall, &DrawEdgToWall, &HelpEdgToWall
 constexpr auto& EdgToWallData = ServerCalls<st_EdgToWallData>::Data;
 
 constexpr auto c_edgtowall_rows =
-    ServerRowsOf(c_server_row_sketch, c_server_row_surface, c_arch_row_viewport);
+    ServerRowsOf(c_server_row_sketch, c_server_row_surface, c_arch_row_viewport.EndsGroup());
 
 void* EdgToWallGetOwn(st_EdgToWallData& /*d*/, unsigned long id) {
     return ArchGetGround(id);
@@ -112,7 +112,7 @@ void EndEdgToWall(void* inst, int /*keep*/) {
 }
 
 void* PanelEdgToWall(void* inst) {
-    static ServerRowTables const tables(c_edgtowall_rows, ArchViewHints());
+    static ServerRowTables const tables(c_edgtowall_rows, {});
     panelEdgToWall = static_cast<XPanelId>(
         ServerPanel(xpanfEdgToWall, tables.Desc(&GetEdgToWall, &SetEdgToWall, 0), inst));
     return panelEdgToWall;

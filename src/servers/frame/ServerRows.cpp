@@ -64,6 +64,13 @@ std::vector<void*> ServerRowHints(ServerRows rows, std::span<void* const> extra)
                                    ServerHintFunc(r.popCount), ServerHintFunc(r.popName)});
         if (r.click != nullptr)
             out.insert(out.end(), {ServerHintWord(VH_XPHINT_BUTTON), id, ServerHintFunc(r.click)});
+        if (r.draw != nullptr)
+            out.insert(out.end(), {ServerHintWord(VH_XPHINT_DRAW_FUNC), id, ServerHintFunc(r.draw),
+                                   ServerHintWord(VH_XPHINT_CLICK_FUNC), id,
+                                   ServerHintFunc(r.areaClick), nullptr});
+        if (r.areaStyle != 0)
+            out.insert(out.end(), {ServerHintWord(VH_XPHINT_AREA_STYLE), id, nullptr,
+                                   ServerHintWord(static_cast<unsigned long>(r.areaStyle))});
         if (r.buttons)
             out.insert(out.end(), {ServerHintWord(VH_XPHINT_CHOICE_STYLE), id, ServerHintWord(1)});
         if (r.hasLeast)

@@ -138,6 +138,15 @@ TEST(DetailServer, PanelsClampTheirValues) {
     Btn_RefineSetLevelLow(nullptr, 0);
     EXPECT_DOUBLE_EQ(*static_cast<double*>(GetRefine(nullptr, e_RefineCtlAngle)),
                      0.7853981633974483);
+    // Refine Edge stores the same options by the same rule while adaptive.
+    ASSERT_TRUE(h.Run("cancel\nactivate \"Refine Edge\"\n"));
+    v = -1.0;
+    EXPECT_EQ(SetEdgeRefine(nullptr, e_EdgeRefineCtlAngle, &v), VH_XPSET_REFRESH);
+    EXPECT_DOUBLE_EQ(*static_cast<double*>(GetEdgeRefine(nullptr, e_EdgeRefineCtlAngle)),
+                     0.017453292519943295);
+    v = -0.5;
+    SetEdgeRefine(nullptr, e_EdgeRefineCtlRatio, &v);
+    EXPECT_DOUBLE_EQ(OptSetDbl(*DetOpt<RefineOpt>(Opt::e_Refine), RefineOpt::e_Ratio, 1), 0.0);
     ASSERT_TRUE(h.Run("cancel\nactivate FreezeNurbs\n"));
     int div = 1000;
     SetFreezeNurbs(nullptr, e_FreezeCtlDiv, &div);
