@@ -55,6 +55,21 @@ GObjSliceStats GObjSliceRead(MemElements const& mem, std::vector<double> const& 
     return s;
 }
 
+// The knife from (3, -5) to (3, 5) on the ground plane, with count blades spacing apart to each
+// side, through the boxes of mem; returns how many volumes the working object read.
+int GObjKnifeAcross(CurveMemElements& mem, int count, double spacing) {
+    mem.Load();
+    GObj o(mem);
+    o.Alloc(e_AllocCurs | e_AllocVolumes);
+    Curs loops;
+    Wrap node;
+    mem.BuildBegin(node);
+    o.Knife(Vec3<double>(3, -5, 0), Vec3<double>(3, 5, 0), count, spacing, loops, 1e-6,
+            c_slicePlane);
+    mem.BuildEnd();
+    return o.m_volumes.objects.Length();
+}
+
 TEST(GObjKnife, CutsAlongOneOrSeveralPlanes) {
     struct Case {
         int count;
@@ -71,15 +86,7 @@ TEST(GObjKnife, CutsAlongOneOrSeveralPlanes) {
     for (Case const& c : cases) {
         CurveMemElements mem;
         GObjSliceBox(mem, 0.0);
-        mem.Load();
-        GObj o(mem);
-        o.Alloc(e_AllocCurs | e_AllocVolumes);
-        Curs loops;
-        Wrap node;
-        mem.BuildBegin(node);
-        o.Knife(Vec3<double>(3, -5, 0), Vec3<double>(3, 5, 0), c.count, c.spacing, loops, 1e-6,
-                c_slicePlane);
-        mem.BuildEnd();
+        GObjKnifeAcross(mem, c.count, c.spacing);
         EXPECT_TRUE(mem.IsConsistent());
         GObjSliceStats const s = GObjSliceRead(mem, c.planes);
         EXPECT_EQ(s.faces, c.faces) << c.count << " blades";
@@ -93,15 +100,7 @@ TEST(GObjKnife, ReachesVolumesOnEitherSideOfThePlane) {
     CurveMemElements mem;
     GObjSliceBox(mem, -10.0);
     GObjSliceBox(mem, 7.0);
-    mem.Load();
-    GObj o(mem);
-    o.Alloc(e_AllocVolumes);
-    ASSERT_EQ(o.m_volumes.objects.Length(), 2);
-    Curs loops;
-    Wrap node;
-    mem.BuildBegin(node);
-    o.Knife(Vec3<double>(3, -5, 0), Vec3<double>(3, 5, 0), 0, 1.0, loops, 1e-6, c_slicePlane);
-    mem.BuildEnd();
+    ASSERT_EQ(GObjKnifeAcross(mem, 0, 1.0), 2);
     GObjSliceStats const s = GObjSliceRead(mem, {3.0});
     EXPECT_EQ(s.faces, 2 * 12);
     EXPECT_FALSE(s.straddles);
@@ -114,15 +113,7 @@ TEST(GObjKnife, LeavesVolumesOutOfItsReach) {
     GObjSliceBox(mem, 0.0);
     GObjSliceBox(mem, 0.0, 0.0, 8.0);
     GObjSliceBox(mem, 0.0, 10.0, 0.0);
-    mem.Load();
-    GObj o(mem);
-    o.Alloc(e_AllocVolumes);
-    ASSERT_EQ(o.m_volumes.objects.Length(), 3);
-    Curs loops;
-    Wrap node;
-    mem.BuildBegin(node);
-    o.Knife(Vec3<double>(3, -5, 0), Vec3<double>(3, 5, 0), 0, 1.0, loops, 1e-6, c_slicePlane);
-    mem.BuildEnd();
+    ASSERT_EQ(GObjKnifeAcross(mem, 0, 1.0), 3);
     EXPECT_TRUE(mem.IsConsistent());
     // Faces of the crossed box, of the one beyond the end (y above 5), of the one beside (x
     // above 7).
