@@ -1,14 +1,12 @@
 #include "ntools/ControlRows.h"
 
+#include "base/ClampNumber.h"
 #include "base/WrapIndex.h"
 #include "cell/EnumICell.h"
 #include "cell/Tag.h"
 #include "cell/ValueCells.h"
 #include "scene/Choice.h"
 #include "scene/Controls.h"
-
-#include <algorithm>
-#include <cmath>
 
 int RowItemCount(char const* const* items) {
     int n = 0;
@@ -132,10 +130,9 @@ bool StoreRow(Choice& ch, Controls& c, ControlRow const& row) {
 }
 
 bool RowNumber(Controls& c, ControlRow const& row, double& out) {
-    double const v = c.GetNumber(row.id);
-    // A value that is no number would give geometry that is none either.
-    if (!std::isfinite(v)) return false;
-    out = std::clamp(v, row.min, row.max);
+    double v = c.GetNumber(row.id);
+    if (!ClampNumber(v, row.min, row.max)) return false;
+    out = v;
     return true;
 }
 

@@ -238,57 +238,23 @@ char const* VaultObjectName(void*, int i) {
 
 // clang-format off
 constexpr auto c_vault_rows = ServerRowsOf(
-    RowButton(e_VaultCtlLoadAll, "Load All"),
-    RowButton(e_VaultCtlTestAll, "Test All"),
-    RowPop(e_VaultCtlGroup, "Group"),
-    RowButton(e_VaultCtlOpenGroup, "Open Group"),
-    RowButton(e_VaultCtlTestGroup, "Test Group"),
-    RowPop(e_VaultCtlObject, "Object"),
-    RowButton(e_VaultCtlOpenObject, "Open Object"),
-    RowButton(e_VaultCtlTestObject, "Test Object"),
-    RowButton(e_VaultCtlReWrite, "ReWrite Scene Out"),
-    RowButton(e_VaultCtlLogIn, "Log Scene In"),
-    RowButton(e_VaultCtlLogOut, "Log Scene Out"),
-    RowButton(e_VaultCtlLogTest, "Log Test Obj"),
+    RowButton(e_VaultCtlLoadAll, "Load All").Click(&VaultLoadAll),
+    RowButton(e_VaultCtlTestAll, "Test All").Click(&VaultTestAll).EndsGroup(),
+    RowPop(e_VaultCtlGroup, "Group").Popup(&VaultGroupCount, &VaultGroupName),
+    RowButton(e_VaultCtlOpenGroup, "Open Group").Click(&VaultOpenGroup),
+    RowButton(e_VaultCtlTestGroup, "Test Group").Click(&VaultTestGroup).EndsGroup(),
+    RowPop(e_VaultCtlObject, "Object").Popup(&VaultObjectCount, &VaultObjectName),
+    RowButton(e_VaultCtlOpenObject, "Open Object").Click(&VaultOpenObject),
+    RowButton(e_VaultCtlTestObject, "Test Object").Click(&VaultTestObject),
+    RowButton(e_VaultCtlReWrite, "ReWrite Scene Out").Click(&VaultReWrite).EndsGroup(),
+    RowButton(e_VaultCtlLogIn, "Log Scene In").Click(&VaultLogIn),
+    RowButton(e_VaultCtlLogOut, "Log Scene Out").Click(&VaultLogOut),
+    RowButton(e_VaultCtlLogTest, "Log Test Obj").Click(&VaultLogTest).EndsGroup(),
     RowFlag(e_VaultCtlWriteIn, "Write Scene In"),
     RowFlag(e_VaultCtlWriteOut, "Write Scene Out"),
     RowFlag(e_VaultCtlWriteTest, "Write Test Obj"),
     RowFlag(e_VaultCtlDrawTest, "Draw Test Obj"));
 // clang-format on
-
-struct VaultButton {
-    unsigned long id;
-    XPanelButtonFunc* fn;
-};
-constexpr VaultButton c_vault_buttons[] = {
-    {e_VaultCtlLoadAll, &VaultLoadAll},       {e_VaultCtlTestAll, &VaultTestAll},
-    {e_VaultCtlOpenGroup, &VaultOpenGroup},   {e_VaultCtlTestGroup, &VaultTestGroup},
-    {e_VaultCtlOpenObject, &VaultOpenObject}, {e_VaultCtlTestObject, &VaultTestObject},
-    {e_VaultCtlReWrite, &VaultReWrite},       {e_VaultCtlLogIn, &VaultLogIn},
-    {e_VaultCtlLogOut, &VaultLogOut},         {e_VaultCtlLogTest, &VaultLogTest},
-};
-
-std::vector<void*> VaultHints() {
-    std::vector<void*> h;
-    for (VaultButton const& b : c_vault_buttons) {
-        h.push_back(ServerHintWord(VH_XPHINT_BUTTON));
-        h.push_back(ServerHintWord(b.id));
-        h.push_back(ServerHintFunc(b.fn));
-    }
-    for (auto const& [id, count, name] :
-         {std::tuple{e_VaultCtlGroup, &VaultGroupCount, &VaultGroupName},
-          std::tuple{e_VaultCtlObject, &VaultObjectCount, &VaultObjectName}}) {
-        h.push_back(ServerHintWord(VH_XPHINT_POPUP_FUNCS));
-        h.push_back(ServerHintWord(id));
-        h.push_back(ServerHintFunc(count));
-        h.push_back(ServerHintFunc(name));
-    }
-    for (unsigned long id :
-         {0ul + VH_XPHINT_GROUP_END, 0ul + e_VaultCtlTestAll, 0ul + e_VaultCtlTestGroup,
-          0ul + e_VaultCtlReWrite, 0ul + e_VaultCtlLogTest, 0ul})
-        h.push_back(ServerHintWord(id));
-    return h;
-}
 
 // The three write switches are exclusive: each shows one model.
 constexpr int c_vault_write_tags[] = {VaultOpt::e_SceneIn, VaultOpt::e_SceneOut,
@@ -315,8 +281,7 @@ VaultTestSummary const& VaultLastSummary() {
 }
 
 void* ValutLwPlugin::Panel() {
-    static std::vector<void*> const hints = VaultHints();
-    static ServerRowTables const tables(c_vault_rows, hints);
+    static ServerRowTables const tables(c_vault_rows, {});
     return NurbsServerPanel(*this, tables, &GetVault, &SetVault);
 }
 

@@ -4,11 +4,11 @@
 // again, clicked and dragged in the perspective view and cancelled; a command is run twice.
 // The walk reads the table the host reads, so a server that becomes available is walked from
 // then on. It fails on a tool that keeps asking for builds (the host's rebuild cap) or answers
-// an unknown test code; a sanitizer report or a crash ends the program, and a server that does
-// not come back within a minute is named and ends it too.
+// an unknown test code; a sanitizer report or a crash ends the program, and a server that hangs
+// (see WalkWatchdog) is named and ends it too.
 
-#include "servers/WebCmds.h"
 #include "module/ServerTable.h"
+#include "servers/WebCmds.h"
 #include "tests/servers/draw/ServerHostKit.h"
 
 #include <atomic>
@@ -16,17 +16,34 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <mutex>
+#include <string>
 #include <thread>
+
+#include <unistd.h>
 
 namespace {
 
-// Ends the program when one server's walk does not return in time: a hang fails the test at
-// once, naming the server, instead of holding the whole run until its time limit.
+// Ends the program when one server's walk hangs: a hang fails the test at once, naming the
+// server, instead of holding the whole run until its time limit. A loaded machine slows a walk
+// down without making it hang, so the watchdog does not judge by the wall clock alone but by
+// what the process gets done, which a load does not add to:
+//   - a step that has used more processor time than any step needs (on any of the process's
+//     threads) loops without end;
+//   - a step during which the process has made no progress for a while waits for what never
+//     comes. Progress is processor time used or, on Linux, input or output by the walking
+//     thread: most of a walk's wall time on a busy disk goes into writing the options files
+//     through to the disk, which takes next to no processor time;
+//   - a step that keeps making progress, however slowly, is given a generous wall time.
 class WalkWatchdog {
 public:
-    explicit WalkWatchdog(std::chrono::seconds limit)
-        : m_limit(limit), m_thread([this] { Watch(); }) {}
+    using Seconds = std::chrono::seconds;
+    // Made on the walking thread, whose input and output count as progress.
+    WalkWatchdog(Seconds cpuLimit, Seconds stallLimit, Seconds wallLimit)
+        : m_cpuLimit(cpuLimit), m_stallLimit(stallLimit), m_wallLimit(wallLimit),
+          m_ioPath("/proc/self/task/" + std::to_string(::gettid()) + "/io"),
+          m_thread([this] { Watch(); }) {}
     ~WalkWatchdog() {
         {
             std::lock_guard lock(m_mutex);
@@ -38,31 +55,72 @@ public:
     void Begin(std::string what) {
         std::lock_guard lock(m_mutex);
         m_what = std::move(what);
-        m_since = std::chrono::steady_clock::now();
-        m_wake.notify_all();
+        m_since = Clock::now();
+        m_progressAt = m_since;
+        m_sinceCpu = ProcessCpu();
+        m_progressCpu = m_sinceCpu;
     }
 
 private:
-    void Watch() {
-        std::unique_lock lock(m_mutex);
-        while (!m_stop) {
-            auto const deadline = m_since + m_limit;
-            if (m_wake.wait_until(lock, deadline, [&] { return m_stop; })) return;
-            if (std::chrono::steady_clock::now() >= m_since + m_limit) {
-                std::fprintf(stderr, "hang: %s did not return within %lld s\n", m_what.c_str(),
-                             static_cast<long long>(m_limit.count()));
-                std::fflush(stderr);
-                std::abort();
-            }
-        }
+    using Clock = std::chrono::steady_clock;
+    using CpuSeconds = std::chrono::duration<double>;
+    // Processor time that counts as progress: well above what the watchdog's own wake-ups use.
+    static constexpr CpuSeconds c_progress{0.05};
+
+    // The processor time used by every thread of the process.
+    static CpuSeconds ProcessCpu() {
+        return CpuSeconds(static_cast<double>(std::clock()) / CLOCKS_PER_SEC);
+    }
+    // The walking thread's input and output so far (the sum of its counters); 0 where the
+    // system does not tell.
+    unsigned long long WalkerIo() const {
+        std::FILE* f = std::fopen(m_ioPath.c_str(), "r");
+        if (f == nullptr) return 0;
+        unsigned long long sum = 0;
+        char name[64];
+        unsigned long long v = 0;
+        while (std::fscanf(f, "%63s %llu", name, &v) == 2) sum += v;
+        std::fclose(f);
+        return sum;
     }
 
-    std::chrono::seconds m_limit;
+    void Watch() {
+        std::unique_lock lock(m_mutex);
+        unsigned long long io = WalkerIo();
+        while (!m_wake.wait_for(lock, std::chrono::seconds(1), [&] { return m_stop; })) {
+            Clock::time_point const now = Clock::now();
+            CpuSeconds const cpu = ProcessCpu();
+            unsigned long long const ioNow = WalkerIo();
+            if (cpu - m_progressCpu >= c_progress || ioNow != io) {
+                m_progressCpu = cpu;
+                m_progressAt = now;
+                io = ioNow;
+            }
+            if (cpu - m_sinceCpu > m_cpuLimit)
+                Hang("used more than", m_cpuLimit, "s of processor time");
+            if (now - m_progressAt > m_stallLimit) Hang("made no progress for", m_stallLimit, "s");
+            if (now - m_since > m_wallLimit) Hang("did not return within", m_wallLimit, "s");
+        }
+    }
+    [[noreturn]] void Hang(char const* what, Seconds limit, char const* unit) const {
+        std::fprintf(stderr, "hang: %s %s %lld %s\n", m_what.c_str(), what,
+                     static_cast<long long>(limit.count()), unit);
+        std::fflush(stderr);
+        std::abort();
+    }
+
+    Seconds m_cpuLimit;
+    Seconds m_stallLimit;
+    Seconds m_wallLimit;
+    std::string m_ioPath;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_stop = false;
     std::string m_what = "the walk's start";
-    std::chrono::steady_clock::time_point m_since = std::chrono::steady_clock::now();
+    Clock::time_point m_since = Clock::now();
+    Clock::time_point m_progressAt = m_since;
+    CpuSeconds m_sinceCpu = ProcessCpu();
+    CpuSeconds m_progressCpu = m_sinceCpu;
     std::thread m_thread; // last: started once the rest is set
 };
 
@@ -135,7 +193,10 @@ bool WalkFault(std::string const& report) {
 TEST(ServerWalk, EveryServerOnEveryScene) {
     SetWebPageOpener(&WalkOpenPage);
     {
-        WalkWatchdog watchdog(std::chrono::seconds(60));
+        // A minute of processor time is some thirty times what the slowest step needs; two
+        // minutes without progress or a quarter of an hour of wall time end the walk.
+        WalkWatchdog watchdog(std::chrono::seconds(60), std::chrono::seconds(120),
+                              std::chrono::seconds(900));
         int walked = 0;
         for (int i = 0; ServerDesc[std::size_t(i)].serverClass != nullptr; ++i) {
             st_HostServer const& server = ServerDesc[std::size_t(i)];
@@ -174,4 +235,28 @@ TEST(ServerWalk, EveryServerOnEveryScene) {
         EXPECT_GE(walked, 90);
     }
     SetWebPageOpener(nullptr);
+}
+
+// The watchdog still catches both kinds of hang, with limits of a few seconds: a step that
+// keeps the processor busy and a step that waits for ever.
+TEST(ServerWalkDeathTest, TheWatchdogNamesABusyAndAWaitingStep) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    using std::chrono::seconds;
+    EXPECT_DEATH(
+        {
+            WalkWatchdog watchdog(seconds(1), seconds(60), seconds(60));
+            watchdog.Begin("a busy step");
+            // Ends after half a minute: a watchdog that does not fire fails the test, not hangs it.
+            auto const end = std::chrono::steady_clock::now() + seconds(30);
+            volatile unsigned long spin = 0;
+            while (std::chrono::steady_clock::now() < end) spin = spin + 1;
+        },
+        "hang: a busy step used more than 1 s of processor time");
+    EXPECT_DEATH(
+        {
+            WalkWatchdog watchdog(seconds(60), seconds(2), seconds(60));
+            watchdog.Begin("a waiting step");
+            std::this_thread::sleep_for(seconds(30));
+        },
+        "hang: a waiting step made no progress for 2 s");
 }

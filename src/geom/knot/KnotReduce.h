@@ -9,8 +9,10 @@
 // tried (and shifting its tail for every knot removed) made the same run quadratic.
 //
 // The removal is The NURBS Book's A5.8 for one knot removed once, as RemoveCurvKnotFnc does it
-// (same blends, same refusals); only vectors that are not periodic (U[0] == U[p]) are handled,
-// where a removal changes the curve only within p + 1 knots of it.
+// (same blends, same refusals, same results). A removal changes the curve only within p + 1
+// knots of it; on a periodic vector (U[0] != U[p]) that neighbourhood wraps round the seam, and
+// the removal also rewrites the p outer knots at each end and the p repeated points, all of
+// which the gap buffers reach without moving the gap.
 //
 // Item is a control point kind of NurbsPnt.h: the references PntPos<T> / PntPw<T> (points
 // that are not rewritten keep their references, rewritten ones become free points) or the
@@ -91,7 +93,7 @@ public:
     // The segment of n control points cp and K knots of degree p. divide: homogeneous points
     // are evaluated as rational ones (false for a polynomial curve carried in Vec4 points).
     KnotReducer(Item const* cp, int n, T const* knots, int K, int p, bool divide = true)
-        : m_p(p), m_divide(divide) {
+        : m_p(p), m_divide(divide), m_closed(p >= 0 && K > p && knots[0] != knots[p]) {
         m_cp.Assign(cp, n);
         m_k.Assign(knots, K);
     }
@@ -102,20 +104,23 @@ public:
     Item const& Cp(int i) const { return m_cp[i]; }
 
     // Removes knot r once, as RemoveCurvKnotFnc(cp, U, r, 1, 1, f_RemKnotAll) does; false,
-    // with nothing changed, where that routine refuses (and for a periodic vector).
+    // with nothing changed, where that routine refuses.
     bool Remove(int r) {
         int const p = m_p;
         int const K = m_k.Length();
         int const C = K - p - 1;
         if (p < 0 || p > 3 || r < p + 1 || r > K - p - 2 || m_cp.Length() != C) return false;
-        if (m_k[0] != m_k[p]) return false;
+        // A periodic vector's last p points repeat its first p: points are read modulo the
+        // distinct count.
+        int const v = m_closed ? C - p : C;
+        if (v < 1 || (m_closed && C - 1 - p < 1)) return false;
         T const u = m_k[r];
         int const first = r - p;
         int const last = r - 1;
         int const off = first - 1;
         V temp[6];
-        temp[0] = Pt::Get(m_cp[off]);
-        temp[last + 1 - off] = Pt::Get(m_cp[last + 1]);
+        temp[0] = Pt::Get(m_cp[off % v]);
+        temp[last + 1 - off] = Pt::Get(m_cp[(last + 1) % v]);
         int i = first;
         int j = last;
         int ii = 1;
@@ -123,8 +128,8 @@ public:
         while (j - i > 0) {
             T const alfi = (u - m_k[i]) / (m_k[i + p + 1] - m_k[i]);
             T const alfj = (u - m_k[j]) / (m_k[j + p + 1] - m_k[j]);
-            temp[ii] = (Pt::Get(m_cp[i]) - temp[ii - 1] * (T(1) - alfi)) / alfi;
-            temp[jj] = (Pt::Get(m_cp[j]) - temp[jj + 1] * alfj) / (T(1) - alfj);
+            temp[ii] = (Pt::Get(m_cp[i % v]) - temp[ii - 1] * (T(1) - alfi)) / alfi;
+            temp[jj] = (Pt::Get(m_cp[j % v]) - temp[jj + 1] * alfj) / (T(1) - alfj);
             ++i;
             ++ii;
             --j;
@@ -146,11 +151,17 @@ public:
         }
         m_cp.Erase(m_fout);
         m_k.Erase(r);
+        m_endKnots = 0;
+        m_repeats = 0;
+        if (m_closed) ClosePeriodic(r);
         return true;
     }
 
     // Takes the last Remove back.
     void Undo() {
+        // The seam's rewrites first: they name places after the removal.
+        for (int k = m_repeats - 1; k >= 0; --k) m_cp[m_repeatAt[k]] = m_repeatWas[k];
+        for (int k = m_endKnots - 1; k >= 0; --k) m_k[m_endKnotAt[k]] = m_endKnotWas[k];
         m_k.Restore(m_r, m_savedKnot);
         m_cp.Restore(m_fout, m_saved[m_fout - m_lo]);
         for (int k = m_lo; k <= m_hi; ++k) m_cp[k] = m_saved[k - m_lo];
@@ -193,17 +204,31 @@ public:
             take(k[closed ? p + (((q - p) % S) + S) % S : std::clamp(q, 0, L - 1)]);
         int const oL = m_k.Length();
         if (L < 2 * p + 2 || oL < 2) return err;
-        T const a = std::max(k[p], m_k[std::clamp(i - p - 1, 0, oL - 1)]);
-        T const b = std::min(k[L - p - 1], m_k[std::clamp(i + p + 1, 0, oL - 1)]);
-        constexpr int c_per_span = 16;
-        // The first span that ends at or after a.
-        int s = static_cast<int>(std::lower_bound(&k[0] + p + 1, &k[0] + L - p - 1, a) - &k[0]) - 1;
-        for (; s < L - p - 1 && !(k[s] > b); ++s) {
-            T const u0 = k[s];
-            T const u1 = k[s + 1];
-            if (!(u1 > u0) || u1 < a) continue;
-            for (int j = 0; j <= c_per_span; ++j) take(u0 + (u1 - u0) * T(j) / T(c_per_span));
-        }
+        T const lo = k[p];
+        T const hi = k[L - p - 1];
+        T const a = m_k[std::clamp(i - p - 1, 0, oL - 1)];
+        T const b = m_k[std::clamp(i + p + 1, 0, oL - 1)];
+        // Every span of seg that meets [a, b] within the valid range, read at 17 parameters.
+        auto spans = [&](T a0, T b0) {
+            constexpr int c_per_span = 16;
+            // The first span that ends at or after a0.
+            int s =
+                static_cast<int>(std::lower_bound(&k[0] + p + 1, &k[0] + L - p - 1, a0) - &k[0]) -
+                1;
+            for (; s < L - p - 1 && !(k[s] > b0); ++s) {
+                T const u0 = k[s];
+                T const u1 = k[s + 1];
+                if (!(u1 > u0) || u1 < a0) continue;
+                for (int j = 0; j <= c_per_span; ++j) take(u0 + (u1 - u0) * T(j) / T(c_per_span));
+            }
+        };
+        spans(std::max(lo, a), std::min(hi, b));
+        if (!closed) return err;
+        // A periodic neighbourhood that leaves the valid range comes back in at its other end
+        // (the removal there rewrites the outer knots and the repeated points).
+        T const period = hi - lo;
+        if (a < lo) spans(std::max(lo, a + period), hi);
+        if (b > hi) spans(lo, std::min(hi, b - period));
         return err;
     }
 
@@ -216,10 +241,39 @@ public:
     }
 
 private:
+    // After removal r on a periodic vector: the outer knots follow the spacing of the
+    // interior ones at the other end, and the rewritten points their repeats, as
+    // RemoveCurvKnotFnc keeps them; every overwritten value is kept for Undo.
+    void ClosePeriodic(int r) {
+        int const p = m_p;
+        if (p <= 0) return;
+        int const mm = m_k.Length() - 1;
+        auto setKnot = [&](int at, T x) {
+            m_endKnotAt[m_endKnots] = at;
+            m_endKnotWas[m_endKnots++] = m_k[at];
+            m_k[at] = x;
+        };
+        for (int q = 0; q < p; ++q) {
+            setKnot(mm - p + 1 + q, m_k[mm - p + q] + (m_k[p + 1 + q] - m_k[p + q]));
+            setKnot(p - 1 - q, m_k[p - q] - (m_k[mm - p - q] - m_k[mm - p - q - 1]));
+        }
+        int const S = m_cp.Length() - p;
+        auto setCp = [&](int at, int from) {
+            m_repeatAt[m_repeats] = at;
+            m_repeatWas[m_repeats++] = m_cp[at];
+            m_cp[at] = m_cp[from];
+        };
+        for (int e = r - p; e <= r - 2; ++e) {
+            if (e < p) setCp(e + S, e);
+            if (e >= S) setCp(e % S, e);
+        }
+    }
+
     knot_reduce_detail::GapBuffer<Item> m_cp;
     knot_reduce_detail::GapBuffer<T> m_k;
     int m_p;
     bool m_divide;
+    bool m_closed;
     // What the last Remove changed: knot r, the point taken at m_fout and the points
     // m_lo .. m_hi as they were.
     int m_r = -1;
@@ -228,4 +282,11 @@ private:
     int m_hi = -1;
     T m_savedKnot = T(0);
     Item m_saved[5];
+    // What the last Remove rewrote at the seam of a periodic vector, in order.
+    int m_endKnots = 0;
+    int m_endKnotAt[6] = {};
+    T m_endKnotWas[6] = {};
+    int m_repeats = 0;
+    int m_repeatAt[4] = {};
+    Item m_repeatWas[4];
 };

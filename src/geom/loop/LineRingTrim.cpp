@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -49,6 +50,90 @@ bool RingInWedge(RingWedge const& w, RingPnt const& p, double inset) {
     double const s2 = side(w.m, w.b);
     double const s3 = side(w.b, w.a);
     return (s1 > inset && s2 > inset && s3 > inset) || (s1 < -inset && s2 < -inset && s3 < -inset);
+}
+
+namespace {
+
+// Narrows (u0, u1) to where a + b u > 0.
+void ClipSpan(double a, double b, double& u0, double& u1) {
+    if (b > 0)
+        u0 = std::max(u0, -a / b);
+    else if (b < 0)
+        u1 = std::min(u1, -a / b);
+    else if (!(a > 0))
+        u1 = u0;
+}
+
+} // namespace
+
+bool RingSpanNearSeg(RingPnt const& p0, RingPnt const& p1, RingPnt const& s0, RingPnt const& s1,
+                     double r, double& u0, double& u1) {
+    if (!(r > 0)) return false;
+    double const dx = p1.x - p0.x, dy = p1.y - p0.y;
+    double lo = std::numeric_limits<double>::infinity();
+    double hi = -lo;
+    auto join = [&](double a, double b) {
+        if (!(a < b)) return;
+        lo = std::min(lo, a);
+        hi = std::max(hi, b);
+    };
+    // The discs at the segment's ends.
+    double const a = dx * dx + dy * dy;
+    for (RingPnt const& c : {s0, s1}) {
+        double const wx = p0.x - c.x, wy = p0.y - c.y;
+        double const b = dx * wx + dy * wy;
+        double const cc = wx * wx + wy * wy - r * r;
+        if (a == 0) {
+            if (cc < 0)
+                join(-std::numeric_limits<double>::infinity(),
+                     std::numeric_limits<double>::infinity());
+            continue;
+        }
+        double const disc = b * b - a * cc;
+        if (!(disc > 0)) continue;
+        double const q = std::sqrt(disc);
+        join((-b - q) / a, (-b + q) / a);
+    }
+    // The band over the segment: the foot within it and the distance to its line below r.
+    double const ex = s1.x - s0.x, ey = s1.y - s0.y;
+    double const len2 = ex * ex + ey * ey;
+    if (len2 > 0) {
+        double const len = std::sqrt(len2);
+        double const wx = p0.x - s0.x, wy = p0.y - s0.y;
+        double const f0 = wx * ex + wy * ey, f1 = dx * ex + dy * ey; // foot along, times len2
+        double const g0 = (ex * wy - ey * wx) / len, g1 = (ex * dy - ey * dx) / len; // side
+        double b0 = -std::numeric_limits<double>::infinity(), b1 = -b0;
+        ClipSpan(f0, f1, b0, b1);
+        ClipSpan(len2 - f0, -f1, b0, b1);
+        ClipSpan(r - g0, -g1, b0, b1);
+        ClipSpan(r + g0, g1, b0, b1);
+        join(b0, b1);
+    }
+    u0 = lo;
+    u1 = hi;
+    return u0 < u1 && u1 > 0 && u0 < 1;
+}
+
+bool RingSpanInWedge(RingPnt const& p0, RingPnt const& p1, RingWedge const& w, double inset,
+                     double& u0, double& u1) {
+    double const area = RingOrient(w.a, w.m, w.b);
+    if (area == 0) return false;
+    double const sign = area > 0 ? 1.0 : -1.0;
+    double const dx = p1.x - p0.x, dy = p1.y - p0.y;
+    u0 = -std::numeric_limits<double>::infinity();
+    u1 = -u0;
+    RingPnt const* const side[3][2] = {{&w.a, &w.m}, {&w.m, &w.b}, {&w.b, &w.a}};
+    for (auto const& e : side) {
+        RingPnt const& u = *e[0];
+        RingPnt const& v = *e[1];
+        double const len = std::hypot(v.x - u.x, v.y - u.y);
+        if (!(len > 0)) return false;
+        // The signed distance from the side, positive inwards, at p0 and its change along u.
+        double const s0 = sign * ((v.x - u.x) * (p0.y - u.y) - (v.y - u.y) * (p0.x - u.x)) / len;
+        double const s1 = sign * ((v.x - u.x) * dy - (v.y - u.y) * dx) / len;
+        ClipSpan(s0 - inset, s1, u0, u1);
+    }
+    return u0 < u1 && u1 > 0 && u0 < 1;
 }
 
 RingNearTree::RingNearTree(std::vector<RingLine> const& base, double pad) : m_base(base) {

@@ -90,6 +90,17 @@ double RingSegDist(RingPnt const& p0, RingPnt const& p1, RingPnt const& s0, Ring
 // Whether p lies inside the triangle of w, farther than inset from each of its sides.
 bool RingInWedge(RingWedge const& w, RingPnt const& p, double inset);
 
+// The open span (u0, u1) of parameters where p0 + u (p1 - p0) lies nearer than r to the segment
+// s0-s1, not cut to the piece; false when it misses the piece (u from 0 to 1). The capsule
+// around the segment is convex, so the span is one interval.
+bool RingSpanNearSeg(RingPnt const& p0, RingPnt const& p1, RingPnt const& s0, RingPnt const& s1,
+                     double r, double& u0, double& u1);
+
+// The open span (u0, u1) where p0 + u (p1 - p0) lies inside w farther than inset from each of
+// its sides (RingInWedge), not cut to the piece; false when it misses the piece.
+bool RingSpanInWedge(RingPnt const& p0, RingPnt const& p1, RingWedge const& w, double inset,
+                     double& u0, double& u1);
+
 inline SegBoxGrid::Box RingLineBox(RingPnt const& a, RingPnt const& b) {
     return SegBoxGrid::Box{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
                            std::max(a.y, b.y)};

@@ -401,8 +401,20 @@ T DistBelow(BaseSegment<T> const& s, Vec3<T> const& p, T limit, T tol) {
 // lines themselves (nearly parallel lines of spiky input still cross where they cross): one
 // cut on each, at one shared position. Lines that follow each other on the ring do not cross
 // at the point they share.
+// Open parameter spans of a line, ascending and apart.
+using RingSpans = std::vector<std::pair<double, double>>;
+
+// Whether u lies inside one of the spans.
+bool InSpans(RingSpans const& spans, double u) {
+    auto it =
+        std::upper_bound(spans.begin(), spans.end(), u,
+                         [](double x, std::pair<double, double> const& s) { return x < s.first; });
+    return it != spans.begin() && u < std::prev(it)->second;
+}
+
 template <class T>
-void CrossRingLines(NewPntCnt& cnt, SegCutEdg<T>& a, SegCutEdg<T>& b, T tol) {
+void CrossRingLines(NewPntCnt& cnt, SegCutEdg<T>& a, SegCutEdg<T>& b, T tol,
+                    RingSpans const* deadA = nullptr, RingSpans const* deadB = nullptr) {
     BaseSegment<T> const& sa = *a.seg;
     BaseSegment<T> const& sb = *b.seg;
     Vec3<T> A0, A1, B0, B1;
@@ -418,6 +430,9 @@ void CrossRingLines(NewPntCnt& cnt, SegCutEdg<T>& a, SegCutEdg<T>& b, T tol) {
     T const u = (wx * vy - wy * vx) / den;
     T const v = (wx * uy - wy * ux) / den;
     if (!(u >= T(0) && u <= T(1) && v >= T(0) && v <= T(1))) return;
+    if ((deadA != nullptr && InSpans(*deadA, double(u))) ||
+        (deadB != nullptr && InSpans(*deadB, double(v))))
+        return;
     Vec3<T> const P(A0.x + u * ux, A0.y + u * uy, A0.z + u * (A1.z - A0.z));
     // Joined end to start: the shared point is no crossing.
     auto near = [tol](Vec3<T> const& p, Vec3<T> const& q) {
@@ -512,21 +527,33 @@ bool SampledNear(BaseSegment<T> const& piece, BaseSegment<T> const& src, T limit
     return false;
 }
 
-// Keeps of every offset segment of the ring only the pieces between its crossings that stay
-// at least |dist| (less a rounding margin) from the ring's source segments, judged at each
-// piece's middle. A record left without a piece keeps no offset.
+// What a ring offset by one distance sweeps over next to its source: the band of points nearer
+// than the distance to a source segment, and the miter wedges. The trimming keeps only the
+// stretches of the ring outside both; the crossing pass leaves out crossings deep inside them.
 template <class T>
-void TrimRingByDistance(OLoopData<T>& data, int first, T dist, T tol) {
+struct RingRegion {
+    T limit = T(0);       // a piece nearer than this to a straight source is inside the band
+    T curvedLimit = T(0); // the same for curved pieces and sources
+    T inset = T(0);       // a point farther than this inside a wedge is inside it
+    std::vector<int> sources;
+    SegBoxGrid grid; // the sources' boxes, padded by limit
+    std::vector<RingWedge> wedges;
+    SegBoxGrid wgrid; // the wedges' boxes
+};
+
+template <class T>
+void BuildRingRegion(OLoopData<T>& data, int first, T dist, T tol, RingRegion<T>& out) {
     ObjectArray<OSeg<T>>& osegs = data.osegs;
     Container<BaseSegment<T>>& segs = data.segs;
     T const rel = sizeof(T) == sizeof(float) ? T(1e-4) : T(1e-7);
     T const limit = std::abs(dist) * (T(1) - rel) - T(8) * tol;
+    out.limit = limit;
     // An offset of a curve is fitted to its samples, not exact: a curved piece or source is
     // judged with a margin of 2 % of the distance. A piece that really passes the boundary
     // comes far nearer to the source than that.
-    T const curvedLimit = std::abs(dist) * T(0.98) - T(8) * tol;
+    out.curvedLimit = std::abs(dist) * T(0.98) - T(8) * tol;
 
-    std::vector<int> sources;
+    std::vector<int>& sources = out.sources;
     ForRing(osegs, first, [&](int i) {
         int const src = RootSrc(osegs, i);
         if (SegAt(segs, src) != nullptr) sources.push_back(src);
@@ -536,13 +563,12 @@ void TrimRingByDistance(OLoopData<T>& data, int first, T dist, T tol) {
     std::vector<SegBoxGrid::Box> boxes;
     boxes.reserve(sources.size());
     for (int src : sources) boxes.push_back(BoxXY(*segs[src]));
-    SegBoxGrid grid;
-    grid.Build(boxes, static_cast<double>(limit > T(0) ? limit : T(0)));
+    out.grid.Build(boxes, static_cast<double>(limit > T(0) ? limit : T(0)));
 
     // The miter wedges: where two offsets were extended to the meeting point M of their end
     // tangents, the triangle of their own ends a', b' and M belongs to the offset region as
     // much as the band along each source does, so a piece inside it is no boundary.
-    std::vector<RingWedge> wedges;
+    std::vector<RingWedge>& wedges = out.wedges;
     ForRing(osegs, first, [&](int i) {
         OSeg<T> const& r = osegs[i];
         BaseSegment<T> const* A = SegAt(segs, r.offsetSeg);
@@ -573,14 +599,91 @@ void TrimRingByDistance(OLoopData<T>& data, int first, T dist, T tol) {
         wboxes.push_back(
             SegBoxGrid::Box{std::min({w.a.x, w.m.x, w.b.x}), std::min({w.a.y, w.m.y, w.b.y}),
                             std::max({w.a.x, w.m.x, w.b.x}), std::max({w.a.y, w.m.y, w.b.y})});
-    SegBoxGrid wgrid;
-    wgrid.Build(wboxes, 0.0);
-    T const inset = std::abs(dist) * rel;
+    out.wgrid.Build(wboxes, 0.0);
+    out.inset = std::abs(dist) * rel;
+}
+
+// Spans of the straight ring line p0-p1 deep inside the region the ring sweeps over: nearer
+// than the band's limit less margin to one of the straight sources near, or farther than the
+// inset plus margin inside a wedge. Every point there is judged too near by the trimming,
+// whatever piece holds it, so a crossing there only parts two pieces that both fall away. Not
+// every such span need be found: the sources are only those of the line's neighbours on the
+// ring, which cover it where spikes or teeth are narrower than the distance, while all sources
+// within the distance of a dense smooth outline would be thousands. Merged and ascending.
+template <class T>
+void DeadSpans(RingRegion<T> const& region, Container<BaseSegment<T>> const& segs,
+               RingPnt const& p0, RingPnt const& p1, double margin, std::vector<int> const& near,
+               RingSpans& out) {
+    out.clear();
+    SegBoxGrid::Box const q = RingLineBox(p0, p1);
+    double const r = double(region.limit) - margin;
+    double u0 = 0;
+    double u1 = 0;
+    for (int si : near) {
+        BaseSegment<T> const* src = si >= 0 && si < segs.Length() ? segs[si] : nullptr;
+        if (src == nullptr || !IsStraight(*src)) continue;
+        Vec3<T> s0;
+        Vec3<T> s1;
+        src->CalcPnt(s0, src->StartT());
+        src->CalcPnt(s1, src->EndT());
+        if (RingSpanNearSeg(p0, p1, RingOf(s0), RingOf(s1), r, u0, u1)) out.emplace_back(u0, u1);
+    }
+    double const inset = double(region.inset) + margin;
+    region.wgrid.ForEachIn(q, [&](int k) {
+        if (RingSpanInWedge(p0, p1, region.wedges[static_cast<size_t>(k)], inset, u0, u1))
+            out.emplace_back(u0, u1);
+    });
+    std::sort(out.begin(), out.end());
+    size_t m = 0;
+    for (size_t k = 0; k < out.size(); ++k) {
+        if (m > 0 && out[k].first < out[m - 1].second)
+            out[m - 1].second = std::max(out[m - 1].second, out[k].second);
+        else
+            out[m++] = out[k];
+    }
+    out.resize(m);
+}
+
+// Keeps of every offset segment of the ring only the pieces between its crossings that stay
+// at least |dist| (less a rounding margin) from the ring's source segments, judged at each
+// piece's middle. A record left without a piece keeps no offset.
+template <class T>
+void TrimRingByDistance(OLoopData<T>& data, int first, T dist, T tol) {
+    ObjectArray<OSeg<T>>& osegs = data.osegs;
+    Container<BaseSegment<T>>& segs = data.segs;
+    RingRegion<T> region;
+    BuildRingRegion(data, first, dist, tol, region);
+    T const limit = region.limit;
+    T const curvedLimit = region.curvedLimit;
+    T const inset = region.inset;
+    std::vector<int> const& sources = region.sources;
+    SegBoxGrid const& grid = region.grid;
+    std::vector<RingWedge> const& wedges = region.wedges;
+    SegBoxGrid const& wgrid = region.wgrid;
     // Strictly inside a wedge, farther than inset from each of its sides.
     auto inWedge = [&](Vec3<T> const& p) {
         bool in = false;
         wgrid.ForEachAt(double(p.x), double(p.y), [&](int k) {
             if (!in) in = RingInWedge(wedges[static_cast<size_t>(k)], RingOf(p), double(inset));
+        });
+        return in;
+    };
+
+    auto enterWedge = [&](BaseSegment<T> const& piece) {
+        Vec3<T> p0;
+        Vec3<T> p1;
+        piece.CalcPnt(p0, piece.StartT());
+        piece.CalcPnt(p1, piece.EndT());
+        RingPnt const a = RingOf(p0);
+        RingPnt const b = RingOf(p1);
+        double const margin = std::abs(double(dist)) * 1e-6;
+        bool in = false;
+        double u0 = 0;
+        double u1 = 0;
+        wgrid.ForEachIn(RingLineBox(a, b), [&](int k) {
+            if (!in)
+                in = RingSpanInWedge(a, b, wedges[static_cast<size_t>(k)], double(inset) + margin,
+                                     u0, u1);
         });
         return in;
     };
@@ -595,6 +698,8 @@ void TrimRingByDistance(OLoopData<T>& data, int first, T dist, T tol) {
             Vec3<T> mid;
             piece.CalcPnt(mid, (piece.StartT() + piece.EndT()) / T(2));
             if (inWedge(mid)) return true;
+            // The crossings deep inside a wedge were left out: a piece may pass through one.
+            if (IsStraight(piece) && enterWedge(piece)) return true;
         }
         if (IsStraight(piece)) {
             Vec3<T> p0;
@@ -803,9 +908,11 @@ void OffsetLoop<T>::IntersectOSeg(NewPntCnt& cnt, OLoopData<T>& data, T tol) {
     ObjectArray<OSeg<T>>& osegs = data.osegs;
     Container<SegCutEdg<T>>& edges = data.cutEdges;
     int const firstEdge = edges.Length();
+    std::vector<int> edgeSrc; // the source of each edge's record
     ForRing(osegs, firstOSeg, [&](int i) {
         BaseSegment<T>* seg = SegAt(data.segs, osegs[i].offsetSeg);
         if (seg == nullptr) return;
+        edgeSrc.push_back(RootSrc(osegs, i));
         std::unique_ptr<SegCutEdg<T>> edge(new SegCutEdg<T>(seg));
         edge->tag = osegs[i].offsetSide;
         int const n = edges.Length();
@@ -820,21 +927,85 @@ void OffsetLoop<T>::IntersectOSeg(NewPntCnt& cnt, OLoopData<T>& data, T tol) {
     if (byDistance) tol = RingTol(tol);
 
     // Only segments whose boxes meet can cross: the pairs come from a grid of the boxes, each
-    // pair once and in the order of the loop.
+    // pair once and in the order of the loop. A ring offset by one distance enters only the
+    // stretches of its lines outside the region it sweeps over: where spikes or teeth are
+    // narrower than the distance, their offsets cross each other far more often than the ring
+    // has points, and nearly all of those crossings lie deep inside that region.
+    int const nEdges = endEdge - firstEdge;
     std::vector<SegBoxGrid::Box> boxes;
-    boxes.reserve(static_cast<size_t>(endEdge - firstEdge));
-    for (int k = firstEdge; k < endEdge; ++k) boxes.push_back(BoxXY(*edges[k]->seg));
+    std::vector<int> boxEdge; // the edge of each box
+    boxes.reserve(static_cast<size_t>(nEdges));
+    boxEdge.reserve(static_cast<size_t>(nEdges));
+    std::vector<RingSpans> dead;
+    bool const prune = byDistance && sizeof(T) == sizeof(double);
+    if (prune) {
+        RingRegion<T> region;
+        BuildRingRegion(data, firstOSeg, dist, tol, region);
+        dead.resize(static_cast<size_t>(nEdges));
+        // The sources whose bands a line is tested against: those of the records around it.
+        constexpr int c_nearRecords = 12;
+        std::vector<int> near;
+        for (int k = 0; k < nEdges; ++k) {
+            BaseSegment<T>& seg = *edges[firstEdge + k]->seg;
+            if (!IsStraight(seg)) {
+                boxes.push_back(BoxXY(seg));
+                boxEdge.push_back(k);
+                continue;
+            }
+            Vec3<T> A0;
+            Vec3<T> A1;
+            seg.CalcPnt(A0, seg.StartT());
+            seg.CalcPnt(A1, seg.EndT());
+            RingPnt const p0 = RingOf(A0);
+            RingPnt const p1 = RingOf(A1);
+            // Far beyond the rounding of the spans and of the crossings' parameters.
+            double const margin =
+                std::abs(double(dist)) * 1e-6 +
+                1e-12 * std::max({std::abs(p0.x), std::abs(p0.y), std::abs(p1.x), std::abs(p1.y)});
+            near.clear();
+            for (int w = -c_nearRecords; w <= c_nearRecords; ++w) {
+                int const src = edgeSrc[static_cast<size_t>(((k + w) % nEdges + nEdges) % nEdges)];
+                if (std::find(near.begin(), near.end(), src) == near.end()) near.push_back(src);
+            }
+            RingSpans& d = dead[static_cast<size_t>(k)];
+            DeadSpans(region, data.segs, p0, p1, margin, near, d);
+            // The rest of the line, the points between spans and the ends outside them.
+            auto live = [&](double from, double to) {
+                RingPnt const pa{p0.x + from * (p1.x - p0.x), p0.y + from * (p1.y - p0.y)};
+                RingPnt const pb{p0.x + to * (p1.x - p0.x), p0.y + to * (p1.y - p0.y)};
+                boxes.push_back(RingLineBox(pa, pb));
+                boxEdge.push_back(k);
+            };
+            double from = 0;
+            for (auto const& [lo, hi] : d) {
+                if (from > 1) break;
+                if (hi <= from) continue;
+                if (lo >= from) live(from, std::min(lo, 1.0));
+                from = hi;
+            }
+            if (from <= 1) live(from, 1.0);
+        }
+    } else {
+        for (int k = 0; k < nEdges; ++k) {
+            boxes.push_back(BoxXY(*edges[firstEdge + k]->seg));
+            boxEdge.push_back(k);
+        }
+    }
     SegBoxGrid grid;
     grid.Build(boxes, static_cast<double>(tol) * 2);
     std::vector<std::pair<int, int>> pairs;
-    grid.ForEachPair([&pairs](int i, int j) { pairs.emplace_back(i, j); });
+    grid.ForEachPair([&](int i, int j) {
+        if (boxEdge[i] != boxEdge[j]) pairs.emplace_back(boxEdge[i], boxEdge[j]);
+    });
     std::sort(pairs.begin(), pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
     int const a = cnt.m_next;
     for (auto const& [i, j] : pairs) {
         SegCutEdg<T>& A = *edges[firstEdge + i];
         SegCutEdg<T>& B = *edges[firstEdge + j];
         if (byDistance && IsStraight(*A.seg) && IsStraight(*B.seg))
-            CrossRingLines(cnt, A, B, tol);
+            CrossRingLines(cnt, A, B, tol, prune ? &dead[static_cast<size_t>(i)] : nullptr,
+                           prune ? &dead[static_cast<size_t>(j)] : nullptr);
         else
             SegCutEdg<T>::IntersectSeg(cnt, A, B, true, e_PAxisPosZ, tol, tol);
     }

@@ -68,9 +68,8 @@ T RemoveThresh(S const& seg, unsigned i) {
 
 // Removes knots from the last interior one down to the first, each removal kept while the
 // result stays within tol of the unreduced segment, so that errors do not add up unseen; each
-// kept removal appends its record. A vector that is not periodic is reduced in place by the
-// local removal of KnotReduce.h; a periodic one, whose removals wrap around, on a working copy
-// that every refused removal restores.
+// kept removal appends its record. The removals run in place, by the local removal of
+// KnotReduce.h, on periodic vectors as on open ones.
 template <class S, class T, class P, class V>
 S* ReduceKnots(S const& seg, DynamicArray<KnotTopo<T>>& removed, EdgTopo const& edge, T tol) {
     auto* s = static_cast<S*>(seg.Clone());
@@ -87,35 +86,19 @@ S* ReduceKnots(S const& seg, DynamicArray<KnotTopo<T>>& removed, EdgTopo const& 
         rec.m_t = seg.m_knot[j];
         removed.Add(rec, 4);
     };
-    if (seg.m_knot[0] == seg.m_knot[p] && seg.m_cp.Length() > 0) {
-        KnotReducer<T, P> r(&seg.m_cp[0], seg.m_cp.Length(), &seg.m_knot[0], K, p);
-        for (int j = K - p - 2; j >= L; --j) {
-            // A removal the knot routine refuses changes nothing; it is no removed knot.
-            if (!r.Remove(j)) continue;
-            // A deviation that is not a number is not within any tolerance.
-            if (!(r.Deviation(seg, seg.m_knot, seg.m_closed, j) <= tol)) {
-                r.Undo();
-                continue;
-            }
-            record(j);
-        }
-        r.Export(s->m_cp, s->m_knot);
-        return s;
-    }
-    ObjectArray<P> keepCp;
-    BKnot<T> keepKnot;
+    if (seg.m_cp.Length() == 0) return s;
+    KnotReducer<T, P> r(&seg.m_cp[0], seg.m_cp.Length(), &seg.m_knot[0], K, p);
     for (int j = K - p - 2; j >= L; --j) {
-        keepCp = s->m_cp;
-        keepKnot = s->m_knot;
-        if (!RemoveKnotOnce<T, P, V>(s->m_cp, s->m_knot, j)) continue;
-        T const e = CalcRemoveKnotDev<T>(seg, *s, static_cast<unsigned>(j));
-        if (!(e <= tol)) {
-            s->m_cp = keepCp;
-            s->m_knot = keepKnot;
+        // A removal the knot routine refuses changes nothing; it is no removed knot.
+        if (!r.Remove(j)) continue;
+        // A deviation that is not a number is not within any tolerance.
+        if (!(r.Deviation(seg, seg.m_knot, seg.m_closed, j) <= tol)) {
+            r.Undo();
             continue;
         }
         record(j);
     }
+    r.Export(s->m_cp, s->m_knot);
     return s;
 }
 

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -306,6 +307,19 @@ bool GridSurface<T>::CalcCpMaxAngleIsoI(DynamicArray<int>& out, SurfEtp const& e
     // Not given (-1) counts as along the edge, as everywhere else an edge reference is read.
     bool const along = etp.m_orient == this->Orient() || etp.m_orient == e_CwAcw(-1);
     bool added = false;
+    // Which indexes the list holds already: a search of the list per corner would make a
+    // long, kinked row quadratic in its length.
+    thread_local std::vector<unsigned char> listed;
+    listed.assign(static_cast<std::size_t>(c), 0);
+    for (int k = 0; k < out.Length(); ++k)
+        if (out[k] >= 0 && out[k] < c) listed[static_cast<std::size_t>(out[k])] = 1;
+    auto addOnce = [&](int i) {
+        if (i < 0 || i >= c) return out.AddUnique(i, c);
+        if (listed[static_cast<std::size_t>(i)]) return false;
+        listed[static_cast<std::size_t>(i)] = 1;
+        out.Add(i, c);
+        return true;
+    };
     for (int f = 0; f < r; ++f) {
         Vec3<T> p0 = EdgUvPC(a, 0, f).CalcCp();
         Vec3<T> p1 = EdgUvPC(a, 1, f).CalcCp();
@@ -319,8 +333,7 @@ bool GridSurface<T>::CalcCpMaxAngleIsoI(DynamicArray<int>& out, SurfEtp const& e
             Vec3<T> const d2 = UnitLeg(p1, p2);
             if (!IsNear(p0, p1, tol) && !IsNear(p1, p2, tol)) {
                 T const cosine = std::clamp(Vec3<T>::AngleCos(d1, d2), T(-1), T(1));
-                if (std::acos(cosine) > angle)
-                    added = out.AddUnique(along ? j : c - 1 - j, c) || added;
+                if (std::acos(cosine) > angle) added = addOnce(along ? j : c - 1 - j) || added;
             }
             p0 = p1;
             p1 = p2;

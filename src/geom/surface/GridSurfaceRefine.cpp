@@ -126,17 +126,17 @@ void ShiftDir(G& grid, int p, int a, bool alongU) {
     }
 }
 
-// RemoveKnotsGrid on an open direction: every line of the grid reduced by local removal, which
-// removes each listed knot as RemoveSurKnotFnc does without moving the lines behind it, then the
-// grid rebuilt once. False, with nothing changed, for a periodic direction or a grid without
-// lines.
+// RemoveKnotsGrid: every line of the grid reduced by local removal, which removes each listed
+// knot as RemoveSurKnotFnc does (wrapping round the seam of a periodic direction) without
+// moving the lines behind it, then the grid rebuilt once. False, with nothing changed, for a
+// grid without lines.
 template <class T, class G>
 bool RemoveGridLocal(G& grid, BKnot<T>& knot, bool inV, DynamicArray<int> const& list) {
     using P = NurbsGridItem<G>;
     int const p = knot.Degree();
     int const count = inV ? grid.m_count_v : grid.m_count_u;
     int const across = inV ? grid.m_count_u : grid.m_count_v;
-    if (p < 0 || across < 1 || !RefineFitsCount(knot, count) || knot[0] != knot[p]) return false;
+    if (p < 0 || across < 1 || !RefineFitsCount(knot, count)) return false;
     auto at = [&grid, inV](int line, int i) -> P& { return inV ? grid[line][i] : grid[i][line]; };
     std::vector<KnotReducer<T, P>> lines;
     lines.reserve(static_cast<size_t>(across));

@@ -479,72 +479,44 @@ namespace {
 
 // The candidate knots (ascending indexes) that every iso curve of a row can lose together:
 // accepted one at a time from the last down, each against the unreduced curves, so that the
-// removals together stay within the tolerance; accepted comes out descending. An iso curve on
-// a periodic vector is reduced on working copies, the others by local removal.
+// removals together stay within the tolerance; accepted comes out descending. Every iso curve
+// is reduced by local removal, a periodic one as an open one.
 template <class T>
 void RowRemoveKnots(std::vector<std::unique_ptr<BaseSegment<T>>> const& isos,
                     DynamicArray<int> const& cand, T tol, DynamicArray<int>& accepted) {
-    bool periodic = false;
+    // An iso curve without a usable knot vector takes no removal at all.
     for (auto const& iso : isos) {
+        BKnot<T> const* k = iso->Knot();
+        if (!k || k->Degree() < 0 || k->Count() <= k->Degree()) return;
+    }
+    std::vector<KnotReducer<T, Vec4<T>>> work;
+    work.reserve(isos.size());
+    DynamicArray<Vec4<T>> pw;
+    for (auto const& iso : isos) {
+        bool rational = false;
+        pw.ReAlloc(iso->Count());
+        for (int i = 0; i < iso->Count(); ++i) {
+            iso->CalcPw4(pw[i], i);
+            rational = rational || pw[i].w != T(1);
+        }
         BKnot<T> const& k = *iso->Knot();
-        periodic = periodic || k.Degree() < 0 || k.Count() <= k.Degree() || k[0] != k[k.Degree()];
+        work.emplace_back(pw.m_buffer, pw.Length(), k.m_buffer, k.Count(), k.Degree(), rational);
     }
-    if (!periodic) {
-        std::vector<KnotReducer<T, Vec4<T>>> work;
-        work.reserve(isos.size());
-        DynamicArray<Vec4<T>> pw;
-        for (auto const& iso : isos) {
-            bool rational = false;
-            pw.ReAlloc(iso->Count());
-            for (int i = 0; i < iso->Count(); ++i) {
-                iso->CalcPw4(pw[i], i);
-                rational = rational || pw[i].w != T(1);
-            }
-            BKnot<T> const& k = *iso->Knot();
-            work.emplace_back(pw.m_buffer, pw.Length(), k.m_buffer, k.Count(), k.Degree(),
-                              rational);
-        }
-        for (int c = cand.Length() - 1; c >= 0; --c) {
-            int const idx = cand[c];
-            size_t done = 0;
-            bool ok = true;
-            for (; done < work.size() && ok; ++done) {
-                if (!work[done].Remove(idx)) break;
-                BaseSegment<T> const& iso = *isos[done];
-                ok = work[done].Deviation(iso, *iso.Knot(), iso.m_closed, idx) <= tol;
-            }
-            if (ok && done == work.size()) {
-                accepted.Add(idx, 8);
-                continue;
-            }
-            // The curves that lost the knot get it back (the last one too when it failed).
-            for (size_t k = done; k-- > 0;) work[k].Undo();
-        }
-        return;
-    }
-    std::vector<std::unique_ptr<BaseSegment<T>>> work;
-    for (auto const& s2 : isos) work.emplace_back(s2->Clone());
-    DynamicArray<int> one;
     for (int c = cand.Length() - 1; c >= 0; --c) {
         int const idx = cand[c];
-        std::vector<std::unique_ptr<BaseSegment<T>>> trial;
+        size_t done = 0;
         bool ok = true;
-        for (size_t k = 0; k < work.size() && ok; ++k) {
-            one.Reset();
-            one.Add(idx, 1);
-            BaseSegment<T>* t = work[k]->CloneRemoveKnots(one);
-            if (!t || !t->Knot() || t->Knot()->Count() != work[k]->Knot()->Count() - 1) {
-                delete t;
-                ok = false;
-                break;
-            }
-            trial.emplace_back(t);
-            T const dev = CalcRemoveKnotDev<T>(*isos[k], *t, static_cast<unsigned>(idx));
-            if (!(dev <= tol)) ok = false;
+        for (; done < work.size() && ok; ++done) {
+            if (!work[done].Remove(idx)) break;
+            BaseSegment<T> const& iso = *isos[done];
+            ok = work[done].Deviation(iso, *iso.Knot(), iso.m_closed, idx) <= tol;
         }
-        if (!ok) continue;
-        work.swap(trial);
-        accepted.Add(idx, 8);
+        if (ok && done == work.size()) {
+            accepted.Add(idx, 8);
+            continue;
+        }
+        // The curves that lost the knot get it back (the last one too when it failed).
+        for (size_t k = done; k-- > 0;) work[k].Undo();
     }
 }
 

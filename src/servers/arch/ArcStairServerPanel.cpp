@@ -20,7 +20,7 @@ constexpr auto c_arc_stair_rows = ServerRowsOf(
     RowLength(e_ArcStairCtlRadius, "Radius", AtToolSize(ArcToolSize::e_Radius)),
     RowAngle(e_ArcStairCtlAngle, "Angle", AtToolSize(ArcToolSize::e_Angle)),
     RowChoice(e_ArcStairCtl2D3D, "", AtTool(CsTool::e_DepthType)).Names(c_stair_dim_names),
-    RowLength(e_ArcStairCtlHeight, "Height", AtTool(CsTool::e_Depth)).Fold(ServerFold::Signed).When(&StairShownHeight).Then(&StairDepthTaken<st_ArcStairData>),
+    RowLength(e_ArcStairCtlHeight, "Height", AtTool(CsTool::e_Depth)).Fold(ServerFold::Signed).When(&StairShownHeight).Then(&StairDepthTaken<st_ArcStairData>).EndsGroup(),
     RowFlag(e_ArcStairCtlShowDim, "Show Dimension", AtOptSet(Opt::e_Stairs, StairsOpt::e_ArcShowDim)),
     RowFlag(e_ArcStairCtlShowAng, "Show Angle", AtOptSet(Opt::e_Stairs, StairsOpt::e_ArcShowAng)));
 // clang-format on
@@ -45,9 +45,7 @@ constexpr ServerForm<st_ArcStairData> c_arc_stair_form{c_arc_stair_rows, &ArcSta
 } // namespace
 
 void* PanelArcStair(void* inst) {
-    static std::vector<void*> const hints =
-        StairHints({}, {e_CtlSurface, e_CtlSidesPerSeg, e_ArcStairCtlHeight});
-    static ServerRowTables const tables(c_arc_stair_rows, hints);
+    static ServerRowTables const tables(c_arc_stair_rows, {});
     panelArcStair = ServerPanel(xpanfArcStair, tables.Desc(&GetArcStair, &SetArcStair, 0), inst);
     return panelArcStair;
 }

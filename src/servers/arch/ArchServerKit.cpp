@@ -283,10 +283,11 @@ bool ArchSetRoof(unsigned long id, void const* value) {
                                                     : RoofOpt::e_BackSlope;
         double const a = *static_cast<double const*>(value);
         if (!std::isfinite(a)) return true;
+        ServerRow const& row = *ServerFindRow(c_arch_roof_rows, id);
         if (Tag* tg = ArchRoofTag(tag))
             if (double* v = ServerTagDouble(tg)) {
                 tg->GetDirt();
-                *v = std::clamp(a, 0.0, std::numbers::pi / 2);
+                *v = std::clamp(a, row.clampLo, row.clampHi);
             }
         return true;
     }
@@ -341,17 +342,6 @@ bool ArchSetViewCtl(int& axis, unsigned long id, int v) {
     return false;
 }
 
-std::span<void* const> ArchViewHints() {
-    static void* const hints[] = {ServerHintWord(VH_XPHINT_POPUP_FUNCS),
-                                  ServerHintWord(e_CtlSurface),
-                                  ServerHintFunc(&get_surfcount),
-                                  ServerHintFunc(&get_surfname),
-                                  ServerHintWord(VH_XPHINT_GROUP_END),
-                                  ServerHintWord(e_CtlViewport),
-                                  nullptr};
-    return hints;
-}
-
 // ---- Railings ----------------------------------------------------------------------------------
 
 Tag* ArchPortAxisTag() {
@@ -395,16 +385,6 @@ void ArchWriteRailing(RailingObj& railing) {
 }
 
 // ---- Library shapes ----------------------------------------------------------------------------
-
-void ArchLibHints(std::vector<void*>& h, unsigned long thumbs, bool second) {
-    ServerLibHints(h, thumbs, second);
-}
-
-void ArchInstancesLibHints(std::vector<void*>& h) {
-    h.insert(h.end(), {ServerHintWord(VH_XPHINT_NAMES), ServerHintWord(c_arch_ctl_instances),
-                       ServerHintPtr(c_arch_instances_names), nullptr});
-    ArchLibHints(h, c_arch_lib_thumbs, false);
-}
 
 namespace {
 

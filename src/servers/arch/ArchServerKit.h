@@ -14,6 +14,7 @@
 #include "servers/frame/ToolServer.h"
 
 #include <cstddef>
+#include <numbers>
 #include <span>
 #include <vector>
 
@@ -129,15 +130,19 @@ enum e_ArchRoofCtl : unsigned long {
     e_RoofCtlBackSlope = 0x8656,
 };
 
+// A roof slope's row: stored clamped into 0 .. 90 degrees.
+constexpr ServerRow ArchRowSlope(unsigned long id, char const* label) {
+    return RowAngle(id, label).Clamp(0.0, std::numbers::pi / 2);
+}
 // The roof type's names and the roof rows of a roof tool's panel, served by ArchGetRoof and
 // ArchSetRoof.
 extern char const* const c_arch_roof_type_names[4];
 inline constexpr std::array<ServerRow, 5> c_arch_roof_rows{{
     RowChoice(e_RoofCtlType, "Roof Type").Names(c_arch_roof_type_names),
-    RowAngle(e_RoofCtlSideSlope, "Side Slope"),
+    ArchRowSlope(e_RoofCtlSideSlope, "Side Slope"),
     RowFlag(e_RoofCtlCustFrontBack, "Custom Front-Back"),
-    RowAngle(e_RoofCtlFrontSlope, "Front Slope"),
-    RowAngle(e_RoofCtlBackSlope, "Back Slope"),
+    ArchRowSlope(e_RoofCtlFrontSlope, "Front Slope"),
+    ArchRowSlope(e_RoofCtlBackSlope, "Back Slope"),
 }};
 
 // The options tree's "Roof" set; null before start-up.
@@ -195,13 +200,11 @@ void ArchViewFrame(int axis, CSys<double>& out);
 // counted from the end), so that only the six view axes are ever stored.
 void ArchSetViewAxis(int& axis, int v);
 // The frame's "Surface" row and the "Ground Viewport" row of such a tool's panel (the axis is
-// the record's), and the extra hints of its panel: the surface pop-up and a divider after the
-// viewport, ended by the 0 of the divider list.
+// the record's), a divider after the viewport.
 inline constexpr std::array<ServerRow, 2> c_arch_view_rows{{
     c_server_row_surface,
-    RowPop(e_CtlViewport, "Ground Viewport").Names(c_arch_paxis_names),
+    RowPop(e_CtlViewport, "Ground Viewport").Names(c_arch_paxis_names).EndsGroup(),
 }};
-std::span<void* const> ArchViewHints();
 // The "Ground Viewport" control of such a tool: the live value or null for another id; the
 // store, false for another id.
 void* ArchGetViewCtl(int& axis, unsigned long id);
@@ -297,15 +300,6 @@ bool ArchSetGround(unsigned long id, void* value);
 void ArchWriteRailing(RailingObj& railing);
 
 // ---- Library shapes ----------------------------------------------------------------------------
-
-// The hints of the block with its first control at `thumbs` (the shape, folder and rows controls
-// at +2, +0x10 and +0x20) on the panel's first library (glv.thumbLib) or its second
-// (glv.thumbLib2), not ended.
-void ArchLibHints(std::vector<void*>& hints, unsigned long thumbs, bool second);
-
-// The hints every library tool's panel starts with: the names of "Shape Instances", then the
-// block of its first library at 0x8510 (not ended).
-void ArchInstancesLibHints(std::vector<void*>& hints);
 
 // A library store over the sink on the legacy block's library record at offset (its descriptor),
 // rooted at the global "PresetPath", with its first descriptor current and read.

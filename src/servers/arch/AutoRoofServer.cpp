@@ -30,7 +30,7 @@ ServerToolFuncs s_auto_roof_tool = {{&DoneAutoRoof, &DrawAutoRoof, &HelpAutoRoof
 constexpr auto& AutoRoofData = ServerCalls<st_AutoRoofData>::Data;
 
 constexpr auto c_auto_roof_rows =
-    ServerRowsOf(c_arch_view_rows, RowAngle(e_AutoRoofCtlSlope, "Slope"),
+    ServerRowsOf(c_arch_view_rows, ArchRowSlope(e_AutoRoofCtlSlope, "Slope"),
                  RowCount(e_AutoRoofCtlMaxIter, "Max. Cycles").Range(1));
 
 // The roof's own cells: its side slope and its cycle count.
@@ -52,9 +52,10 @@ void* AutoRoofGetOwn(st_AutoRoofData& d, unsigned long id) {
 bool AutoRoofSetOwn(st_AutoRoofData& d, unsigned long id, void* value) {
     if (value == nullptr) return false;
     if (id == e_AutoRoofCtlSlope) {
-        // A roof slope lies within 0 .. pi/2, as with the other roofs.
+        // Clamped into the slope row's range first; the row's kind then stores it.
+        ServerRow const& row = *ServerFindRow(c_auto_roof_rows, id);
         double& a = *static_cast<double*>(value);
-        if (std::isfinite(a)) a = std::clamp(a, 0.0, std::numbers::pi / 2);
+        if (std::isfinite(a)) a = std::clamp(a, row.clampLo, row.clampHi);
     }
     if (id == e_AutoRoofCtlSlope || id == e_AutoRoofCtlMaxIter) {
         ServerRowStore(c_auto_roof_rows, id, AutoRoofTag(d, id), value);
@@ -159,7 +160,7 @@ char const* BuildAutoRoof(void* inst, st_MeshEditOp* op) {
 }
 
 void* PanelAutoRoof(void* inst) {
-    static ServerRowTables const tables(c_auto_roof_rows, ArchViewHints());
+    static ServerRowTables const tables(c_auto_roof_rows, {});
     void* panel = ServerPanel(s_auto_roof_xpanf, tables.Desc(&GetAutoRoof, &SetAutoRoof, 0), inst);
     LwLibPanelBind(s_auto_roof_xpanf, nullptr, nullptr, nullptr, nullptr);
     return panel;

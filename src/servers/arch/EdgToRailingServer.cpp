@@ -143,17 +143,11 @@ char const* BuildEdgToRailing(void* inst, st_MeshEditOp* op) {
 
 void EndEdgToRailing(void* inst, int /*keep*/) {
     st_EdgToRailingData& d = EdgRailData(inst);
-    d.snap->ResetGeom();
-    d.mesh->Reset(true);
-    d.tool->Reset();
-    ServerSaveOptions();
-    d.codes.test = VH_TEST_REBUILD;
+    ServerEndReset(nullptr, d.snap, nullptr, d.mesh, d.tool, d.codes, ServerEndSnap::Geometry);
 }
 
 void* PanelEdgToRailing(void* inst) {
-    static std::vector<void*> const hints = RailingPanelHints(
-        {ServerHintWord(VH_XPHINT_GROUP_END), ServerHintWord(e_CtlViewport), nullptr});
-    static ServerRowTables const tables(c_railing_rows, hints);
+    static ServerRowTables const tables(c_railing_rows, {});
     panelEdgToRailing = static_cast<XPanelId>(
         ServerPanel(xpanfEdgToRailing, tables.Desc(&GetEdgToRailing, &SetEdgToRailing, 0), inst));
     return panelEdgToRailing;

@@ -153,10 +153,6 @@ char const* BuildEdgToStair(void* inst, st_MeshEditOp* op) {
 
 void EndEdgToStair(void* inst, int /*keep*/) {
     st_EdgToStairData& d = EdgStairData(inst);
-    if (d.snap != nullptr) d.snap->ResetGeom();
-    if (d.primary != nullptr) d.primary->Reset(true);
-    if (d.tool != nullptr) d.tool->Reset();
     d.warned = 0;
-    ServerSaveOptions();
-    d.codes.test = VH_TEST_REBUILD;
+    ServerEndReset(nullptr, d.snap, nullptr, d.primary, d.tool, d.codes, ServerEndSnap::Geometry);
 }

@@ -18,15 +18,15 @@ namespace {
 constexpr auto c_edg_stair_rows = ServerRowsOf(
     c_server_row_sketch,
     c_server_row_surface,
-    c_arch_row_viewport,
+    c_arch_row_viewport.EndsGroup(),
     c_stair_row_geometry,
     c_stair_row_reduce,
-    c_stair_row_sides,
+    c_stair_row_sides.EndsGroup(),
     c_stair_row_type,
     c_stair_row_step_depth,
     c_stair_block_rows,
     RowLength(e_EdgToStairCtlHeight, "Total Height"),
-    RowFlag(e_EdgToStairCtlAuto, "Auto Edge Height"),
+    RowFlag(e_EdgToStairCtlAuto, "Auto Edge Height").EndsGroup(),
     RowFlag(e_EdgToStairCtlShowDim, "Show Dimension"));
 // clang-format on
 
@@ -86,9 +86,7 @@ constexpr ServerForm<st_EdgToStairData> c_edg_stair_form{c_edg_stair_rows, &EdgS
 } // namespace
 
 void* PanelEdgToStair(void* inst) {
-    static std::vector<void*> const hints =
-        StairHints({}, {e_CtlViewport, e_CtlSidesPerSeg, e_EdgToStairCtlAuto});
-    static ServerRowTables const tables(c_edg_stair_rows, hints);
+    static ServerRowTables const tables(c_edg_stair_rows, {});
     panelEdgToStair =
         ServerPanel(xpanfEdgToStair, tables.Desc(&GetEdgToStair, &SetEdgToStair, 0), inst);
     return panelEdgToStair;

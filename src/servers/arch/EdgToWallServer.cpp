@@ -28,7 +28,7 @@ ServerToolFuncs s_edgtowall_tool{{&DoneEdgToWall, &DrawEdgToWall, &HelpEdgToWall
 constexpr auto& EdgToWallData = ServerCalls<st_EdgToWallData>::Data;
 
 constexpr auto c_edgtowall_rows =
-    ServerRowsOf(c_server_row_sketch, c_server_row_surface, c_arch_row_viewport);
+    ServerRowsOf(c_server_row_sketch, c_server_row_surface, c_arch_row_viewport.EndsGroup());
 
 void* EdgToWallGetOwn(st_EdgToWallData& /*d*/, unsigned long id) {
     return ArchGetGround(id);
@@ -108,15 +108,11 @@ char const* BuildEdgToWall(void* inst, st_MeshEditOp* op) {
 
 void EndEdgToWall(void* inst, int /*keep*/) {
     st_EdgToWallData& d = EdgToWallData(inst);
-    d.snap->ResetGeom();
-    d.snapMesh->Reset(true);
-    d.tool->Reset();
-    ServerSaveOptions();
-    d.codes.test = VH_TEST_REBUILD;
+    ServerEndReset(nullptr, d.snap, d.snapMesh, nullptr, d.tool, d.codes, ServerEndSnap::Geometry);
 }
 
 void* PanelEdgToWall(void* inst) {
-    static ServerRowTables const tables(c_edgtowall_rows, ArchViewHints());
+    static ServerRowTables const tables(c_edgtowall_rows, {});
     panelEdgToWall = static_cast<XPanelId>(
         ServerPanel(xpanfEdgToWall, tables.Desc(&GetEdgToWall, &SetEdgToWall, 0), inst));
     return panelEdgToWall;

@@ -12,13 +12,9 @@ st_XPanelFuncs* xpanfElement = nullptr;
 
 namespace {
 
-constexpr auto c_element_rows = ServerRowsOf(c_server_lib_block_rows, c_arch_row_instances,
-                                             RowPosition(e_ElementCtlStart, "Start Point"),
-                                             RowPosition(e_ElementCtlEnd, "End Point"));
-
-void* const c_element_hints[] = {ServerHintWord(VH_XPHINT_GROUP_END),
-                                 ServerHintWord(c_server_lib_rows),
-                                 ServerHintWord(c_arch_ctl_instances), nullptr};
+constexpr auto c_element_rows = ServerRowsOf(
+    c_server_lib_block_rows, OnRow(c_server_lib_rows).EndsGroup(), c_arch_row_instances.EndsGroup(),
+    RowPosition(e_ElementCtlStart, "Start Point"), RowPosition(e_ElementCtlEnd, "End Point"));
 
 // The live position of a handle in work-plane coordinates; null without the handle.
 void* ElementHndPos(VectorTool& t, Hnd* h) {
@@ -69,13 +65,7 @@ constexpr ServerForm<st_ElementData> c_element_form{c_element_rows, &ElementGetO
 
 void* PanelElement(void* inst) {
     auto* d = static_cast<st_ElementData*>(inst);
-    static std::vector<void*> const extra = [] {
-        std::vector<void*> h;
-        ServerLibHints(h, c_server_lib_thumbs, false);
-        h.insert(h.end(), std::begin(c_element_hints), std::end(c_element_hints));
-        return h;
-    }();
-    static ServerRowTables const tables(c_element_rows, extra);
+    static ServerRowTables const tables(c_element_rows, {});
     st_XPanelFuncs* funcs = nullptr;
     void* panel = ServerPanel(funcs, tables.Desc(&GetElement, &SetElement, 0), inst);
     xpanfElement = funcs;

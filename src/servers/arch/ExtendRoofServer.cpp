@@ -144,7 +144,7 @@ char const* BuildExtendRoof(void* inst, st_MeshEditOp* op) {
 }
 
 void* PanelExtendRoof(void* inst) {
-    static ServerRowTables const tables(c_extend_roof_rows, ArchViewHints());
+    static ServerRowTables const tables(c_extend_roof_rows, {});
     void* panel =
         ServerPanel(s_extend_roof_xpanf, tables.Desc(&GetExtendRoof, &SetExtendRoof, 0), inst);
     LwLibPanelBind(s_extend_roof_xpanf, nullptr, nullptr, nullptr, nullptr);

@@ -17,25 +17,24 @@ bool FenceColumnOn(void* /*inst*/) {
     return FenceSetting(e_FenceColumnOn) != 0;
 }
 
-// The column library's block: the fence block's rows at their ids plus one.
+// The column library's block on the panel's second library.
 constexpr std::array<ServerRow, 4> FenceColumnLibRows() {
-    std::array<ServerRow, 4> rows = c_server_lib_block_rows;
-    for (ServerRow& r : rows) {
-        r = r.When(&FenceColumnOn);
-        r.id += 1;
-    }
+    std::array<ServerRow, 4> rows = c_server_lib_second_block_rows;
+    for (ServerRow& r : rows) r = r.When(&FenceColumnOn);
+    rows.back() = rows.back().EndsGroup();
     return rows;
 }
 constexpr std::array<ServerRow, 4> FenceLibRows() {
     std::array<ServerRow, 4> rows = c_server_lib_block_rows;
     for (ServerRow& r : rows) r = r.When(&FenceOn);
+    rows.back() = rows.back().EndsGroup();
     return rows;
 }
 
 // The depths may be typed either way: the sign picks the side the shapes stand out to.
 // clang-format off
 constexpr auto c_fence_rows = ServerRowsOf(
-    c_arch_row_instances,
+    c_arch_row_instances.EndsGroup(),
     RowFlag(e_FenceCtlFence, "Fence"),
     RowLength(e_FenceCtlFenceDepth, "Depth").Fold(ServerFold::Signed).When(&FenceOn),
     FenceLibRows(),
@@ -43,9 +42,13 @@ constexpr auto c_fence_rows = ServerRowsOf(
     RowLength(e_FenceCtlColumnDepth, "Depth").Fold(ServerFold::Signed).When(&FenceColumnOn),
     FenceColumnLibRows(),
     c_server_chain_head_rows,
+    OnRow(e_CtlChainClose).Click(&BtnFenceCloseClickFunc),
+    OnRow(e_CtlChainDelete).Click(&BtnFenceUndoClickFunc).EndsGroup(),
+    OnRow(e_CtlChainPos).EndsGroup(),
     c_server_chain_tail_rows,
+    OnRow(e_CtlChainAngle).EndsGroup(),
     RowFlag(e_FenceCtlLastSeg, "Last segment only"),
-    RowFlag(e_FenceCtlTerrain, "Project to terrain"),
+    RowFlag(e_FenceCtlTerrain, "Project to terrain").EndsGroup(),
     RowFlag(e_FenceCtlShowDist, "Show Distance"),
     RowFlag(e_FenceCtlShowAng, "Show Angle"));
 // clang-format on
@@ -136,23 +139,7 @@ using FenceButtons = ServerChainButtons<st_FenceData, &s_fence_funcs>;
 
 void* PanelFence(void* inst) {
     auto* d = static_cast<st_FenceData*>(inst);
-    static std::vector<void*> const extra = [] {
-        std::vector<void*> h;
-        ServerLibHints(h, c_server_lib_thumbs, false);
-        h.insert(h.end(),
-                 {ServerHintWord(VH_XPHINT_GROUP_END), ServerHintWord(c_server_lib_rows), nullptr});
-        ServerLibHints(h, e_FenceCtlColThumbs, true);
-        h.insert(h.end(),
-                 {ServerHintWord(VH_XPHINT_GROUP_END), ServerHintWord(e_FenceCtlColRows), nullptr,
-                  ServerHintWord(VH_XPHINT_BUTTON), ServerHintWord(e_CtlChainClose),
-                  ServerHintFunc(&BtnFenceCloseClickFunc), ServerHintWord(VH_XPHINT_BUTTON),
-                  ServerHintWord(e_CtlChainDelete), ServerHintFunc(&BtnFenceUndoClickFunc),
-                  ServerHintWord(VH_XPHINT_GROUP_END), ServerHintWord(c_arch_ctl_instances),
-                  ServerHintWord(e_FenceCtlTerrain), ServerHintWord(e_CtlChainDelete),
-                  ServerHintWord(e_CtlChainPos), ServerHintWord(e_CtlChainAngle), nullptr});
-        return h;
-    }();
-    static ServerRowTables const tables(c_fence_rows, extra);
+    static ServerRowTables const tables(c_fence_rows, {});
     panelFence = static_cast<XPanelId>(
         ServerPanel(s_fence_funcs, tables.Desc(&GetFence, &SetFence, e_CtlChainDelete), inst));
     // The thumbnail callbacks act on this server's two libraries.

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -32,7 +33,7 @@ void FloorFreezeTaken(void* /*inst*/) {
 // clang-format off
 constexpr auto c_floor_rows = ServerRowsOf(
     c_server_row_sketch,
-    c_server_row_surface.Popup(&get_surfcount, &get_surfname),
+    c_server_row_surface,
     RowPop(e_CtlViewport, "Ground Viewport").Names(c_arch_paxis_names).EndsGroup(),
     c_server_prim_row_geometry,
     RowLength(e_CtlFreezeErr, "Freeze Tolerance", AtOpt(Opt::e_FreezeErr)).When(&ServerPrimShowsBool).Then(&FloorFreezeTaken).EndsGroup(),
@@ -40,7 +41,7 @@ constexpr auto c_floor_rows = ServerRowsOf(
     RowFlag(e_FloorCtlReduce, "Reduce", AtOptSet(Opt::e_Floor, FloorObjOpt::e_Reduce)),
     RowCount(e_FloorCtlCount, "Count", AtOptSet(Opt::e_Floor, FloorObjOpt::e_Count)).Range(1),
     RowLength(e_FloorCtlOffset, "Offset", AtOptSet(Opt::e_Floor, FloorObjOpt::e_Offset)).Fold(ServerFold::Signed),
-    RowLength(e_FloorCtlOffsetTol, "Offset Tolerance").EndsGroup(),
+    RowLength(e_FloorCtlOffsetTol, "Offset Tolerance").Clamp(c_floor_limit, std::numeric_limits<double>::max()).EndsGroup(),
     RowChoice(e_FloorCtl2D3D, "Geom Mode", AtOptSet(Opt::e_Floor, FloorObjOpt::e_Mode2D3D)).Names(c_floor_geom_mode),
     RowLength(e_FloorCtlThickness, "Thickness", AtOptSet(Opt::e_Floor, FloorObjOpt::e_Thickness)).Fold(ServerFold::Signed).When(&FloorIs3D).EndsGroup(),
     c_server_uv_rows,
@@ -83,8 +84,11 @@ bool FloorSetOwn(st_FloorData& d, unsigned long id, void* value) {
         d.groundAxis = ServerWrapChoice(in, c_floor_axis_count);
         return true;
     case e_FloorCtlOffsetTol:
-        if (OptLeg* leg = options.m_obj; leg != nullptr && std::isfinite(ArchValueDouble(value)))
-            leg->SetDouble(c_floor_off_offset_tol, std::max(ArchValueDouble(value), c_floor_limit));
+        if (OptLeg* leg = options.m_obj; leg != nullptr && std::isfinite(ArchValueDouble(value))) {
+            ServerRow const& row = *ServerFindRow(c_floor_rows, id);
+            leg->SetDouble(c_floor_off_offset_tol,
+                           std::clamp(ArchValueDouble(value), row.clampLo, row.clampHi));
+        }
         return true;
     default:
         return ArchIsUVCtl(id) && ServerPrimPolygons() && ArchSetUV(c_arch_uv_floor, id, value);

@@ -107,9 +107,7 @@ char const* BuildFurniture(void* inst, st_MeshEditOp* op) {
 
 void EndFurniture(void* inst, int /*keep*/) {
     st_FurnitureData& d = FurnitureData(inst);
-    d.snap->FreeSnapObj();
+    // The mesh model keeps its materials: it is reset here rather than by the frame's End.
     d.mesh->Reset(false);
-    d.tool->Reset();
-    ServerSaveOptions();
-    d.codes.test = VH_TEST_REBUILD;
+    ServerEndReset(nullptr, d.snap, nullptr, nullptr, d.tool, d.codes);
 }

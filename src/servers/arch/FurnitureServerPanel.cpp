@@ -15,17 +15,14 @@ char const* const c_furniture_base_names[] = {"Center", "Corner", "Rotate", null
 // clang-format off
 constexpr auto c_furniture_rows = ServerRowsOf(
     c_server_lib_block_rows,
-    c_arch_row_instances,
+    OnRow(c_server_lib_rows).EndsGroup(),
+    c_arch_row_instances.EndsGroup(),
     RowChoice(e_FurnCtlBaseMode, "Base Mode").Names(c_furniture_base_names),
     RowPosition(e_FurnCtlCenter, "Center"),
     RowLength(e_FurnCtlWidth, "Width").Least(0),
     RowLength(e_FurnCtlHeight, "Height").Least(0).EndsGroup(),
     RowFlag(e_FurnCtlShowDim, "Show Dimension"));
 // clang-format on
-
-void* const c_furniture_hints[] = {ServerHintWord(VH_XPHINT_GROUP_END),
-                                   ServerHintWord(c_server_lib_rows),
-                                   ServerHintWord(c_arch_ctl_instances), nullptr};
 
 st_XPanelFuncs* s_furniture_funcs = nullptr;
 int s_furniture_show_dim = 0;
@@ -70,13 +67,7 @@ constexpr ServerForm<st_FurnitureData> c_furniture_form{c_furniture_rows, &Furni
 
 void* PanelFurniture(void* inst) {
     auto* d = static_cast<st_FurnitureData*>(inst);
-    static std::vector<void*> const extra = [] {
-        std::vector<void*> h;
-        ServerLibHints(h, c_server_lib_thumbs, false);
-        h.insert(h.end(), std::begin(c_furniture_hints), std::end(c_furniture_hints));
-        return h;
-    }();
-    static ServerRowTables const tables(c_furniture_rows, extra);
+    static ServerRowTables const tables(c_furniture_rows, {});
     panelFurniture = static_cast<XPanelId>(
         ServerPanel(s_furniture_funcs, tables.Desc(&GetFurniture, &SetFurniture, 0), inst));
     // The thumbnail callbacks act on this server's library.

@@ -23,9 +23,9 @@ bool LineStairHasWidth(void* inst) {
 // clang-format off
 constexpr auto c_line_stair_rows = ServerRowsOf(
     c_server_row_sketch,
-    c_server_row_surface,
+    c_server_row_surface.EndsGroup(),
     c_stair_row_type,
-    c_stair_row_reduce,
+    c_stair_row_reduce.EndsGroup(),
     c_stair_row_platf,
     c_stair_row_step_depth,
     c_stair_row_step_snap,
@@ -33,14 +33,15 @@ constexpr auto c_line_stair_rows = ServerRowsOf(
     RowChoice(e_LineStairCtlSide, "Side", AtTool(NetTool::e_Side)).Names(c_line_stair_side_names).Then(&LineStairSideTaken),
     RowLength(e_LineStairCtlWidth, "Width", AtTool(NetTool::e_Width)).Fold(ServerFold::Abs).When(&LineStairHasWidth),
     RowChoice(e_LineStairCtl2D3D, "", AtTool(CsTool::e_DepthType)).Names(c_stair_dim_names),
-    RowLength(e_LineStairCtlHeight, "Height", AtTool(CsTool::e_Depth)).Fold(ServerFold::Signed).When(&StairShownHeight).Then(&StairDepthTaken<st_LineStairData>),
+    RowLength(e_LineStairCtlHeight, "Height", AtTool(CsTool::e_Depth)).Fold(ServerFold::Signed).When(&StairShownHeight).Then(&StairDepthTaken<st_LineStairData>).EndsGroup(),
     RowFlag(e_CtlChainLocked, "Locked"),
     RowFlag(e_CtlChainAutoLock, "Auto Lock", AtCommon()),
-    RowButton(e_CtlChainClose, "Close"),
-    RowButton(e_CtlChainDelete, "Delete"),
+    RowButton(e_CtlChainClose, "Close").Click(&BtnLineStairCloseClickFunc),
+    RowButton(e_CtlChainDelete, "Delete").Click(&BtnLineStairUndoClickFunc).EndsGroup(),
     RowCount(e_CtlChainIndex, "Point"),
     RowPosition(e_CtlChainPos, "Position"),
     c_server_chain_tail_rows,
+    OnRow(e_CtlChainAngle).EndsGroup(),
     RowFlag(e_LineStairCtlShowDist, "Show Distance", AtOptSet(Opt::e_Stairs, StairsOpt::e_ChainShowDist)),
     RowFlag(e_LineStairCtlShowAng, "Show Angle", AtOptSet(Opt::e_Stairs, StairsOpt::e_ChainShowAng)),
     RowFlag(e_LineStairCtlShowId, "show point indexes", AtOptSet(Opt::e_Stairs, StairsOpt::e_ChainShowId)));
@@ -98,12 +99,7 @@ using LineStairButtons = ServerChainButtons<st_LineStairData, &xpanfLineStair>;
 } // namespace
 
 void* PanelLineStair(void* inst) {
-    static std::vector<void*> const hints = StairHints(
-        {ServerHintWord(VH_XPHINT_BUTTON), ServerHintWord(e_CtlChainClose),
-         ServerHintFunc(&BtnLineStairCloseClickFunc), ServerHintWord(VH_XPHINT_BUTTON),
-         ServerHintWord(e_CtlChainDelete), ServerHintFunc(&BtnLineStairUndoClickFunc)},
-        {e_CtlSurface, e_StairCtlReduce, e_LineStairCtlHeight, e_CtlChainDelete, e_CtlChainAngle});
-    static ServerRowTables const tables(c_line_stair_rows, hints);
+    static ServerRowTables const tables(c_line_stair_rows, {});
     panelLineStair = ServerPanel(xpanfLineStair,
                                  tables.Desc(&GetLineStair, &SetLineStair, e_CtlChainDelete), inst);
     return panelLineStair;

@@ -114,24 +114,24 @@ inline constexpr auto c_railing_rows = [] {
     return std::array<ServerRow, 38>{{
         c_server_row_sketch,
         c_server_row_surface,
-        RowPop(e_CtlViewport, "Ground Viewport").Names(c_arch_paxis_names),
-        RowPop(e_RailCtlPreset, "Railing Preset"),
+        RowPop(e_CtlViewport, "Ground Viewport").Names(c_arch_paxis_names).EndsGroup(),
+        RowPop(e_RailCtlPreset, "Railing Preset").Popup(&railing_popupcount, &railing_popupname),
         RowLength(e_RailCtlHigh, "High", at(R::e_High)).Fold(s),
         RowLength(e_RailCtlLow, "Low", at(R::e_Low)).Fold(s),
-        RowLength(e_RailCtlOffset, "Offset", at(R::e_Offset)).Fold(s),
+        RowLength(e_RailCtlOffset, "Offset", at(R::e_Offset)).Fold(s).EndsGroup(),
         RowChoice(e_RailCtlRail, "Railing", at(R::e_RailProfile)).Names(c_rail_profile_names),
         RowLength(e_RailCtlRailSize, "Size", at(R::e_RailSize)).When(&RailingShownSized<R::e_RailProfile>),
-        RowLength(e_RailCtlRailExtend, "Extend", at(R::e_RailExtend)).Fold(s).When(&RailingShownOn<R::e_RailProfile>),
+        RowLength(e_RailCtlRailExtend, "Extend", at(R::e_RailExtend)).Fold(s).When(&RailingShownOn<R::e_RailProfile>).EndsGroup(),
         RowChoice(e_RailCtlSubRail, "Sub-Rail", at(R::e_SubRailProfile)).Names(c_rail_profile_names),
         RowLength(e_RailCtlSubRailSize, "Size", at(R::e_SubRailSize)).When(&RailingShownSized<R::e_SubRailProfile>),
         RowLength(e_RailCtlSubRailExtend, "Extend", at(R::e_SubRailExtend)).Fold(s).When(&RailingShownOn<R::e_SubRailProfile>),
         RowLength(e_RailCtlSubRailHighDrift, "High Drift", at(R::e_SubRailHighDrift)).Fold(s).When(&RailingShownOn<R::e_SubRailProfile>),
         RowLength(e_RailCtlSubRailLowDrift, "Low Drift", at(R::e_SubRailLowDrift)).Fold(s).When(&RailingShownOn<R::e_SubRailProfile>),
-        RowCount(e_RailCtlSubRailCount, "Count", at(R::e_SubRailCount)).Range(1).When(&RailingShownOn<R::e_SubRailProfile>),
+        RowCount(e_RailCtlSubRailCount, "Count", at(R::e_SubRailCount)).Range(1).When(&RailingShownOn<R::e_SubRailProfile>).EndsGroup(),
         RowChoice(e_RailCtlPost, "Posts", at(R::e_Post)).Names(c_rail_profile_names),
         RowFlag(e_RailCtlPostLShape, "L-Shape", at(R::e_PostLShape)).When(&RailingShownOffset),
         RowLength(e_RailCtlPostSize, "Size", at(R::e_PostSize)).When(&RailingShownSized<R::e_Post>),
-        RowPop(e_RailCtlPostPlace, "Placement", at(R::e_PostPlace)).Names(c_rail_post_place_names).When(&RailingShownOn<R::e_Post>),
+        RowPop(e_RailCtlPostPlace, "Placement", at(R::e_PostPlace)).Names(c_rail_post_place_names).When(&RailingShownOn<R::e_Post>).EndsGroup(),
         RowChoice(e_RailCtlSubPost, "Sub-Posts", at(R::e_SubPost)).Names(c_rail_profile_names),
         RowFlag(e_RailCtlSubPostLShape, "L-Shape", at(R::e_SubPostLShape)).When(&RailingShownOffset),
         RowFlag(e_RailCtlSubPostStep, "Segment Step", at(R::e_SubPostStep)).When(&RailingShownOn<R::e_SubPost>),
@@ -142,7 +142,7 @@ inline constexpr auto c_railing_rows = [] {
         RowLength(e_RailCtlSubPostStartEndDrift, "Start-End Drift", at(R::e_SubPostStartEndDrift)).Fold(s).When(&RailingShownOn<R::e_SubPost>),
         RowChoice(e_RailCtlSubPostDivide, "Divide", at(R::e_SubPostDivide)).Names(c_rail_divide_names).When(&RailingShownOn<R::e_SubPost>),
         RowLength(e_RailCtlSubPostDistance, "Distance (aprox)", at(R::e_SubPostDistance)).When(&RailingShownDivide<0>),
-        RowCount(e_RailCtlSubPostCount, "Count", at(R::e_SubPostCount)).Range(1).When(&RailingShownDivide<1>),
+        RowCount(e_RailCtlSubPostCount, "Count", at(R::e_SubPostCount)).Range(1).When(&RailingShownDivide<1>).EndsGroup(),
         RowFlag(e_RailCtlFill, "Filling", at(R::e_Fill)),
         RowLength(e_RailCtlFillThickness, "Thickness", at(R::e_FillThickness)).When(&RailingShownOn<R::e_Fill>),
         RowPop(e_RailCtlFillH, "Filling H", at(R::e_FillH)).Names(c_rail_fill_h_names).When(&RailingShownOn<R::e_Fill>),
@@ -153,9 +153,6 @@ inline constexpr auto c_railing_rows = [] {
     }};
 }();
 // clang-format on
-// The extra hints both railing panels give those rows (the surface and preset pop-ups, the
-// dividers), then `own` (the panel's dividers after the block's, its own entries), not ended.
-std::vector<void*> RailingPanelHints(std::vector<void*> const& own);
 // The rows that no option holds: the live value or null; the store, false for another id.
 void* RailingGetOwn(unsigned long id);
 bool RailingSetOwn(unsigned long id, void* value);

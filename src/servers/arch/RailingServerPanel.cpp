@@ -42,16 +42,12 @@ bool RailingShowsWeight(void* /*inst*/) {
 // clang-format off
 constexpr auto c_railing_line_rows = ServerRowsOf(
     c_railing_rows,
+    OnRow(e_RailCtlFillStartEndDrift).EndsGroup(),
     RowChoice(e_RailCtlMode, "Mode", AtOptSet(Opt::e_LineRailing, LineRailingOpt::e_Mode)).Names(c_rail_mode_names),
     RowFlag(e_RailCtlShowDist, "Show Distance", AtOptSet(Opt::e_LineRailing, LineRailingOpt::e_ShowDist)),
     RowFlag(e_RailCtlShowAng, "Show Angle", AtOptSet(Opt::e_LineRailing, LineRailingOpt::e_ShowAng)),
     RowFlag(e_RailCtlShowWght, "Show Weight", AtOptSet(Opt::e_LineRailing, LineRailingOpt::e_ShowWght)).When(&RailingShowsWeight));
 // clang-format on
-
-// The controls followed by a divider in both railing panels.
-constexpr unsigned long c_rail_dividers[] = {e_CtlViewport,       e_RailCtlOffset,
-                                             e_RailCtlRailExtend, e_RailCtlSubRailCount,
-                                             e_RailCtlPostPlace,  e_RailCtlSubPostCount};
 
 void* RailingLineGetOwn(st_RailingData& /*d*/, unsigned long id) {
     return RailingGetOwn(id);
@@ -72,19 +68,6 @@ int RailingInt(int tag) {
 
 bool RailingShownOffset(void* /*inst*/) {
     return ServerPrimOptDouble(Opt::e_Railing, RailingOpt::e_Offset) != 0.0;
-}
-
-std::vector<void*> RailingPanelHints(std::vector<void*> const& own) {
-    std::vector<void*> h = {
-        ServerHintWord(VH_XPHINT_POPUP_FUNCS), ServerHintWord(e_CtlSurface),
-        ServerHintFunc(&get_surfcount),        ServerHintFunc(&get_surfname),
-        ServerHintWord(VH_XPHINT_POPUP_FUNCS), ServerHintWord(e_RailCtlPreset),
-        ServerHintFunc(&railing_popupcount),   ServerHintFunc(&railing_popupname),
-        ServerHintWord(VH_XPHINT_GROUP_END)};
-    for (unsigned long id : c_rail_dividers) h.push_back(ServerHintWord(id));
-    h.push_back(nullptr);
-    h.insert(h.end(), own.begin(), own.end());
-    return h;
 }
 
 void* RailingGetOwn(unsigned long id) {
@@ -114,10 +97,7 @@ bool RailingSetOwn(unsigned long id, void* value) {
 }
 
 void* PanelRailing(void* inst) {
-    static std::vector<void*> const hints =
-        RailingPanelHints({ServerHintWord(VH_XPHINT_GROUP_END), ServerHintWord(e_CtlViewport),
-                           ServerHintWord(e_RailCtlFillStartEndDrift), nullptr});
-    static ServerRowTables const tables(c_railing_line_rows, hints);
+    static ServerRowTables const tables(c_railing_line_rows, {});
     return ServerPanel(xpanfRailing, tables.Desc(&GetRailing, &SetRailing, 0), inst);
 }
 

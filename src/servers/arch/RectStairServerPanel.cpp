@@ -20,18 +20,18 @@ char const* const c_rect_stair_mode_names[] = {"Center", "Corner", "Rotate", nul
 // clang-format off
 constexpr auto c_rect_stair_rows = ServerRowsOf(
     c_server_row_sketch,
-    c_server_row_surface,
+    c_server_row_surface.EndsGroup(),
     c_stair_row_type,
-    c_stair_row_reduce,
+    c_stair_row_reduce.EndsGroup(),
     c_stair_row_step_depth,
     c_stair_row_step_snap,
     c_stair_block_rows,
     RowChoice(e_RectStairCtlMode, "Rect Mode").Names(c_rect_stair_mode_names),
-    RowPop(e_CtlSizePreset, "Size Preset"),
+    RowPop(e_CtlSizePreset, "Size Preset").Popup(&rectstarsize_popupcount, &rectstarsize_popupname),
     RowLength(e_RectStairCtlWidth, "Width"),
     RowLength(e_RectStairCtlLength, "Length"),
     RowChoice(e_RectStairCtl2D3D, "", AtTool(CsTool::e_DepthType)).Names(c_stair_dim_names),
-    RowLength(e_RectStairCtlHeight, "Height", AtTool(CsTool::e_Depth)).Fold(ServerFold::Signed).When(&StairShownHeight).Then(&StairDepthTaken<st_RectangleStairData>),
+    RowLength(e_RectStairCtlHeight, "Height", AtTool(CsTool::e_Depth)).Fold(ServerFold::Signed).When(&StairShownHeight).Then(&StairDepthTaken<st_RectangleStairData>).EndsGroup(),
     RowFlag(e_RectStairCtlShowDim, "Show Dimension", AtOptSet(Opt::e_Stairs, StairsOpt::e_RectShowDim)));
 // clang-format on
 
@@ -63,11 +63,7 @@ void* PanelRectangleStair(void* inst) {
         else
             rectstair_sizeSL = SSlave<Cell>();
     }
-    static std::vector<void*> const hints = StairHints(
-        {ServerHintWord(VH_XPHINT_POPUP_FUNCS), ServerHintWord(e_CtlSizePreset),
-         ServerHintFunc(&rectstarsize_popupcount), ServerHintFunc(&rectstarsize_popupname)},
-        {e_CtlSurface, e_StairCtlReduce, e_RectStairCtlHeight});
-    static ServerRowTables const tables(c_rect_stair_rows, hints);
+    static ServerRowTables const tables(c_rect_stair_rows, {});
     panelRectangleStair = ServerPanel(xpanfRectangleStair,
                                       tables.Desc(&GetRectangleStair, &SetRectangleStair, 0), inst);
     return panelRectangleStair;

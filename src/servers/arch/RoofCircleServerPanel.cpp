@@ -23,9 +23,9 @@ constexpr int c_roof_circle_min_sides = 3;
 // clang-format off
 constexpr auto c_roof_circle_rows = ServerRowsOf(
     c_server_row_sketch,
-    c_server_row_surface.Popup(&get_surfcount, &get_surfname).EndsGroup(),
+    c_server_row_surface.EndsGroup(),
     RowChoice(e_RoofCircleCtlTipEdge, "Mode", AtOptSet(Opt::e_NGonRoof, NGonRoofObjOpt::e_TipEdge)).Names(c_roof_circle_tip_names),
-    RowAngle(e_RoofCtlSideSlope, "Slope"),
+    ArchRowSlope(e_RoofCtlSideSlope, "Slope"),
     RowCount(e_RoofCircleCtlSides, "Edge Count", AtOptSet(Opt::e_NGonRoof, NGonRoofObjOpt::e_Sides)).Range(c_roof_circle_min_sides).EndsGroup(),
     RowChoice(e_RoofCircleCtlBaseMode, "Base Mode").Names(c_roof_circle_base_names).Buttons(),
     RowPosition(e_RoofCircleCtlCenter, "Center"),

@@ -26,29 +26,21 @@ void RoofLineSideTaken(void* inst) {
 // clang-format off
 constexpr auto c_roof_line_rows = ServerRowsOf(
     c_server_row_sketch,
-    c_server_row_surface.Popup(&get_surfcount, &get_surfname).EndsGroup(),
+    c_server_row_surface.EndsGroup(),
     RowChoice(e_RoofLineCtlSide, "Side", AtTool(NetTool::e_Side)).Names(c_roof_line_side_names).Then(&RoofLineSideTaken),
     RowLength(e_RoofLineCtlWidth, "Width", AtTool(NetTool::e_Width)).Fold(ServerFold::Abs).EndsGroup(),
     c_arch_roof_rows,
+    OnRow(e_RoofCtlBackSlope).EndsGroup(),
     c_server_chain_head_rows,
+    OnRow(e_CtlChainClose).Click(&BtnRoofLineCloseClickFunc),
+    OnRow(e_CtlChainDelete).Click(&BtnRoofLineUndoClickFunc).EndsGroup(),
     c_server_chain_tail_rows,
+    OnRow(e_CtlChainAngle).EndsGroup(),
     c_server_uv_rows,
     RowFlag(e_RoofLineCtlShowId, "Show Point Index"),
     RowFlag(e_RoofLineCtlShowDist, "Show Distance"),
     RowFlag(e_RoofLineCtlShowAng, "Show Angle"));
 // clang-format on
-
-void* const c_roof_line_hints[] = {ServerHintWord(VH_XPHINT_BUTTON),
-                                   ServerHintWord(e_CtlChainClose),
-                                   ServerHintFunc(&BtnRoofLineCloseClickFunc),
-                                   ServerHintWord(VH_XPHINT_BUTTON),
-                                   ServerHintWord(e_CtlChainDelete),
-                                   ServerHintFunc(&BtnRoofLineUndoClickFunc),
-                                   ServerHintWord(VH_XPHINT_GROUP_END),
-                                   ServerHintWord(e_RoofCtlBackSlope),
-                                   ServerHintWord(e_CtlChainDelete),
-                                   ServerHintWord(e_CtlChainAngle),
-                                   nullptr};
 
 // The helper control's flag; -1 for another id.
 int RoofLineFlagOf(unsigned long id) {
@@ -102,7 +94,7 @@ using RoofLineButtons = ServerChainButtons<st_RoofLineData, &xpanfRoofLine>;
 } // namespace
 
 void* PanelRoofLine(void* inst) {
-    static ServerRowTables const tables(c_roof_line_rows, c_roof_line_hints);
+    static ServerRowTables const tables(c_roof_line_rows, {});
     return ServerPanel(xpanfRoofLine, tables.Desc(&GetRoofLine, &SetRoofLine, e_CtlChainDelete),
                        inst);
 }

@@ -26,8 +26,9 @@ char const* const c_roof_rect_base_names[] = {"Center", "Corner", "Rotate", null
 // clang-format off
 constexpr auto c_roof_rect_rows = ServerRowsOf(
     c_server_row_sketch,
-    c_server_row_surface.Popup(&get_surfcount, &get_surfname).EndsGroup(),
+    c_server_row_surface.EndsGroup(),
     c_arch_roof_rows,
+    OnRow(e_RoofCtlBackSlope).EndsGroup(),
     RowChoice(e_RoofRectCtlBaseMode, "Base Mode").Names(c_roof_rect_base_names),
     RowPop(e_CtlSizePreset, "Size Preset").Popup(&rectroofsize_popupcount, &rectroofsize_popupname),
     RowLength(e_RoofRectCtlWidth, "Width").Least(0),
@@ -35,9 +36,6 @@ constexpr auto c_roof_rect_rows = ServerRowsOf(
     c_server_uv_rows,
     RowFlag(e_RoofRectCtlShowDim, "Show Dimension", AtOptSet(Opt::e_Roof, RoofOpt::e_RectShowDim)));
 // clang-format on
-
-void* const c_roof_rect_hints[] = {ServerHintWord(VH_XPHINT_GROUP_END),
-                                   ServerHintWord(e_RoofCtlBackSlope), nullptr};
 
 PopupCellManager* RoofRectPresets() {
     return ServerSizePresets(rectangle_sizeSL);
@@ -72,7 +70,7 @@ void* PanelRoofRectangle(void* inst) {
         RectToolSize* size = static_cast<st_RoofRectangleData*>(inst)->tool->SizeM();
         rectangle_sizeSL = size;
     }
-    static ServerRowTables const tables(c_roof_rect_rows, c_roof_rect_hints);
+    static ServerRowTables const tables(c_roof_rect_rows, {});
     panelRoofRectangle =
         ServerPanel(xpanfRoofRectangle, tables.Desc(&GetRoofRectangle, &SetRoofRectangle, 0), inst);
     return panelRoofRectangle;

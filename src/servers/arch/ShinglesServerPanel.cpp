@@ -28,40 +28,48 @@ bool ShinglesNotScaling(void* inst) {
 }
 
 // The preset's distances are stored as typed (an overhang or offset may be negative); the
-// drift is a share of the column pitch.
+// drift is a share of the column pitch, at most all of it.
 constexpr ServerRow ShinglesDistance(unsigned long id, char const* label) {
     return RowLength(id, label).Fold(ServerFold::Signed);
 }
 
+// The library block; its thumbnails keep the host's own area style.
+constexpr std::array<ServerRow, 4> ShinglesLibRows() {
+    std::array<ServerRow, 4> rows = c_server_lib_block_rows;
+    rows[0].areaStyle = 0;
+    return rows;
+}
+
 // clang-format off
 constexpr auto c_shingles_rows = ServerRowsOf(
-    RowPop(c_shinglePresetPopupId, "Preset"),
-    RowButton(c_shingleSaveId, "Save"),
-    RowButton(c_shingleDeleteId, "Delete"),
-    RowPop(c_shingleLibraryPopupId, "Library"),
-    RowButton(c_shingleNewLibId, "New"),
-    RowButton(c_shingleDelLibId, "Delete").EndsGroup(),
+    RowPop(c_shinglePresetPopupId, "Preset").Popup(&PopCnt_preset_P, &PopFnc_preset_P),
+    RowButton(c_shingleSaveId, "Save").Click(&Btn_savePreset_P),
+    RowButton(c_shingleDeleteId, "Delete").Click(&Btn_delPreset_P),
+    RowPop(c_shingleLibraryPopupId, "Library").Popup(&PopCnt_dir_P, &PopFnc_dir_P),
+    RowButton(c_shingleNewLibId, "New").Click(&Btn_newlib_P),
+    RowButton(c_shingleDelLibId, "Delete").Click(&Btn_dellib_P).EndsGroup(),
     RowPop(e_ShinglesCtlShapeList, "Shape List").Popup(&PopCnt_ToolList, &PopFnc_ToolList),
     RowButton(e_ShinglesCtlListAdd, "add").Click(&Btn_ToolList_Add),
     RowButton(e_ShinglesCtlListReplace, "Replace").Click(&Btn_ToolList_Replace),
     RowButton(e_ShinglesCtlListRemove, "Remove").Click(&Btn_ToolList_Remove).EndsGroup(),
-    c_server_lib_block_rows,
+    ShinglesLibRows(),
+    OnRow(c_shinglePreviewRowsId).Least(1).EndsGroup(),
     RowFlag(e_ShinglesCtlScaling, "Allow Shingle Scaling"),
     RowFlag(e_ShinglesCtlOverlayYFix, "Fix Overlay Y").When(&ShinglesNotScaling),
     ShinglesDistance(e_ShinglesCtlOverlayX, "Overlay X"),
-    RowPercent(e_ShinglesCtlDriftX, "Drift X"),
-    ShinglesDistance(e_ShinglesCtlOverhangX, "Overhang X"),
+    RowPercent(e_ShinglesCtlDriftX, "Drift X").Clamp(0.0, 1.0),
+    ShinglesDistance(e_ShinglesCtlOverhangX, "Overhang X").EndsGroup(),
     ShinglesDistance(e_ShinglesCtlOverlayY, "Overlay Y"),
-    ShinglesDistance(e_ShinglesCtlOverhangY, "Overhang Y"),
+    ShinglesDistance(e_ShinglesCtlOverhangY, "Overhang Y").EndsGroup(),
     ShinglesDistance(e_ShinglesCtlOverlayTop, "Top Overlay"),
     ShinglesDistance(e_ShinglesCtlOverhangTop, "Top Overhang"),
-    ShinglesDistance(e_ShinglesCtlOffsetTop, "Top Offset"),
+    ShinglesDistance(e_ShinglesCtlOffsetTop, "Top Offset").EndsGroup(),
     ShinglesDistance(e_ShinglesCtlOverlaySlope, "Slope Overlay"),
-    ShinglesDistance(e_ShinglesCtlOffsetSlope, "Slope Offset"),
+    ShinglesDistance(e_ShinglesCtlOffsetSlope, "Slope Offset").EndsGroup(),
     ShinglesDistance(e_ShinglesCtlOverlayBarge, "Barge Overlay"),
     ShinglesDistance(e_ShinglesCtlOverhangBarge, "Barge Overhang"),
-    ShinglesDistance(e_ShinglesCtlOffsetBarge, "Barge Offset"),
-    ShinglesDistance(e_ShinglesCtlInnerOffset, "Inner Offset"));
+    ShinglesDistance(e_ShinglesCtlOffsetBarge, "Barge Offset").EndsGroup(),
+    ShinglesDistance(e_ShinglesCtlInnerOffset, "Inner Offset").EndsGroup());
 // clang-format on
 
 // The preset value each distance row shows, by its id.
@@ -85,25 +93,6 @@ constexpr ShinglesValue c_shingles_values[] = {
     {e_ShinglesCtlOffsetBarge, e_ValOffsetBarge},
     {e_ShinglesCtlInnerOffset, e_ValInnerOffset},
 };
-
-std::vector<void*> const& ShinglesHints() {
-    static std::vector<void*> const hints = [] {
-        std::vector<void*> h;
-        LwShingleLibHints(h);
-        void* const words[] = {ServerHintWord(VH_XPHINT_GROUP_END),
-                               ServerHintWord(c_shinglePreviewRowsId),
-                               ServerHintWord(e_ShinglesCtlOverhangX),
-                               ServerHintWord(e_ShinglesCtlOverhangY),
-                               ServerHintWord(e_ShinglesCtlOffsetTop),
-                               ServerHintWord(e_ShinglesCtlOffsetSlope),
-                               ServerHintWord(e_ShinglesCtlOffsetBarge),
-                               ServerHintWord(e_ShinglesCtlInnerOffset),
-                               nullptr};
-        h.insert(h.end(), std::begin(words), std::end(words));
-        return h;
-    }();
-    return hints;
-}
 
 // The preset value a distance row shows; -1 for another id.
 int ShinglesValueOf(unsigned long id) {
@@ -191,7 +180,9 @@ bool ShinglesSetOwn(st_ShinglesData& d, unsigned long id, void* value) {
         ArchStoreInt(ArchSetTag(*d.shapes, BShapeLibrary::e_DirIndex), in);
         return true;
     case c_shinglePreviewRowsId:
-        if (st_LIB_OPTIONS* r = ShinglesRecord(d.shapes)) r->previewRows = std::max(in, 1);
+        if (st_LIB_OPTIONS* r = ShinglesRecord(d.shapes))
+            if (ServerRow const* row = ServerFindRow(c_shingles_rows, id))
+                r->previewRows = ServerFoldCount(in, row->lo, row->hi);
         return true;
     case e_ShinglesCtlScaling:
     case e_ShinglesCtlOverlayYFix: {
@@ -206,7 +197,7 @@ bool ShinglesSetOwn(st_ShinglesData& d, unsigned long id, void* value) {
         if (v < 0 || r == nullptr) return false;
         double x = ArchValueDouble(value);
         if (!ServerFoldLength(x, r->fold)) return true;
-        preset.m_values[v] = v == e_ValDriftX ? std::min(x, 1.0) : x;
+        preset.m_values[v] = r->clamps ? std::clamp(x, r->clampLo, r->clampHi) : x;
         return true;
     }
     }
@@ -219,7 +210,7 @@ constexpr ServerForm<st_ShinglesData> c_shingles_form{c_shingles_rows, &Shingles
 
 void* PanelShingle(void* inst) {
     auto* d = static_cast<st_ShinglesData*>(inst);
-    static ServerRowTables const tables(c_shingles_rows, ShinglesHints());
+    static ServerRowTables const tables(c_shingles_rows, {});
     panelShingle =
         ServerPanel(s_shingles_xpanf, tables.Desc(&GetShinglePanel, &SetShinglePanel, 0), inst);
     // The library callbacks act on this tool's libraries and preset.

@@ -15,7 +15,7 @@ constexpr auto c_spiral_stair_rows = ServerRowsOf(
     RowLength(e_SpiralStairCtlOuter, "Outer Radius", AtTool(AngleTool::e_Radius)),
     RowPercent(e_SpiralStairCtlInner, "Inner Radius", AtTool(AngleTool::e_Scale)),
     RowChoice(e_SpiralStairCtl2D3D, "", AtTool(CsTool::e_DepthType)).Names(c_stair_dim_names),
-    RowLength(e_SpiralStairCtlHeight, "Height", AtTool(CsTool::e_Depth)).Fold(ServerFold::Signed).When(&StairShownHeight).Then(&StairDepthTaken<st_SpiralStairData>),
+    RowLength(e_SpiralStairCtlHeight, "Height", AtTool(CsTool::e_Depth)).Fold(ServerFold::Signed).When(&StairShownHeight).Then(&StairDepthTaken<st_SpiralStairData>).EndsGroup(),
     RowFlag(e_SpiralStairCtlShowDim, "Show Dimension", AtOptSet(Opt::e_Stairs, StairsOpt::e_SpiralShowDim)),
     RowFlag(e_SpiralStairCtlShowAng, "Show Angle", AtOptSet(Opt::e_Stairs, StairsOpt::e_SpiralShowAng)));
 // clang-format on
@@ -34,9 +34,7 @@ constexpr ServerForm<st_SpiralStairData> c_spiral_stair_form{
 } // namespace
 
 void* PanelSpiralStair(void* inst) {
-    static std::vector<void*> const hints =
-        StairHints({}, {e_CtlSurface, e_CtlSidesPerSeg, e_SpiralStairCtlHeight});
-    static ServerRowTables const tables(c_spiral_stair_rows, hints);
+    static ServerRowTables const tables(c_spiral_stair_rows, {});
     panelSpiralStair =
         ServerPanel(xpanfSpiralStair, tables.Desc(&GetSpiralStair, &SetSpiralStair, 0), inst);
     return panelSpiralStair;

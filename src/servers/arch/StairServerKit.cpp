@@ -36,8 +36,8 @@ namespace {
 
 // The legacy block's division count shared by the stair, fillet and legacy freeze tools.
 constexpr std::size_t c_stair_off_sides = 1400;
-constexpr int c_stair_sides_min = 2;
-constexpr int c_stair_sides_max = 512;
+constexpr int c_stair_sides_min = c_stair_row_sides.lo;
+constexpr int c_stair_sides_max = c_stair_row_sides.hi;
 // The view axes a ground axis names.
 constexpr int c_stair_axis_count = 6;
 
@@ -49,32 +49,6 @@ Tag* StairSetTag(int set, int tag) {
 }
 
 } // namespace
-
-// ---- Hints -------------------------------------------------------------------------------------
-
-std::vector<void*> StairHints(std::vector<void*> const& own,
-                              std::vector<unsigned long> const& dividers) {
-    std::vector<void*> h = {ServerHintWord(VH_XPHINT_POPUP_FUNCS),
-                            ServerHintWord(e_CtlSurface),
-                            ServerHintFunc(&get_surfcount),
-                            ServerHintFunc(&get_surfname),
-                            ServerHintWord(VH_XPHINT_POPUP_FUNCS),
-                            ServerHintWord(e_StairCtlRailPreset),
-                            ServerHintFunc(&railing_popupcount),
-                            ServerHintFunc(&railing_popupname),
-                            ServerHintWord(VH_XPHINT_MINIMUM),
-                            ServerHintWord(e_StairCtlBeamCount),
-                            ServerHintWord(1)};
-    h.insert(h.end(), own.begin(), own.end());
-    h.push_back(ServerHintWord(VH_XPHINT_GROUP_END));
-    for (unsigned long id : {e_StairCtlRailOffset, e_StairCtlBeamOffset, e_StairCtlStepOffset})
-        h.push_back(ServerHintWord(id));
-    for (unsigned long id : dividers)
-        if (id != e_StairCtlRailOffset && id != e_StairCtlBeamOffset && id != e_StairCtlStepOffset)
-            h.push_back(ServerHintWord(id));
-    h.push_back(nullptr);
-    return h;
-}
 
 // ---- Options ------------------------------------------------------------------------------------
 

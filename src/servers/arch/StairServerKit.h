@@ -22,6 +22,7 @@
 #include "objects/railing/RailingOpt.h"
 #include "objects/stair/StepsOpt.h"
 #include "options/Opt.h"
+#include "servers/arch/ArchServerKit.h"
 #include "servers/frame/ServerRecords.h"
 #include "servers/frame/ToolServer.h"
 
@@ -87,7 +88,7 @@ void StairDepthTaken(void* inst) {
 // clang-format off
 inline constexpr ServerRow c_stair_row_geometry =
     RowChoice(e_CtlGeometryType, "Geometry Type", AtOpt(Opt::e_PolygonsNurbs)).Names(c_stair_geometry_names).When(&StairShownSolid);
-inline constexpr ServerRow c_stair_row_sides = RowCount(e_CtlSidesPerSeg, "Sides per Seg");
+inline constexpr ServerRow c_stair_row_sides = RowCount(e_CtlSidesPerSeg, "Sides per Seg").Range(2, 512);
 inline constexpr ServerRow c_stair_row_type =
     RowChoice(e_StairCtlType, "Type", AtOptSet(Opt::e_Steps, StepsOpt::e_Type)).Names(c_stair_type_names).When(&StairShownSolid);
 inline constexpr ServerRow c_stair_row_reduce =
@@ -102,30 +103,23 @@ inline constexpr ServerRow c_stair_row_step_snap =
 inline constexpr std::array<ServerRow, 11> c_stair_block_rows{{
     RowLength(e_StairCtlStepHeight, "Step Height", AtOptSet(Opt::e_Steps, StepsOpt::e_StepHeight)).Fold(ServerFold::Signed).When(&StairShownSolid).Then(&StairStepHeightTaken),
     RowLength(e_StairCtlThickness, "Step Thickness", AtOptSet(Opt::e_Steps, StepsOpt::e_Thickness)).When(&StairShownTreads),
-    RowLength(e_StairCtlStepOffset, "Step Depth Offset", AtOptSet(Opt::e_Steps, StepsOpt::e_StepOffset)).Fold(ServerFold::Signed).When(&StairShownTreads),
+    RowLength(e_StairCtlStepOffset, "Step Depth Offset", AtOptSet(Opt::e_Steps, StepsOpt::e_StepOffset)).Fold(ServerFold::Signed).When(&StairShownTreads).EndsGroup(),
     RowPop(e_StairCtlRail, "Railing", AtOptSet(Opt::e_Steps, StepsOpt::e_Rail)).Names(c_stair_rail_names).Stores(5).When(&StairShownSolid),
-    RowPop(e_StairCtlRailPreset, "Railing Preset"),
+    RowPop(e_StairCtlRailPreset, "Railing Preset").Popup(&railing_popupcount, &railing_popupname),
     RowLength(e_StairCtlRailHigh, "High", AtOptSet(Opt::e_Railing, RailingOpt::e_High)).Fold(ServerFold::Signed).When(&StairShownRailHigh),
     RowLength(e_StairCtlRailLow, "Low", AtOptSet(Opt::e_Railing, RailingOpt::e_Low)).Fold(ServerFold::Signed).When(&StairShownRailLow),
-    RowLength(e_StairCtlRailOffset, "Offset", AtOptSet(Opt::e_Railing, RailingOpt::e_Offset)).Fold(ServerFold::Signed).When(&StairShownRailHigh),
+    RowLength(e_StairCtlRailOffset, "Offset", AtOptSet(Opt::e_Railing, RailingOpt::e_Offset)).Fold(ServerFold::Signed).When(&StairShownRailHigh).EndsGroup(),
     RowChoice(e_StairCtlBeam, "Beams", AtOptSet(Opt::e_Steps, StepsOpt::e_Beam)).Names(c_stair_beam_names).When(&StairShownTreads),
-    RowCount(e_StairCtlBeamCount, "Count", AtOptSet(Opt::e_Steps, StepsOpt::e_BeamCount)).Range(1).When(&StairShownBeamCount),
-    RowLength(e_StairCtlBeamOffset, "Offset", AtOptSet(Opt::e_Steps, StepsOpt::e_BeamOffset)).Fold(ServerFold::Signed).When(&StairShownBeamOffset),
+    RowCount(e_StairCtlBeamCount, "Count", AtOptSet(Opt::e_Steps, StepsOpt::e_BeamCount)).Range(1).Least(1).When(&StairShownBeamCount),
+    RowLength(e_StairCtlBeamOffset, "Offset", AtOptSet(Opt::e_Steps, StepsOpt::e_BeamOffset)).Fold(ServerFold::Signed).When(&StairShownBeamOffset).EndsGroup(),
 }};
 // The rows the arc and the spiral stair show ahead of their own: the common head, the curved
 // sides' resolution, the steps and the block.
 inline constexpr auto c_stair_swept_rows = ServerRowsOf(
-    c_server_row_sketch, c_server_row_surface, c_stair_row_geometry, c_stair_row_reduce,
-    c_stair_row_sides, c_stair_row_type, c_stair_row_step_depth, c_stair_row_step_snap,
+    c_server_row_sketch, c_server_row_surface.EndsGroup(), c_stair_row_geometry, c_stair_row_reduce,
+    c_stair_row_sides.EndsGroup(), c_stair_row_type, c_stair_row_step_depth, c_stair_row_step_snap,
     c_stair_block_rows);
 // clang-format on
-
-// The extra hints of a stair panel (ServerRowTables' extra): the surface and railing-preset
-// pop-ups, the minimum of "Count", the panel's own (pop-ups, buttons), then the dividers after
-// the block's ("Offset" of the railing and the beams, "Step Depth Offset") and after the given
-// ids, ended by the 0 that ends the divider list.
-std::vector<void*> StairHints(std::vector<void*> const& own,
-                              std::vector<unsigned long> const& dividers);
 
 // ---- Options ------------------------------------------------------------------------------------
 

@@ -44,7 +44,7 @@ bool WallIs3D(void* inst) {
 // clang-format off
 constexpr auto c_wall_rows = ServerRowsOf(
     c_server_row_sketch,
-    c_server_row_surface.Popup(&get_surfcount, &get_surfname),
+    c_server_row_surface,
     RowFlag(e_WallCtlSideSurf, "Side Surfaces", AtOptSet(Opt::e_Wall, WallObjOpt::e_CustSurf)),
     c_server_row_bool_mode.EndsGroup(),
     RowChoice(e_WallCtlSide, "Side", AtTool(NetTool::e_Side)).Names(c_wall_side_names).Then(&WallSideTaken),
@@ -53,24 +53,16 @@ constexpr auto c_wall_rows = ServerRowsOf(
     RowChoice(e_WallCtl2D3D, "", AtTool(CsTool::e_DepthType)).Names(c_wall_dim_names),
     RowLength(e_WallCtlHeight, "Height", AtTool(CsTool::e_Depth)).Fold(ServerFold::Signed).When(&WallIs3D).EndsGroup(),
     c_server_chain_head_rows,
+    OnRow(e_CtlChainClose).Click(&BtnWallCloseClickFunc),
+    OnRow(e_CtlChainDelete).Click(&BtnWallUndoClickFunc).EndsGroup(),
+    OnRow(e_CtlChainPos).EndsGroup(),
     c_server_chain_tail_rows,
+    OnRow(e_CtlChainAngle).EndsGroup(),
     c_server_uv_rows,
     RowFlag(e_WallCtlShowId, "Show Point Index", AtOptSet(Opt::e_Wall, WallObjOpt::e_ShowId)),
     RowFlag(e_WallCtlShowDist, "Show Distance", AtOptSet(Opt::e_Wall, WallObjOpt::e_ShowDist)),
     RowFlag(e_WallCtlShowAng, "Show Angle", AtOptSet(Opt::e_Wall, WallObjOpt::e_ShowAng)));
 // clang-format on
-
-void* const c_wall_hints[] = {ServerHintWord(VH_XPHINT_BUTTON),
-                              ServerHintWord(e_CtlChainClose),
-                              ServerHintFunc(&BtnWallCloseClickFunc),
-                              ServerHintWord(VH_XPHINT_BUTTON),
-                              ServerHintWord(e_CtlChainDelete),
-                              ServerHintFunc(&BtnWallUndoClickFunc),
-                              ServerHintWord(VH_XPHINT_GROUP_END),
-                              ServerHintWord(e_CtlChainDelete),
-                              ServerHintWord(e_CtlChainPos),
-                              ServerHintWord(e_CtlChainAngle),
-                              nullptr};
 
 // The preset manager of the options' "Width" cell; null before start-up.
 PresetPopupCellManager* WallWidthPresets() {
@@ -114,7 +106,7 @@ using WallButtons = ServerChainButtons<st_WallPanData, &xpanfWall>;
 
 void* PanelWall(void* inst) {
     wall_sizeSL = WallWidthPresets();
-    static ServerRowTables const tables(c_wall_rows, c_wall_hints);
+    static ServerRowTables const tables(c_wall_rows, {});
     return ServerPanel(xpanfWall, tables.Desc(&GetWall, &SetWall, e_CtlChainDelete), inst);
 }
 

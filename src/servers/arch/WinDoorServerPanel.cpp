@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 
 // The preset manager of the tool's size cell that the size pop-up lists, and the panel.
 PopupCellManager* windoor_sizeSL = nullptr;
@@ -50,6 +49,7 @@ constexpr auto c_windoor_rows = ServerRowsOf(
     RowLength(e_WinDoorCtlOffset, "Offset").Fold(ServerFold::Signed),
     RowButton(e_WinDoorCtlRotate, "Rotate Shape 90").Click(&BtnWinDoorRot90),
     c_server_lib_block_rows,
+    OnRow(c_server_lib_rows).EndsGroup(),
     RowPop(e_CtlSizePreset, "Size Preset").Popup(&windoorsize_popupcount, &windoorsize_popupname),
     RowLength(e_WinDoorCtlWidth, "Width").Least(0),
     RowLength(e_WinDoorCtlHeight, "Height").Least(0).EndsGroup(),
@@ -57,39 +57,6 @@ constexpr auto c_windoor_rows = ServerRowsOf(
     c_server_uv_rows,
     RowFlag(e_WinDoorCtlShowDim, "Show Dimension", AtLeg(WinDoorLeg::c_showDim)));
 // clang-format on
-
-// The thumbnail control's configuration word, widened with its sign as the host reads it.
-std::intptr_t const c_windoor_thumb_style = std::intptr_t(std::int32_t(0x80000008u));
-
-XPanelDrawFunc* const c_windoor_draw = &DrawFunc_libthumb_F;
-XPanelClickFunc* const c_windoor_click = &ZoomFunc_libthumb_F;
-XPanelPopCountFunc* const c_windoor_cnt_shape = &PopCnt_preset_F;
-XPanelPopNameFunc* const c_windoor_fnc_shape = &PopFnc_preset_F;
-XPanelPopCountFunc* const c_windoor_cnt_dir = &PopCnt_dir_F;
-XPanelPopNameFunc* const c_windoor_fnc_dir = &PopFnc_dir_F;
-
-void* const c_windoor_hints[] = {ServerHintWord(VH_XPHINT_DRAW_FUNC),
-                                 ServerHintWord(e_WinDoorCtlThumbs),
-                                 ServerHintFunc(c_windoor_draw),
-                                 ServerHintWord(VH_XPHINT_CLICK_FUNC),
-                                 ServerHintWord(e_WinDoorCtlThumbs),
-                                 ServerHintFunc(c_windoor_click),
-                                 nullptr,
-                                 ServerHintWord(VH_XPHINT_AREA_STYLE),
-                                 ServerHintWord(e_WinDoorCtlThumbs),
-                                 nullptr,
-                                 ServerHintWord(static_cast<unsigned long>(c_windoor_thumb_style)),
-                                 ServerHintWord(VH_XPHINT_POPUP_FUNCS),
-                                 ServerHintWord(e_WinDoorCtlShape),
-                                 ServerHintFunc(c_windoor_cnt_shape),
-                                 ServerHintFunc(c_windoor_fnc_shape),
-                                 ServerHintWord(VH_XPHINT_POPUP_FUNCS),
-                                 ServerHintWord(e_WinDoorCtlLibrary),
-                                 ServerHintFunc(c_windoor_cnt_dir),
-                                 ServerHintFunc(c_windoor_fnc_dir),
-                                 ServerHintWord(VH_XPHINT_GROUP_END),
-                                 ServerHintWord(e_WinDoorCtlRows),
-                                 nullptr};
 
 st_XPanelFuncs* xpanfWinDoor = nullptr;
 // The panel shows copies of the current layer's fields.
@@ -252,7 +219,7 @@ void* PanelWinDoor(void* inst) {
     auto* d = static_cast<st_WinDoorData*>(inst);
     windoor_sizeSL = WinDoorSizePresets(d);
     if (d != nullptr) RefreshWindoorPanelShapeLibrary(*d);
-    static ServerRowTables const tables(c_windoor_rows, c_windoor_hints);
+    static ServerRowTables const tables(c_windoor_rows, {});
     panelWinDoor = static_cast<XPanelId>(ServerPanel(
         xpanfWinDoor, tables.Desc(&GetWinDoorPanel, &SetWinDoorPanel, e_WinDoorCtlRotate), inst));
     return panelWinDoor;

@@ -68,11 +68,11 @@ constexpr auto c_window_rows = ServerRowsOf(
     RowCount(e_WindowCtlSides, "Sides per Seg", AtPreset(W::e_Sides)).Range(2).When(&WindowSidesShown),
     RowFlag(e_WindowCtlMaterials, "Glass-Frame Surfaces", AtPreset(W::e_Materials)).When(&WindowGeometryShown),
     RowOf(ServerKind::Color, e_WindowCtlGlassColor, "Glass", AtOwnTag(0, W::e_GlassMat)).When(&WindowColorShown),
-    RowOf(ServerKind::Color, e_WindowCtlFrameColor, "Frame", AtOwnTag(0, W::e_FrameMat)).When(&WindowColorShown),
+    RowOf(ServerKind::Color, e_WindowCtlFrameColor, "Frame", AtOwnTag(0, W::e_FrameMat)).When(&WindowColorShown).EndsGroup(),
     RowCount(e_WindowCtlHCount, "H Count", AtShape(WindowShapeOpt::e_HCount)).Range(1),
     RowCount(e_WindowCtlVCount, "V Count", AtShape(WindowShapeOpt::e_VCount)).Range(1).When(&WindowVCountShown),
     RowPop(e_WindowCtlTop, "Top", AtShape(WindowShapeOpt::e_TopType)).Names(c_window_top_names),
-    RowAngle(e_WindowCtlTopSlope, "Top Slope", AtShape(WindowShapeOpt::e_TopSlope)).When(&WindowTopSloped).EndsGroup(),
+    RowAngle(e_WindowCtlTopSlope, "Top Slope", AtShape(WindowShapeOpt::e_TopSlope)).Clamp(0.0, std::numbers::pi / 2).When(&WindowTopSloped).EndsGroup(),
     RowFlag(e_WindowCtlGlass, "Glass", AtPreset(W::e_Glass)).When(&WindowGeometryShown),
     RowLength(e_WindowCtlGlassThick, "Thickness", AtPreset(W::e_GlassThick)).When(&WindowGlassShown).EndsGroup(),
     RowFlag(e_WindowCtlInFrame, "Inner Frame", AtPreset(W::e_InFrame)),
@@ -89,9 +89,6 @@ constexpr auto c_window_rows = ServerRowsOf(
     RowPop(e_WindowCtlSillDepthFrom, "Depth From", AtPreset(W::e_SillDepthFrom)).Names(c_window_depth_from).When(&WindowPartSolid<W::e_Sill>).EndsGroup(),
     RowFlag(e_WindowCtlShowDim, "Show Dimension", AtOptSet(Opt::e_Window, WindowObjOpt::e_ShowDim)));
 // clang-format on
-
-void* const c_window_hints[] = {ServerHintWord(VH_XPHINT_GROUP_END),
-                                ServerHintWord(e_WindowCtlFrameColor), nullptr};
 
 st_XPanelFuncs* xpanfWindow = nullptr;
 double s_window_color[3] = {0, 0, 0};
@@ -244,9 +241,10 @@ bool WindowSetOwn(st_WindowData& d, unsigned long id, void* value) {
         ServerSetRectLength(t, id == e_WindowCtlWidth ? 0 : 1, value);
         return true;
     case e_WindowCtlTopSlope: {
-        // A top slope lies within 0 .. pi/2.
+        // Clamped into the row's range first; the row's kind then stores it.
+        ServerRow const& row = *ServerFindRow(c_window_rows, id);
         double& a = *static_cast<double*>(value);
-        if (std::isfinite(a)) a = std::clamp(a, 0.0, std::numbers::pi / 2);
+        if (std::isfinite(a)) a = std::clamp(a, row.clampLo, row.clampHi);
         break;
     }
     default:
@@ -275,7 +273,7 @@ constexpr ServerForm<st_WindowData> c_window_form{c_window_rows, &WindowGetOwn, 
 
 void* PanelWindow(void* inst) {
     window_sizeSL = WindowSizePresets();
-    static ServerRowTables const tables(c_window_rows, c_window_hints);
+    static ServerRowTables const tables(c_window_rows, {});
     void* panel = ServerPanel(xpanfWindow, tables.Desc(&GetWindow, &SetWindow, 0), inst);
     // The window panel shows no library.
     LwLibPanelBind(xpanfWindow, nullptr, nullptr, nullptr, nullptr);

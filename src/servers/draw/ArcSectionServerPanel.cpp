@@ -35,7 +35,7 @@ constexpr ServerAt ArcSecAt(int tag) {
 // clang-format off
 constexpr auto c_arcsec_rows = ServerRowsOf(
     c_server_row_sketch,
-    c_server_row_surface.Popup(&get_surfcount, &get_surfname).EndsGroup(),
+    c_server_row_surface.EndsGroup(),
     c_server_prim_row_bool,
     c_server_prim_row_reduce.EndsGroup(),
     c_server_prim_row_geometry,

@@ -45,16 +45,17 @@ bool BoxIs3D(void* inst) {
 // clang-format off
 constexpr auto c_box_rows = ServerRowsOf(
     c_server_row_sketch,
-    c_server_row_surface.Popup(&get_surfcount, &get_surfname).EndsGroup(),
+    c_server_row_surface.EndsGroup(),
     c_server_prim_row_bool,
     c_server_prim_row_reduce.EndsGroup(),
     RowChoice(e_BoxCtlPrimitive, "Primitive", AtOptSet(Opt::e_Box, BoxObjOpt::e_Prim)).Names(c_box_prim_names).Then(&BoxPrimTaken).Buttons(),
     c_server_prim_row_geometry,
     RowLength(e_CtlFreezeErr, "shape freeze error", AtCommon()).When(&BoxIsLib2D),
     c_server_lib_block_rows,
+    OnRow(c_server_lib_rows).EndsGroup(),
     RowChoice(e_BoxCtlBaseMode, "Base Mode").Names(c_box_base_names),
     RowPosition(e_BoxCtlCenter, "Center"),
-    RowPop(e_CtlSizePreset, "Size Preset"),
+    RowPop(e_CtlSizePreset, "Size Preset").Popup(&boxsize_popupcount, &boxsize_popupname),
     RowLength(e_BoxCtlWidth, "Width").Least(0),
     RowLength(e_BoxCtlHeight, "Height").Least(0),
     RowChoice(e_BoxCtl2D3D, "", AtTool(CsTool::e_DepthType)).Names(c_box_dim_names),
@@ -85,15 +86,7 @@ constexpr ServerForm<st_BoxData> c_box_form{c_box_rows, &BoxGetOwn, &BoxSetOwn};
 void* PanelBox(void* inst) {
     auto* d = static_cast<st_BoxData*>(inst);
     if (d != nullptr) box_sizeSL = d->tool->SizeM();
-    static ServerRowTables const tables = [] {
-        std::vector<void*> h;
-        ServerLibHints(h, c_server_lib_thumbs, false);
-        h.insert(h.end(),
-                 {ServerHintWord(VH_XPHINT_GROUP_END), ServerHintWord(c_server_lib_rows), nullptr,
-                  ServerHintWord(VH_XPHINT_POPUP_FUNCS), ServerHintWord(e_CtlSizePreset),
-                  ServerHintFunc(&boxsize_popupcount), ServerHintFunc(&boxsize_popupname)});
-        return ServerRowTables(c_box_rows, h);
-    }();
+    static ServerRowTables const tables(c_box_rows, {});
     panelBox = ServerPanel(xpanfBox, tables.Desc(&GetBox, &SetBox, 0), inst);
     // The thumbnail and library pop-ups act on this server's library.
     LwLibPanelBind(xpanfBox, d != nullptr ? d->lib : nullptr, nullptr, nullptr, nullptr);

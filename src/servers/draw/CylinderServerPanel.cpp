@@ -32,7 +32,7 @@ constexpr ServerAt CylAt(int tag) {
 // clang-format off
 constexpr auto c_cyl_rows = ServerRowsOf(
     c_server_row_sketch,
-    c_server_row_surface.Popup(&get_surfcount, &get_surfname).EndsGroup(),
+    c_server_row_surface.EndsGroup(),
     c_server_prim_row_bool,
     c_server_prim_row_reduce.EndsGroup(),
     RowChoice(e_CylCtlPrimitive, "Primitive", CylAt(CylObjOpt::e_Prim)).Names(c_cyl_prim_names),

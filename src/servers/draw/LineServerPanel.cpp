@@ -50,25 +50,16 @@ constexpr auto c_line_rows = ServerRowsOf(
     RowLength(e_CtlFreezeErr, "max freeze error", AtCommon()).When(&LineFreezes),
     RowCount(e_LineCtlDegree, "max curve degree", LineAt(LineObjOpt::e_Degree)).Range(c_line_degree_min, c_line_degree_max).When(&LineIsCurve).EndsGroup(),
     c_server_chain_head_rows,
-    c_server_row_chain_weight,
+    OnRow(e_CtlChainClose).Click(&BtnLineCloseClickFunc),
+    OnRow(e_CtlChainDelete).Click(&BtnLineUndoClickFunc).EndsGroup(),
+    c_server_row_chain_weight.EndsGroup(),
     c_server_chain_tail_rows,
+    OnRow(e_CtlChainAngle).EndsGroup(),
     RowFlag(e_LineCtlShowId, "Show Point Index", LineAt(LineObjOpt::e_ShowId)),
     RowFlag(e_LineCtlShowDist, "Show Distance", LineAt(LineObjOpt::e_ShowDist)),
     RowFlag(e_LineCtlShowAng, "Show Angle", LineAt(LineObjOpt::e_ShowAng)),
     RowFlag(e_LineCtlShowWi, "Show Weight", LineAt(LineObjOpt::e_ShowWi)).When(&LineIsCurve));
 // clang-format on
-
-void* const c_line_hints[] = {ServerHintWord(VH_XPHINT_BUTTON),
-                              ServerHintWord(e_CtlChainClose),
-                              ServerHintFunc(&BtnLineCloseClickFunc),
-                              ServerHintWord(VH_XPHINT_BUTTON),
-                              ServerHintWord(e_CtlChainDelete),
-                              ServerHintFunc(&BtnLineUndoClickFunc),
-                              ServerHintWord(VH_XPHINT_GROUP_END),
-                              ServerHintWord(e_CtlChainDelete),
-                              ServerHintWord(e_CtlChainWeight),
-                              ServerHintWord(e_CtlChainAngle),
-                              nullptr};
 
 // The automatic boolean's controls and the chain.
 void* LineGetOwn(st_LineData& d, unsigned long id) {
@@ -101,7 +92,7 @@ using LineButtons = ServerChainButtons<st_LineData, &xpanfLine>;
 } // namespace
 
 void* PanelLine(void* inst) {
-    static ServerRowTables const tables(c_line_rows, c_line_hints);
+    static ServerRowTables const tables(c_line_rows, {});
     return ServerPanel(xpanfLine, tables.Desc(&GetLine, &SetLine, e_CtlChainDelete), inst);
 }
 

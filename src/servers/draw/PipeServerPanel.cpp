@@ -57,7 +57,7 @@ constexpr ServerAt PipeAt(int tag) {
 // clang-format off
 constexpr auto c_pipe_rows = ServerRowsOf(
     c_server_row_sketch,
-    c_server_row_surface.Popup(&get_surfcount, &get_surfname).EndsGroup(),
+    c_server_row_surface.EndsGroup(),
     c_server_prim_row_geometry,
     c_server_prim_row_bool,
     c_server_prim_row_reduce.EndsGroup(),
@@ -70,9 +70,12 @@ constexpr auto c_pipe_rows = ServerRowsOf(
     RowChoice(e_PipeCtlOfsMode, "Offset Mode", PipeAt(PipeObjOpt::e_OfsMode)).Names(c_pipe_offset_names),
     RowLength(e_PipeCtlOffset, "Offset", PipeAt(PipeObjOpt::e_Offset)).When(&PipeOffsets).EndsGroup(),
     c_server_chain_head_rows,
+    OnRow(e_CtlChainClose).Click(&BtnPipeCloseClickFunc),
+    OnRow(e_CtlChainDelete).Click(&BtnPipeUndoClickFunc).EndsGroup(),
     c_server_row_chain_weight.When(&PipeRailCurve),
-    c_server_row_chain_radius.When(&PipeRailRound),
+    c_server_row_chain_radius.When(&PipeRailRound).EndsGroup(),
     c_server_chain_tail_rows,
+    OnRow(e_CtlChainAngle).EndsGroup(),
     c_server_uv_rows,
     RowFlag(e_PipeCtlShowId, "Show Point Index", PipeAt(PipeObjOpt::e_ShowId)),
     RowFlag(e_PipeCtlShowDist, "Show Distance", PipeAt(PipeObjOpt::e_ShowDist)),
@@ -80,18 +83,6 @@ constexpr auto c_pipe_rows = ServerRowsOf(
     RowFlag(e_PipeCtlShowWght, "Show Weight", PipeAt(PipeObjOpt::e_ShowWght)).When(&PipeRailCurve),
     RowFlag(e_PipeCtlShowRad, "Show Radius", PipeAt(PipeObjOpt::e_ShowRad)).When(&PipeRailRound));
 // clang-format on
-
-void* const c_pipe_hints[] = {ServerHintWord(VH_XPHINT_BUTTON),
-                              ServerHintWord(e_CtlChainClose),
-                              ServerHintFunc(&BtnPipeCloseClickFunc),
-                              ServerHintWord(VH_XPHINT_BUTTON),
-                              ServerHintWord(e_CtlChainDelete),
-                              ServerHintFunc(&BtnPipeUndoClickFunc),
-                              ServerHintWord(VH_XPHINT_GROUP_END),
-                              ServerHintWord(e_CtlChainDelete),
-                              ServerHintWord(e_CtlChainRadius),
-                              ServerHintWord(e_CtlChainAngle),
-                              nullptr};
 
 // The rail's corner radius (given to new points), the chain's weight and corner radius, the
 // chain and the UV controls.
@@ -126,7 +117,7 @@ using PipeButtons = ServerChainButtons<st_PipeData, &xpanfPipe>;
 } // namespace
 
 void* PanelPipe(void* inst) {
-    static ServerRowTables const tables(c_pipe_rows, c_pipe_hints);
+    static ServerRowTables const tables(c_pipe_rows, {});
     return ServerPanel(xpanfPipe, tables.Desc(&GetPipe, &SetPipe, e_CtlChainDelete), inst);
 }
 

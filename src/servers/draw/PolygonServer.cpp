@@ -161,10 +161,6 @@ char const* BuildPolygon(void* inst, st_MeshEditOp* op) {
 void EndPolygon(void* inst, int /*keep*/) {
     st_PolygonData& d = PolygonData(inst);
     d.polys->Reset();
-    d.snap->ResetGeom();
-    d.snapMesh->Reset(true);
-    d.primary->Reset(true);
-    d.tool->Reset();
-    ServerSaveOptions();
-    d.codes.test = VH_TEST_REBUILD;
+    ServerEndReset(nullptr, d.snap, d.snapMesh, d.primary, d.tool, d.codes,
+                   ServerEndSnap::Geometry);
 }

@@ -41,6 +41,7 @@ constexpr auto c_rectangle_rows = ServerRowsOf(
     RowChoice(e_RectangleCtlPrimitive, "Primitive", AtOptSet(Opt::e_Rect, RectObjOpt::e_Prim)).Names(c_rectangle_prim_names).Then(&RectanglePrimTaken),
     RowLength(e_CtlFreezeErr, "max freeze error"),
     c_server_lib_block_rows,
+    OnRow(c_server_lib_rows).EndsGroup(),
     RowChoice(e_RectangleCtlBaseMode, "Base Mode").Names(c_rectangle_base_names),
     RowPosition(e_RectangleCtlCenter, "Center"),
     RowPop(e_CtlSizePreset, "Size Preset").Popup(&rectsize_popupcount, &rectsize_popupname),
@@ -48,9 +49,6 @@ constexpr auto c_rectangle_rows = ServerRowsOf(
     RowLength(e_RectangleCtlHeight, "Height").Least(0).EndsGroup(),
     RowFlag(e_RectangleCtlShowDim, "Show Dimension", AtOptSet(Opt::e_Rect, RectObjOpt::e_ShowDim)));
 // clang-format on
-
-void* const c_rectangle_hints[] = {ServerHintWord(VH_XPHINT_GROUP_END),
-                                   ServerHintWord(c_server_lib_rows), nullptr};
 
 constexpr ServerRectIds c_rectangle_rect{e_RectangleCtlBaseMode, e_RectangleCtlCenter,
                                          e_RectangleCtlWidth, e_RectangleCtlHeight};
@@ -100,11 +98,7 @@ constexpr ServerForm<st_RectangleData> c_rectangle_form{c_rectangle_rows, &Recta
 void* PanelRectangle(void* inst) {
     auto* d = static_cast<st_RectangleData*>(inst);
     if (d != nullptr) rect_sizeSL = d->tool->SizeM();
-    static ServerRowTables const tables = [] {
-        std::vector<void*> h(std::begin(c_rectangle_hints), std::end(c_rectangle_hints));
-        ServerLibHints(h, c_server_lib_thumbs, false);
-        return ServerRowTables(c_rectangle_rows, h);
-    }();
+    static ServerRowTables const tables(c_rectangle_rows, {});
     panelRectangle =
         ServerPanel(xpanfRectangle, tables.Desc(&GetRectangle, &SetRectangle, 0), inst);
     // The thumbnail and library pop-ups act on this server's library.

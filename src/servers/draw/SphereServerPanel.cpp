@@ -21,7 +21,7 @@ char const* const c_sph_base_names[] = {"Radius", "Diameter", "3point", "Ellipti
 // clang-format off
 constexpr auto c_sph_rows = ServerRowsOf(
     c_server_row_sketch,
-    c_server_row_surface.Popup(&get_surfcount, &get_surfname).EndsGroup(),
+    c_server_row_surface.EndsGroup(),
     c_server_prim_row_bool.EndsGroup(),
     c_server_prim_row_geometry,
     RowCount(e_SphCtlSides, "Sides per Seg", AtOptSet(Opt::e_Sph, SphObjOpt::e_Sides)).Range(1).When(&ServerPrimShowsBool).EndsGroup(),

@@ -176,9 +176,6 @@ char const* BuildUCSMagnet(void* inst, st_MeshEditOp* op) {
 
 void EndUCSMagnet(void* inst, int /*keep*/) {
     st_UCSMagnetData& d = UcsMagnetData(inst);
-    ServerSaveOptions();
     d.pressed = 0;
-    d.snap->ResetGeom();
-    d.mesh->Reset(true);
-    d.codes.test = VH_TEST_REBUILD;
+    ServerEndReset(nullptr, d.snap, nullptr, d.mesh, nullptr, d.codes, ServerEndSnap::Geometry);
 }

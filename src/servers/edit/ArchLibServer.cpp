@@ -3,8 +3,8 @@
 #include "host/LwEvent.h"
 #include "library/CShapeLibrary.h"
 #include "library/Shape3D.h"
-#include "servers/frame/PrimServerKit.h"
 #include "servers/edit/LibAddServerKit.h"
+#include "servers/frame/PrimServerKit.h"
 #include "sys/SysIO.h"
 #include "tool/construct/AddLibTool.h"
 
@@ -134,13 +134,7 @@ char const* BuildArchLib(void* inst, st_MeshEditOp* op) {
 
 void EndArchLib(void* inst, int /*keep*/) {
     st_ARCHLIB& d = ArchLibData(inst);
-    d.work->ResetGeom();
-    d.snap->ResetGeom();
-    d.primary->Reset(true);
-    d.snapMesh->Reset(true);
-    d.tool->Reset();
-    ServerSaveOptions();
-    d.codes.test = VH_TEST_REBUILD;
+    ServerEndReset(d.work, d.snap, d.snapMesh, d.primary, d.tool, d.codes, ServerEndSnap::Geometry);
 }
 
 void Btn_addARCHLIB(XPanelId panel, int /*controlId*/) {

@@ -43,11 +43,17 @@ void ArchLibTypeTaken(void* inst) {
     d.tool->ChangeMode(ArchLibType());
 }
 
-constexpr auto c_archlib_rows =
-    ServerRowsOf(RowChoice(e_ArchLibCtlType, "Lib Type", AtLeg(c_archlib_type_offset))
-                     .Names(c_archlib_type_names)
-                     .Then(&ArchLibTypeTaken),
-                 RowPop(e_ArchLibCtlSubtype, "Shape Type"), c_libadd_row_add, c_libadd_tail_rows);
+// clang-format off
+constexpr auto c_archlib_rows = ServerRowsOf(
+    RowChoice(e_ArchLibCtlType, "Lib Type", AtLeg(c_archlib_type_offset)).Names(c_archlib_type_names).Then(&ArchLibTypeTaken).Buttons(),
+    RowPop(e_ArchLibCtlSubtype, "Shape Type").Popup(&get_subtype_count, &get_subtype_name).EndsGroup(),
+    c_libadd_row_add.EndsGroup(),
+    c_libadd_tail_rows,
+    OnRow(e_LibAddCtlAdd).Click(&Btn_addARCHLIB),
+    OnRow(e_LibAddCtlDelete).Click(&Btn_delARCHLIB),
+    OnRow(e_LibAddCtlCreateLib).Click(&Btn_newlibARCHLIB),
+    OnRow(e_LibAddCtlDeleteLib).Click(&Btn_dellibARCHLIB));
+// clang-format on
 
 void* ArchLibGetOwn(st_ARCHLIB& d, unsigned long id) {
     if (id == e_ArchLibCtlSubtype) return &d.tool->m_subtype;
@@ -74,20 +80,7 @@ st_ARCHLIB* ArchLibOf(XPanelId panel) {
 } // namespace
 
 void* PanelArchLib(void* inst) {
-    static ServerRowTables const tables = [] {
-        std::vector<void*> h;
-        LibAddHints(h, {&Btn_addARCHLIB, &Btn_delARCHLIB, &Btn_newlibARCHLIB, &Btn_dellibARCHLIB});
-        XPanelPopCountFunc* count = &get_subtype_count;
-        XPanelPopNameFunc* name = &get_subtype_name;
-        h.insert(h.end(), {ServerHintWord(VH_XPHINT_CHOICE_STYLE), ServerHintWord(e_ArchLibCtlType),
-                           ServerHintWord(1), ServerHintWord(VH_XPHINT_POPUP_FUNCS),
-                           ServerHintWord(e_ArchLibCtlSubtype), ServerHintFunc(count),
-                           ServerHintFunc(name), ServerHintWord(VH_XPHINT_GROUP_END),
-                           ServerHintWord(c_server_lib_rows), ServerHintWord(e_ArchLibCtlSubtype),
-                           ServerHintWord(e_LibAddCtlAdd), ServerHintWord(e_LibAddCtlDelete),
-                           ServerHintWord(e_LibAddCtlDeleteLib), nullptr});
-        return ServerRowTables(c_archlib_rows, h);
-    }();
+    static ServerRowTables const tables(c_archlib_rows, {});
     auto* d = static_cast<st_ARCHLIB*>(inst);
     void* panel = ServerPanel(
         xpanfArchLib, tables.Desc(&GetARCHLIBPanel, &SetARCHLIBPanel, e_LibAddCtlAdd), inst);

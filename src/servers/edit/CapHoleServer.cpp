@@ -201,7 +201,7 @@ inline constexpr char const* c_caphole_type_names[] = {"TRIPLE", "PLANAR", nullp
 constexpr auto c_caphole_rows = ServerRowsOf(
     RowButton(e_CapHoleCtlDefault, "Default Settings").Click(&BtnCHTdefault),
     RowChoice(e_CapHoleCtlShowEdges, "Show Open Edges", AtLeg(CapHoleLeg::c_show_edges)).Names(c_caphole_edges_names),
-    RowOf(ServerKind::Info, e_CapHoleCtlEdgeCount, "Open edges count", {}),
+    RowOf(ServerKind::Info, e_CapHoleCtlEdgeCount, "Open edges count", {}).EndsGroup(),
     RowFlag(e_CapHoleCtlMerge, "Merge Hole", AtLeg(CapHoleLeg::c_merge)),
     RowPercent(e_CapHoleCtlRelDist, "Relative Distance").Least(0),
     RowLength(e_CapHoleCtlAbsDist, "Absolute Distance").Least(0).EndsGroup(),
@@ -217,11 +217,6 @@ constexpr auto c_caphole_rows = ServerRowsOf(
     RowOf(ServerKind::Info, e_CapHoleCtlMergedHoles, "After merge Holes", {}),
     RowOf(ServerKind::Info, e_CapHoleCtlMergedPoints, "After merge Points", {}));
 // clang-format on
-
-void* const c_caphole_hints[] = {
-    ServerHintWord(VH_XPHINT_GROUP_END),   ServerHintWord(VH_XPHINT_GROUP_END),
-    ServerHintWord(e_CapHoleCtlEdgeCount), ServerHintWord(VH_XPHINT_GROUP_END),
-    ServerHintWord(VH_XPHINT_GROUP_END),   nullptr};
 
 // The shown text of the info controls.
 char s_caphole_buff[32];
@@ -319,7 +314,7 @@ constexpr CapHoleForm c_caphole_form{};
 } // namespace
 
 void* PanelCHT(void* inst) {
-    static ServerRowTables const tables(c_caphole_rows, c_caphole_hints);
+    static ServerRowTables const tables(c_caphole_rows, {});
     return ServerPanel(xpanfCapHole, tables.Desc(&GetCapHole, &SetCapHole, e_CapHoleCtlDefault),
                        inst);
 }

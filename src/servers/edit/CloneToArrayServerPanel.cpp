@@ -60,7 +60,10 @@ constexpr auto c_clone_to_array_rows = ServerRowsOf(
         .Fold(ServerFold::Signed),
     RowFlag(e_CloneArrCtlZipper, "Zipper", CloneArrData(ArrayCloneOpt::e_Zipper)),
     c_clone_to_rand_rows,
-    c_clone_to_coll_rows);
+    c_clone_to_coll_rows,
+    OnRow(e_CloneArrCtlSizeZ).EndsGroup(),
+    OnRow(e_CloneArrCtlZipper).EndsGroup(),
+    OnRow(e_CloneToCtlRandScale).EndsGroup());
 // clang-format on
 
 constexpr auto const& c_clone_to_array_form = c_clone_to_form<c_clone_to_array_rows>;
@@ -68,9 +71,7 @@ constexpr auto const& c_clone_to_array_form = c_clone_to_form<c_clone_to_array_r
 } // namespace
 
 void* PanelCloneToArray(void* inst) {
-    static ServerRowTables const tables(
-        c_clone_to_array_rows,
-        CloneToHints({e_CloneArrCtlSizeZ, e_CloneArrCtlZipper, e_CloneToCtlRandScale}));
+    static ServerRowTables const tables(c_clone_to_array_rows, {});
     return CloneToPanel(s_clone_to_array_funcs, panelArray, tables, &GetCloneToArray,
                         &SetCloneToArray, 0, inst);
 }

@@ -60,7 +60,10 @@ constexpr auto c_clone_to_line_rows = ServerRowsOf(
     RowChoice(e_CloneLinCtlAlign, "Align", CloneLinRail(CloneRailOpt::e_Align))
         .Names(c_clone_to_align_names),
     c_clone_to_rand_rows,
-    c_clone_to_coll_rows);
+    c_clone_to_coll_rows,
+    OnRow(e_CloneLinCtlScaleEnd).EndsGroup(),
+    OnRow(e_CloneLinCtlAlign).EndsGroup(),
+    OnRow(e_CloneToCtlRandScale).EndsGroup());
 // clang-format on
 
 // "Locked" shows the chain's lock; a set toggles it, whatever the value.
@@ -98,9 +101,7 @@ void BtnLineCloneUndoClickFunc(XPanelId panel, int controlId) {
 }
 
 void* PanelCloneToLine(void* inst) {
-    static ServerRowTables const tables(
-        c_clone_to_line_rows,
-        CloneToHints({e_CloneLinCtlScaleEnd, e_CloneLinCtlAlign, e_CloneToCtlRandScale}, {}));
+    static ServerRowTables const tables(c_clone_to_line_rows, {});
     return CloneToPanel(s_clone_to_line_funcs, panelClone, tables, &GetCloneToLine, &SetCloneToLine,
                         e_CloneLinCtlDelete, inst);
 }

@@ -20,7 +20,9 @@ constexpr auto c_clone_to_point_rows = ServerRowsOf(
     RowFlag(e_ClonePntCtlRotHnd, "Rotate Handle", ClonePntData(PointCloneOpt::e_RotHnd)),
     RowAngle(e_ClonePntCtlRandRot, "Rand Rotate", ClonePntData(PointCloneOpt::e_RandRot)),
     RowPercent(e_ClonePntCtlRandScale, "Rand Scale", ClonePntData(PointCloneOpt::e_RandScale)),
-    c_clone_to_coll_rows_no_self);
+    c_clone_to_coll_rows_no_self,
+    OnRow(e_ClonePntCtlRotHnd).EndsGroup(),
+    OnRow(e_ClonePntCtlRandScale).EndsGroup());
 // clang-format on
 
 constexpr auto const& c_clone_to_point_form = c_clone_to_form<c_clone_to_point_rows>;
@@ -28,8 +30,7 @@ constexpr auto const& c_clone_to_point_form = c_clone_to_form<c_clone_to_point_r
 } // namespace
 
 void* PanelCloneToPoint(void* inst) {
-    static ServerRowTables const tables(
-        c_clone_to_point_rows, CloneToHints({e_ClonePntCtlRotHnd, e_ClonePntCtlRandScale}));
+    static ServerRowTables const tables(c_clone_to_point_rows, {});
     return CloneToPanel(s_clone_to_point_funcs, panelPointClone, tables, &GetCloneToPoint,
                         &SetCloneToPoint, 0, inst);
 }

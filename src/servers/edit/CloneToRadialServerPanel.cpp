@@ -81,7 +81,10 @@ constexpr auto c_clone_to_radial_rows = ServerRowsOf(
     RowChoice(e_CloneRadCtlAlign, "Align", CloneRadRail(CloneRailOpt::e_Align))
         .Names(c_clone_to_align_names),
     c_clone_to_rand_rows,
-    c_clone_to_coll_rows);
+    c_clone_to_coll_rows,
+    OnRow(e_CloneRadCtlScaleEnd).EndsGroup(),
+    OnRow(e_CloneRadCtlAlign).EndsGroup(),
+    OnRow(e_CloneToCtlRandScale).EndsGroup());
 // clang-format on
 
 constexpr auto const& c_clone_to_radial_form = c_clone_to_form<c_clone_to_radial_rows>;
@@ -89,9 +92,7 @@ constexpr auto const& c_clone_to_radial_form = c_clone_to_form<c_clone_to_radial
 } // namespace
 
 void* PanelCloneToRadial(void* inst) {
-    static ServerRowTables const tables(
-        c_clone_to_radial_rows,
-        CloneToHints({e_CloneRadCtlScaleEnd, e_CloneRadCtlAlign, e_CloneToCtlRandScale}));
+    static ServerRowTables const tables(c_clone_to_radial_rows, {});
     return CloneToPanel(s_clone_to_radial_funcs, panelRadial, tables, &GetCloneToRadial,
                         &SetCloneToRadial, 0, inst);
 }

@@ -12,8 +12,8 @@
 #include "options/OptLeg.h"
 #include "scene/BTool.h"
 #include "scene/Scene.h"
-#include "servers/frame/PrimServerKit.h"
 #include "servers/edit/XformServerKit.h"
+#include "servers/frame/PrimServerKit.h"
 #include "snap/CSnap.h"
 
 #include <cmath>
@@ -344,18 +344,6 @@ bool CloneToSetOwn(ServerRows rows, st_CloneToData& d, unsigned long id, void* v
     }
     d.clone->Refresh();
     return true;
-}
-
-std::vector<void*> CloneToHints(std::initializer_list<unsigned long> groupEnds,
-                                std::span<void* const> extra) {
-    std::vector<void*> h;
-    ServerLibHints(h, c_server_lib_thumbs, false);
-    h.push_back(ServerHintWord(VH_XPHINT_GROUP_END));
-    h.push_back(ServerHintWord(c_server_lib_rows));
-    for (unsigned long id : groupEnds) h.push_back(ServerHintWord(id));
-    h.push_back(nullptr);
-    h.insert(h.end(), extra.begin(), extra.end());
-    return h;
 }
 
 void* CloneToPanel(st_XPanelFuncs*& funcs, XPanelId& panel, ServerRowTables const& tables,

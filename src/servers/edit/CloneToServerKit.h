@@ -213,12 +213,12 @@ inline constexpr std::array<ServerRow, 8> c_clone_to_source_rows{{
 }};
 
 // The library block: the frame's library rows, answering only while the source is "Lib" and the
-// library has a current entry.
+// library has a current entry; a divider after it.
 inline constexpr std::array<ServerRow, 4> c_clone_to_lib_rows{{
     c_server_lib_block_rows[0].When(&CloneToHasLib),
     c_server_lib_block_rows[1].When(&CloneToHasLib),
     c_server_lib_block_rows[2].When(&CloneToHasLib),
-    c_server_lib_block_rows[3].When(&CloneToHasLib),
+    c_server_lib_block_rows[3].When(&CloneToHasLib).EndsGroup(),
 }};
 
 // The random block: "Random", "Pos", "Rotate", "Scale" (the last three while it is on).
@@ -270,11 +270,6 @@ struct CloneToOwnOf {
 template <auto const& Rows>
 inline constexpr ServerForm<st_CloneToData> c_clone_to_form{Rows, &CloneToOwnOf<Rows>::Get,
                                                             &CloneToOwnOf<Rows>::Set};
-
-// The hints every clone-to panel has: the library block's functions; group ends after
-// "preview rows" and after the ids given; then the server's extra hints (without their ending 0).
-std::vector<void*> CloneToHints(std::initializer_list<unsigned long> groupEnds,
-                                std::span<void* const> extra = {});
 
 // Panel: "LWXPanel" fetched, the library callbacks bound to this instance's library, the panel
 // made from the tables and kept in *panel; instanceCtl carries the instance (0: none).

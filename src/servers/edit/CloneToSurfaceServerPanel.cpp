@@ -30,7 +30,8 @@ constexpr auto c_clone_to_surface_rows = ServerRowsOf(
     RowCount(e_CloneSurCtlCount, "Count", CloneSurData(SurfaceCloneOpt::e_Count)).Range(1),
     RowFlag(e_CloneSurCtlRandRot, "Rand Rotate", CloneSurData(SurfaceCloneOpt::e_RandRot)),
     RowPercent(e_CloneSurCtlRandScale, "Rand Scale", CloneSurData(SurfaceCloneOpt::e_RandScale)),
-    c_clone_to_coll_rows);
+    c_clone_to_coll_rows,
+    OnRow(e_CloneSurCtlRandScale).EndsGroup());
 // clang-format on
 
 constexpr auto const& c_clone_to_surface_form = c_clone_to_form<c_clone_to_surface_rows>;
@@ -38,8 +39,7 @@ constexpr auto const& c_clone_to_surface_form = c_clone_to_form<c_clone_to_surfa
 } // namespace
 
 void* PanelCloneToSurface(void* inst) {
-    static ServerRowTables const tables(c_clone_to_surface_rows,
-                                        CloneToHints({e_CloneSurCtlRandScale}));
+    static ServerRowTables const tables(c_clone_to_surface_rows, {});
     return CloneToPanel(s_clone_to_surface_funcs, panelSpray, tables, &GetCloneToSurface,
                         &SetCloneToSurface, 0, inst);
 }

@@ -213,10 +213,7 @@ char const* BuildAnalyze(void* inst, st_MeshEditOp* op) {
 
 void EndAnalyze(void* inst, int /*keep*/) {
     auto& d = *static_cast<st_AnalyzeData*>(inst);
-    d.work->ResetGeom();
-    d.mesh->Reset(true);
-    ServerSaveOptions();
-    d.codes.test = VH_TEST_REBUILD;
+    ServerEndReset(d.work, nullptr, nullptr, d.mesh, nullptr, d.codes);
 }
 
 // ---- Analyse panel ------------------------------------------------------------------------------

@@ -15,14 +15,15 @@ void InstManagerTypeTaken(void* inst) {
     if (d.lib != nullptr) d.lib->ChangeLibIndex_LOCK(ArchLibType(), true);
 }
 
-constexpr auto c_instmanager_rows =
-    ServerRowsOf(RowButton(e_InstManagerCtlRotate, "Rotate 90"),
-                 RowButton(e_InstManagerCtlFlipH, "Flip Horizontal"),
-                 RowButton(e_InstManagerCtlFlipV, "Flip Vertical"),
-                 RowChoice(e_InstManagerCtlType, "Lib Type", AtLeg(c_archlib_type_offset))
-                     .Names(c_archlib_type_names)
-                     .Then(&InstManagerTypeTaken),
-                 c_server_lib_block_rows);
+// clang-format off
+constexpr auto c_instmanager_rows = ServerRowsOf(
+    RowButton(e_InstManagerCtlRotate, "Rotate 90").Click(&Btn_Rotat90_InstanceManager),
+    RowButton(e_InstManagerCtlFlipH, "Flip Horizontal").Click(&Btn_FlipH_InstanceManager),
+    RowButton(e_InstManagerCtlFlipV, "Flip Vertical").Click(&Btn_FlipV_InstanceManager).EndsGroup(),
+    RowChoice(e_InstManagerCtlType, "Lib Type", AtLeg(c_archlib_type_offset)).Names(c_archlib_type_names).Then(&InstManagerTypeTaken).Buttons().EndsGroup(),
+    c_server_lib_block_rows,
+    OnRow(c_server_lib_rows).EndsGroup());
+// clang-format on
 
 void* InstManagerGetOwn(st_InstManagerData& d, unsigned long id) {
     return ServerGetLib(d.lib, id);
@@ -46,27 +47,7 @@ void InstManagerStep(XPanelId panel, int st_InstManagerData::*setting, int value
 } // namespace
 
 void* PanelInstManager(void* inst) {
-    static ServerRowTables const tables = [] {
-        XPanelButtonFunc* rotate = &Btn_Rotat90_InstanceManager;
-        XPanelButtonFunc* flipH = &Btn_FlipH_InstanceManager;
-        XPanelButtonFunc* flipV = &Btn_FlipV_InstanceManager;
-        std::vector<void*> h{ServerHintWord(VH_XPHINT_BUTTON),
-                             ServerHintWord(e_InstManagerCtlRotate),
-                             ServerHintFunc(rotate),
-                             ServerHintWord(VH_XPHINT_BUTTON),
-                             ServerHintWord(e_InstManagerCtlFlipH),
-                             ServerHintFunc(flipH),
-                             ServerHintWord(VH_XPHINT_BUTTON),
-                             ServerHintWord(e_InstManagerCtlFlipV),
-                             ServerHintFunc(flipV)};
-        ServerLibHints(h, c_server_lib_thumbs, false);
-        h.insert(h.end(),
-                 {ServerHintWord(VH_XPHINT_CHOICE_STYLE), ServerHintWord(e_InstManagerCtlType),
-                  ServerHintWord(1), ServerHintWord(VH_XPHINT_GROUP_END),
-                  ServerHintWord(c_server_lib_rows), ServerHintWord(e_InstManagerCtlFlipV),
-                  ServerHintWord(e_InstManagerCtlType), nullptr});
-        return ServerRowTables(c_instmanager_rows, h);
-    }();
+    static ServerRowTables const tables(c_instmanager_rows, {});
     auto* d = static_cast<st_InstManagerData*>(inst);
     void* panel =
         ServerPanel(xpanfInstManager,

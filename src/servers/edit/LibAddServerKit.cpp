@@ -18,19 +18,6 @@ void LibAddSetValue(st_XPanelFuncs const* xpanf, XPanelId panel, unsigned long i
 
 } // namespace
 
-void LibAddHints(std::vector<void*>& h, LibAddButtons const& b) {
-    auto const button = [&h](unsigned long id, XPanelButtonFunc* f) {
-        if (f == nullptr) return;
-        h.insert(h.end(),
-                 {ServerHintWord(VH_XPHINT_BUTTON), ServerHintWord(id), ServerHintFunc(f)});
-    };
-    button(e_LibAddCtlAdd, b.add);
-    button(e_LibAddCtlDelete, b.del);
-    button(e_LibAddCtlCreateLib, b.newLib);
-    button(e_LibAddCtlDeleteLib, b.delLib);
-    ServerLibHints(h, c_server_lib_thumbs, false);
-}
-
 void LibAddShowLists(st_XPanelFuncs const* xpanf, XPanelId panel, CShapeLibrary* lib,
                      bool withFolder) {
     if (xpanf == nullptr || panel == nullptr || lib == nullptr || lib->current == nullptr) return;

@@ -49,16 +49,22 @@ constexpr ServerRow LibAddShapeTypeRow(std::size_t recordOffset, char const* con
         .Names(names);
 }
 
+// The thumbnails and pop-ups show the panel's first library, as the library block's do; a panel
+// names its own functions of the four buttons (OnRow).
 inline constexpr ServerRow c_libadd_row_add = RowButton(e_LibAddCtlAdd, "add shape");
-inline constexpr ServerRow c_libadd_row_thumbs =
-    RowOf(ServerKind::Thumbnail, c_server_lib_thumbs, "dThumbnail", {});
-inline constexpr ServerRow c_libadd_row_shape = RowPop(c_server_lib_shape, "shape");
+inline constexpr ServerRow c_libadd_row_thumbs = c_server_lib_block_rows[0];
+inline constexpr ServerRow c_libadd_row_shape =
+    RowPop(c_server_lib_shape, "shape").Popup(&PopCnt_preset_F, &PopFnc_preset_F);
 inline constexpr ServerRow c_libadd_row_rename = RowButton(e_LibAddCtlRename, "rename shape");
-inline constexpr ServerRow c_libadd_row_delete = RowButton(e_LibAddCtlDelete, "delete shape");
-inline constexpr ServerRow c_libadd_row_folder = RowPop(c_server_lib_folder, "library");
+inline constexpr ServerRow c_libadd_row_delete =
+    RowButton(e_LibAddCtlDelete, "delete shape").EndsGroup();
+inline constexpr ServerRow c_libadd_row_folder =
+    RowPop(c_server_lib_folder, "library").Popup(&PopCnt_dir_F, &PopFnc_dir_F);
 inline constexpr ServerRow c_libadd_row_create = RowButton(e_LibAddCtlCreateLib, "create library");
-inline constexpr ServerRow c_libadd_row_dellib = RowButton(e_LibAddCtlDeleteLib, "delete library");
-inline constexpr ServerRow c_libadd_row_rows = RowCount(c_server_lib_rows, "preview rows");
+inline constexpr ServerRow c_libadd_row_dellib =
+    RowButton(e_LibAddCtlDeleteLib, "delete library").EndsGroup();
+inline constexpr ServerRow c_libadd_row_rows =
+    RowCount(c_server_lib_rows, "preview rows").Range(1).EndsGroup();
 
 // The block after "Shape Type": the thumbnails to the preview rows, with or without "rename".
 inline constexpr std::array<ServerRow, 7> c_libadd_tail_rows{
@@ -67,17 +73,6 @@ inline constexpr std::array<ServerRow, 7> c_libadd_tail_rows{
 inline constexpr std::array<ServerRow, 8> c_libadd_tail_rename_rows{
     {c_libadd_row_thumbs, c_libadd_row_shape, c_libadd_row_rename, c_libadd_row_delete,
      c_libadd_row_folder, c_libadd_row_create, c_libadd_row_dellib, c_libadd_row_rows}};
-
-// The button functions of one panel.
-struct LibAddButtons {
-    XPanelButtonFunc* add;
-    XPanelButtonFunc* del;
-    XPanelButtonFunc* newLib;
-    XPanelButtonFunc* delLib;
-};
-// The block's hints (button functions, thumbnails and pop-ups on the panel's first library),
-// appended to hints without the ending 0.
-void LibAddHints(std::vector<void*>& hints, LibAddButtons const& buttons);
 
 // The panel's "shape" pop-up shown at the current file (no value when the index is not below
 // the folder's file count), the library pop-up at the current folder when withFolder, and the

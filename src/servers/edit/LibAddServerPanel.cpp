@@ -11,15 +11,33 @@ st_XPanelFuncs* xpanfLib3d = nullptr;
 
 namespace {
 
-constexpr auto c_lib1d_rows =
-    ServerRowsOf(c_libadd_row_add, LibAddShapeTypeRow(OptLeg::c_off_lib_1d, c_libadd_1d_type_names),
-                 c_libadd_tail_rows);
+// clang-format off
+constexpr auto c_lib1d_rows = ServerRowsOf(
+    c_libadd_row_add,
+    LibAddShapeTypeRow(OptLeg::c_off_lib_1d, c_libadd_1d_type_names).EndsGroup(),
+    c_libadd_tail_rows,
+    OnRow(e_LibAddCtlAdd).Click(&Btn_addLIB1D),
+    OnRow(e_LibAddCtlDelete).Click(&Btn_delLIB1D),
+    OnRow(e_LibAddCtlCreateLib).Click(&Btn_newlibLIB1D),
+    OnRow(e_LibAddCtlDeleteLib).Click(&Btn_dellibLIB1D));
 constexpr auto c_lib2d_rows = ServerRowsOf(
-    c_libadd_row_add, LibAddShapeTypeRow(OptLeg::c_off_lib_2d, c_libadd_multi_type_names),
-    c_libadd_tail_rename_rows);
+    c_libadd_row_add,
+    LibAddShapeTypeRow(OptLeg::c_off_lib_2d, c_libadd_multi_type_names).EndsGroup(),
+    c_libadd_tail_rename_rows,
+    OnRow(e_LibAddCtlAdd).Click(&Btn_addLIB2D),
+    OnRow(e_LibAddCtlDelete).Click(&Btn_delLIB2D),
+    OnRow(e_LibAddCtlCreateLib).Click(&Btn_newlibLIB2D),
+    OnRow(e_LibAddCtlDeleteLib).Click(&Btn_dellibLIB2D));
+// The solids' shape type is a row of buttons.
 constexpr auto c_lib3d_rows = ServerRowsOf(
-    c_libadd_row_add, LibAddShapeTypeRow(OptLeg::c_off_lib_3d, c_libadd_multi_type_names),
-    c_libadd_tail_rename_rows);
+    c_libadd_row_add,
+    LibAddShapeTypeRow(OptLeg::c_off_lib_3d, c_libadd_multi_type_names).Buttons().EndsGroup(),
+    c_libadd_tail_rename_rows,
+    OnRow(e_LibAddCtlAdd).Click(&Btn_addLIB3D),
+    OnRow(e_LibAddCtlDelete).Click(&Btn_delLIB3D),
+    OnRow(e_LibAddCtlCreateLib).Click(&Btn_newlibLIB3D),
+    OnRow(e_LibAddCtlDeleteLib).Click(&Btn_dellibLIB3D));
+// clang-format on
 
 // The library block's values (the shape type is a row of the legacy block).
 void* LibAddGetOwn(st_LibAddData& d, unsigned long id) {
@@ -32,20 +50,6 @@ bool LibAddSetOwn(st_LibAddData& d, unsigned long id, void* value) {
 constexpr ServerForm<st_LibAddData> c_lib1d_form{c_lib1d_rows, &LibAddGetOwn, &LibAddSetOwn};
 constexpr ServerForm<st_LibAddData> c_lib2d_form{c_lib2d_rows, &LibAddGetOwn, &LibAddSetOwn};
 constexpr ServerForm<st_LibAddData> c_lib3d_form{c_lib3d_rows, &LibAddGetOwn, &LibAddSetOwn};
-
-// The hints of a panel: the block's, then (solids) "Shape Type" as a row of buttons, then the
-// dividers.
-std::vector<void*> LibAddPanelHints(LibAddButtons const& buttons, bool buttonRow) {
-    std::vector<void*> h;
-    LibAddHints(h, buttons);
-    if (buttonRow)
-        h.insert(h.end(), {ServerHintWord(VH_XPHINT_CHOICE_STYLE),
-                           ServerHintWord(e_LibAddCtlShapeType), ServerHintWord(1)});
-    h.insert(h.end(), {ServerHintWord(VH_XPHINT_GROUP_END), ServerHintWord(c_server_lib_rows),
-                       ServerHintWord(e_LibAddCtlShapeType), ServerHintWord(e_LibAddCtlDelete),
-                       ServerHintWord(e_LibAddCtlDeleteLib), nullptr});
-    return h;
-}
 
 void* LibAddPanel(st_XPanelFuncs*& xpanf, ServerRowTables const& tables, XPanelGetFunc* get,
                   XPanelSetFunc* set, void* inst) {
@@ -65,25 +69,17 @@ D* LibAddOf(st_XPanelFuncs const* xpanf, XPanelId panel) {
 } // namespace
 
 void* Panel1dlib(void* inst) {
-    static ServerRowTables const tables(
-        c_lib1d_rows,
-        LibAddPanelHints({&Btn_addLIB1D, &Btn_delLIB1D, &Btn_newlibLIB1D, &Btn_dellibLIB1D},
-                         false));
+    static ServerRowTables const tables(c_lib1d_rows, {});
     return LibAddPanel(xpanfLib1d, tables, &GetLIB1DPanel, &SetLIB1DPanel, inst);
 }
 
 void* Panel2dlib(void* inst) {
-    static ServerRowTables const tables(
-        c_lib2d_rows,
-        LibAddPanelHints({&Btn_addLIB2D, &Btn_delLIB2D, &Btn_newlibLIB2D, &Btn_dellibLIB2D},
-                         false));
+    static ServerRowTables const tables(c_lib2d_rows, {});
     return LibAddPanel(xpanfLib2d, tables, &GetLIB2DPanel, &SetLIB2DPanel, inst);
 }
 
 void* Panel3dlib(void* inst) {
-    static ServerRowTables const tables(
-        c_lib3d_rows,
-        LibAddPanelHints({&Btn_addLIB3D, &Btn_delLIB3D, &Btn_newlibLIB3D, &Btn_dellibLIB3D}, true));
+    static ServerRowTables const tables(c_lib3d_rows, {});
     return LibAddPanel(xpanfLib3d, tables, &GetLIB3DPanel, &SetLIB3DPanel, inst);
 }
 

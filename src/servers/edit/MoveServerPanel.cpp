@@ -17,12 +17,12 @@ constexpr XformVectorIds c_move_vector{e_MoveCtlOffset, e_MoveCtlStart, e_MoveCt
 // clang-format off
 constexpr auto c_move_rows = ServerRowsOf(
     XformVectorRows(c_move_vector, e_MoveCtlDist),
+    OnRow(e_MoveCtlDist).EndsGroup(),
+    OnRow(e_MoveCtlEnd).EndsGroup(),
     XformCloneRows<st_MoveData>(e_MoveCtlCloned, e_MoveCtlCount, e_MoveCtlMode),
+    OnRow(e_MoveCtlMode).EndsGroup(),
     RowFlag(e_MoveCtlShowDist, "Show Distance", AtOptSet(Opt::e_Modify, ModifyOpt::e_MoveShowDist)));
 // clang-format on
-
-void* const c_move_hints[] = {ServerHintWord(VH_XPHINT_GROUP_END), ServerHintWord(e_MoveCtlDist),
-                              ServerHintWord(e_MoveCtlEnd), ServerHintWord(e_MoveCtlMode), nullptr};
 
 // The handles and their vector: what the rows do not store.
 constexpr ServerForm<st_MoveData> c_move_form{c_move_rows,
@@ -32,7 +32,7 @@ constexpr ServerForm<st_MoveData> c_move_form{c_move_rows,
 } // namespace
 
 void* PanelMove(void* inst) {
-    static ServerRowTables const tables(c_move_rows, c_move_hints);
+    static ServerRowTables const tables(c_move_rows, {});
     return ServerPanel(xpanfMove, tables.Desc(&GetMove, &SetMove, 0), inst);
 }
 

@@ -24,11 +24,9 @@ constexpr auto c_radial_clone_rows = ServerRowsOf(
     RowChoice(e_RadialCloneCtlDepthType, "", AtTool(CsTool::e_DepthType)).Names(c_radial_clone_dim_names),
     RowLength(e_RadialCloneCtlDepth, "Depth", AtTool(CsTool::e_Depth)).Fold(ServerFold::Signed).When(&RadialCloneIn3D).EndsGroup(),
     XformCountRows<st_RadialCloneData>(e_RadialCloneCtlCount, e_RadialCloneCtlMode),
+    OnRow(e_RadialCloneCtlMode).EndsGroup(),
     RowFlag(e_RadialCloneCtlShowAngle, "Show Angle", AtOptSet(Opt::e_Modify, ModifyOpt::e_RotShowAng)));
 // clang-format on
-
-void* const c_radial_clone_hints[] = {ServerHintWord(VH_XPHINT_GROUP_END),
-                                      ServerHintWord(e_RadialCloneCtlMode), nullptr};
 
 // Every control is a row: nothing of the record's own.
 constexpr ServerForm<st_RadialCloneData> c_radial_clone_form{c_radial_clone_rows};
@@ -36,7 +34,7 @@ constexpr ServerForm<st_RadialCloneData> c_radial_clone_form{c_radial_clone_rows
 } // namespace
 
 void* PanelRadialClone(void* inst) {
-    static ServerRowTables const tables(c_radial_clone_rows, c_radial_clone_hints);
+    static ServerRowTables const tables(c_radial_clone_rows, {});
     return ServerPanel(xpanfRadialClone, tables.Desc(&GetRadialClone, &SetRadialClone, 0), inst);
 }
 

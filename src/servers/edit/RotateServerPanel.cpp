@@ -14,11 +14,9 @@ namespace {
 constexpr auto c_rot_rows = ServerRowsOf(
     RowAngle(e_RotCtlAngle, "Angle", AtTool(AngleTool::e_Angle)).EndsGroup(),
     XformCloneRows<st_RotData>(e_RotCtlCloned, e_RotCtlCount, e_RotCtlMode),
+    OnRow(e_RotCtlMode).EndsGroup(),
     RowFlag(e_RotCtlShowAngle, "Show Angle", AtOptSet(Opt::e_Modify, ModifyOpt::e_RotShowAng)));
 // clang-format on
-
-void* const c_rot_hints[] = {ServerHintWord(VH_XPHINT_GROUP_END), ServerHintWord(e_RotCtlMode),
-                             nullptr};
 
 // Every control is a row: nothing of the record's own.
 constexpr ServerForm<st_RotData> c_rot_form{c_rot_rows};
@@ -26,7 +24,7 @@ constexpr ServerForm<st_RotData> c_rot_form{c_rot_rows};
 } // namespace
 
 void* PanelRot(void* inst) {
-    static ServerRowTables const tables(c_rot_rows, c_rot_hints);
+    static ServerRowTables const tables(c_rot_rows, {});
     return ServerPanel(xpanfRot, tables.Desc(&GetRot, &SetRot, 0), inst);
 }
 

@@ -16,13 +16,12 @@ constexpr XformVectorIds c_vector_clone_vector{e_VectorCloneCtlOffset, e_VectorC
 // clang-format off
 constexpr auto c_vector_clone_rows = ServerRowsOf(
     XformVectorRows(c_vector_clone_vector, e_VectorCloneCtlDist),
+    OnRow(e_VectorCloneCtlDist).EndsGroup(),
+    OnRow(e_VectorCloneCtlEnd).EndsGroup(),
     XformCountRows<st_VectorCloneData>(e_VectorCloneCtlCount, e_VectorCloneCtlMode),
+    OnRow(e_VectorCloneCtlMode).EndsGroup(),
     RowFlag(e_VectorCloneCtlShowDist, "Show Distance", AtOptSet(Opt::e_Modify, ModifyOpt::e_MoveShowDist)));
 // clang-format on
-
-void* const c_vector_clone_hints[] = {
-    ServerHintWord(VH_XPHINT_GROUP_END), ServerHintWord(e_VectorCloneCtlDist),
-    ServerHintWord(e_VectorCloneCtlEnd), ServerHintWord(e_VectorCloneCtlMode), nullptr};
 
 // The handles and their vector: what the rows do not store.
 constexpr ServerForm<st_VectorCloneData> c_vector_clone_form{
@@ -32,7 +31,7 @@ constexpr ServerForm<st_VectorCloneData> c_vector_clone_form{
 } // namespace
 
 void* PanelVectorClone(void* inst) {
-    static ServerRowTables const tables(c_vector_clone_rows, c_vector_clone_hints);
+    static ServerRowTables const tables(c_vector_clone_rows, {});
     return ServerPanel(xpanfVectorClone, tables.Desc(&GetVectorClone, &SetVectorClone, 0), inst);
 }
 

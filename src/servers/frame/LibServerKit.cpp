@@ -85,40 +85,13 @@ bool ServerSetLib(CShapeLibrary* lib, unsigned long id, void const* value) {
         lib->ChangeDirIndex_LOCK(v);
         break;
     case c_server_lib_rows:
-        lib->current->previewRows = std::max(v, 1);
+        lib->current->previewRows =
+            ServerFoldCount(v, c_server_lib_block_rows[3].lo, c_server_lib_block_rows[3].hi);
         break;
     default:
         break;
     }
     return true;
-}
-
-void ServerLibHints(std::vector<void*>& h, unsigned long thumbs, bool second) {
-    // The host's forms of the thumbnail callbacks (the store has same-named ones of its own).
-    XPanelDrawFunc* draw = &DrawFunc_libthumb_F;
-    XPanelClickFunc* zoom = &ZoomFunc_libthumb_F;
-    XPanelPopCountFunc* shapes = &PopCnt_preset_F;
-    XPanelPopNameFunc* shape = &PopFnc_preset_F;
-    XPanelPopCountFunc* dirs = &PopCnt_dir_F;
-    XPanelPopNameFunc* dir = &PopFnc_dir_F;
-    if (second) {
-        draw = &DrawFunc_libthumb_F2;
-        zoom = &ZoomFunc_libthumb_F2;
-        shapes = &PopCnt_preset_F2;
-        shape = &PopFnc_preset_F2;
-        dirs = &PopCnt_dir_F2;
-        dir = &PopFnc_dir_F2;
-    }
-    // The area style's second word: 0x80000008 as a signed 32-bit value, widened.
-    long const style = static_cast<long>(static_cast<std::int32_t>(0x80000008u));
-    h.insert(h.end(),
-             {ServerHintWord(VH_XPHINT_DRAW_FUNC), ServerHintWord(thumbs), ServerHintFunc(draw),
-              ServerHintWord(VH_XPHINT_CLICK_FUNC), ServerHintWord(thumbs), ServerHintFunc(zoom),
-              nullptr, ServerHintWord(VH_XPHINT_AREA_STYLE), ServerHintWord(thumbs), nullptr,
-              ServerHintWord(static_cast<unsigned long>(style)),
-              ServerHintWord(VH_XPHINT_POPUP_FUNCS), ServerHintWord(thumbs + 2),
-              ServerHintFunc(shapes), ServerHintFunc(shape), ServerHintWord(VH_XPHINT_POPUP_FUNCS),
-              ServerHintWord(thumbs + 0x10), ServerHintFunc(dirs), ServerHintFunc(dir)});
 }
 
 int ServerPopupCount(PopupCellManager* m) {

@@ -3,15 +3,17 @@
 // What the tool servers that take their shapes from the shape library share (the drawing
 // servers' library primitives and the architecture servers' library tools): the library store
 // over a tool's sink and the legacy block's library records, its current shape, the panel block
-// that shows it (thumbnails, "Shape", "Library", "preview rows") with its hints, and the preset
-// pop-up of a rectangle tool's size cell ("Size Preset").
+// that shows it (thumbnails, "Shape", "Library", "preview rows") with its hints on its rows, and
+// the preset pop-up of a rectangle tool's size cell ("Size Preset").
 //
 // Host user-interface thread only.
 
 #include "base/SMaster.h"
+#include "host/LwShapeLibrary.h"
 #include "servers/frame/ToolServer.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 class BShapeLibrary;
@@ -46,23 +48,35 @@ inline constexpr unsigned long c_server_lib_thumbs = 0x8510;
 inline constexpr unsigned long c_server_lib_shape = 0x8512;
 inline constexpr unsigned long c_server_lib_folder = 0x8520;
 inline constexpr unsigned long c_server_lib_rows = 0x8530;
-// The block's rows, served by ServerGetLib and ServerSetLib.
+// The thumbnails' area style (its second word): 0x80000008 as a signed 32-bit value, widened.
+inline constexpr long c_server_lib_area_style =
+    static_cast<long>(static_cast<std::int32_t>(0x80000008u));
+// The block's rows, served by ServerGetLib and ServerSetLib, on the panel's first library
+// (glv.thumbLib).
 inline constexpr std::array<ServerRow, 4> c_server_lib_block_rows{{
-    {c_server_lib_thumbs, "dThumbnail", ServerKind::Thumbnail},
-    {c_server_lib_shape, "Shape", ServerKind::PopChoice},
-    {c_server_lib_folder, "Library", ServerKind::PopChoice},
-    {c_server_lib_rows, "preview rows", ServerKind::Count},
+    ServerRow{c_server_lib_thumbs, "dThumbnail", ServerKind::Thumbnail}.Area(
+        &DrawFunc_libthumb_F, &ZoomFunc_libthumb_F, c_server_lib_area_style),
+    ServerRow{c_server_lib_shape, "Shape", ServerKind::PopChoice}.Popup(&PopCnt_preset_F,
+                                                                        &PopFnc_preset_F),
+    ServerRow{c_server_lib_folder, "Library", ServerKind::PopChoice}.Popup(&PopCnt_dir_F,
+                                                                           &PopFnc_dir_F),
+    ServerRow{c_server_lib_rows, "preview rows", ServerKind::Count}.Range(1),
+}};
+// The same block on the panel's second library (glv.thumbLib2), at the ids plus one.
+inline constexpr std::array<ServerRow, 4> c_server_lib_second_block_rows{{
+    ServerRow{c_server_lib_thumbs + 1, "dThumbnail", ServerKind::Thumbnail}.Area(
+        &DrawFunc_libthumb_F2, &ZoomFunc_libthumb_F2, c_server_lib_area_style),
+    ServerRow{c_server_lib_shape + 1, "Shape", ServerKind::PopChoice}.Popup(&PopCnt_preset_F2,
+                                                                            &PopFnc_preset_F2),
+    ServerRow{c_server_lib_folder + 1, "Library", ServerKind::PopChoice}.Popup(&PopCnt_dir_F2,
+                                                                               &PopFnc_dir_F2),
+    ServerRow{c_server_lib_rows + 1, "preview rows", ServerKind::Count}.Range(1),
 }};
 bool ServerIsLibCtl(unsigned long id);
 // The live value, or null (no store, no current descriptor, another id).
 void* ServerGetLib(CShapeLibrary* lib, unsigned long id);
 // Whether the id is one of the block's; the value stored as told above.
 bool ServerSetLib(CShapeLibrary* lib, unsigned long id, void const* value);
-
-// The hints of the block with its first control at `thumbs` (the shape, folder and rows
-// controls at +2, +0x10 and +0x20) on the panel's first library (glv.thumbLib) or its second
-// (glv.thumbLib2), not ended.
-void ServerLibHints(std::vector<void*>& hints, unsigned long thumbs, bool second);
 
 // ---- Preset pop-ups
 // ------------------------------------------------------------------------------

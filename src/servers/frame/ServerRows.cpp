@@ -1,5 +1,6 @@
 #include "servers/frame/ServerRows.h"
 
+#include "base/ClampNumber.h"
 #include "cell/HCell.h"
 #include "cell/Tag.h"
 #include "cell/ValueCells.h"
@@ -7,6 +8,7 @@
 #include "servers/frame/ToolServer.h"
 
 #include <cmath>
+#include <limits>
 
 char const* ServerKindClass(ServerKind k) {
     switch (k) {
@@ -62,6 +64,13 @@ std::vector<void*> ServerRowHints(ServerRows rows, std::span<void* const> extra)
                                    ServerHintFunc(r.popCount), ServerHintFunc(r.popName)});
         if (r.click != nullptr)
             out.insert(out.end(), {ServerHintWord(VH_XPHINT_BUTTON), id, ServerHintFunc(r.click)});
+        if (r.draw != nullptr)
+            out.insert(out.end(), {ServerHintWord(VH_XPHINT_DRAW_FUNC), id, ServerHintFunc(r.draw),
+                                   ServerHintWord(VH_XPHINT_CLICK_FUNC), id,
+                                   ServerHintFunc(r.areaClick), nullptr});
+        if (r.areaStyle != 0)
+            out.insert(out.end(), {ServerHintWord(VH_XPHINT_AREA_STYLE), id, nullptr,
+                                   ServerHintWord(static_cast<unsigned long>(r.areaStyle))});
         if (r.buttons)
             out.insert(out.end(), {ServerHintWord(VH_XPHINT_CHOICE_STYLE), id, ServerHintWord(1)});
         if (r.hasLeast)
@@ -156,13 +165,16 @@ namespace {
 int s_row_leg_int = 0;
 double s_row_leg_double = 0.0;
 
+// No bound on that side of a number's range.
+constexpr double c_row_unbounded = std::numeric_limits<double>::max();
+
 // A typed number folded by its row's kind: lengths and shares by the row's length rule, any
 // other number taken as typed; false (nothing stored) when the rule refuses it or it is not
 // finite.
 bool RowFoldDouble(ServerRow const& r, double& v) {
     if (r.kind == ServerKind::Length || r.kind == ServerKind::Percent)
         return ServerFoldLength(v, r.fold);
-    return std::isfinite(v);
+    return ClampNumber(v, -c_row_unbounded, c_row_unbounded);
 }
 
 void* RowLegGet(ServerRow const& r) {
@@ -249,10 +261,9 @@ int ServerFoldCount(int v, int lo, int hi) {
 }
 
 bool ServerFoldLength(double& v, ServerFold fold) {
-    if (!std::isfinite(v)) return false;
-    if (fold == ServerFold::Abs)
-        v = std::fabs(v);
-    else if (fold == ServerFold::Kind && v < 0.0)
-        v = 0.0;
+    // By the kind's rule a length is at least 0; Signed and Abs take any finite value.
+    double const lo = fold == ServerFold::Kind ? 0.0 : -c_row_unbounded;
+    if (!ClampNumber(v, lo, c_row_unbounded)) return false;
+    if (fold == ServerFold::Abs) v = std::fabs(v);
     return true;
 }

@@ -22,14 +22,17 @@
 //   Percent   a share: a negative value is stored as 0, as a length.
 //   Angle,
 //   Number    stored as typed; not finite, not taken.
+// A row's .Clamp(lo, hi) names a number's range: the typed value is stored clamped into it
+// (today by the code of the server that stores the row, from the row's range).
 // Every store goes through the tag's dirtying access, so that the tool and the linked options
 // see the change when the tool refreshes (ServerSetTaken).
 //
 // Hints: what the panel shows of a control beyond its kind is on its row too: its names
 // (.Names), the functions of a pop-up (.Popup) or of a button (.Click), a choice shown as a row of
 // buttons (.Buttons), the least integer the user may enter (.Least) and a divider after it
-// (.EndsGroup). ServerRowHints writes them; what a kit's block of rows cannot know (a panel's
-// own button functions and dividers in it, a panel's change function) is listed beside the rows.
+// (.EndsGroup), a drawn area's functions (.Area). ServerRowHints writes them. A panel adds its
+// own hints to a row of a kit's block by the row's id (OnRow); only what belongs to no row (a
+// panel's change function) is listed beside the rows.
 //
 // Host user-interface thread only; the tables are constant and the made panel tables are made
 // once per server.
@@ -131,7 +134,12 @@ struct ServerRow {
     XPanelPopCountFunc* popCount = nullptr; // a pop-up's entries, from functions
     XPanelPopNameFunc* popName = nullptr;
     XPanelButtonFunc* click = nullptr; // a button's function
-    int least = 0;                     // with hasLeast: the least integer the user may enter
+    XPanelDrawFunc* draw = nullptr;    // a drawn area's (a thumbnail's) functions and style
+    XPanelClickFunc* areaClick = nullptr;
+    long areaStyle = 0;
+    double clampLo = 0.0, clampHi = 0.0; // with clamps: a number's range, both ends taken
+    bool clamps = false;
+    int least = 0; // with hasLeast: the least integer the user may enter
     bool hasLeast = false;
     bool buttons = false;   // a choice shown as a row of buttons
     bool endsGroup = false; // a divider after the control
@@ -150,6 +158,15 @@ struct ServerRow {
         ServerRow r = *this;
         r.lo = low;
         r.hi = high;
+        return r;
+    }
+    // A number stored clamped into low .. high (a row its server's code stores: the code takes
+    // the range from the row).
+    constexpr ServerRow Clamp(double low, double high) const {
+        ServerRow r = *this;
+        r.clampLo = low;
+        r.clampHi = high;
+        r.clamps = true;
         return r;
     }
     constexpr ServerRow Fold(ServerFold f) const {
@@ -178,6 +195,14 @@ struct ServerRow {
         r.click = f;
         return r;
     }
+    // A drawn area: its draw and click functions and its style's second word (0: the host's).
+    constexpr ServerRow Area(XPanelDrawFunc* d, XPanelClickFunc* c, long style) const {
+        ServerRow r = *this;
+        r.draw = d;
+        r.areaClick = c;
+        r.areaStyle = style;
+        return r;
+    }
     constexpr ServerRow Least(int v) const {
         ServerRow r = *this;
         r.least = v;
@@ -197,6 +222,59 @@ struct ServerRow {
 };
 
 using ServerRows = std::span<ServerRow const>;
+
+// Hints a panel adds to a row of a kit's block it includes, named by the row's id and written
+// after the block in the panel's table (ServerRowsOf folds them into that row; an id no earlier
+// row has does not compile):
+//   c_server_chain_head_rows, OnRow(e_CtlChainClose).Click(&BtnWallCloseClickFunc),
+struct ServerRowOn {
+    // What the panel sets: a function's address cannot be tested against null while the table
+    // is made, so each setter marks its hint.
+    enum : unsigned {
+        c_names = 1,
+        c_popup = 2,
+        c_click = 4,
+        c_least = 8,
+        c_buttons = 16,
+        c_ends = 32
+    };
+    ServerRow hints;
+    unsigned set = 0;
+
+    constexpr ServerRowOn Names(char const* const* n) const {
+        return {hints.Names(n), set | c_names};
+    }
+    constexpr ServerRowOn Popup(XPanelPopCountFunc* count, XPanelPopNameFunc* name) const {
+        return {hints.Popup(count, name), set | c_popup};
+    }
+    constexpr ServerRowOn Click(XPanelButtonFunc* f) const {
+        return {hints.Click(f), set | c_click};
+    }
+    constexpr ServerRowOn Least(int v) const { return {hints.Least(v), set | c_least}; }
+    constexpr ServerRowOn Buttons() const { return {hints.Buttons(), set | c_buttons}; }
+    constexpr ServerRowOn EndsGroup() const { return {hints.EndsGroup(), set | c_ends}; }
+};
+constexpr ServerRowOn OnRow(unsigned long id) {
+    ServerRowOn on;
+    on.hints.id = id;
+    return on;
+}
+// The hints `on` sets written onto the row r (what `on` leaves unset, r keeps).
+constexpr void ServerRowAddHints(ServerRow& r, ServerRowOn const& on) {
+    ServerRow const& h = on.hints;
+    if (on.set & ServerRowOn::c_names) r.names = h.names;
+    if (on.set & ServerRowOn::c_popup) {
+        r.popCount = h.popCount;
+        r.popName = h.popName;
+    }
+    if (on.set & ServerRowOn::c_click) r.click = h.click;
+    if (on.set & ServerRowOn::c_least) {
+        r.least = h.least;
+        r.hasLeast = true;
+    }
+    if (on.set & ServerRowOn::c_buttons) r.buttons = true;
+    if (on.set & ServerRowOn::c_ends) r.endsGroup = true;
+}
 
 // A row of each kind, so that a table reads one control a line:
 //   RowLength(e_WallCtlWidth, "Width", AtTool(NetTool::e_Width)).Fold(ServerFold::Abs),
@@ -245,6 +323,8 @@ template <class P>
 constexpr std::size_t ServerRowCount() {
     if constexpr (std::is_same_v<P, ServerRow>)
         return 1;
+    else if constexpr (std::is_same_v<P, ServerRowOn>)
+        return 0;
     else
         return std::tuple_size_v<P>;
 }
@@ -253,10 +333,17 @@ constexpr auto ServerRowsOf(P const&... parts) {
     std::array<ServerRow, (ServerRowCount<P>() + ...)> out{};
     std::size_t i = 0;
     auto const put = [&out, &i](auto const& part) {
-        if constexpr (std::is_same_v<std::decay_t<decltype(part)>, ServerRow>)
+        using Part = std::decay_t<decltype(part)>;
+        if constexpr (std::is_same_v<Part, ServerRow>) {
             out[i++] = part;
-        else
+        } else if constexpr (std::is_same_v<Part, ServerRowOn>) {
+            std::size_t k = 0;
+            while (k < i && out[k].id != part.hints.id) ++k;
+            if (k == i) throw "OnRow: no earlier row has the id";
+            ServerRowAddHints(out[k], part);
+        } else {
             for (ServerRow const& r : part) out[i++] = r;
+        }
     };
     (put(parts), ...);
     return out;
@@ -268,9 +355,9 @@ constexpr auto ServerRowsOf(P const&... parts) {
 char const* ServerKindClass(ServerKind k);
 // The control table of the rows (id, label, class), ended by an all-zero entry.
 std::vector<st_XPanelControl> ServerRowControls(ServerRows rows);
-// The hints of the rows in row order (names, pop-up and button functions, button rows, least
-// values), one list of the rows that end a group, then the extra hints (a list of hint entries,
-// without its ending 0), ended by the 0 that ends a hint list.
+// The hints of the rows in row order (names, pop-up and button functions, drawn areas, button
+// rows, least values), one list of the rows that end a group, then the extra hints (a list of
+// hint entries, without its ending 0), ended by the 0 that ends a hint list.
 std::vector<void*> ServerRowHints(ServerRows rows, std::span<void* const> extra = {});
 
 // ---- Values -------------------------------------------------------------------------------------

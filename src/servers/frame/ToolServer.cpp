@@ -233,8 +233,13 @@ namespace {
 // The End of ServerEndCurveOrder and ServerEndReset; the work plane is copied from ucsTool when
 // there is one.
 void ServerEndResetModels(GObj* work, CSnap* snap, LwElements* snapMesh, LwElements* primary,
-                          BTool* tool, UcsTool* ucsTool, st_ServerCodes& c) {
-    if (snap != nullptr) snap->FreeSnapObj();
+                          BTool* tool, UcsTool* ucsTool, st_ServerCodes& c, ServerEndSnap how) {
+    if (snap != nullptr) {
+        if (how == ServerEndSnap::Free)
+            snap->FreeSnapObj();
+        else
+            snap->ResetGeom();
+    }
     if (snapMesh != nullptr) snapMesh->Reset(true);
     if (primary != nullptr) primary->Reset(true);
     if (work != nullptr) work->ResetGeom();
@@ -252,12 +257,12 @@ void ServerEndResetModels(GObj* work, CSnap* snap, LwElements* snapMesh, LwEleme
 
 void ServerEndCurveOrder(GObj* work, CSnap* snap, LwElements* snapMesh, LwElements* primary,
                          UcsTool* tool, st_ServerCodes& c) {
-    ServerEndResetModels(work, snap, snapMesh, primary, tool, tool, c);
+    ServerEndResetModels(work, snap, snapMesh, primary, tool, tool, c, ServerEndSnap::Free);
 }
 
 void ServerEndReset(GObj* work, CSnap* snap, LwElements* snapMesh, LwElements* primary, BTool* tool,
-                    st_ServerCodes& c) {
-    ServerEndResetModels(work, snap, snapMesh, primary, tool, nullptr, c);
+                    st_ServerCodes& c, ServerEndSnap how) {
+    ServerEndResetModels(work, snap, snapMesh, primary, tool, nullptr, c, how);
 }
 
 double ServerViewThresh() {

@@ -59,9 +59,10 @@
 //   {e_WallCtlWidth, "Width", ServerKind::Length, AtTool(NetTool::e_Width)}.Fold(ServerFold::Abs)
 // (id, label, kind, where the value lives, then its choices `.Names(..)` / `.Stores(n)`, its
 // range `.Range(lo, hi)`, the exception to its kind's rule `.Fold(..)`, when it shows `.When(f)`
-// and what it refreshes `.Then(f)`). The control table, the data table and the names hints come
-// from the rows (ServerRowControls, ServerPanelData, ServerRowHints); the extra hints (pop-up
-// and button functions, dividers) are listed beside them. The server's Get and Set hand the id
+// and what it refreshes `.Then(f)`, what the panel shows of it `.Popup(..)`, `.Click(f)`,
+// `.EndsGroup()` ...). The control table, the data table and the hints come from the rows
+// (ServerRowControls, ServerPanelData, ServerRowHints); a panel adds its own hints to a row of a
+// kit's block by the row's id (OnRow). The server's Get and Set hand the id
 // to its ServerForm: rows at an option, an option set or a tool tag are read and stored by the
 // form with the kind's rule (ServerRows.h), rows at AtCommon by ServerGetCommon/SetCommon, and
 // every other id (AtOwn rows: the chain, UV, library blocks and values of the server's record)
@@ -82,6 +83,7 @@
 
 #include "base/CSys.h"
 #include "base/WrapIndex.h"
+#include "host/LegacyPlatfLw.h"
 #include "host/LwViewport.h"
 #include "hostsdk/MeshEditOp.h"
 #include "hostsdk/ModuleDescriptor.h"
@@ -357,9 +359,13 @@ void ServerJudgeResult(char const* why, bool wrote);
 // into the scene focus's work plane, options saved, test 1. Null members are skipped.
 void ServerEndCurveOrder(GObj* work, CSnap* snap, LwElements* snapMesh, LwElements* primary,
                          UcsTool* tool, st_ServerCodes& c);
+// What an End does to the snapping engine: Free frees its snap objects (CSnap::FreeSnapObj: its
+// projection points, its result and its geometry); Geometry resets only its geometry and keeps
+// its last result and projection points.
+enum class ServerEndSnap : unsigned char { Free, Geometry };
 // The same End for the tools whose work plane is the scene's own (it is not copied back).
 void ServerEndReset(GObj* work, CSnap* snap, LwElements* snapMesh, LwElements* primary, BTool* tool,
-                    st_ServerCodes& c);
+                    st_ServerCodes& c, ServerEndSnap how = ServerEndSnap::Free);
 // Saves both options files (every End and every panel change a server accepts).
 void ServerSaveOptions();
 
@@ -495,8 +501,10 @@ void ServerSetToolCentre(CsTool& tool, void const* value);
 inline constexpr ServerRow c_server_row_sketch =
     ServerRow{e_CtlSketchColor, "Sketch Color", ServerKind::PopChoice, AtCommon()}.Names(
         c_server_sketch_color_names);
-inline constexpr ServerRow c_server_row_surface{e_CtlSurface, "Surface", ServerKind::PopChoice,
-                                                AtCommon()};
+// The "Surface" pop-up lists the scene's surfaces.
+inline constexpr ServerRow c_server_row_surface =
+    ServerRow{e_CtlSurface, "Surface", ServerKind::PopChoice, AtCommon()}.Popup(&get_surfcount,
+                                                                                &get_surfname);
 inline constexpr std::array<ServerRow, 6> c_server_chain_head_rows{{
     {e_CtlChainLocked, "Locked", ServerKind::Flag},
     {e_CtlChainAutoLock, "Auto Lock", ServerKind::Flag, AtCommon()},
@@ -576,7 +584,7 @@ struct ServerForm {
 };
 
 // The tables a panel is made of, made once from its rows: the control table, the data table and
-// the hints (names from the rows, then the extra ones).
+// the hints (the rows', then the extra ones that belong to no row: a change function, a title).
 struct ServerRowTables {
     std::vector<st_XPanelControl> ctl;
     std::vector<st_XPanelData> cdata;

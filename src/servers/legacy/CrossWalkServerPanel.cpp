@@ -42,22 +42,22 @@ constexpr ServerRow CrossLength(unsigned long id, char const* label, std::size_t
 constexpr auto c_cross_rows = ServerRowsOf(
     c_server_row_sketch,
     RowChoice(e_CrossCtlGeom, "Geometry Type", AtLeg(LegacyLeg::c_cross_geom))
-        .Names(c_cross_geom_names),
-    RowChoice(e_CrossCtlMode, "Mode", AtLeg(LegacyLeg::c_cross_mode)).Names(c_cross_mode_names),
+        .Names(c_cross_geom_names).EndsGroup(),
+    RowChoice(e_CrossCtlMode, "Mode", AtLeg(LegacyLeg::c_cross_mode)).Names(c_cross_mode_names).EndsGroup(),
     RowFlag(e_CrossCtlFit, "Fit to Length", AtLeg(LegacyLeg::c_cross_fit)),
     RowFlag(e_CrossCtlAlign, "Align To Sidewalk", AtLeg(LegacyLeg::c_cross_align))
         .When(&CrossNotZebra),
     RowLength(e_CrossCtlLength, "Length", AtTool(VectorTool::e_Dist)),
-    CrossLength(e_CrossCtlWidth, "Width", LegacyLeg::c_cross_width),
+    CrossLength(e_CrossCtlWidth, "Width", LegacyLeg::c_cross_width).EndsGroup(),
     CrossLength(e_CrossCtlLineW, "Cross Line Width", LegacyLeg::c_cross_line_w).When(&CrossBars),
     CrossLength(e_CrossCtlLineS, "Cross Line Space", LegacyLeg::c_cross_line_s).When(&CrossBars),
-    CrossLength(e_CrossCtlZebra, "Zebra Offset", LegacyLeg::c_cross_zebra).When(&CrossZebra),
+    CrossLength(e_CrossCtlZebra, "Zebra Offset", LegacyLeg::c_cross_zebra).When(&CrossZebra).EndsGroup(),
     CrossLength(e_CrossCtlSideL, "Side Line Length", LegacyLeg::c_cross_side_l)
         .When(&CrossDashed),
     CrossLength(e_CrossCtlSideW, "Side Line Width", LegacyLeg::c_cross_side_w)
         .When(&CrossSideLines),
     CrossLength(e_CrossCtlSideS, "Side Line Space", LegacyLeg::c_cross_side_s)
-        .When(&CrossDashed),
+        .When(&CrossDashed).EndsGroup(),
     RowFlag(e_CrossCtlShowDim, "Show Dimensions", AtLeg(LegacyLeg::c_cross_show_dim)));
 // clang-format on
 
@@ -66,12 +66,7 @@ constexpr ServerForm<st_CrossWalkData> c_cross_form{c_cross_rows};
 } // namespace
 
 void* PanelCrossWalk(void* inst) {
-    static ServerRowTables const tables(
-        c_cross_rows,
-        std::vector<void*>{ServerHintWord(VH_XPHINT_GROUP_END), ServerHintWord(e_CrossCtlGeom),
-                           ServerHintWord(e_CrossCtlMode), ServerHintWord(e_CrossCtlWidth),
-                           ServerHintWord(e_CrossCtlZebra), ServerHintWord(e_CrossCtlSideS),
-                           nullptr});
+    static ServerRowTables const tables(c_cross_rows, {});
     return ServerPanel(xpanfCrossWalk, tables.Desc(&GetCrossWalk, &SetCrossWalk, 0), inst);
 }
 

@@ -28,13 +28,14 @@ constexpr auto c_engraver_rows = ServerRowsOf(
     RowChoice(e_EngraverCtlBase, "base polygons", AtLeg(LegacyLeg::c_engraver_base))
         .Names(c_engraver_base_names),
     RowLength(e_EngraverCtlFreezeErr, "max freeze error", AtLeg(LegacyLeg::c_engraver_freeze_err))
-        .Then(&EngraverFreezeTaken),
+        .Then(&EngraverFreezeTaken).EndsGroup(),
     RowCount(e_EngraverCtlCount, "count").Range(1),
     c_server_lib_block_rows,
+    OnRow(c_server_lib_rows).EndsGroup(),
     RowChoice(e_EngraverCtlMode, "Mode").Names(c_engraver_mode_names),
     RowLength(e_EngraverCtlOffset, "Offset").Fold(ServerFold::Signed),
-    RowButton(e_EngraverCtlRot90, "Rotate 90"),
-    RowButton(e_EngraverCtlRatio, "set original ratio"),
+    RowButton(e_EngraverCtlRot90, "Rotate 90").Click(&BtnEngraverRotate90),
+    RowButton(e_EngraverCtlRatio, "set original ratio").Click(&BtnEngraverRatio).EndsGroup(),
     RowFlag(e_EngraverCtlShowHelpers, "show helpers", AtLeg(LegacyLeg::c_engraver_show_helpers)),
     RowFlag(e_EngraverCtlShowDim, "Show Dimensions", AtLeg(LegacyLeg::c_engraver_show_dim)));
 // clang-format on
@@ -125,21 +126,7 @@ void BtnEngraverRatio(XPanelId panel, int /*control*/) {
 
 void* PanelEngraver(void* inst) {
     auto* d = static_cast<st_EngraverData*>(inst);
-    static ServerRowTables const tables = [] {
-        std::vector<void*> h = {ServerHintWord(VH_XPHINT_BUTTON),
-                                ServerHintWord(e_EngraverCtlRot90),
-                                ServerHintFunc(&BtnEngraverRotate90),
-                                ServerHintWord(VH_XPHINT_BUTTON),
-                                ServerHintWord(e_EngraverCtlRatio),
-                                ServerHintFunc(&BtnEngraverRatio),
-                                ServerHintWord(VH_XPHINT_GROUP_END),
-                                ServerHintWord(c_server_lib_rows),
-                                ServerHintWord(e_EngraverCtlFreezeErr),
-                                ServerHintWord(e_EngraverCtlRatio),
-                                nullptr};
-        ServerLibHints(h, c_server_lib_thumbs, false);
-        return ServerRowTables(c_engraver_rows, h);
-    }();
+    static ServerRowTables const tables(c_engraver_rows, {});
     void* panel = ServerPanel(xpanfEngraver,
                               tables.Desc(&GetEngraver, &SetEngraver, e_EngraverCtlRot90), inst);
     // The thumbnail and library pop-ups act on this server's library.

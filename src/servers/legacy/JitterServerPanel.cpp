@@ -44,18 +44,18 @@ constexpr auto c_jitter_rows = ServerRowsOf(
         .Names(c_jitter_geom_names),
     RowChoice(e_JitterCtlRandom, "Random Mode", AtLeg(LegacyLeg::c_jitter_uniform))
         .Names(c_jitter_random_names),
-    RowCount(e_JitterCtlSeed, "Seed", AtLeg(LegacyLeg::c_rand_seed)).Range(0).When(&JitterRandom),
-    RowButton(e_JitterCtlClear, "Clear All"),
+    RowCount(e_JitterCtlSeed, "Seed", AtLeg(LegacyLeg::c_rand_seed)).Range(0).When(&JitterRandom).EndsGroup(),
+    RowButton(e_JitterCtlClear, "Clear All").Click(&BtnClearJitterFunc),
     RowPosition(e_JitterCtlMoveMin, "Move Min").When(&JitterRandom),
-    RowPosition(e_JitterCtlMoveMax, "Move Max"),
+    RowPosition(e_JitterCtlMoveMax, "Move Max").EndsGroup(),
     RowOf(ServerKind::Angles, e_JitterCtlRotMin, "Rotate Min", AtOwn()).When(&JitterObjectsRandom),
-    RowOf(ServerKind::Angles, e_JitterCtlRotMax, "Rotate Max", AtOwn()).When(&JitterObjects),
+    RowOf(ServerKind::Angles, e_JitterCtlRotMax, "Rotate Max", AtOwn()).When(&JitterObjects).EndsGroup(),
     RowPercent(e_JitterCtlScaleMin, "Scale Min").When(&JitterObjectsRandom),
     RowPercent(e_JitterCtlScaleMax, "Scale Max").When(&JitterObjects),
     RowChoice(e_JitterCtlPivot, "Pivot", AtLeg(LegacyLeg::c_jitter_pivot))
         .Names(c_jitter_pivot_names).When(&JitterObjects),
     RowFlag(e_JitterCtlRestrict, "Scale Restrict", AtLeg(LegacyLeg::c_jitter_restrict)),
-    RowChoice(e_JitterCtlAxis, "Axis").Names(c_jitter_axis_names).When(&JitterRestricted),
+    RowChoice(e_JitterCtlAxis, "Axis").Names(c_jitter_axis_names).When(&JitterRestricted).EndsGroup(),
     RowFlag(e_JitterCtlShowPivot, "Show Object pivot", AtLeg(LegacyLeg::c_jitter_show_pivot))
         .When(&JitterObjects));
 // clang-format on
@@ -164,18 +164,7 @@ void BtnClearJitterFunc(XPanelId panel, int /*control*/) {
 }
 
 void* PanelJitter(void* inst) {
-    static ServerRowTables const tables = [] {
-        std::vector<void*> h = {ServerHintWord(VH_XPHINT_BUTTON),
-                                ServerHintWord(e_JitterCtlClear),
-                                ServerHintFunc(&BtnClearJitterFunc),
-                                ServerHintWord(VH_XPHINT_GROUP_END),
-                                ServerHintWord(e_JitterCtlSeed),
-                                ServerHintWord(e_JitterCtlMoveMax),
-                                ServerHintWord(e_JitterCtlRotMax),
-                                ServerHintWord(e_JitterCtlAxis),
-                                nullptr};
-        return ServerRowTables(c_jitter_rows, h);
-    }();
+    static ServerRowTables const tables(c_jitter_rows, {});
     return ServerPanel(xpanfJitter, tables.Desc(&GetJitter, &SetJitter, e_JitterCtlClear), inst);
 }
 

@@ -13,7 +13,7 @@ int s_material_picked_index = 0;
 // clang-format off
 constexpr auto c_material_rows = ServerRowsOf(
     RowChoice(e_MaterialCtlMode, "Mode").Names(c_material_mode_names),
-    RowPop(e_MaterialCtlName, "Material"));
+    RowPop(e_MaterialCtlName, "Material").Popup(&get_matpick_surfcount, &get_matpick_surfname));
 // clang-format on
 
 void* MaterialOwnGet(st_MaterialData& d, unsigned long id) {
@@ -53,10 +53,7 @@ char const* get_matpick_surfname(void* data, int index) {
 }
 
 void* PanelMaterial(void* inst) {
-    static void* const hints[] = {
-        ServerHintWord(VH_XPHINT_POPUP_FUNCS), ServerHintWord(e_MaterialCtlName),
-        ServerHintFunc(&get_matpick_surfcount), ServerHintFunc(&get_matpick_surfname)};
-    static ServerRowTables const tables(c_material_rows, hints);
+    static ServerRowTables const tables(c_material_rows, {});
     panelMaterial = ServerPanel(xpanfMaterial,
                                 tables.Desc(&GetMaterial, &SetMaterial, e_MaterialCtlName), inst);
     return panelMaterial;

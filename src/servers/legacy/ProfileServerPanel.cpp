@@ -63,7 +63,7 @@ void ProfileLibTaken(void* inst) {
 constexpr auto c_profile_rows = ServerRowsOf(
     c_server_row_surface,
     RowPop(e_CtlViewport, "Ground Viewport").Names(c_profile_view_names),
-    RowPop(e_ProfileCtlAlign, "Align Mode", AtOpt(Opt::e_ProfileAlign)).Names(c_profile_align_names),
+    RowPop(e_ProfileCtlAlign, "Align Mode", AtOpt(Opt::e_ProfileAlign)).Names(c_profile_align_names).EndsGroup(),
     RowChoice(e_ProfileCtlHndMode, "Handle Mode", AtTool(ProfileTool::e_TagHndMode))
         .Names(c_profile_hnd_names),
     RowPop(e_ProfileCtlPlacement, "Placement", AtTool(ProfileTool::e_TagPlacement))
@@ -71,22 +71,23 @@ constexpr auto c_profile_rows = ServerRowsOf(
     RowChoice(e_ProfileCtlEndMode, "End Mode", AtTool(ProfileTool::e_TagEndMode))
         .Names(c_profile_end_names).When(&ProfileRailEnds),
     RowLength(e_ProfileCtlDiameter, "Diameter <shift>"),
-    RowButton(e_ProfileCtlDefault, "Set Default"),
+    RowButton(e_ProfileCtlDefault, "Set Default").Click(&BtnDefaultProfile),
     RowAngle(e_ProfileCtlAngle, "Angle <shift>"),
-    RowButton(e_ProfileCtlRot90, "Rotate 90"),
+    RowButton(e_ProfileCtlRot90, "Rotate 90").Click(&BtnRot90Profile).EndsGroup(),
     RowChoice(e_CtlGeometryType, "Geometry Type", AtOpt(Opt::e_PolygonsNurbs))
         .Names(c_profile_geometry_names),
     RowCount(e_ProfileCtlRailDiv, "Rail Divisions", AtLeg(LegacyLeg::c_profile_rail_div)).Range(1),
     RowLength(e_ProfileCtlFreezeErr, "shape freeze error", AtLeg(LegacyLeg::c_profile_freeze_err))
         .When(&ProfileFreezes).Then(&ProfileFreezeTaken),
-    RowFlag(e_ProfileCtlKeepCurves, "Keep Curves", AtLeg(LegacyLeg::c_profile_keep_curves)),
-    RowPercent(e_ProfileCtlPivotX, "Pivot X"),
-    RowPercent(e_ProfileCtlPivotY, "Pivot Y"),
+    RowFlag(e_ProfileCtlKeepCurves, "Keep Curves", AtLeg(LegacyLeg::c_profile_keep_curves)).EndsGroup(),
+    RowPercent(e_ProfileCtlPivotX, "Pivot X").Fold(ServerFold::Signed),
+    RowPercent(e_ProfileCtlPivotY, "Pivot Y").Fold(ServerFold::Signed),
     RowFlag(e_ProfileCtlFlipH, "Flip Horizontal"),
-    RowFlag(e_ProfileCtlFlipV, "Flip Vertical"),
+    RowFlag(e_ProfileCtlFlipV, "Flip Vertical").EndsGroup(),
     RowChoice(e_ProfileCtlLibType, "Lib Type", AtLeg(LegacyLeg::c_profile_lib_type))
         .Names(c_profile_lib_names).Then(&ProfileLibTaken),
     c_server_lib_block_rows,
+    OnRow(c_server_lib_rows).EndsGroup(),
     c_server_uv_rows,
     RowFlag(e_ProfileCtlShowHnd, "Show Handles", AtLeg(LegacyLeg::c_profile_show_hnd)),
     RowFlag(e_ProfileCtlShowDim, "Show Dimensions", AtLeg(LegacyLeg::c_profile_show_dim))
@@ -205,28 +206,7 @@ void BtnRot90Profile(XPanelId panel, int /*control*/) {
 
 void* PanelProfile(void* inst) {
     auto* d = static_cast<st_ProfileData*>(inst);
-    static ServerRowTables const tables = [] {
-        std::vector<void*> h = {ServerHintWord(VH_XPHINT_POPUP_FUNCS),
-                                ServerHintWord(e_CtlSurface),
-                                ServerHintFunc(&get_surfcount),
-                                ServerHintFunc(&get_surfname),
-                                ServerHintWord(VH_XPHINT_BUTTON),
-                                ServerHintWord(e_ProfileCtlDefault),
-                                ServerHintFunc(&BtnDefaultProfile),
-                                ServerHintWord(VH_XPHINT_BUTTON),
-                                ServerHintWord(e_ProfileCtlRot90),
-                                ServerHintFunc(&BtnRot90Profile),
-                                ServerHintWord(VH_XPHINT_GROUP_END),
-                                ServerHintWord(e_ProfileCtlAlign),
-                                ServerHintWord(e_ProfileCtlRot90),
-                                ServerHintWord(e_ProfileCtlKeepCurves),
-                                ServerHintWord(e_ProfileCtlFlipV),
-                                ServerHintWord(c_server_lib_rows),
-                                ServerHintWord(e_CtlVSize),
-                                nullptr};
-        ServerLibHints(h, c_server_lib_thumbs, false);
-        return ServerRowTables(c_profile_rows, h);
-    }();
+    static ServerRowTables const tables(c_profile_rows, {});
     panelProfile =
         ServerPanel(xpanfProfile, tables.Desc(&GetProfile, &SetProfile, e_ProfileCtlDefault), inst);
     // The thumbnail and library pop-ups act on this server's library.

@@ -28,11 +28,11 @@ bool QuadUVSizeVShown(void*) {
 // clang-format off
 constexpr auto c_quaduv_rows = ServerRowsOf(
     c_uvlegacy_surface_rows,
-    RowPop(c_uvlegacy_ctl_preset, "Size Preset"),
+    c_uvlegacy_row_preset,
     RowLength(e_QuadUVCtlUSize, "U Size").When(&QuadUVSizeUShown),
     RowLength(e_QuadUVCtlVSize, "V Size").When(&QuadUVSizeVShown),
     RowFlag(e_QuadUVCtlStretchU, "Stretch U", AtOptSet(Opt::e_QuadUV, QuadUVOpt::e_StretchU)),
-    RowFlag(e_QuadUVCtlStretchV, "Stretch V", AtOptSet(Opt::e_QuadUV, QuadUVOpt::e_StretchV)),
+    RowFlag(e_QuadUVCtlStretchV, "Stretch V", AtOptSet(Opt::e_QuadUV, QuadUVOpt::e_StretchV)).EndsGroup(),
     RowChoice(e_QuadUVCtlAlign, "Align UV", AtTool(CsTool::e_OrientHV)).Names(c_quaduv_align_names),
     RowFlag(e_QuadUVCtlFlipU, "Flip U", AtOptSet(Opt::e_QuadUV, QuadUVOpt::e_FlipU)),
     RowFlag(e_QuadUVCtlFlipV, "Flip V", AtOptSet(Opt::e_QuadUV, QuadUVOpt::e_FlipV)));
@@ -75,16 +75,7 @@ constexpr ServerForm<st_QuadUVData> c_quaduv_form{c_quaduv_rows, &QuadUVOwnGet, 
 } // namespace
 
 void* PanelQuadUV(void* inst) {
-    static ServerRowTables const tables = [] {
-        std::vector<void*> h = {
-            ServerHintWord(VH_XPHINT_POPUP_FUNCS),    ServerHintWord(e_CtlSurface),
-            ServerHintFunc(&get_surfcount),           ServerHintFunc(&get_surfname),
-            ServerHintWord(VH_XPHINT_POPUP_FUNCS),    ServerHintWord(c_uvlegacy_ctl_preset),
-            ServerHintFunc(&uvlegacy_sizepopupcount), ServerHintFunc(&uvlegacy_sizepopupname),
-            ServerHintWord(VH_XPHINT_GROUP_END),      ServerHintWord(e_CtlSurface),
-            ServerHintWord(e_QuadUVCtlStretchV),      nullptr};
-        return ServerRowTables(c_quaduv_rows, h);
-    }();
+    static ServerRowTables const tables(c_quaduv_rows, {});
     return ServerPanel(xpanfQuadUV, tables.Desc(&GetQuadUV, &SetQuadUV, 0), inst);
 }
 

@@ -44,14 +44,14 @@ constexpr auto c_rectuv_rows = ServerRowsOf(
         .When(&RectUVPlaneMode),
     RowAngle(e_RectangleUVCtlAngle, "Project Angle", AtOptSet(Opt::e_RectUV, RectUVOpt::e_Angle))
         .When(&RectUVProjMode),
-    RowFlag(e_RectangleUVCtlBack, "Back Projection").When(&RectUVProjMode),
+    RowFlag(e_RectangleUVCtlBack, "Back Projection").When(&RectUVProjMode).EndsGroup(),
     RowChoice(e_RectangleUVCtlRectMode, "Rect Mode").Names(c_rectuv_rect_names),
     RowFlag(e_RectangleUVCtlLinked, "Rect UV Linked", AtOptSet(Opt::e_RectUV, RectUVOpt::e_Linked))
         .Then(&RectUVRelink),
-    RowPop(c_uvlegacy_ctl_preset, "Size Preset"),
+    c_uvlegacy_row_preset,
     RowLength(e_RectangleUVCtlSizeU, "Size U"),
     RowLength(e_RectangleUVCtlSizeV, "Size V"),
-    RowFlag(e_RectangleUVCtlFix, "Fix", AtTool(CsTool::e_Fix)),
+    RowFlag(e_RectangleUVCtlFix, "Fix", AtTool(CsTool::e_Fix)).EndsGroup(),
     RowFlag(e_RectangleUVCtlShowDim, "Show Dimension", AtOptSet(Opt::e_RectUV, RectUVOpt::e_ShowDim)));
 // clang-format on
 
@@ -122,22 +122,7 @@ constexpr ServerForm<st_RectangleUVData> c_rectuv_form{c_rectuv_rows, &RectUVOwn
 } // namespace
 
 void* PanelRectangleUV(void* inst) {
-    static ServerRowTables const tables = [] {
-        std::vector<void*> h = {ServerHintWord(VH_XPHINT_POPUP_FUNCS),
-                                ServerHintWord(e_CtlSurface),
-                                ServerHintFunc(&get_surfcount),
-                                ServerHintFunc(&get_surfname),
-                                ServerHintWord(VH_XPHINT_POPUP_FUNCS),
-                                ServerHintWord(c_uvlegacy_ctl_preset),
-                                ServerHintFunc(&uvlegacy_sizepopupcount),
-                                ServerHintFunc(&uvlegacy_sizepopupname),
-                                ServerHintWord(VH_XPHINT_GROUP_END),
-                                ServerHintWord(e_CtlSurface),
-                                ServerHintWord(e_RectangleUVCtlBack),
-                                ServerHintWord(e_RectangleUVCtlFix),
-                                nullptr};
-        return ServerRowTables(c_rectuv_rows, h);
-    }();
+    static ServerRowTables const tables(c_rectuv_rows, {});
     return ServerPanel(xpanfRectangleUV, tables.Desc(&GetRectangleUV, &SetRectangleUV, 0), inst);
 }
 

@@ -42,14 +42,14 @@ void RoadOffsetErrTaken(void*) {
 
 // clang-format off
 constexpr auto c_road_rows = ServerRowsOf(
-    c_server_row_sketch,
+    c_server_row_sketch.EndsGroup(),
     RowChoice(e_RoadCtlMode, "Mode", AtLeg(LegacyLeg::c_road_mode)).Names(c_road_mode_names),
     RowLength(e_RoadCtlSpace, "Lines Space", AtLeg(LegacyLeg::c_road_space)).When(&RoadDouble),
     RowLength(e_RoadCtlOffsetErr, "max offset error", AtLeg(LegacyLeg::c_offset_tol))
-        .Then(&RoadOffsetErrTaken),
+        .Then(&RoadOffsetErrTaken).EndsGroup(),
     RowChoice(e_RoadCtlLine1, "Line 1", AtLeg(LegacyLeg::c_road_line1)).Names(c_road_line_names),
     RowChoice(e_RoadCtlLine2, "Line 2", AtLeg(LegacyLeg::c_road_line2)).Names(c_road_line_names)
-        .When(&RoadDouble),
+        .When(&RoadDouble).EndsGroup(),
     RowLength(e_RoadCtlWidth, "Width", AtLeg(LegacyLeg::c_road_width)),
     RowLength(e_RoadCtlLength, "Length", AtLeg(LegacyLeg::c_road_length)).When(&RoadDashes),
     RowLength(e_RoadCtlDash, "Dash Space", AtLeg(LegacyLeg::c_road_dash)).When(&RoadDash),
@@ -63,11 +63,7 @@ constexpr ServerForm<st_RoadLinesData> c_road_form{c_road_rows};
 } // namespace
 
 void* PanelRoadLines(void* inst) {
-    static ServerRowTables const tables(
-        c_road_rows,
-        std::vector<void*>{ServerHintWord(VH_XPHINT_GROUP_END), ServerHintWord(e_CtlSketchColor),
-                           ServerHintWord(e_RoadCtlOffsetErr), ServerHintWord(e_RoadCtlLine2),
-                           nullptr});
+    static ServerRowTables const tables(c_road_rows, {});
     return ServerPanel(xpanfRoadLines, tables.Desc(&GetRoadLines, &SetRoadLines, 0), inst);
 }
 

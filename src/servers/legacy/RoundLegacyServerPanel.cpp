@@ -7,6 +7,7 @@
 #include "options/RoundObjOpt.h"
 
 #include <algorithm>
+#include <limits>
 
 // The panel function table of the legacy round panel.
 st_XPanelFuncs* xpanfFillet = nullptr;
@@ -39,14 +40,9 @@ bool FilletShowsHandles(void* inst) {
     return t == nullptr || t->Int() != 0;
 }
 
-// A negative threshold means nothing: it is raised to 0; then the corners and edges below the
-// new threshold lose their zones at once.
-void FilletAngleTaken(void* inst) {
-    if (double* v = ServerTagDouble(FilletDataTag(inst, RoundObjOpt::e_AngleThresh)))
-        *v = std::max(*v, 0.0);
-    auto* d = static_cast<st_FilletData*>(inst);
-    if (d->tool != nullptr) d->tool->ReduceAngleThresh();
-}
+// A negative threshold means nothing: it is raised into its row's range (from 0); then the
+// corners and edges below the new threshold lose their zones at once.
+void FilletAngleTaken(void* inst);
 
 // clang-format off
 constexpr auto c_fillet_rows = ServerRowsOf(
@@ -58,11 +54,19 @@ constexpr auto c_fillet_rows = ServerRowsOf(
     // The zones' radii: a radius below 0 means nothing.
     RowLength(e_FilletCtlValue, "Radius-Distance <shift>").EndsGroup(),
     RowAngle(e_FilletCtlAngle, "Angle Threshold", FilletAt(RoundObjOpt::e_AngleThresh))
-        .Then(&FilletAngleTaken),
+        .Clamp(0.0, std::numeric_limits<double>::infinity()).Then(&FilletAngleTaken),
     RowFlag(e_FilletCtlShowHnd, "Show Handles", FilletAt(RoundObjOpt::e_ShowHnd)),
     RowFlag(e_FilletCtlShowDim, "Show Dimension", FilletAt(RoundObjOpt::e_ShowRadius))
         .When(&FilletShowsHandles));
 // clang-format on
+
+void FilletAngleTaken(void* inst) {
+    ServerRow const& row = *ServerFindRow(c_fillet_rows, e_FilletCtlAngle);
+    if (double* v = ServerTagDouble(FilletDataTag(inst, RoundObjOpt::e_AngleThresh)))
+        *v = std::clamp(*v, row.clampLo, row.clampHi);
+    auto* d = static_cast<st_FilletData*>(inst);
+    if (d->tool != nullptr) d->tool->ReduceAngleThresh();
+}
 
 void* FilletOwnGet(st_FilletData& d, unsigned long id) {
     if (id == e_FilletCtlValue) return LegacyToolValue(d.tool);

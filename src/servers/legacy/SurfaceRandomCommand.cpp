@@ -27,12 +27,18 @@ constexpr char const* c_surf_rand_unused_entry = "----";
 // Hosts up to this build keep a colour control per slot.
 constexpr unsigned c_surf_rand_colour_build = 2847;
 
+// A slot's surface pop-up, colour and ratio; a divider after each ratio but the last.
 constexpr ServerRow SurfRandSlotRows(int k, int part) {
     char const* const surfaces[c_surf_rand_slots] = {"Surface 1", "Surface 2", "Surface 3",
                                                      "Surface 4", "Surface 5"};
-    if (part == 0) return RowPop(SurfRandCtl(k, 0), surfaces[k]);
+    XPanelPopNameFunc* const names[c_surf_rand_slots] = {
+        &PopFnc_surfrandINDEX, &PopFnc_surfrandINDEX, &PopFnc_surfrandINDEX3,
+        &PopFnc_surfrandINDEX4, &PopFnc_surfrandINDEX5};
+    if (part == 0)
+        return RowPop(SurfRandCtl(k, 0), surfaces[k]).Popup(&PopCnt_surfrandINDEX, names[k]);
     if (part == 3) return RowOf(ServerKind::Color, SurfRandCtl(k, 3), "Color", AtOwn());
-    return RowPercent(SurfRandCtl(k, 2), "Ratio");
+    ServerRow const ratio = RowPercent(SurfRandCtl(k, 2), "Ratio");
+    return k + 1 < c_surf_rand_slots ? ratio.EndsGroup() : ratio;
 }
 
 // clang-format off
@@ -40,7 +46,7 @@ constexpr auto c_surf_rand_rows = ServerRowsOf(
     RowChoice(e_SurfRandCtlMode, "Mode", AtLeg(LegacyLeg::c_surfrand_mode))
         .Names(c_surf_rand_mode_names),
     RowCount(e_SurfRandCtlCount, "Count").Range(2, c_surf_rand_slots),
-    RowCount(e_SurfRandCtlSeed, "Seed", AtLeg(LegacyLeg::c_rand_seed)).Range(0),
+    RowCount(e_SurfRandCtlSeed, "Seed", AtLeg(LegacyLeg::c_rand_seed)).Range(0).EndsGroup(),
     SurfRandSlotRows(0, 0), SurfRandSlotRows(0, 3), SurfRandSlotRows(0, 2),
     SurfRandSlotRows(1, 0), SurfRandSlotRows(1, 3), SurfRandSlotRows(1, 2),
     SurfRandSlotRows(2, 0), SurfRandSlotRows(2, 3), SurfRandSlotRows(2, 2),
@@ -307,37 +313,9 @@ void EventSurfaceRandom(XPanelId panel, unsigned long controlId, unsigned long /
 }
 
 void PanelSurfaceRandom() {
-    std::vector<void*> const extra = {ServerHintWord(VH_XPHINT_TITLE),
-                                      ServerHintPtr("Surface Random"),
-                                      ServerHintWord(VH_XPHINT_CHANGE_FUNC),
-                                      ServerHintFunc(&EventSurfaceRandom),
-                                      ServerHintWord(VH_XPHINT_POPUP_FUNCS),
-                                      ServerHintWord(SurfRandCtl(0, 0)),
-                                      ServerHintFunc(&PopCnt_surfrandINDEX),
-                                      ServerHintFunc(&PopFnc_surfrandINDEX),
-                                      ServerHintWord(VH_XPHINT_POPUP_FUNCS),
-                                      ServerHintWord(SurfRandCtl(1, 0)),
-                                      ServerHintFunc(&PopCnt_surfrandINDEX),
-                                      ServerHintFunc(&PopFnc_surfrandINDEX),
-                                      ServerHintWord(VH_XPHINT_POPUP_FUNCS),
-                                      ServerHintWord(SurfRandCtl(2, 0)),
-                                      ServerHintFunc(&PopCnt_surfrandINDEX),
-                                      ServerHintFunc(&PopFnc_surfrandINDEX3),
-                                      ServerHintWord(VH_XPHINT_POPUP_FUNCS),
-                                      ServerHintWord(SurfRandCtl(3, 0)),
-                                      ServerHintFunc(&PopCnt_surfrandINDEX),
-                                      ServerHintFunc(&PopFnc_surfrandINDEX4),
-                                      ServerHintWord(VH_XPHINT_POPUP_FUNCS),
-                                      ServerHintWord(SurfRandCtl(4, 0)),
-                                      ServerHintFunc(&PopCnt_surfrandINDEX),
-                                      ServerHintFunc(&PopFnc_surfrandINDEX5),
-                                      ServerHintWord(VH_XPHINT_GROUP_END),
-                                      ServerHintWord(e_SurfRandCtlSeed),
-                                      ServerHintWord(SurfRandCtl(0, 2)),
-                                      ServerHintWord(SurfRandCtl(1, 2)),
-                                      ServerHintWord(SurfRandCtl(2, 2)),
-                                      ServerHintWord(SurfRandCtl(3, 2)),
-                                      nullptr};
+    std::vector<void*> const extra = {
+        ServerHintWord(VH_XPHINT_TITLE), ServerHintPtr("Surface Random"),
+        ServerHintWord(VH_XPHINT_CHANGE_FUNC), ServerHintFunc(&EventSurfaceRandom)};
     if (!s_surf_rand_form.Make(c_surf_rand_rows, extra)) return;
     SetSurfacePanel(s_surf_rand_form.id);
     // Cancelled: the last application is taken back, so nothing remains.

@@ -38,13 +38,13 @@ PopupUvSize* UVLegacySize();
 void UVLegacyOptions(int useSizes, int stretch, st_UV_OPTIONS& out);
 
 // The panel rows both tools have first: 0x8401 "Apply Surface" and 0x8402 "Surface" (shown only
-// while Apply Surface is on).
+// while Apply Surface is on, a divider after it).
 bool UVLegacyApplies(void* inst);
 inline constexpr unsigned long c_uvlegacy_ctl_apply = 0x8401;
 inline constexpr unsigned long c_uvlegacy_ctl_preset = 0x8417;
 inline constexpr std::array<ServerRow, 2> c_uvlegacy_surface_rows{
     {RowFlag(c_uvlegacy_ctl_apply, "Apply Surface", AtOptSet(Opt::e_UtilUV, UVUtilOpt::e_Apply)),
-     c_server_row_surface.When(&UVLegacyApplies)}};
+     c_server_row_surface.When(&UVLegacyApplies).EndsGroup()}};
 // "Size Preset" of both panels: the value shown (always no entry), and an entry chosen: a
 // preset loaded into the tile size, the size saved as a preset, or the preset folder opened.
 int* UVLegacyPresetShown();
@@ -52,3 +52,7 @@ void UVLegacyPresetChoose(int i);
 // The pop-up's count and names over the tile size's presets.
 int uvlegacy_sizepopupcount(void* data);
 char const* uvlegacy_sizepopupname(void* data, int index);
+// The "Size Preset" row of both panels.
+inline constexpr ServerRow c_uvlegacy_row_preset =
+    RowPop(c_uvlegacy_ctl_preset, "Size Preset")
+        .Popup(&uvlegacy_sizepopupcount, &uvlegacy_sizepopupname);

@@ -24,20 +24,21 @@ S* DetailOptSetM(int set) {
     return c != nullptr && c->CellSKey() == S::c_skey ? static_cast<S*>(c) : nullptr;
 }
 
-// A typed angle or share of an option set stored clamped into its range; a value that is not
-// a number is not taken.
+// The adaptive levels' angles, shares and thresholds are rows at a tag of an option set S
+// (AtOwnTag) whose typed value is stored clamped into the row's range (.Clamp); a value that is
+// not a number is not taken. The value shown is the tag's, as the row's kind reads it.
 template <class S>
-bool DetailSetClamped(int set, int tag, void* value, double lo, double hi) {
-    S* o = DetailOptSetM<S>(set);
+bool DetailSetClamped(ServerRows rows, unsigned long id, void* value) {
+    ServerRow const* r = ServerFindRow(rows, id);
+    S* o = r != nullptr ? DetailOptSetM<S>(r->at.set) : nullptr;
     if (o == nullptr || value == nullptr) return false;
     double const v = *static_cast<double const*>(value);
     if (!(v == v)) return false;
-    return OptSetSetDbl(*o, tag, std::clamp(v, lo, hi));
+    return OptSetSetDbl(*o, r->at.tag, r->clamps ? std::clamp(v, r->clampLo, r->clampHi) : v);
 }
-
-// The value of a tag of an option set, for a row whose store is clamped by its own code.
-void* DetailGet(int set, int tag) {
-    return ServerRowGet(RowNumber(0, nullptr, AtOptSet(set, tag)), nullptr);
+void* DetailGet(ServerRows rows, unsigned long id) {
+    ServerRow const* r = ServerFindRow(rows, id);
+    return r != nullptr ? ServerRowValue(*r, ServerOptSetTag(r->at.set, r->at.tag)) : nullptr;
 }
 
 // ---- Refine ---------------------------------------------------------------------------------
@@ -47,12 +48,29 @@ bool RefineShowsKnots(void*) {
     return o != nullptr && OptSetInt(*o, RefineOpt::e_ShowKnots, 1) != 0;
 }
 
+constexpr ServerAt RefineAt(int tag) {
+    return AtOptSet(Opt::e_Refine, tag);
+}
+
+// clang-format off
+constexpr auto c_refine_rows = ServerRowsOf(
+    RowAngle(e_RefineCtlAngle, "Max Angle", AtOwnTag(Opt::e_Refine, RefineOpt::e_Angle)).Clamp(c_one_degree, c_half_turn),
+    RowPercent(e_RefineCtlRatio, "Uniform Ratio", AtOwnTag(Opt::e_Refine, RefineOpt::e_Ratio)).Clamp(0.0, 1.0),
+    RowButton(e_RefineCtlLow, "Set Low").Click(&Btn_RefineSetLevelLow),
+    RowButton(e_RefineCtlMedium, "Set Medium").Click(&Btn_RefineSetLevelMedium),
+    RowButton(e_RefineCtlHigh, "Set High").Click(&Btn_RefineSetLevelHigh).EndsGroup(),
+    RowFlag(e_RefineCtlNormalize, "Normalize Knot(s)").EndsGroup(),
+    RowFlag(e_RefineCtlShowKnots, "Show Knots", RefineAt(RefineOpt::e_ShowKnots)),
+    RowFlag(e_RefineCtlShowKnotsVal, "Show Knots Value", RefineAt(RefineOpt::e_ShowKnotsVal))
+        .When(&RefineShowsKnots));
+// clang-format on
+
 void* RefineOwnGet(RefineLwPlugin& /*p*/, unsigned long id) {
     switch (id) {
     case e_RefineCtlAngle:
-        return DetailGet(Opt::e_Refine, RefineOpt::e_Angle);
+        return DetailGet(c_refine_rows, id);
     case e_RefineCtlRatio:
-        return DetailGet(Opt::e_Refine, RefineOpt::e_Ratio);
+        return DetailGet(c_refine_rows, id);
     default:
         // "Normalize Knot(s)" has no value: refined edges always get the range 0 to 1.
         return nullptr;
@@ -62,31 +80,13 @@ void* RefineOwnGet(RefineLwPlugin& /*p*/, unsigned long id) {
 bool RefineOwnSet(RefineLwPlugin& /*p*/, unsigned long id, void* value) {
     switch (id) {
     case e_RefineCtlAngle:
-        return DetailSetClamped<RefineOpt>(Opt::e_Refine, RefineOpt::e_Angle, value, c_one_degree,
-                                           c_half_turn);
+        return DetailSetClamped<RefineOpt>(c_refine_rows, id, value);
     case e_RefineCtlRatio:
-        return DetailSetClamped<RefineOpt>(Opt::e_Refine, RefineOpt::e_Ratio, value, 0.0, 1.0);
+        return DetailSetClamped<RefineOpt>(c_refine_rows, id, value);
     default:
         return false;
     }
 }
-
-constexpr ServerAt RefineAt(int tag) {
-    return AtOptSet(Opt::e_Refine, tag);
-}
-
-// clang-format off
-constexpr auto c_refine_rows = ServerRowsOf(
-    RowAngle(e_RefineCtlAngle, "Max Angle", AtOwnTag(Opt::e_Refine, RefineOpt::e_Angle)),
-    RowPercent(e_RefineCtlRatio, "Uniform Ratio", AtOwnTag(Opt::e_Refine, RefineOpt::e_Ratio)),
-    RowButton(e_RefineCtlLow, "Set Low").Click(&Btn_RefineSetLevelLow),
-    RowButton(e_RefineCtlMedium, "Set Medium").Click(&Btn_RefineSetLevelMedium),
-    RowButton(e_RefineCtlHigh, "Set High").Click(&Btn_RefineSetLevelHigh).EndsGroup(),
-    RowFlag(e_RefineCtlNormalize, "Normalize Knot(s)").EndsGroup(),
-    RowFlag(e_RefineCtlShowKnots, "Show Knots", RefineAt(RefineOpt::e_ShowKnots)),
-    RowFlag(e_RefineCtlShowKnotsVal, "Show Knots Value", RefineAt(RefineOpt::e_ShowKnotsVal))
-        .When(&RefineShowsKnots));
-// clang-format on
 
 constexpr NurbsForm<RefineLwPlugin> c_refine_form{c_refine_rows, &RefineOwnGet, &RefineOwnSet};
 
@@ -130,15 +130,15 @@ void EdgeRefineModeTaken(void* inst) {
 
 // clang-format off
 constexpr auto c_edge_refine_rows = ServerRowsOf(
-    c_nurbs_row_select_all,
+    c_nurbs_row_select_all.Click(&EdgeRefineSelectAllEditToolFnc).EndsGroup(),
     RowChoice(e_EdgeRefineCtlMode, "Mode", RefineAt(RefineOpt::e_Mode))
         .Names(c_edge_refine_mode_names).Then(&EdgeRefineModeTaken).EndsGroup(),
     RowChoice(e_EdgeRefineCtlManual, "Manual Mode")
         .Names(c_edge_refine_tool_names).When(&EdgeRefineManualShown).Buttons().EndsGroup(),
     RowAngle(e_EdgeRefineCtlAngle, "Max Angle", AtOwnTag(Opt::e_Refine, RefineOpt::e_Angle))
-        .When(&EdgeRefineAdaptiveShown),
+        .Clamp(c_one_degree, c_half_turn).When(&EdgeRefineAdaptiveShown),
     RowPercent(e_EdgeRefineCtlRatio, "Uniform Ratio", AtOwnTag(Opt::e_Refine, RefineOpt::e_Ratio))
-        .When(&EdgeRefineAdaptiveShown),
+        .Clamp(0.0, 1.0).When(&EdgeRefineAdaptiveShown),
     RowButton(e_EdgeRefineCtlLow, "Set Low").Click(&Btn_EdgRefineSetLevelLow),
     RowButton(e_EdgeRefineCtlMedium, "Set Medium").Click(&Btn_EdgRefineSetLevelMedium),
     RowButton(e_EdgeRefineCtlHigh, "Set High").Click(&Btn_EdgRefineSetLevelHigh).EndsGroup(),
@@ -154,38 +154,30 @@ BTag* EdgeRefineToolMode(EdgeRefineLwPlugin& p) {
                                                                   : nullptr;
 }
 
-// The refine angle and ratio rows of the whole-layer panel that an id of this one stands for.
-unsigned long EdgeRefineAsRefine(unsigned long id) {
-    if (id == e_EdgeRefineCtlAngle) return e_RefineCtlAngle;
-    if (id == e_EdgeRefineCtlRatio) return e_RefineCtlRatio;
-    return 0;
+bool EdgeRefineIsLevel(unsigned long id) {
+    return id == e_EdgeRefineCtlAngle || id == e_EdgeRefineCtlRatio;
 }
 
 void* EdgeRefineOwnGet(EdgeRefineLwPlugin& p, unsigned long id) {
     if (id == e_EdgeRefineCtlManual)
         return ServerRowValue(c_edge_refine_rows, id, EdgeRefineToolMode(p));
-    return RefineOwnGet(Refine_lw_plugin, EdgeRefineAsRefine(id));
+    return EdgeRefineIsLevel(id) ? DetailGet(c_edge_refine_rows, id) : nullptr;
 }
 // The tool's mode is taken in manual mode only, the angle and ratio in adaptive mode only.
 bool EdgeRefineOwnSet(EdgeRefineLwPlugin& p, unsigned long id, void* value) {
     if (id == e_EdgeRefineCtlManual)
         return EdgeRefineManualShown(&p) &&
                ServerRowStore(c_edge_refine_rows, id, EdgeRefineToolMode(p), value);
-    return EdgeRefineAdaptive() && RefineOwnSet(Refine_lw_plugin, EdgeRefineAsRefine(id), value);
+    return EdgeRefineAdaptive() && EdgeRefineIsLevel(id) &&
+           DetailSetClamped<RefineOpt>(c_edge_refine_rows, id, value);
 }
 
 constexpr NurbsForm<EdgeRefineLwPlugin> c_edge_refine_form{c_edge_refine_rows, &EdgeRefineOwnGet,
                                                            &EdgeRefineOwnSet};
 
 void* const c_edge_refine_hints[] = {ServerHintWord(VH_XPHINT_BUTTON),
-                                     ServerHintWord(e_EdgeRefineCtlSelectAll),
-                                     ServerHintFunc(&EdgeRefineSelectAllEditToolFnc),
-                                     ServerHintWord(VH_XPHINT_BUTTON),
                                      ServerHintWord(c_nurbs_ctl_vault),
-                                     ServerHintFunc(&EdgeRefineSaveToValutFnc),
-                                     ServerHintWord(VH_XPHINT_GROUP_END),
-                                     ServerHintWord(e_EdgeRefineCtlSelectAll),
-                                     nullptr};
+                                     ServerHintFunc(&EdgeRefineSaveToValutFnc)};
 
 // ---- Freeze ---------------------------------------------------------------------------------
 
@@ -202,22 +194,6 @@ bool FreezeAdaptive(void*) {
     return FreezeModeIs(1);
 }
 
-void* FreezeOwnGet(FreezeNurbsLwPlugin& /*p*/, unsigned long id) {
-    if (!FreezeModeIs(1)) return nullptr;
-    if (id == e_FreezeCtlAngle) return DetailGet(Opt::e_Freeze, FreezeOpt::e_Angle);
-    if (id == e_FreezeCtlRatio) return DetailGet(Opt::e_Freeze, FreezeOpt::e_Ratio);
-    return nullptr;
-}
-
-bool FreezeOwnSet(FreezeNurbsLwPlugin& /*p*/, unsigned long id, void* value) {
-    if (id == e_FreezeCtlAngle)
-        return DetailSetClamped<FreezeOpt>(Opt::e_Freeze, FreezeOpt::e_Angle, value, c_one_degree,
-                                           c_half_turn);
-    if (id == e_FreezeCtlRatio)
-        return DetailSetClamped<FreezeOpt>(Opt::e_Freeze, FreezeOpt::e_Ratio, value, 0.0, 1.0);
-    return false;
-}
-
 constexpr ServerAt FreezeAt(int tag) {
     return AtOptSet(Opt::e_Freeze, tag);
 }
@@ -229,14 +205,26 @@ constexpr auto c_freeze_rows = ServerRowsOf(
     RowCount(e_FreezeCtlDiv, "Divisions per Iso", FreezeAt(FreezeOpt::e_Div)).Range(1, 512)
         .When(&FreezeFixed),
     RowAngle(e_FreezeCtlAngle, "Max Angle", AtOwnTag(Opt::e_Freeze, FreezeOpt::e_Angle))
-        .When(&FreezeAdaptive),
+        .Clamp(c_one_degree, c_half_turn).When(&FreezeAdaptive),
     RowPercent(e_FreezeCtlRatio, "Uniform Ratio", AtOwnTag(Opt::e_Freeze, FreezeOpt::e_Ratio))
-        .When(&FreezeAdaptive).EndsGroup(),
+        .Clamp(0.0, 1.0).When(&FreezeAdaptive).EndsGroup(),
     RowButton(e_FreezeCtlLow, "Set Low").Click(&Btn_FreezeSetLevelLow),
     RowButton(e_FreezeCtlMedium, "Set Medium").Click(&Btn_FreezeSetLevelMedium),
     RowButton(e_FreezeCtlHigh, "Set High").Click(&Btn_FreezeSetLevelHigh).EndsGroup(),
     RowFlag(e_FreezeCtlShowIso, "Show Iso Points", FreezeAt(FreezeOpt::e_ShowIso)));
 // clang-format on
+
+void* FreezeOwnGet(FreezeNurbsLwPlugin& /*p*/, unsigned long id) {
+    if (!FreezeModeIs(1)) return nullptr;
+    if (id == e_FreezeCtlAngle || id == e_FreezeCtlRatio) return DetailGet(c_freeze_rows, id);
+    return nullptr;
+}
+
+bool FreezeOwnSet(FreezeNurbsLwPlugin& /*p*/, unsigned long id, void* value) {
+    if (id == e_FreezeCtlAngle || id == e_FreezeCtlRatio)
+        return DetailSetClamped<FreezeOpt>(c_freeze_rows, id, value);
+    return false;
+}
 
 constexpr NurbsForm<FreezeNurbsLwPlugin> c_freeze_form{c_freeze_rows, &FreezeOwnGet, &FreezeOwnSet};
 
@@ -259,21 +247,36 @@ bool MinimizeKnot(void*) {
     return MinimizeOn(OptimizeOpt::e_Knot);
 }
 
+constexpr ServerAt MinimizeAt(int tag) {
+    return AtOptSet(Opt::e_ReduceEdg, tag);
+}
+
+// clang-format off
+constexpr auto c_minimize_rows = ServerRowsOf(
+    RowFlag(e_MinimizeCtlCorn, "Points", MinimizeAt(OptimizeOpt::e_Corn)),
+    RowAngle(e_MinimizeCtlAngle, "Angle", AtOwnTag(Opt::e_ReduceEdg, OptimizeOpt::e_CornAngle))
+        .Clamp(c_one_degree, 15 * c_one_degree).When(&MinimizeCorn),
+    RowFlag(e_MinimizeCtlKnot, "Knots", MinimizeAt(OptimizeOpt::e_Knot)),
+    RowLength(e_MinimizeCtlThresh, "Threshold",
+              AtOwnTag(Opt::e_ReduceEdg, OptimizeOpt::e_KnotThresh)).Clamp(c_least_thresh, 1e300).When(&MinimizeKnot).EndsGroup(),
+    RowFlag(e_MinimizeCtlShowCorn, "Show Reduced Points", MinimizeAt(OptimizeOpt::e_ShowRedCorn))
+        .When(&MinimizeCorn),
+    RowFlag(e_MinimizeCtlShowKnot, "Show Reduced Knots", MinimizeAt(OptimizeOpt::e_ShowRedKnot))
+        .When(&MinimizeKnot));
+constexpr auto c_minimize_edge_rows = ServerRowsOf(c_nurbs_row_select_all.Click(&MinimizeEdgeSelectAllEditToolFnc), c_minimize_rows);
+// clang-format on
+
 void* MinimizeGetOwn(unsigned long id) {
     if (id == e_MinimizeCtlAngle && MinimizeOn(OptimizeOpt::e_Corn))
-        return DetailGet(Opt::e_ReduceEdg, OptimizeOpt::e_CornAngle);
+        return DetailGet(c_minimize_rows, id);
     if (id == e_MinimizeCtlThresh && MinimizeOn(OptimizeOpt::e_Knot))
-        return DetailGet(Opt::e_ReduceEdg, OptimizeOpt::e_KnotThresh);
+        return DetailGet(c_minimize_rows, id);
     return nullptr;
 }
 
 bool MinimizeSetOwn(unsigned long id, void* value) {
-    if (id == e_MinimizeCtlAngle)
-        return DetailSetClamped<OptimizeOpt>(Opt::e_ReduceEdg, OptimizeOpt::e_CornAngle, value,
-                                             c_one_degree, 15 * c_one_degree);
-    if (id == e_MinimizeCtlThresh)
-        return DetailSetClamped<OptimizeOpt>(Opt::e_ReduceEdg, OptimizeOpt::e_KnotThresh, value,
-                                             c_least_thresh, 1e300);
+    if (id == e_MinimizeCtlAngle || id == e_MinimizeCtlThresh)
+        return DetailSetClamped<OptimizeOpt>(c_minimize_rows, id, value);
     return false;
 }
 
@@ -286,25 +289,6 @@ bool MinimizeOwnSet(P& /*p*/, unsigned long id, void* value) {
     return MinimizeSetOwn(id, value);
 }
 
-constexpr ServerAt MinimizeAt(int tag) {
-    return AtOptSet(Opt::e_ReduceEdg, tag);
-}
-
-// clang-format off
-constexpr auto c_minimize_rows = ServerRowsOf(
-    RowFlag(e_MinimizeCtlCorn, "Points", MinimizeAt(OptimizeOpt::e_Corn)),
-    RowAngle(e_MinimizeCtlAngle, "Angle", AtOwnTag(Opt::e_ReduceEdg, OptimizeOpt::e_CornAngle))
-        .When(&MinimizeCorn),
-    RowFlag(e_MinimizeCtlKnot, "Knots", MinimizeAt(OptimizeOpt::e_Knot)),
-    RowLength(e_MinimizeCtlThresh, "Threshold",
-              AtOwnTag(Opt::e_ReduceEdg, OptimizeOpt::e_KnotThresh)).When(&MinimizeKnot).EndsGroup().EndsGroup(),
-    RowFlag(e_MinimizeCtlShowCorn, "Show Reduced Points", MinimizeAt(OptimizeOpt::e_ShowRedCorn))
-        .When(&MinimizeCorn),
-    RowFlag(e_MinimizeCtlShowKnot, "Show Reduced Knots", MinimizeAt(OptimizeOpt::e_ShowRedKnot))
-        .When(&MinimizeKnot));
-constexpr auto c_minimize_edge_rows = ServerRowsOf(c_nurbs_row_select_all, c_minimize_rows);
-// clang-format on
-
 constexpr NurbsForm<MinimizeLwPlugin> c_minimize_form{
     c_minimize_rows, &MinimizeOwnGet<MinimizeLwPlugin>, &MinimizeOwnSet<MinimizeLwPlugin>};
 constexpr NurbsForm<MinimizeEdgeLwPlugin> c_minimize_edge_form{
@@ -315,7 +299,7 @@ constexpr NurbsForm<MinimizeEdgeLwPlugin> c_minimize_edge_form{
 // clang-format off
 void* const c_minimize_hints[] = {ServerHintWord(VH_XPHINT_BUTTON), ServerHintWord(c_nurbs_ctl_vault), ServerHintFunc(&MinimizeSaveToValutFnc)};
 // clang-format on
-// Minimize Edge's own, which NurbsServerEdgeHints puts behind its select-all button.
+// Minimize Edge's own.
 void* const c_minimize_edge_hints[] = {ServerHintWord(VH_XPHINT_BUTTON),
                                        ServerHintWord(c_nurbs_ctl_vault),
                                        ServerHintFunc(&MinimizeEdgeSaveToValutFnc)};
@@ -387,9 +371,7 @@ void* MinimizeLwPlugin::Panel() {
     return NurbsServerPanel(*this, tables, &GetMinimize, &SetMinimize);
 }
 void* MinimizeEdgeLwPlugin::Panel() {
-    static ServerRowTables const tables(
-        c_minimize_edge_rows,
-        NurbsServerEdgeHints(c_minimize_edge_hints, &MinimizeEdgeSelectAllEditToolFnc));
+    static ServerRowTables const tables(c_minimize_edge_rows, c_minimize_edge_hints);
     return NurbsServerPanel(*this, tables, &GetMinimizeEdge, &SetMinimizeEdge);
 }
 void* GetMinimize(void*, unsigned long id) {

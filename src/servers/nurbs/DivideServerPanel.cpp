@@ -33,7 +33,7 @@ constexpr auto c_divide_rows = ServerRowsOf(
         .When(&DivideByDistance).EndsGroup(),
     RowFlag(e_DivideCtlShowCount, "Show Count", DivideAt(DivEdgOpt::e_ShowCount)),
     RowFlag(e_DivideCtlShowDist, "Show Distance", DivideAt(DivEdgOpt::e_ShowDist)));
-constexpr auto c_divide_edge_rows = ServerRowsOf(c_nurbs_row_select_all, c_divide_rows);
+constexpr auto c_divide_edge_rows = ServerRowsOf(c_nurbs_row_select_all.Click(&DivideEdgeSelectAllEditToolFnc), c_divide_rows);
 // clang-format on
 
 constexpr NurbsForm<DivideLwPlugin> c_divide_form{c_divide_rows};
@@ -47,8 +47,7 @@ void* DivideLwPlugin::Panel() {
 }
 
 void* DivideEdgeLwPlugin::Panel() {
-    static ServerRowTables const tables(c_divide_edge_rows,
-                                        NurbsServerEdgeHints({}, &DivideEdgeSelectAllEditToolFnc));
+    static ServerRowTables const tables(c_divide_edge_rows, {});
     return NurbsServerPanel(*this, tables, &GetDivideEdge, &SetDivideEdge);
 }
 

@@ -25,7 +25,7 @@ constexpr auto c_explode_rows = ServerRowsOf(
     RowChoice(e_ExplodeCtlCurTo, "Explode to:", ExplodeAt(ExplodeOpt::e_ExplCurTo))
         .Names(c_explode_to_names).Stores(c_explode_to_stores).When(&ExplodeShowsTo).EndsGroup(),
     RowFlag(e_ExplodeCtlSur, "Surfaces", ExplodeAt(ExplodeOpt::e_ExplSur)));
-constexpr auto c_edge_explode_rows = ServerRowsOf(c_nurbs_row_select_all, c_explode_rows);
+constexpr auto c_edge_explode_rows = ServerRowsOf(c_nurbs_row_select_all.Click(&EdgeExplodeSelectAllEditToolFnc), c_explode_rows);
 // clang-format on
 
 constexpr NurbsForm<ExplodeLwPlugin> c_explode_form{c_explode_rows};
@@ -39,8 +39,7 @@ void* ExplodeLwPlugin::Panel() {
 }
 
 void* EdgeExplodeLwPlugin::Panel() {
-    static ServerRowTables const tables(c_edge_explode_rows,
-                                        NurbsServerEdgeHints({}, &EdgeExplodeSelectAllEditToolFnc));
+    static ServerRowTables const tables(c_edge_explode_rows, {});
     return NurbsServerPanel(*this, tables, &GetEdgeExplode, &SetEdgeExplode);
 }
 

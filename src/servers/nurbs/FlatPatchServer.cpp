@@ -30,7 +30,7 @@ constexpr ServerAt FlatPatchAt(int tag) {
 
 // clang-format off
 constexpr auto c_flat_patch_rows = ServerRowsOf(
-    c_nurbs_row_select_all,
+    c_nurbs_row_select_all.Click(&FlatPatchSelectAllEditToolFnc),
     RowPop(e_FlatPatchCtlAxis, "Ground Viewport", FlatPatchAt(FlatPatchOpt::e_Axis))
         .Names(c_flat_patch_axis_names),
     RowFlag(e_FlatPatchCtlHoles, "Make Holes", FlatPatchAt(FlatPatchOpt::e_Holes)).EndsGroup(),
@@ -64,8 +64,7 @@ void FlatPatchLwPlugin::UpdateMesh(st_MeshEditOp* op) {
 }
 
 void* FlatPatchLwPlugin::Panel() {
-    static ServerRowTables const tables(c_flat_patch_rows,
-                                        NurbsServerEdgeHints({}, &FlatPatchSelectAllEditToolFnc));
+    static ServerRowTables const tables(c_flat_patch_rows, {});
     return NurbsServerPanel(*this, tables, &GetFlatPatch, &SetFlatPatch);
 }
 

@@ -42,7 +42,7 @@ constexpr auto c_join_rows = ServerRowsOf(
     RowFlag(e_JoinCtlIntCur, "Intersect Curves ", JoinAt(JoinOpt::e_IntCur)).When(&JoinShowsCur).EndsGroup(),
     RowFlag(e_JoinCtlJoinSur, "Surfaces", JoinAt(JoinOpt::e_JoinSur)),
     RowFlag(e_JoinCtlMergeSur, "Merge Surfaces", JoinAt(JoinOpt::e_MergeSur)).When(&JoinShowsSur).EndsGroup());
-constexpr auto c_edge_join_rows = ServerRowsOf(c_nurbs_row_select_all, c_join_rows);
+constexpr auto c_edge_join_rows = ServerRowsOf(c_nurbs_row_select_all.Click(&EdgeJoinSelectAllEditToolFnc), c_join_rows);
 // clang-format on
 
 // The threshold the panel shows: the one in effect, not the stored value.
@@ -76,8 +76,7 @@ void* JoinLwPlugin::Panel() {
 }
 
 void* EdgeJoinLwPlugin::Panel() {
-    static ServerRowTables const tables(c_edge_join_rows,
-                                        NurbsServerEdgeHints({}, &EdgeJoinSelectAllEditToolFnc));
+    static ServerRowTables const tables(c_edge_join_rows, {});
     return NurbsServerPanel(*this, tables, &GetEdgeJoin, &SetEdgeJoin);
 }
 

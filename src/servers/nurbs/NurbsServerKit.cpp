@@ -71,22 +71,6 @@ DynamicArray<SurfEtp> const* NurbsServerOneZoneEdges(EdgTool const& t) {
     return t.ZoneEdges(0);
 }
 
-std::vector<void*> NurbsServerEdgeHints(std::span<void* const> hints,
-                                        void (*selectAll)(XPanelId, int)) {
-    void* const group = ServerHintWord(VH_XPHINT_GROUP_END);
-    std::vector<void*> out{ServerHintWord(VH_XPHINT_BUTTON), ServerHintWord(c_nurbs_ctl_select_all),
-                           ServerHintFunc(selectAll)};
-    bool opened = false;
-    for (void* h : hints) {
-        out.push_back(h);
-        if (!opened && h == group) {
-            out.push_back(ServerHintWord(c_nurbs_ctl_select_all));
-            opened = true;
-        }
-    }
-    return out;
-}
-
 void NurbsServerTaken(int& redraw, int& testCode, st_XPanelFuncs* xpanf, void* panel) {
     redraw = 1;
     testCode = e_LwTestRebuild;

@@ -243,11 +243,8 @@ inline constexpr ServerRow c_nurbs_row_select_all =
 // The save-to-vault button's id: no panel has such a control, so a host that takes the hint
 // offers no button for it.
 inline constexpr unsigned long c_nurbs_ctl_vault = 0x840e;
-// An edge tool's panel is its tool's with that button first (its rows: c_nurbs_row_select_all,
-// then the tool's). Its hints, made from the tool's: the button with its function selectAll,
-// then the tool's hints, the button opening the first group of dividers.
-std::vector<void*> NurbsServerEdgeHints(std::span<void* const> hints,
-                                        void (*selectAll)(XPanelId, int));
+// An edge tool's panel is its tool's with that button first (its rows: c_nurbs_row_select_all
+// with the tool's select-all function, then the tool's).
 
 // ---- Commands -----------------------------------------------------------------------------------
 

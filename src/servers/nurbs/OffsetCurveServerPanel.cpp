@@ -24,7 +24,7 @@ constexpr ServerAt OffsetTRAt(int tag) {
 
 // clang-format off
 constexpr auto c_offset_tr_rows = ServerRowsOf(
-    c_nurbs_row_select_all,
+    c_nurbs_row_select_all.Click(&OffsetTRSelectAllEditToolFnc),
     RowPop(e_OffsetTRCtlAxis, "Ground Viewport", OffsetTRAt(OCurOpt::e_Axis))
         .Names(c_offset_tr_axis_names).EndsGroup(),
     RowChoice(e_OffsetTRCtlMode, "Mode", OffsetTRAt(OCurOpt::e_Side))
@@ -74,10 +74,7 @@ constexpr NurbsForm<OffsetTRLwPlugin> c_offset_tr_form{c_offset_tr_rows, &Offset
 } // namespace
 
 void* OffsetTRLwPlugin::Panel() {
-    static void* const hints[] = {ServerHintWord(VH_XPHINT_BUTTON),
-                                  ServerHintWord(e_OffsetTRCtlSelectAll),
-                                  ServerHintFunc(&OffsetTRSelectAllEditToolFnc)};
-    static ServerRowTables const tables(c_offset_tr_rows, hints);
+    static ServerRowTables const tables(c_offset_tr_rows, {});
     return NurbsServerPanel(*this, tables, &GetOffsetTR, &SetOffsetTR);
 }
 

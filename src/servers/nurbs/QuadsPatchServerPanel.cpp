@@ -8,24 +8,17 @@ namespace {
 
 // clang-format off
 constexpr auto c_quads_patch_rows = ServerRowsOf(
-    c_nurbs_row_select_all,
+    c_nurbs_row_select_all.Click(&QuadsPatchSelectAllEditToolFnc).EndsGroup(),
     RowFlag(e_QuadsPatchCtlShow, "Show Quads-Patch",
             AtOptSet(Opt::e_QuadPatch, QuadsPatchOpt::e_ShowQuadGSur)));
 // clang-format on
 
 constexpr NurbsForm<QuadsPatchLwPlugin> c_quads_patch_form{c_quads_patch_rows};
 
-void* const c_quads_patch_hints[] = {ServerHintWord(VH_XPHINT_BUTTON),
-                                     ServerHintWord(e_QuadsPatchCtlSelectAll),
-                                     ServerHintFunc(&QuadsPatchSelectAllEditToolFnc),
-                                     ServerHintWord(VH_XPHINT_GROUP_END),
-                                     ServerHintWord(e_QuadsPatchCtlSelectAll),
-                                     nullptr};
-
 } // namespace
 
 void* QuadsPatchLwPlugin::Panel() {
-    static ServerRowTables const tables(c_quads_patch_rows, c_quads_patch_hints);
+    static ServerRowTables const tables(c_quads_patch_rows, {});
     return NurbsServerPanel(*this, tables, &GetQuadsToPatch, &SetQuadsToPatch);
 }
 

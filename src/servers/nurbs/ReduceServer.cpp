@@ -165,8 +165,6 @@ constexpr auto c_reduce_rows = ServerRowsOf(
     RowFlag(e_ReduceCtlPoints, "Reduce Points", AtLeg(ReduceLeg::c_points)));
 // clang-format on
 
-void* const c_reduce_hints[] = {nullptr};
-
 struct ReduceForm {
     void* Get(void* inst, unsigned long id) const {
         ServerRow const* r = ServerFindRow(c_reduce_rows, id);
@@ -195,7 +193,7 @@ constexpr ReduceForm c_reduce_form{};
 } // namespace
 
 void* PanelReduce(void* inst) {
-    static ServerRowTables const tables(c_reduce_rows, c_reduce_hints);
+    static ServerRowTables const tables(c_reduce_rows, {});
     return ServerPanel(xpanfReduce, tables.Desc(&GetReduce, &SetReduce, 0), inst);
 }
 

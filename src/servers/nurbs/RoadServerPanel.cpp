@@ -53,7 +53,7 @@ constexpr ServerAt RoadTRAt(int tag) {
 
 // clang-format off
 constexpr auto c_road_tr_rows = ServerRowsOf(
-    c_nurbs_row_select_all,
+    c_nurbs_row_select_all.Click(&RoadTRSelectAllEditToolFnc),
     RowPop(e_RoadTRCtlAxis, "Ground Viewport", RoadTRAt(RoadOpt::e_Axis))
         .Names(c_road_tr_axis_names).EndsGroup(),
     RowChoice(e_RoadTRCtlEditMode, "Edit Mode", RoadTRAt(RoadOpt::e_EditAllSketch))
@@ -135,10 +135,7 @@ constexpr NurbsForm<RoadTRLwPlugin> c_road_tr_form{c_road_tr_rows, &RoadTROwnGet
 } // namespace
 
 void* RoadTRLwPlugin::Panel() {
-    static void* const hints[] = {ServerHintWord(VH_XPHINT_BUTTON),
-                                  ServerHintWord(e_RoadTRCtlSelectAll),
-                                  ServerHintFunc(&RoadTRSelectAllEditToolFnc)};
-    static ServerRowTables const tables(c_road_tr_rows, hints);
+    static ServerRowTables const tables(c_road_tr_rows, {});
     return NurbsServerPanel(*this, tables, &GetRoadTR, &SetRoadTR);
 }
 

@@ -6,6 +6,9 @@
 #include "options/RCornOpt.h"
 #include "options/RoundOptCell.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 constexpr char const* const c_round_corn_mode_names[] = {"Fillet", "Chamfer", "Blend", nullptr};
@@ -34,9 +37,9 @@ constexpr ServerAt RoundCornRoundAt(int tag) {
 
 // clang-format off
 constexpr auto c_round_corn_rows = ServerRowsOf(
-    c_nurbs_row_select_all,
+    c_nurbs_row_select_all.Click(&RoundCornTRSelectAllEditToolFnc),
     // Not below 0: a negative threshold would let smooth joints through as corners.
-    RowAngle(e_RoundCornTRCtlAngle, "Angle Threshold").EndsGroup(),
+    RowAngle(e_RoundCornTRCtlAngle, "Angle Threshold").Clamp(0.0, std::numeric_limits<double>::infinity()).EndsGroup(),
     RowChoice(e_RoundCornTRCtlMode, "Mode", RoundCornRoundAt(RoundOptCell::e_Mode))
         .Names(c_round_corn_mode_names),
     RowPercent(e_RoundCornTRCtlBlend, "Blend Scale", RoundCornRoundAt(RoundOptCell::e_BlendScale))
@@ -68,8 +71,11 @@ bool RoundCornOwnSet(RoundCornTRLwPlugin& p, unsigned long id, void* value) {
     ServerRow const* r = ServerFindRow(c_round_corn_rows, id);
     if (r == nullptr) return false;
     if (id == e_RoundCornTRCtlValue) return NurbsServerValueSet(p, *r, value);
-    if (id == e_RoundCornTRCtlAngle && value != nullptr && *static_cast<double*>(value) < 0.0)
-        *static_cast<double*>(value) = 0.0;
+    // The threshold is clamped into its row's range (no negative angle), then stored by its kind.
+    if (r->clamps && value != nullptr) {
+        double& v = *static_cast<double*>(value);
+        v = std::clamp(v, r->clampLo, r->clampHi);
+    }
     return ServerRowStore(*r, RoundCornOwnTag(id), value);
 }
 
@@ -79,10 +85,7 @@ constexpr NurbsForm<RoundCornTRLwPlugin> c_round_corn_form{c_round_corn_rows, &R
 } // namespace
 
 void* RoundCornTRLwPlugin::Panel() {
-    static void* const hints[] = {ServerHintWord(VH_XPHINT_BUTTON),
-                                  ServerHintWord(e_RoundCornTRCtlSelectAll),
-                                  ServerHintFunc(&RoundCornTRSelectAllEditToolFnc)};
-    static ServerRowTables const tables(c_round_corn_rows, hints);
+    static ServerRowTables const tables(c_round_corn_rows, {});
     return NurbsServerPanel(*this, tables, &GetRoundCornTR, &SetRoundCornTR);
 }
 

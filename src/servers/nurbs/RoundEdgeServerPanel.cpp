@@ -6,6 +6,9 @@
 #include "options/RoundOptCell.h"
 #include "servers/nurbs/OffsetServerKit.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 constexpr char const* const c_round_edge_mode_names[] = {"Fillet", "Chamfer", "Blend", nullptr};
@@ -33,9 +36,9 @@ constexpr ServerAt RoundEdgeRoundAt(int tag) {
 
 // clang-format off
 constexpr auto c_round_edge_rows = ServerRowsOf(
-    c_nurbs_row_select_all,
+    c_nurbs_row_select_all.Click(&RoundEdgeTRSelectAllEditToolFnc),
     // Not below 0: a negative threshold would let every edge through.
-    RowAngle(e_RoundEdgeTRCtlAngle, "Angle Threshold").EndsGroup(),
+    RowAngle(e_RoundEdgeTRCtlAngle, "Angle Threshold").Clamp(0.0, std::numeric_limits<double>::infinity()).EndsGroup(),
     RowChoice(e_RoundEdgeTRCtlMode, "Mode", RoundEdgeRoundAt(RoundOptCell::e_Mode))
         .Names(c_round_edge_mode_names),
     RowLength(e_RoundEdgeTRCtlValue, "Radius-Distance <shift>"),
@@ -67,8 +70,11 @@ bool RoundEdgeOwnSet(RoundEdgeTRLwPlugin& p, unsigned long id, void* value) {
     ServerRow const* r = ServerFindRow(c_round_edge_rows, id);
     if (r == nullptr) return false;
     if (id == e_RoundEdgeTRCtlValue) return OffsetServerValueSet(p, *r, value);
-    if (id == e_RoundEdgeTRCtlAngle && value != nullptr && *static_cast<double*>(value) < 0.0)
-        *static_cast<double*>(value) = 0.0;
+    // The threshold is clamped into its row's range (no negative angle), then stored by its kind.
+    if (r->clamps && value != nullptr) {
+        double& v = *static_cast<double*>(value);
+        v = std::clamp(v, r->clampLo, r->clampHi);
+    }
     return ServerRowStore(*r, RoundEdgeOwnTag(id), value);
 }
 
@@ -78,10 +84,7 @@ constexpr NurbsForm<RoundEdgeTRLwPlugin> c_round_edge_form{c_round_edge_rows, &R
 } // namespace
 
 void* RoundEdgeTRLwPlugin::Panel() {
-    static void* const hints[] = {ServerHintWord(VH_XPHINT_BUTTON),
-                                  ServerHintWord(e_RoundEdgeTRCtlSelectAll),
-                                  ServerHintFunc(&RoundEdgeTRSelectAllEditToolFnc)};
-    static ServerRowTables const tables(c_round_edge_rows, hints);
+    static ServerRowTables const tables(c_round_edge_rows, {});
     return NurbsServerPanel(*this, tables, &GetRoundEdgeTR, &SetRoundEdgeTR);
 }
 

@@ -209,4 +209,69 @@ TEST(RingNear, TreeOverNoEdgesOrEdgesLeftOutFindsNothing) {
     EXPECT_FALSE(some.AnyNearer(RingPnt{nan, 0.5}, RingPnt{0.3, 0.5}, 0.5));
 }
 
+// The spans of a line near a segment or inside a wedge, against the line sampled densely: every
+// sample inside the span passes the pointwise test, every sample outside fails it (both with a
+// rounding's slack). Random lines and their degenerate forms (a point, a line along the segment, a
+// wedge side), so that the pruning of the offsets' crossings can only leave out points that the
+// trimming itself drops.
+TEST(RingNear, SpansAgreeWithThePointwiseTests) {
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> coord(-2, 2);
+    auto pnt = [&] { return RingPnt{coord(rng), coord(rng)}; };
+    int const samples = 400;
+    int inside = 0;
+    auto check = [&](RingPnt const& p0, RingPnt const& p1, auto const& in, bool found, double u0,
+                     double u1) {
+        for (int j = 0; j <= samples; ++j) {
+            double const u = double(j) / samples;
+            RingPnt const p{p0.x + u * (p1.x - p0.x), p0.y + u * (p1.y - p0.y)};
+            bool const strictly = found && u > u0 + 1e-9 && u < u1 - 1e-9;
+            bool const outside = !found || u < u0 - 1e-9 || u > u1 + 1e-9;
+            if (strictly) {
+                ++inside;
+                EXPECT_TRUE(in(p, 1e-12)) << "u " << u << " in (" << u0 << ", " << u1 << ")";
+            }
+            if (outside) {
+                EXPECT_FALSE(in(p, -1e-12)) << "u " << u << " in (" << u0 << ", " << u1 << ")";
+            }
+        }
+    };
+    for (int trial = 0; trial < 400; ++trial) {
+        RingPnt const s0 = pnt();
+        RingPnt s1 = pnt();
+        RingPnt p0 = pnt();
+        RingPnt p1 = pnt();
+        if (trial % 10 == 1) p1 = p0;          // a point
+        if (trial % 10 == 2) s1 = s0;          // a point source
+        if (trial % 10 == 3) p0 = s0, p1 = s1; // along it
+        if (trial % 10 == 4) p0 = RingPnt{s0.x + 0.3, s0.y}, p1 = RingPnt{s1.x + 0.3, s1.y};
+        double const r = 0.05 + std::abs(coord(rng)) / 2;
+        double u0 = 0;
+        double u1 = 0;
+        bool const found = RingSpanNearSeg(p0, p1, s0, s1, r, u0, u1);
+        if (found) {
+            EXPECT_LT(u0, u1);
+            EXPECT_TRUE(u1 > 0 && u0 < 1);
+        }
+        auto nearSeg = [&](RingPnt const& p, double slack) {
+            return RingPntToSeg(p.x, p.y, s0.x, s0.y, s1.x, s1.y) < r + slack;
+        };
+        check(p0, p1, nearSeg, found, u0, u1);
+
+        RingWedge const w{pnt(), pnt(), pnt()};
+        double const inset = std::abs(coord(rng)) / 20;
+        if (trial % 10 == 5) p0 = w.a, p1 = w.m; // along a side
+        bool const inW = RingSpanInWedge(p0, p1, w, inset, u0, u1);
+        if (inW) {
+            EXPECT_LT(u0, u1);
+            EXPECT_TRUE(u1 > 0 && u0 < 1);
+        }
+        auto inWedge = [&](RingPnt const& p, double slack) {
+            return RingInWedge(w, p, inset - slack);
+        };
+        check(p0, p1, inWedge, inW, u0, u1);
+    }
+    EXPECT_GT(inside, 10000);
+}
+
 } // namespace

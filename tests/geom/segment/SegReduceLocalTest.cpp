@@ -41,6 +41,25 @@ std::vector<double> ClampedKnots(int n) {
     return u;
 }
 
+// A closed cubic of n distinct points round a wavy ring: n + 3 points (the last three repeat
+// the first three) on the periodic knots -3 .. n + 3.
+std::vector<Hom> RingHom(int n, bool rational) {
+    std::vector<std::array<double, 3>> pts;
+    std::vector<double> w;
+    for (int i = 0; i < n + 3; ++i) {
+        double const a = 2 * 3.141592653589793 * (i % n) / n;
+        pts.push_back({20 * std::cos(a), 20 * std::sin(a), 2 * std::sin(5 * a)});
+        w.push_back(rational ? 1 + 0.5 * std::sin((i % n) * 1.3) * std::sin((i % n) * 1.3) : 1);
+    }
+    return MakeHom(pts, w);
+}
+
+std::vector<double> PeriodicKnots(int n) {
+    std::vector<double> u;
+    for (int i = -3; i <= n + 3; ++i) u.push_back(i);
+    return u;
+}
+
 // The plain reduction: a whole copy per knot, restored when the removal moves the curve by
 // more than tol.
 template <class S, class T, class P, class V>
@@ -130,6 +149,30 @@ TYPED_TEST(SegReduceLocalT, NurbsReducesAsTheWholeCopyDoes) {
     int const n = 120;
     NurbsSegment<T> seg(MakePw<T>(WaveHom(n, true)), MakeKnot<T>(ClampedKnots(n), 3), -1,
                         e_SegIdTag);
+    std::unique_ptr<NurbsSegment<T>> ins = RefinedNudged(seg, n);
+    ExpectSameReduction<NurbsSegment<T>, T, PntPw<T>, Vec4<T>>(*ins, T(1e-3));
+}
+
+// A periodic vector: removals near the seam rewrite the outer knots and the repeated points
+// and read the curve round the seam; the local run must still keep what the copies keep.
+TYPED_TEST(SegReduceLocalT, PeriodicBSplineReducesAsTheWholeCopyDoes) {
+    using T = TypeParam;
+    int const n = 120;
+    BSplineSegment<T> seg(MakePw<T>(RingHom(n, false)), MakeKnot<T>(PeriodicKnots(n), 3), -1,
+                          e_SegIdTag);
+    ASSERT_TRUE(seg.m_closed);
+    std::unique_ptr<BSplineSegment<T>> ins = RefinedNudged(seg, n);
+    ASSERT_TRUE(ins->m_closed);
+    for (int i = 5; i < ins->Count() - 3; i += 11) ins->m_cp[i].m_cp.z += T(0.02);
+    ExpectSameReduction<BSplineSegment<T>, T, PntPos<T>, Vec3<T>>(*ins, T(1e-3));
+}
+
+TYPED_TEST(SegReduceLocalT, PeriodicNurbsReducesAsTheWholeCopyDoes) {
+    using T = TypeParam;
+    int const n = 120;
+    NurbsSegment<T> seg(MakePw<T>(RingHom(n, true)), MakeKnot<T>(PeriodicKnots(n), 3), -1,
+                        e_SegIdTag);
+    ASSERT_TRUE(seg.m_closed);
     std::unique_ptr<NurbsSegment<T>> ins = RefinedNudged(seg, n);
     ExpectSameReduction<NurbsSegment<T>, T, PntPw<T>, Vec4<T>>(*ins, T(1e-3));
 }

@@ -3,6 +3,7 @@
 // plain control grids, each change sampled against the surface before it.
 
 #include "GridSurfaceIsoKit.h"
+#include "geom/knot/KnotRemove.h"
 
 #include <gtest/gtest.h>
 
@@ -375,6 +376,57 @@ TYPED_TEST(GridSurfaceRefineTyped, RemoveKnotsFromTheLastListed) {
     G::RemoveKnotsGrid(pos, kv, e_V, vi);
     EXPECT_TRUE(kv.IsEqualKnot(before.kv));
     EXPECT_EQ(pos.m_count_v, 5);
+}
+
+// Knots inserted into a closed direction, near both ends of its seam and inside, come out
+// again by the local removal exactly as by the removal that moves every line behind each knot.
+TYPED_TEST(GridSurfaceRefineTyped, RemoveKnotsFromAClosedDirectionAsLineByLine) {
+    using T = TypeParam;
+    using G = GridSurface<T>;
+    for (Case const& c : c_cases) {
+        if (!c.closedU && !c.closedV) continue;
+        SCOPED_TRACE(c.name);
+        Surf const ref = MakeRef(c);
+        State<T> const cb = FromRef<T>(ref, c.closedU, c.closedV);
+        State<T> cs = cb;
+        BKnot<T>& k = c.closedU ? cs.ku : cs.kv;
+        DynamicArray<T> in;
+        for (double f : {0.03, 0.37, 0.97}) in.Add(k.StartT() + (k.EndT() - k.StartT()) * T(f), 3);
+        if (c.closedU)
+            G::InsertKnotGridU(cs.grid, cs.ku, true, in);
+        else
+            G::InsertKnotGridV(cs.grid, cs.kv, true, in);
+        DynamicArray<int> idx;
+        for (int i = 0; i < k.Count(); ++i)
+            for (int q = 0; q < in.Length(); ++q)
+                if (k[i] == in[q] && i > k.Degree() && i < k.Count() - k.Degree() - 1)
+                    idx.Add(i, 3);
+        ASSERT_EQ(idx.Length(), 3);
+        State<T> local = cs;
+        G::RemoveKnotsGrid(local.grid, c.closedU ? local.ku : local.kv, c.closedU ? e_U : e_V, idx);
+        State<T> lines = cs;
+        for (int j = idx.Length() - 1; j >= 0; --j)
+            RemoveSurKnotFnc<T, Vec4<T>, PntPw<T>>(lines.grid, c.closedU ? lines.ku : lines.kv,
+                                                   c.closedU ? 0 : 1, idx[j]);
+        ASSERT_TRUE(local.ku.IsEqualKnot(lines.ku));
+        ASSERT_TRUE(local.kv.IsEqualKnot(lines.kv));
+        BKnot<T> const& lk = c.closedU ? local.ku : local.kv;
+        BKnot<T> const& rk = c.closedU ? lines.ku : lines.kv;
+        ASSERT_EQ(lk.Count(), rk.Count());
+        EXPECT_EQ(lk.Count(), k.Count() - 3);
+        for (int i = 0; i < lk.Count(); ++i) EXPECT_EQ(lk[i], rk[i]) << i;
+        ASSERT_EQ(local.grid.m_count_u, lines.grid.m_count_u);
+        ASSERT_EQ(local.grid.m_count_v, lines.grid.m_count_v);
+        for (int i = 0; i < local.grid.m_count_u; ++i)
+            for (int j = 0; j < local.grid.m_count_v; ++j) {
+                Vec4<T> const a = local.grid[i][j].m_pw;
+                Vec4<T> const b = lines.grid[i][j].m_pw;
+                EXPECT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w) << i << " " << j;
+            }
+        EXPECT_EQ(local.grid.m_count_u, cb.grid.m_count_u);
+        EXPECT_EQ(local.grid.m_count_v, cb.grid.m_count_v);
+        ExpectSameSurface(cb, local);
+    }
 }
 
 TYPED_TEST(GridSurfaceRefineTyped, DegreeElevation) {

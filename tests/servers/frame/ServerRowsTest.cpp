@@ -249,3 +249,65 @@ TEST(ServerRows, TheHintsOfAControlAreOnItsRow) {
                                      nullptr};
     EXPECT_EQ(h, want);
 }
+
+void RowsDraw(XPanelId, unsigned long, XPanelDrawAreaId, int, int) {}
+void RowsAreaClick(XPanelId, unsigned long, int, int, XPanelDrawAreaId, int) {}
+
+// A block of rows as a kit hands it out, which panels include and add their own hints to.
+constexpr std::array<ServerRow, 3> c_rows_test_block{{
+    RowButton(0x8010, "Close"),
+    RowButton(0x8011, "Delete").EndsGroup(),
+    RowCount(0x8012, "Rows").Range(1),
+}};
+
+// A panel names a row of a kit's block by its id and adds hints to it; the row keeps its own,
+// and the hints land on that row only, so that its control has all of them in one place.
+TEST(ServerRows, APanelAddsItsHintsToARowOfAKitBlock) {
+    constexpr auto rows = ServerRowsOf(RowFlag(0x8001, "On"), c_rows_test_block,
+                                       OnRow(0x8010).Click(&RowsClick).EndsGroup(),
+                                       OnRow(0x8011).Click(&RowsClick), OnRow(0x8012).Least(1));
+    static_assert(rows.size() == 4, "an added hint is no row of its own");
+    EXPECT_EQ(rows[1].click, &RowsClick);
+    EXPECT_TRUE(rows[1].endsGroup);
+    // The block's divider stays; the label, kind and range are the block's.
+    EXPECT_EQ(rows[2].click, &RowsClick);
+    EXPECT_TRUE(rows[2].endsGroup);
+    EXPECT_EQ(std::string_view(rows[2].label), "Delete");
+    EXPECT_TRUE(rows[3].hasLeast);
+    EXPECT_EQ(rows[3].least, 1);
+    EXPECT_EQ(rows[3].lo, 1);
+    // The block itself is not changed for the other panels that include it.
+    EXPECT_EQ(c_rows_test_block[0].click, nullptr);
+    EXPECT_FALSE(c_rows_test_block[0].endsGroup);
+    EXPECT_FALSE(rows[0].endsGroup);
+    EXPECT_EQ(rows[0].click, nullptr);
+}
+
+// A drawn area's hints: its draw and click functions, then its style, which a style of 0 (the
+// host's own) leaves out.
+TEST(ServerRows, ADrawnAreaGivesItsFunctionsAndItsStyle) {
+    constexpr auto rows = ServerRowsOf(
+        RowOf(ServerKind::Thumbnail, 0x8510, "dThumbnail", {}).Area(&RowsDraw, &RowsAreaClick, -8),
+        RowOf(ServerKind::Thumbnail, 0x8511, "dThumbnail", {}).Area(&RowsDraw, &RowsAreaClick, 0));
+    std::vector<void*> const h = ServerRowHints(rows);
+    std::vector<void*> const want = {ServerHintWord(VH_XPHINT_DRAW_FUNC),
+                                     ServerHintWord(0x8510),
+                                     ServerHintFunc(&RowsDraw),
+                                     ServerHintWord(VH_XPHINT_CLICK_FUNC),
+                                     ServerHintWord(0x8510),
+                                     ServerHintFunc(&RowsAreaClick),
+                                     nullptr,
+                                     ServerHintWord(VH_XPHINT_AREA_STYLE),
+                                     ServerHintWord(0x8510),
+                                     nullptr,
+                                     ServerHintWord(static_cast<unsigned long>(-8L)),
+                                     ServerHintWord(VH_XPHINT_DRAW_FUNC),
+                                     ServerHintWord(0x8511),
+                                     ServerHintFunc(&RowsDraw),
+                                     ServerHintWord(VH_XPHINT_CLICK_FUNC),
+                                     ServerHintWord(0x8511),
+                                     ServerHintFunc(&RowsAreaClick),
+                                     nullptr,
+                                     nullptr};
+    EXPECT_EQ(h, want);
+}

@@ -5,6 +5,7 @@
 
 #include "NurbsServerTestKit.h"
 
+#include "geom/surface/FlatSurface.h"
 #include "geom/surface/GridSurface.h"
 #include "geom/surface/SurFoot.h"
 #include "options/FreezeOpt.h"
@@ -137,6 +138,15 @@ TEST(DetailServer, PanelsClampTheirValues) {
     Btn_RefineSetLevelLow(nullptr, 0);
     EXPECT_DOUBLE_EQ(*static_cast<double*>(GetRefine(nullptr, e_RefineCtlAngle)),
                      0.7853981633974483);
+    // Refine Edge stores the same options by the same rule while adaptive.
+    ASSERT_TRUE(h.Run("cancel\nactivate \"Refine Edge\"\n"));
+    v = -1.0;
+    EXPECT_EQ(SetEdgeRefine(nullptr, e_EdgeRefineCtlAngle, &v), VH_XPSET_REFRESH);
+    EXPECT_DOUBLE_EQ(*static_cast<double*>(GetEdgeRefine(nullptr, e_EdgeRefineCtlAngle)),
+                     0.017453292519943295);
+    v = -0.5;
+    SetEdgeRefine(nullptr, e_EdgeRefineCtlRatio, &v);
+    EXPECT_DOUBLE_EQ(OptSetDbl(*DetOpt<RefineOpt>(Opt::e_Refine), RefineOpt::e_Ratio, 1), 0.0);
     ASSERT_TRUE(h.Run("cancel\nactivate FreezeNurbs\n"));
     int div = 1000;
     SetFreezeNurbs(nullptr, e_FreezeCtlDiv, &div);
@@ -193,4 +203,108 @@ TEST(DetailServer, RefineAndMinimizePanelsHandTheVaultButton) {
         c.vault(nullptr, 0);
         EXPECT_EQ(NurbsText(h), before) << c.tool;
     }
+}
+
+// A bicubic patch whose U iso curves are straight lines carried by three removable knots, and a
+// flat face below its v = 0 edge over the same host points: Minimize takes the knots out of the
+// patch and the face takes the reduced edge over, so that both still run over one edge (the
+// same host points, the same curve) and the face still closes.
+TEST(DetailServer, MinimizeHandsTheReducedGridEdgeToTheFaceBesideIt) {
+    ServerHost h;
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    SimMesh& m = h.Mesh();
+    int const obj = h.Object();
+    // The Greville abscissae of the uniform clamped cubic knots 0 .. 4: with them as x the iso
+    // curves run at x = t, which a single Bezier span carries exactly.
+    double const gx[7] = {0, 1.0 / 3, 1, 2, 3, 11.0 / 3, 4};
+    NurbsPolGrid g;
+    g.nu = 7;
+    g.nv = 4;
+    g.degU = g.degV = 3;
+    g.knotsU = {0, 0, 0, 0, 1, 2, 3, 4, 4, 4, 4};
+    g.knotsV = {0, 0, 0, 0, 1, 1, 1, 1};
+    std::vector<HostPointId> ids;
+    for (int u = 0; u < 7; ++u)
+        for (int v = 0; v < 4; ++v) {
+            SrvVec const p{gx[u], v * 1.0, 0.3 * v * v};
+            g.pts.push_back(p);
+            ids.push_back(m.NewPoint(obj, 0, p.data()));
+        }
+    NurbsPolWriteTexts(m, m.NewPolygon(obj, 0, VH_TYPE_WSUR, ids, nullptr), NurbsPolGridTexts(g),
+                       28);
+    // The face: the grid's v = 0 row as its curved edge, then three lines round to its start.
+    SrvVec const c{4, -1, 0}, d{0, -1, 0};
+    HostPointId const ic = m.NewPoint(obj, 0, c.data());
+    HostPointId const id = m.NewPoint(obj, 0, d.data());
+    std::vector<NurbsPolSeg> loop(4);
+    std::vector<HostPointId> fids;
+    loop[0].degree = 3;
+    loop[0].knots = g.knotsU;
+    for (int u = 0; u < 7; ++u) {
+        loop[0].pts.push_back(g.pts[std::size_t(u * 4)]);
+        fids.push_back(ids[std::size_t(u * 4)]);
+    }
+    loop[1] = NurbsPolLine(g.pts[24], c);
+    loop[2] = NurbsPolLine(c, d);
+    loop[3] = NurbsPolLine(d, g.pts[0]);
+    for (HostPointId i : {ids[24], ic, ic, id, id, ids[0]}) fids.push_back(i);
+    NurbsPolWriteTexts(m, m.NewPolygon(obj, 0, VH_TYPE_WSUR, fids, nullptr),
+                       NurbsPolFlatTexts({loop}), int(fids.size()));
+
+    std::unique_ptr<LwNurbs> before = NurbsReadLayer(h);
+    ASSERT_EQ(before->m_elems.Length(), 2);
+    GridSurface<double> const* a = DetGrid(*before);
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->m_knot_u.Count(), 11);
+    ASSERT_TRUE(h.Run("activate Minimize\naccept\n"));
+
+    std::unique_ptr<LwNurbs> after = NurbsReadLayer(h);
+    ASSERT_EQ(after->m_elems.Length(), 2);
+    GridSurface<double> const* b = DetGrid(*after);
+    ASSERT_NE(b, nullptr);
+    FlatSurface<double> const* face = nullptr;
+    for (int k = 0; k < after->m_elems.Length(); ++k)
+        if (auto const* f = dynamic_cast<FlatSurface<double> const*>(after->m_elems[k])) face = f;
+    ASSERT_NE(face, nullptr);
+    // The knots went and the patch stayed where it was.
+    EXPECT_EQ(b->m_knot_u.Count(), 8);
+    auto uOf = [](BKnot<double> const& k, double f) {
+        return k.StartT() + (k.EndT() - k.StartT()) * f;
+    };
+    for (int i = 0; i <= 40; ++i)
+        for (int j = 0; j <= 10; ++j) {
+            Vec3<double> p, q;
+            a->CalcPnt(p, uOf(a->m_knot_u, i / 40.0), uOf(a->m_knot_v, j / 10.0));
+            b->CalcPnt(q, uOf(b->m_knot_u, i / 40.0), uOf(b->m_knot_v, j / 10.0));
+            EXPECT_LE((p - q).Length(), 1e-9) << i << " " << j;
+        }
+    // The face still closes, and its curved edge is the grid's reduced edge: the same host
+    // points in order and the same curve point for point.
+    ASSERT_EQ(face->m_loops.Length(), 1);
+    BaseCurve<double> const& outer = *face->m_loops[0];
+    EXPECT_TRUE(outer.m_closed);
+    Container<BaseSegment<double>> const& segs = outer.Seg();
+    for (int k = 0; k < segs.Length(); ++k) {
+        BaseSegment<double> const& s0 = *segs[k];
+        BaseSegment<double> const& s1 = *segs[(k + 1) % segs.Length()];
+        EXPECT_EQ(s0.PC(s0.Count() - 1).m_pnt, s1.PC(0).m_pnt) << k;
+    }
+    BaseSegment<double> const* curved = nullptr;
+    for (int k = 0; k < segs.Length(); ++k)
+        if (segs[k]->Count() > 2) curved = segs[k];
+    ASSERT_NE(curved, nullptr);
+    int const n = b->CountU();
+    ASSERT_EQ(curved->Count(), n);
+    bool const forward = curved->PC(0).m_pnt == b->GridPC(0, 0).m_pnt;
+    for (int i = 0; i < n; ++i)
+        EXPECT_EQ(curved->PC(i).m_pnt, b->GridPC(forward ? i : n - 1 - i, 0).m_pnt) << i;
+    for (int i = 0; i <= 200; ++i) {
+        double const f = i / 200.0;
+        Vec3<double> p, q;
+        curved->CalcPnt(p, curved->StartT() + (curved->EndT() - curved->StartT()) * f);
+        b->CalcPnt(q, uOf(b->m_knot_u, forward ? f : 1 - f), b->m_knot_v.StartT());
+        EXPECT_LE((p - q).Length(), 1e-12) << f;
+    }
+    EXPECT_TRUE(h.FreePoints().empty());
+    EXPECT_TRUE(h.host.Reports().empty());
 }
