@@ -152,7 +152,8 @@ void AreaMark(LwElements& primary, CSnap& work, st_MeshEditOp* op, AreaKind cons
     local.m_pnts.Copy(from.m_pnts);
     for (int k = 0; k < list.Length(); ++k)
         if (Pol const* p = from.m_pols[list[k]]) local.AddPol(*p, list.Length());
-    local.m_polTopo.AllocPntPolI();
+    // No topology while the polygons are split: it would be kept up to date for every piece,
+    // and the volume test builds its own from the triangles.
     double const tol = ServerViewThresh();
     for (int k = 0, n = local.m_pols.Length(); k < n; ++k) local.TriplePolygonUV(k, tol);
     local.ShrinkNull();
