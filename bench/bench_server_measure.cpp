@@ -168,6 +168,23 @@ void BenchSoup(SimMesh& m, int n) {
     m.ForEachPolygon([&](SimPolygon& p) { m.Select(p, true); });
 }
 
+// The closed torus in a host of the benchmark's own (every repeatEvery-th quad naming a corner
+// twice, see BenchTorus), its selected faces read once as the commands read them; no host when
+// it could not start (the state then holds the error).
+struct BenchReadTorus {
+    std::unique_ptr<SimHost> sim;
+    std::unique_ptr<SimEdit> edit;
+    LwElements r;
+
+    explicit BenchReadTorus(benchmark::State& state, int repeatEvery = 0)
+        : sim(BenchMeasureHost(state)) {
+        if (!sim) return;
+        BenchTorus(sim->Mesh(), 1000, 1000, BenchTorusKind::Closed, repeatEvery);
+        edit = std::make_unique<SimEdit>(sim->Mesh());
+        r.AddLwMesh(LwElements::c_selSelected, VH_TYPE_FACE, VH_LAYERS_PRIMARY, edit->Op());
+    }
+};
+
 // The measure alone over the selected faces of the host's mesh, read once.
 void BenchMeasureSelection(benchmark::State& state, SimHost& sim) {
     SimEdit edit(sim.Mesh());
@@ -224,12 +241,9 @@ BENCHMARK(BM_AreaVolumeCommand1e6)->Unit(benchmark::kMillisecond)->Iterations(3)
 // a fan from its first corner), summing their areas and the volumes under them, with no check
 // of closedness and no care for warped faces. The goal is the measure within 3 times it.
 void BM_AreaVolumePlainLoop1e6(benchmark::State& state) {
-    auto sim = BenchMeasureHost(state);
-    if (!sim) return;
-    BenchTorus(sim->Mesh(), 1000, 1000);
-    SimEdit edit(sim->Mesh());
-    LwElements r;
-    r.AddLwMesh(LwElements::c_selSelected, VH_TYPE_FACE, VH_LAYERS_PRIMARY, edit.Op());
+    BenchReadTorus read(state);
+    if (!read.sim) return;
+    LwElements const& r = read.r;
     MeasureAreaVolume m;
     for (auto _ : state) {
         m = MeasureAreaVolume{};
@@ -351,12 +365,9 @@ int BenchDropRepeated(LwElements const& r, std::vector<int>& out) {
 // faces, then every check and fix. Against it the plain pass over the same faces; the goal is
 // the repair within 10 times it.
 void BM_FixPolygonsRepair1e6(benchmark::State& state) {
-    auto sim = BenchMeasureHost(state);
-    if (!sim) return;
-    BenchTorus(sim->Mesh(), 1000, 1000, BenchTorusKind::Closed, c_bench_fix_repeat);
-    SimEdit edit(sim->Mesh());
-    LwElements r;
-    r.AddLwMesh(LwElements::c_selSelected, VH_TYPE_FACE, VH_LAYERS_PRIMARY, edit.Op());
+    BenchReadTorus read(state, c_bench_fix_repeat);
+    if (!read.sim) return;
+    LwElements& r = read.r;
     Polys::st_FIXPOLYS c;
     int fixed = 0;
     for (auto _ : state) {
@@ -373,12 +384,9 @@ void BM_FixPolygonsRepair1e6(benchmark::State& state) {
 BENCHMARK(BM_FixPolygonsRepair1e6)->Unit(benchmark::kMillisecond);
 
 void BM_FixPolygonsPlainPass1e6(benchmark::State& state) {
-    auto sim = BenchMeasureHost(state);
-    if (!sim) return;
-    BenchTorus(sim->Mesh(), 1000, 1000, BenchTorusKind::Closed, c_bench_fix_repeat);
-    SimEdit edit(sim->Mesh());
-    LwElements r;
-    r.AddLwMesh(LwElements::c_selSelected, VH_TYPE_FACE, VH_LAYERS_PRIMARY, edit.Op());
+    BenchReadTorus read(state, c_bench_fix_repeat);
+    if (!read.sim) return;
+    LwElements& r = read.r;
     std::vector<int> out;
     int dropped = 0;
     for (auto _ : state) {
@@ -483,28 +491,32 @@ BENCHMARK(BM_FreeCurveEnds)
 
 int main(int argc, char** argv) {
     return RunWithRatios(argc, argv, [](RatioReporter const& times) {
-        double const m =
-            times.CpuRatio("BM_AreaVolumeMeasure1e6/kind:0", "BM_AreaVolumePlainLoop1e6");
-        if (m > 0)
-            std::printf("AreaVolume measure / plain loop over the triangles, 1e6 quads: %.2f "
-                        "(goal <= 3)\n",
-                        m);
-        double const c = times.CpuRatio("BM_AreaVolumeCommand1e6/iterations:3",
-                                        "BM_AreaVolumeReadAndLoop1e6/iterations:3");
-        if (c > 0)
-            std::printf("AreaVolume command / host read and plain loop, 1e6 quads: %.2f\n", c);
-        double const v =
-            times.CpuRatio("BM_VolumeToolClick1e6/iterations:3", "BM_AreaVolumeMeasure1e6/kind:0");
-        if (v > 0)
-            std::printf("Volume tool click / AreaVolume measure, 1e6 quads: %.2f (goal <= 2)\n", v);
-        double const f = times.CpuRatio("BM_FixPolygonsRepair1e6", "BM_FixPolygonsPlainPass1e6");
-        if (f > 0)
-            std::printf("Fix Polygons repair / plain pass dropping repeated corners, 1e6 quads: "
-                        "%.2f (goal <= 10)\n",
-                        f);
-        double const fc = times.CpuRatio("BM_FixPolygonsCommand1e6/iterations:3",
-                                         "BM_FixPolygonsReadAndPass1e6/iterations:3");
-        if (fc > 0)
-            std::printf("Fix Polygons command / host read and plain pass, 1e6 quads: %.2f\n", fc);
+        // Each ratio by CPU time: the run, its anchor, what they are, and the goal (0 none).
+        struct Ratio {
+            char const* run;
+            char const* anchor;
+            char const* what;
+            double goal;
+        };
+        static Ratio const ratios[] = {
+            {"BM_AreaVolumeMeasure1e6/kind:0", "BM_AreaVolumePlainLoop1e6",
+             "AreaVolume measure / plain loop over the triangles", 3},
+            {"BM_AreaVolumeCommand1e6/iterations:3", "BM_AreaVolumeReadAndLoop1e6/iterations:3",
+             "AreaVolume command / host read and plain loop", 0},
+            {"BM_VolumeToolClick1e6/iterations:3", "BM_AreaVolumeMeasure1e6/kind:0",
+             "Volume tool click / AreaVolume measure", 2},
+            {"BM_FixPolygonsRepair1e6", "BM_FixPolygonsPlainPass1e6",
+             "Fix Polygons repair / plain pass dropping repeated corners", 10},
+            {"BM_FixPolygonsCommand1e6/iterations:3", "BM_FixPolygonsReadAndPass1e6/iterations:3",
+             "Fix Polygons command / host read and plain pass", 0},
+        };
+        for (Ratio const& r : ratios) {
+            double const x = times.CpuRatio(r.run, r.anchor);
+            if (!(x > 0)) continue;
+            if (r.goal > 0)
+                std::printf("%s, 1e6 quads: %.2f (goal <= %g)\n", r.what, x, r.goal);
+            else
+                std::printf("%s, 1e6 quads: %.2f\n", r.what, x);
+        }
     });
 }
