@@ -234,3 +234,52 @@ TEST_F(FreezeNurbsTest, NoOptionsOrNoInputFreezeNothing) {
     EXPECT_EQ(f.m_elems.Length(), 0);
     EXPECT_EQ(f.m_edit_elems.Length(), 0);
 }
+
+// The adaptive freeze at the smallest angle on what no knot flattens: a degree-1 grid (all
+// creases), a bicubic grid with a sharp fold and a hairpin curve. It ends, every frozen point
+// lies on its source, and no span of the input is divided more often than the division bound.
+TEST_F(FreezeNurbsTest, AdaptiveFreezeOfCreasesEndsWithinTheDivisionBound) {
+    RefModel rm;
+    rm.Grid(5, 4, 1, 1, [](int u, int v) { return V3(u, v, (u % 2) * 3.0); });
+    rm.Grid(6, 4, 3, 3, [](int u, int v) { return V3(u + 10, v, u == 3 ? 5.0 : 0.0); });
+    rm.Spline({V3(0, -5, 0), V3(10, -5, 0), V3(10.01, -4.99, 0), V3(0, -4.98, 0)}, 3);
+    Nurbs<double>& in = rm.Done();
+    FrzOpts opt(1, 8, 1.0, 0.5);
+    Frozen fr(in, opt.o);
+    EXPECT_EQ(fr.f.m_edit_elems.Length(), 3);
+    int const bound = FreezeNurbs<double>::c_max_div;
+    int quads = 0, curves = 0, seen = 0;
+    for (int k = 0; k < fr.f.m_elems.Length(); ++k) {
+        Element<double> const& e = *fr.f.m_elems[k];
+        if (dynamic_cast<NurbsCurve<double> const*>(&e)) {
+            ++curves;
+            auto const& src = Seg0(*in.m_elems[2]);
+            int const spans = src.Knot()->Count() - 2 * src.Knot()->Degree() - 1;
+            auto const& c = static_cast<NurbsCurve<double> const&>(e);
+            EXPECT_LE(c.SegCount(), bound * spans);
+            for (V3 const& p : CurvePnts(fr.f, e)) EXPECT_LE(DistToSeg(src, p), 1e-12 * 30);
+            continue;
+        }
+        ASSERT_TRUE(e.Type() == e_ElemQuad || e.Type() == e_ElemTriangle) << k;
+        ++quads;
+        PntTopo t;
+        t.m_elem = k;
+        do {
+            // A spread sample of the corners: the fold's dense rows hold thousands.
+            if (seen++ % 29 != 0) continue;
+            V3 const pos = fr.f.m_points.m_pnts[e.PC(t).m_pnt].m_pos;
+            double best = 1e300;
+            for (int s = 0; s < 2; ++s) {
+                SurFoot<double, V3> foot;
+                auto const& g = static_cast<GridSurface<double> const&>(*in.m_elems[s]);
+                if (g.IteratePnt(foot, pos, Range<double>(0, 1e300)))
+                    best = std::min(best, foot.m_dist);
+            }
+            EXPECT_LE(best, 1e-9) << k;
+        } while (e.IterElemP(t));
+    }
+    EXPECT_EQ(curves, 1);
+    // The two grids have 4 x 3 and 3 x 1 spans.
+    EXPECT_GT(quads, 4 * 3 + 3 * 1);
+    EXPECT_LE(quads, bound * bound * (4 * 3 + 3 * 1));
+}

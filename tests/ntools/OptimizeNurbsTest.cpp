@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -163,6 +164,41 @@ TEST_F(OptimizeNurbsTest, CoplanarQuadsMergeAndTiltedOnesStayApart) {
             EXPECT_TRUE(op.m_pnt_flags[d] & f_RemPntRemoved);
         }
     }
+}
+
+// A strip of quads, each turning 0.8 degrees from the last, with a corner angle of 1 degree:
+// neighbours are coplanar within the angle but the strip bends by 4 degrees, so it must not
+// become one flat face. Every face merged lies within the angle of its group's seed.
+TEST_F(OptimizeNurbsTest, ABendingStripOfNearlyCoplanarQuadsIsNotFlattened) {
+    RefModel rm;
+    std::vector<int> lo, hi;
+    double x = 0, z = 0;
+    for (int i = 0; i <= 6; ++i) {
+        lo.push_back(rm.P(V3(x, 0, z)));
+        hi.push_back(rm.P(V3(x, 1, z)));
+        double const t = i * 0.8 * M_PI / 180.0;
+        x += std::cos(t);
+        z += std::sin(t);
+    }
+    for (int i = 0; i < 6; ++i)
+        rm.Add(new Quad<double>(rm.m.m_points, nullptr,
+                                Vec4<int>(lo[i], lo[i + 1], hi[i + 1], hi[i])));
+    Nurbs<double>& in = rm.Done();
+    OptOpts opt(1.0, 1e-5);
+    OptimizeNurbs<double> op(in, opt.o, 9.999999747378752e-6);
+    auto normal = [&](int e) {
+        V3 n;
+        EXPECT_TRUE(static_cast<Surface<double> const&>(*in.m_elems[e]).CalcSurfNorm(n));
+        return n / n.Length();
+    };
+    for (int e = 0; e < 6; ++e) {
+        int const g = op.m_grp[e];
+        ASSERT_GE(g, 0) << e;
+        double const c = std::clamp(normal(e).Dot(normal(g)), -1.0, 1.0);
+        EXPECT_LT(std::acos(c), M_PI / 180.0) << e << " in the group of " << g;
+    }
+    // Pairs of quads within a degree of their seed: three faces.
+    EXPECT_EQ(op.m_elems.Length(), 3);
 }
 
 TEST_F(OptimizeNurbsTest, GridRowLosesTheSameKnotsAndStaysWelded) {

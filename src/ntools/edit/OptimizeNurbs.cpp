@@ -206,6 +206,12 @@ void FSurOptimElem<T>::AllocFSurGrp(int src, T angle) {
     Nurbs<T> const& in = *op.InNurbs();
     op.m_grp[src] = src;
     DynamicArray<int>& queue = this->m_src;
+    // Every member is held to the seed's plane as well as to its neighbour's: a strip of faces
+    // each turning a little less than the angle from the last would otherwise flood into one
+    // "flat" face however far it bends.
+    Vec3<T> n0;
+    auto const* seed = dynamic_cast<Surface<T> const*>(in.m_elems[src]);
+    if (!seed || !seed->CalcSurfNorm(n0)) return;
     for (int q = 0; q < queue.Length(); ++q) {
         int const e = queue[q];
         auto const* se = dynamic_cast<Surface<T> const*>(in.m_elems[e]);
@@ -229,7 +235,9 @@ void FSurOptimElem<T>::AllocFSurGrp(int src, T angle) {
                 if ((in.m_elems[d]->Flag() & c_optFlat) == 0) continue;
                 auto const* sd = static_cast<Surface<T> const*>(in.m_elems[d]);
                 Vec3<T> nd;
-                if (!sd->CalcSurfNorm(nd) || !(NormalAngle(ne, nd) < angle)) continue;
+                if (!sd->CalcSurfNorm(nd) || !(NormalAngle(ne, nd) < angle) ||
+                    !(NormalAngle(n0, nd) < angle))
+                    continue;
                 op.m_grp[d] = src;
                 queue.Add(d, 8);
             }

@@ -86,13 +86,9 @@ void ArchReadFaceOrder(LwElements& primary, LwElements& snapMesh, CSnap& snap, G
 
 void ArchEndOpening(GObj& work, CSnap& snap, LwElements& snapMesh, LwElements& primary, BTool& tool,
                     st_ServerCodes& c) {
-    work.ResetGeom();
-    snap.FreeSnapObj();
-    snapMesh.Reset(true);
+    // The primary model keeps its materials: it is reset here rather than by the frame's End.
     primary.Reset(false);
-    tool.Reset();
-    ServerSaveOptions();
-    c.test = VH_TEST_REBUILD;
+    ServerEndReset(&work, &snap, &snapMesh, nullptr, &tool, c);
 }
 
 Tag* ArchSetTag(HCell& set, int i) {

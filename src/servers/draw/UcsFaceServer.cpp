@@ -98,12 +98,8 @@ void EndUCSface(void* inst, int /*keep*/) {
     CSys<double> cs;
     d.tool->CalcToolRCSys(cs);
     UcsFocusPlaneSet(cs);
-    d.snap->FreeSnapObj();
-    d.snapMesh->Reset(true);
-    d.tool->Reset();
-    // Saved here as at the end of every tool: the next activation reads the options files
-    // again, and the fixed mode would otherwise be lost.
-    ServerSaveOptions();
+    // The frame's End saves the options as at the end of every tool: the next activation reads
+    // the options files again, and the fixed mode would otherwise be lost.
+    ServerEndReset(nullptr, d.snap, d.snapMesh, nullptr, d.tool, d.codes);
     UcsRedrawSnapPanel();
-    d.codes.test = VH_TEST_REBUILD;
 }

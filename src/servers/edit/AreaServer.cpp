@@ -74,10 +74,7 @@ void AreaEvent(D& d, int code) {
 
 template <class D>
 void AreaEnd(D& d) {
-    d.work->ResetGeom();
-    d.primary->Reset(true);
-    ServerSaveOptions();
-    d.codes.test = VH_TEST_REBUILD;
+    ServerEndReset(d.work, nullptr, nullptr, d.primary, nullptr, d.codes);
 }
 
 // The face under the click in an axis view, where the snapping engine picks no faces: the one
