@@ -8,7 +8,9 @@
 // Printed after the timings: per case, distance and tolerance (1e-9 to 1e-5, the commands'
 // 1/630000 among them; VEMRO_OFFSET_TOL picks one) the area and loop count of each offset
 // against the stored exact figures, the growth exponents over 1e3 .. 1e5 points (goal at most
-// 1.2) and the engine's time over Clipper's at 1e4 points (goal at most 3).
+// 1.2) and the engine's time over Clipper's at 1e4 points (goal at most 3). The spiky star's
+// mitred ring crosses itself about n^2.3 times inward (11.3 million times at 1e4 points) and
+// n^2.2 times outward (39 619): the inward growth is also given against that number.
 
 #include "BenchRatio.h"
 #include "CursOffsetCorpus.h"
@@ -78,12 +80,22 @@ void BM_ClipperStar(benchmark::State& state) {
 }
 BENCHMARK(BM_ClipperStar)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// The anchor of the spiky star offset inward (see BM_EngineSpikyInward).
+// The anchors of the spiky star offset inward and outward (see BM_EngineSpikyInward).
 void BM_ClipperSpikyInward(benchmark::State& state) {
     std::vector<P2> const pts = Spiky(static_cast<int>(state.range(0)), 5);
     for (auto _ : state) benchmark::DoNotOptimize(ClipperOffset(pts, -0.02).area);
 }
 BENCHMARK(BM_ClipperSpikyInward)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_ClipperSpikyOutward(benchmark::State& state) {
+    std::vector<P2> const pts = Spiky(static_cast<int>(state.range(0)), 5);
+    for (auto _ : state) benchmark::DoNotOptimize(ClipperOffset(pts, 0.02).area);
+}
+BENCHMARK(BM_ClipperSpikyOutward)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 #endif
 
 void BM_EngineStar(benchmark::State& state) {
@@ -106,6 +118,49 @@ void BM_EngineSpikyInward(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(RunEngine(pts, -0.02).area);
 }
 BENCHMARK(BM_EngineSpikyInward)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_EngineSpikyOutward(benchmark::State& state) {
+    std::vector<P2> const pts = Spiky(static_cast<int>(state.range(0)), 5);
+    for (auto _ : state) benchmark::DoNotOptimize(RunEngine(pts, 0.02).area);
+}
+BENCHMARK(BM_EngineSpikyOutward)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The self-crossings of the mitred ring of pts offset by dist: the polygon through the meeting
+// points of consecutive offset lines, which a miter offset resolves into its loops. Every pair
+// is tested: 5e7 pairs at 1e4 points.
+long long MitredRingCrossings(std::vector<P2> const& pts, double dist) {
+    int const n = static_cast<int>(pts.size());
+    std::vector<P2> a(pts.size()), b(pts.size()), v(pts.size());
+    for (int k = 0; k < n; ++k) {
+        P2 const s = pts[k], e = pts[(k + 1) % n];
+        double const dx = e.x - s.x, dy = e.y - s.y, l = std::hypot(dx, dy);
+        a[k] = {s.x + dy / l * dist, s.y - dx / l * dist};
+        b[k] = {e.x + dy / l * dist, e.y - dx / l * dist};
+    }
+    for (int k = 0; k < n; ++k) {
+        int const j = (k + n - 1) % n;
+        double const ux = b[j].x - a[j].x, uy = b[j].y - a[j].y;
+        double const vx = b[k].x - a[k].x, vy = b[k].y - a[k].y;
+        double const den = ux * vy - uy * vx;
+        double const u = den != 0 ? ((a[k].x - a[j].x) * vy - (a[k].y - a[j].y) * vx) / den : 1;
+        v[k] = {a[j].x + u * ux, a[j].y + u * uy};
+    }
+    auto side = [](P2 const& p, P2 const& q, P2 const& r) {
+        return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x) > 0;
+    };
+    long long crossings = 0;
+    for (int i = 0; i < n; ++i)
+        for (int j = i + 2; j < n; ++j) {
+            if (i == 0 && j == n - 1) continue;
+            P2 const& p0 = v[i];
+            P2 const& p1 = v[(i + 1) % n];
+            P2 const& q0 = v[j];
+            P2 const& q1 = v[(j + 1) % n];
+            if (side(p0, p1, q0) != side(p0, p1, q1) && side(q0, q1, p0) != side(q0, q1, p1))
+                ++crossings;
+        }
+    return crossings;
+}
 
 void BM_EngineZigZag(benchmark::State& state) {
     std::vector<P2> const pts = ZigZag(static_cast<int>(state.range(0)) / 2, 0.2, 1, 3);
@@ -175,12 +230,27 @@ int main(int argc, char** argv) {
         };
         exponent("BM_EngineStar", " (goal <= 1.2)");
         exponent("BM_EngineZigZag", " (goal <= 1.2)");
+        // The spiky star's runs stop at 1e4 points: Clipper needs minutes beyond.
+        auto exponent4 = [&](std::string const& name, char const* goal) {
+            double const r = times.RealRatio(name + "/10000", name + "/1000");
+            if (r > 0)
+                std::printf("%s growth exponent over 1e3..1e4 points: %.2f%s\n", name.c_str(),
+                            std::log10(r), goal);
+        };
+        exponent4("BM_EngineSpikyOutward", " (goal <= 1.2)");
         double const sr =
             times.RealRatio("BM_EngineSpikyInward/10000", "BM_EngineSpikyInward/1000");
-        if (sr > 0)
-            std::printf("BM_EngineSpikyInward growth exponent over 1e3..1e4 points: %.2f (goal <= "
-                        "1.2)\n",
-                        std::log10(sr));
+        exponent4("BM_EngineSpikyInward", " (goal <= 1.2)");
+        if (sr > 0) {
+            // Inward the offset lines cross each other far more often than the star has points:
+            // the growth against that size, which every miter offset must resolve.
+            double const c3 = double(MitredRingCrossings(Spiky(1000, 5), -0.02));
+            double const c4 = double(MitredRingCrossings(Spiky(10000, 5), -0.02));
+            std::printf("spiky inward: the mitred ring crosses itself %.0f times at 1e3 points, "
+                        "%.0f at 1e4 (exponent %.2f); the engine's growth against them: %.2f "
+                        "(goal <= 1.2)\n",
+                        c3, c4, std::log10(c4 / c3), std::log(sr) / std::log(c4 / c3));
+        }
         exponent("BM_CursStar", "");
 #if VEMRO_BENCH_CLIPPER
         exponent("BM_ClipperStar", "");
@@ -192,11 +262,12 @@ int main(int argc, char** argv) {
             times.RealRatio("BM_EngineSpikyInward/10000", "BM_ClipperSpikyInward/10000");
         if (rs > 0)
             std::printf("engine / Clipper, spiky inward at 1e4 points: %.2f (goal <= 3)\n", rs);
-        double const cs =
-            times.RealRatio("BM_ClipperSpikyInward/10000", "BM_ClipperSpikyInward/1000");
-        if (cs > 0)
-            std::printf("BM_ClipperSpikyInward growth exponent over 1e3..1e4 points: %.2f\n",
-                        std::log10(cs));
+        double const ro =
+            times.RealRatio("BM_EngineSpikyOutward/10000", "BM_ClipperSpikyOutward/10000");
+        if (ro > 0)
+            std::printf("engine / Clipper, spiky outward at 1e4 points: %.2f (goal <= 3)\n", ro);
+        exponent4("BM_ClipperSpikyOutward", "");
+        exponent4("BM_ClipperSpikyInward", "");
 #endif
     });
 }

@@ -114,26 +114,40 @@ bool RingSpanNearSeg(RingPnt const& p0, RingPnt const& p1, RingPnt const& s0, Ri
     return u0 < u1 && u1 > 0 && u0 < 1;
 }
 
-bool RingSpanInWedge(RingPnt const& p0, RingPnt const& p1, RingWedge const& w, double inset,
-                     double& u0, double& u1) {
+RingWedgeSides RingSidesOf(RingWedge const& w) {
+    RingWedgeSides out;
     double const area = RingOrient(w.a, w.m, w.b);
-    if (area == 0) return false;
+    if (area == 0) return out;
     double const sign = area > 0 ? 1.0 : -1.0;
+    RingPnt const* const side[3][2] = {{&w.a, &w.m}, {&w.m, &w.b}, {&w.b, &w.a}};
+    for (int i = 0; i < 3; ++i) {
+        RingPnt const& u = *side[i][0];
+        RingPnt const& v = *side[i][1];
+        double const len = std::hypot(v.x - u.x, v.y - u.y);
+        if (!(len > 0)) return out;
+        out.nx[i] = -sign * (v.y - u.y) / len;
+        out.ny[i] = sign * (v.x - u.x) / len;
+        out.c[i] = -(out.nx[i] * u.x + out.ny[i] * u.y);
+    }
+    out.valid = true;
+    return out;
+}
+
+bool RingSpanInSides(RingPnt const& p0, RingPnt const& p1, RingWedgeSides const& w, double inset,
+                     double& u0, double& u1) {
+    if (!w.valid) return false;
     double const dx = p1.x - p0.x, dy = p1.y - p0.y;
     u0 = -std::numeric_limits<double>::infinity();
     u1 = -u0;
-    RingPnt const* const side[3][2] = {{&w.a, &w.m}, {&w.m, &w.b}, {&w.b, &w.a}};
-    for (auto const& e : side) {
-        RingPnt const& u = *e[0];
-        RingPnt const& v = *e[1];
-        double const len = std::hypot(v.x - u.x, v.y - u.y);
-        if (!(len > 0)) return false;
-        // The signed distance from the side, positive inwards, at p0 and its change along u.
-        double const s0 = sign * ((v.x - u.x) * (p0.y - u.y) - (v.y - u.y) * (p0.x - u.x)) / len;
-        double const s1 = sign * ((v.x - u.x) * dy - (v.y - u.y) * dx) / len;
-        ClipSpan(s0 - inset, s1, u0, u1);
-    }
+    for (int i = 0; i < 3; ++i)
+        ClipSpan(w.nx[i] * p0.x + w.ny[i] * p0.y + w.c[i] - inset, w.nx[i] * dx + w.ny[i] * dy, u0,
+                 u1);
     return u0 < u1 && u1 > 0 && u0 < 1;
+}
+
+bool RingSpanInWedge(RingPnt const& p0, RingPnt const& p1, RingWedge const& w, double inset,
+                     double& u0, double& u1) {
+    return RingSpanInSides(p0, p1, RingSidesOf(w), inset, u0, u1);
 }
 
 RingNearTree::RingNearTree(std::vector<RingLine> const& base, double pad) : m_base(base) {

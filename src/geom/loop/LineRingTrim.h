@@ -96,9 +96,22 @@ bool RingInWedge(RingWedge const& w, RingPnt const& p, double inset);
 bool RingSpanNearSeg(RingPnt const& p0, RingPnt const& p1, RingPnt const& s0, RingPnt const& s1,
                      double r, double& u0, double& u1);
 
+// The sides of a wedge as lines with unit normals pointing inwards, for many tests against one
+// wedge: n[i] . p + c[i] is the distance of p inside side i. valid is false for a wedge of no
+// area or with a side of no length.
+struct RingWedgeSides {
+    double nx[3] = {0, 0, 0};
+    double ny[3] = {0, 0, 0};
+    double c[3] = {0, 0, 0};
+    bool valid = false;
+};
+RingWedgeSides RingSidesOf(RingWedge const& w);
+
 // The open span (u0, u1) where p0 + u (p1 - p0) lies inside w farther than inset from each of
 // its sides (RingInWedge), not cut to the piece; false when it misses the piece.
 bool RingSpanInWedge(RingPnt const& p0, RingPnt const& p1, RingWedge const& w, double inset,
+                     double& u0, double& u1);
+bool RingSpanInSides(RingPnt const& p0, RingPnt const& p1, RingWedgeSides const& w, double inset,
                      double& u0, double& u1);
 
 inline SegBoxGrid::Box RingLineBox(RingPnt const& a, RingPnt const& b) {

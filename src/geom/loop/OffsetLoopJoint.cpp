@@ -515,6 +515,16 @@ RingPnt RingOf(Vec3<T> const& p) {
     return RingPnt{static_cast<double>(p.x), static_cast<double>(p.y)};
 }
 
+// The ends of a segment in the plane.
+template <class T>
+void RingEnds(BaseSegment<T> const& s, RingPnt& a, RingPnt& b) {
+    Vec3<T> p;
+    s.CalcPnt(p, s.StartT());
+    a = RingOf(p);
+    s.CalcPnt(p, s.EndT());
+    b = RingOf(p);
+}
+
 // Whether some of 17 evenly spread points of piece comes nearer to src than limit.
 template <class T>
 bool SampledNear(BaseSegment<T> const& piece, BaseSegment<T> const& src, T limit, T tol) {
@@ -538,7 +548,8 @@ struct RingRegion {
     std::vector<int> sources;
     SegBoxGrid grid; // the sources' boxes, padded by limit
     std::vector<RingWedge> wedges;
-    SegBoxGrid wgrid; // the wedges' boxes
+    std::vector<RingWedgeSides> sides; // of each wedge
+    SegBoxGrid wgrid;                  // the wedges' boxes
 };
 
 template <class T>
@@ -600,8 +611,16 @@ void BuildRingRegion(OLoopData<T>& data, int first, T dist, T tol, RingRegion<T>
             SegBoxGrid::Box{std::min({w.a.x, w.m.x, w.b.x}), std::min({w.a.y, w.m.y, w.b.y}),
                             std::max({w.a.x, w.m.x, w.b.x}), std::max({w.a.y, w.m.y, w.b.y})});
     out.wgrid.Build(wboxes, 0.0);
+    out.sides.reserve(wedges.size());
+    for (RingWedge const& w : wedges) out.sides.push_back(RingSidesOf(w));
     out.inset = std::abs(dist) * rel;
 }
+
+// A straight source segment's ends.
+struct RingSource {
+    RingPnt a;
+    RingPnt b;
+};
 
 // Spans of the straight ring line p0-p1 deep inside the region the ring sweeps over: nearer
 // than the band's limit less margin to one of the straight sources near, or farther than the
@@ -611,28 +630,34 @@ void BuildRingRegion(OLoopData<T>& data, int first, T dist, T tol, RingRegion<T>
 // ring, which cover it where spikes or teeth are narrower than the distance, while all sources
 // within the distance of a dense smooth outline would be thousands. Merged and ascending.
 template <class T>
-void DeadSpans(RingRegion<T> const& region, Container<BaseSegment<T>> const& segs,
-               RingPnt const& p0, RingPnt const& p1, double margin, std::vector<int> const& near,
-               RingSpans& out) {
+void DeadSpans(RingRegion<T> const& region, RingPnt const& p0, RingPnt const& p1, double margin,
+               std::vector<RingSource> const& near, RingSpans& out) {
     out.clear();
     SegBoxGrid::Box const q = RingLineBox(p0, p1);
     double const r = double(region.limit) - margin;
     double u0 = 0;
     double u1 = 0;
-    for (int si : near) {
-        BaseSegment<T> const* src = si >= 0 && si < segs.Length() ? segs[si] : nullptr;
-        if (src == nullptr || !IsStraight(*src)) continue;
-        Vec3<T> s0;
-        Vec3<T> s1;
-        src->CalcPnt(s0, src->StartT());
-        src->CalcPnt(s1, src->EndT());
-        if (RingSpanNearSeg(p0, p1, RingOf(s0), RingOf(s1), r, u0, u1)) out.emplace_back(u0, u1);
+    for (RingSource const& src : near) {
+        SegBoxGrid::Box const sb = RingLineBox(src.a, src.b);
+        if (sb.x0 - r > q.x1 || sb.x1 + r < q.x0 || sb.y0 - r > q.y1 || sb.y1 + r < q.y0) continue;
+        if (RingSpanNearSeg(p0, p1, src.a, src.b, r, u0, u1)) out.emplace_back(u0, u1);
     }
+    // Spiky outlines' miter wedges overlap each other many times over: a span within the
+    // longest one found is not kept, and a line found inside one wedge whole looks no further.
+    double bestLo = 0;
+    double bestHi = 0;
+    for (auto const& sp : out)
+        if (sp.second - sp.first > bestHi - bestLo) bestLo = sp.first, bestHi = sp.second;
     double const inset = double(region.inset) + margin;
-    region.wgrid.ForEachIn(q, [&](int k) {
-        if (RingSpanInWedge(p0, p1, region.wedges[static_cast<size_t>(k)], inset, u0, u1))
+    if (!(bestLo <= 0 && bestHi >= 1))
+        region.wgrid.ForEachInUntil(q, [&](int k) {
+            if (!RingSpanInSides(p0, p1, region.sides[static_cast<size_t>(k)], inset, u0, u1))
+                return false;
+            if (u0 >= bestLo && u1 <= bestHi) return false;
             out.emplace_back(u0, u1);
-    });
+            if (u1 - u0 > bestHi - bestLo) bestLo = u0, bestHi = u1;
+            return bestLo <= 0 && bestHi >= 1;
+        });
     std::sort(out.begin(), out.end());
     size_t m = 0;
     for (size_t k = 0; k < out.size(); ++k) {
@@ -670,12 +695,9 @@ void TrimRingByDistance(OLoopData<T>& data, int first, T dist, T tol) {
     };
 
     auto enterWedge = [&](BaseSegment<T> const& piece) {
-        Vec3<T> p0;
-        Vec3<T> p1;
-        piece.CalcPnt(p0, piece.StartT());
-        piece.CalcPnt(p1, piece.EndT());
-        RingPnt const a = RingOf(p0);
-        RingPnt const b = RingOf(p1);
+        RingPnt a;
+        RingPnt b;
+        RingEnds(piece, a, b);
         double const margin = std::abs(double(dist)) * 1e-6;
         bool in = false;
         double u0 = 0;
@@ -908,7 +930,7 @@ void OffsetLoop<T>::IntersectOSeg(NewPntCnt& cnt, OLoopData<T>& data, T tol) {
     ObjectArray<OSeg<T>>& osegs = data.osegs;
     Container<SegCutEdg<T>>& edges = data.cutEdges;
     int const firstEdge = edges.Length();
-    std::vector<int> edgeSrc; // the source of each edge's record
+    std::vector<int> edgeSrc; // the source segment of each edge's record
     ForRing(osegs, firstOSeg, [&](int i) {
         BaseSegment<T>* seg = SegAt(data.segs, osegs[i].offsetSeg);
         if (seg == nullptr) return;
@@ -944,7 +966,19 @@ void OffsetLoop<T>::IntersectOSeg(NewPntCnt& cnt, OLoopData<T>& data, T tol) {
         dead.resize(static_cast<size_t>(nEdges));
         // The sources whose bands a line is tested against: those of the records around it.
         constexpr int c_nearRecords = 12;
-        std::vector<int> near;
+        // Each edge's source, when it is straight.
+        std::vector<RingSource> srcEnds(static_cast<size_t>(nEdges));
+        std::vector<char> srcOk(static_cast<size_t>(nEdges), 0);
+        for (int k = 0; k < nEdges; ++k) {
+            int const si = edgeSrc[static_cast<size_t>(k)];
+            BaseSegment<T> const* src =
+                si >= 0 && si < data.segs.Length() ? data.segs[si] : nullptr;
+            if (src == nullptr || !IsStraight(*src)) continue;
+            RingEnds(*src, srcEnds[static_cast<size_t>(k)].a, srcEnds[static_cast<size_t>(k)].b);
+            srcOk[static_cast<size_t>(k)] = 1;
+        }
+        std::vector<int> nearSrc;
+        std::vector<RingSource> near;
         for (int k = 0; k < nEdges; ++k) {
             BaseSegment<T>& seg = *edges[firstEdge + k]->seg;
             if (!IsStraight(seg)) {
@@ -952,23 +986,25 @@ void OffsetLoop<T>::IntersectOSeg(NewPntCnt& cnt, OLoopData<T>& data, T tol) {
                 boxEdge.push_back(k);
                 continue;
             }
-            Vec3<T> A0;
-            Vec3<T> A1;
-            seg.CalcPnt(A0, seg.StartT());
-            seg.CalcPnt(A1, seg.EndT());
-            RingPnt const p0 = RingOf(A0);
-            RingPnt const p1 = RingOf(A1);
+            RingPnt p0;
+            RingPnt p1;
+            RingEnds(seg, p0, p1);
             // Far beyond the rounding of the spans and of the crossings' parameters.
             double const margin =
                 std::abs(double(dist)) * 1e-6 +
                 1e-12 * std::max({std::abs(p0.x), std::abs(p0.y), std::abs(p1.x), std::abs(p1.y)});
+            nearSrc.clear();
             near.clear();
             for (int w = -c_nearRecords; w <= c_nearRecords; ++w) {
-                int const src = edgeSrc[static_cast<size_t>(((k + w) % nEdges + nEdges) % nEdges)];
-                if (std::find(near.begin(), near.end(), src) == near.end()) near.push_back(src);
+                size_t const e = static_cast<size_t>(((k + w) % nEdges + nEdges) % nEdges);
+                if (!srcOk[e]) continue;
+                if (std::find(nearSrc.begin(), nearSrc.end(), edgeSrc[e]) != nearSrc.end())
+                    continue;
+                nearSrc.push_back(edgeSrc[e]);
+                near.push_back(srcEnds[e]);
             }
             RingSpans& d = dead[static_cast<size_t>(k)];
-            DeadSpans(region, data.segs, p0, p1, margin, near, d);
+            DeadSpans(region, p0, p1, margin, near, d);
             // The rest of the line, the points between spans and the ends outside them.
             auto live = [&](double from, double to) {
                 RingPnt const pa{p0.x + from * (p1.x - p0.x), p0.y + from * (p1.y - p0.y)};

@@ -72,8 +72,17 @@ public:
     // Calls f(i) once for every entered item whose padded box overlaps the box q.
     template <class F>
     void ForEachIn(Box const& q, F&& f) const {
-        if (m_nx <= 0 || !(q.x0 <= q.x1 && q.y0 <= q.y1)) return;
-        if (q.x1 < m_x0 || q.x0 > m_x1 || q.y1 < m_y0 || q.y0 > m_y1) return;
+        ForEachInUntil(q, [&f](int i) {
+            f(i);
+            return false;
+        });
+    }
+
+    // The same, stopping once f returns true; whether it did.
+    template <class F>
+    bool ForEachInUntil(Box const& q, F&& f) const {
+        if (m_nx <= 0 || !(q.x0 <= q.x1 && q.y0 <= q.y1)) return false;
+        if (q.x1 < m_x0 || q.x0 > m_x1 || q.y1 < m_y0 || q.y0 > m_y1) return false;
         int const c0 = CellOf(q.x0, q.y0);
         int const c1 = CellOf(q.x1, q.y1);
         for (int cy = c0 / m_nx; cy <= c1 / m_nx; ++cy) {
@@ -85,10 +94,11 @@ public:
                     double const oy = std::max(q.y0, B.y0);
                     if (ox > std::min(q.x1, B.x1) || oy > std::min(q.y1, B.y1)) continue;
                     if (CellOf(ox, oy) != c) continue;
-                    f(m_items[u]);
+                    if (f(m_items[u])) return true;
                 }
             }
         }
+        return false;
     }
 
 private:
