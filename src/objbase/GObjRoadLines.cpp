@@ -5,7 +5,6 @@
 #include "base/CwAcw.h"
 #include "base/VectorArray.h"
 #include "geom/segment/BaseSegment.h"
-#include "geom/segment/SegSample.h"
 #include "mesh/polys/Elements.h"
 #include "objbase/GObj.h"
 
@@ -17,15 +16,55 @@ namespace {
 // would otherwise make the loop run for ever.
 constexpr double c_roadMaxMarks = 1000000.0;
 
-// The position at arc length s along the path.
-Vec3<double> RoadPos(Cur const& path, double s) {
-    int seg = 0;
-    double t = 0.0;
-    BaseSegment<double>::CalcLengthSegISegT(path.Seg(), seg, t, s, nullptr);
-    Vec3<double> p(0, 0, 0);
-    if (seg >= 0 && seg < path.SegCount() && path.Seg()[seg] != nullptr)
-        path.Seg()[seg]->CalcPnt(p, t);
-    return p;
+// Positions at arc lengths along the path. Marks are asked for in increasing length, so the
+// walk carries the segment reached and the length before it from one mark to the next instead
+// of walking from the path's start each time; a length below the last one asked restarts it.
+class RoadWalk {
+public:
+    explicit RoadWalk(Cur const& path) : m_path(path) {}
+
+    Vec3<double> At(double s) {
+        Vec3<double> p(0, 0, 0);
+        int const n = m_path.SegCount();
+        if (n <= 0) return p;
+        if (s < m_last) {
+            m_seg = 0;
+            m_before = 0.0;
+            m_len = -1.0;
+        }
+        m_last = s;
+        Container<BaseSegment<double>> const& segs = m_path.Seg();
+        // A missing segment counts as a piece of length 0. The length of the segment reached is
+        // kept: a segment's length is not free to ask for.
+        for (; m_seg < n; ++m_seg, m_len = -1.0) {
+            BaseSegment<double> const* seg = segs[m_seg];
+            if (m_len < 0.0) m_len = seg != nullptr ? seg->CalcLength() : 0.0;
+            double const rem = s - m_before;
+            if (!(rem > m_len)) {
+                if (seg != nullptr) seg->CalcPnt(p, seg->CalcLengthT(rem));
+                return p;
+            }
+            m_before += m_len;
+        }
+        // Past the end: the path's end point.
+        if (BaseSegment<double> const* last = segs[n - 1]) last->CalcPnt(p, last->EndT());
+        return p;
+    }
+
+private:
+    Cur const& m_path;
+    int m_seg = 0;
+    double m_before = 0.0;
+    double m_len = -1.0; // length of segment m_seg; negative until asked
+    double m_last = -HUGE_VAL;
+};
+
+// One straight mark from arc length a to b (a <= b): the two ends are asked in that order, which
+// the arguments of one call would not promise.
+void RoadMark(Curs& out, RoadWalk& walk, double a, double b, int sketch) {
+    Vec3<double> const p0 = walk.At(a);
+    Vec3<double> const p1 = walk.At(b);
+    out.AddLine(p0, p1, sketch, 16);
 }
 
 // Whether a pattern of this period can be laid along length total.
@@ -37,30 +76,28 @@ bool RoadPeriodOk(double period, double total) {
 void RoadPattern(Curs& out, Cur const& path, double total, int pattern, double width, double length,
                  double dashSpace, double dotSpace, double dashDotSpace) {
     int const sketch = path.SketchColor();
+    RoadWalk walk(path);
     if (pattern == 1) {
         double const period = length + dashSpace;
         if (!RoadPeriodOk(period, total)) return;
         for (double s = dashSpace; total - length > s; s += period)
-            if (s + length <= total)
-                out.AddLine(RoadPos(path, s), RoadPos(path, s + length), sketch, 16);
+            if (s + length <= total) RoadMark(out, walk, s, s + length, sketch);
     } else if (pattern == 2) {
         double const period = width + dotSpace;
         if (!RoadPeriodOk(period, total)) return;
         for (double s = dotSpace; total - width > s; s += period)
-            if (s + width <= total)
-                out.AddLine(RoadPos(path, s), RoadPos(path, s + width), sketch, 16);
+            if (s + width <= total) RoadMark(out, walk, s, s + width, sketch);
     } else if (pattern == 3) {
         double const period = width + dashDotSpace + length + dashDotSpace;
         if (!RoadPeriodOk(period, total)) return;
         for (double s = dashDotSpace; total - length > s; s += period) {
-            if (s + width <= total)
-                out.AddLine(RoadPos(path, s), RoadPos(path, s + width), sketch, 16);
+            if (s + width <= total) RoadMark(out, walk, s, s + width, sketch);
             double const u = s + width + dashDotSpace;
             if (u + length < total) {
                 VectorArray<Vec3<double>, double> p;
-                p.Add(RoadPos(path, u), 3);
-                p.Add(RoadPos(path, u + length / 2), 3);
-                p.Add(RoadPos(path, u + length), 3);
+                p.Add(walk.At(u), 3);
+                p.Add(walk.At(u + length / 2), 3);
+                p.Add(walk.At(u + length), 3);
                 out.AddGICur2(p, 2, false, sketch, 16);
             }
         }
