@@ -48,12 +48,16 @@ S* RemoveRun(S const& seg, Interval const& run, T* err) {
     return s;
 }
 
-// From the back, so that the earlier indices of an ascending list stay valid.
+// From the back, so that the earlier indices of an ascending list stay valid; by the local
+// removal of KnotReduce.h, which leaves the points behind each knot where they are.
 template <class S, class T, class P, class V>
 S* RemoveListed(S const& seg, DynamicArray<int> const& indices) {
     auto* s = static_cast<S*>(seg.Clone());
-    for (int k = indices.Length() - 1; k >= 0; --k)
-        RemoveKnotOnce<T, P, V>(s->m_cp, s->m_knot, indices[k]);
+    if (seg.m_cp.Length() == 0 || seg.m_knot.Count() == 0) return s;
+    KnotReducer<T, P> r(&seg.m_cp[0], seg.m_cp.Length(), &seg.m_knot[0], seg.m_knot.Count(),
+                        seg.Degree());
+    for (int k = indices.Length() - 1; k >= 0; --k) r.Remove(indices[k]);
+    r.Export(s->m_cp, s->m_knot);
     return s;
 }
 

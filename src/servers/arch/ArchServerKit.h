@@ -135,14 +135,14 @@ constexpr ServerRow ArchRowSlope(unsigned long id, char const* label) {
     return RowAngle(id, label).Clamp(0.0, std::numbers::pi / 2);
 }
 // The roof type's names and the roof rows of a roof tool's panel, served by ArchGetRoof and
-// ArchSetRoof.
+// ArchSetRoof, a divider after them.
 extern char const* const c_arch_roof_type_names[4];
 inline constexpr std::array<ServerRow, 5> c_arch_roof_rows{{
     RowChoice(e_RoofCtlType, "Roof Type").Names(c_arch_roof_type_names),
     ArchRowSlope(e_RoofCtlSideSlope, "Side Slope"),
     RowFlag(e_RoofCtlCustFrontBack, "Custom Front-Back"),
     ArchRowSlope(e_RoofCtlFrontSlope, "Front Slope"),
-    ArchRowSlope(e_RoofCtlBackSlope, "Back Slope"),
+    ArchRowSlope(e_RoofCtlBackSlope, "Back Slope").EndsGroup(),
 }};
 
 // The options tree's "Roof" set; null before start-up.

@@ -13,7 +13,7 @@ st_XPanelFuncs* xpanfElement = nullptr;
 namespace {
 
 constexpr auto c_element_rows = ServerRowsOf(
-    c_server_lib_block_rows, OnRow(c_server_lib_rows).EndsGroup(), c_arch_row_instances.EndsGroup(),
+    c_server_lib_block_rows, c_arch_row_instances.EndsGroup(),
     RowPosition(e_ElementCtlStart, "Start Point"), RowPosition(e_ElementCtlEnd, "End Point"));
 
 // The live position of a handle in work-plane coordinates; null without the handle.

@@ -21,13 +21,11 @@ bool FenceColumnOn(void* /*inst*/) {
 constexpr std::array<ServerRow, 4> FenceColumnLibRows() {
     std::array<ServerRow, 4> rows = c_server_lib_second_block_rows;
     for (ServerRow& r : rows) r = r.When(&FenceColumnOn);
-    rows.back() = rows.back().EndsGroup();
     return rows;
 }
 constexpr std::array<ServerRow, 4> FenceLibRows() {
     std::array<ServerRow, 4> rows = c_server_lib_block_rows;
     for (ServerRow& r : rows) r = r.When(&FenceOn);
-    rows.back() = rows.back().EndsGroup();
     return rows;
 }
 
@@ -43,10 +41,9 @@ constexpr auto c_fence_rows = ServerRowsOf(
     FenceColumnLibRows(),
     c_server_chain_head_rows,
     OnRow(e_CtlChainClose).Click(&BtnFenceCloseClickFunc),
-    OnRow(e_CtlChainDelete).Click(&BtnFenceUndoClickFunc).EndsGroup(),
+    OnRow(e_CtlChainDelete).Click(&BtnFenceUndoClickFunc),
     OnRow(e_CtlChainPos).EndsGroup(),
     c_server_chain_tail_rows,
-    OnRow(e_CtlChainAngle).EndsGroup(),
     RowFlag(e_FenceCtlLastSeg, "Last segment only"),
     RowFlag(e_FenceCtlTerrain, "Project to terrain").EndsGroup(),
     RowFlag(e_FenceCtlShowDist, "Show Distance"),
@@ -120,7 +117,8 @@ bool FenceSetOwn(st_FenceData& d, unsigned long id, void* value) {
     case e_FenceCtlFenceDepth:
     case e_FenceCtlColumnDepth: {
         double v = ArchValueDouble(value);
-        if (ServerFoldLength(v, ServerFold::Signed)) FenceSetDepth(id == e_FenceCtlColumnDepth, v);
+        if (ServerFoldLength(v, ServerFindRow(c_fence_rows, id)->fold))
+            FenceSetDepth(id == e_FenceCtlColumnDepth, v);
         return true;
     }
     default:

@@ -15,7 +15,6 @@ char const* const c_furniture_base_names[] = {"Center", "Corner", "Rotate", null
 // clang-format off
 constexpr auto c_furniture_rows = ServerRowsOf(
     c_server_lib_block_rows,
-    OnRow(c_server_lib_rows).EndsGroup(),
     c_arch_row_instances.EndsGroup(),
     RowChoice(e_FurnCtlBaseMode, "Base Mode").Names(c_furniture_base_names),
     RowPosition(e_FurnCtlCenter, "Center"),

@@ -41,7 +41,6 @@ constexpr auto c_line_stair_rows = ServerRowsOf(
     RowCount(e_CtlChainIndex, "Point"),
     RowPosition(e_CtlChainPos, "Position"),
     c_server_chain_tail_rows,
-    OnRow(e_CtlChainAngle).EndsGroup(),
     RowFlag(e_LineStairCtlShowDist, "Show Distance", AtOptSet(Opt::e_Stairs, StairsOpt::e_ChainShowDist)),
     RowFlag(e_LineStairCtlShowAng, "Show Angle", AtOptSet(Opt::e_Stairs, StairsOpt::e_ChainShowAng)),
     RowFlag(e_LineStairCtlShowId, "show point indexes", AtOptSet(Opt::e_Stairs, StairsOpt::e_ChainShowId)));

@@ -28,7 +28,6 @@ constexpr auto c_roof_rect_rows = ServerRowsOf(
     c_server_row_sketch,
     c_server_row_surface.EndsGroup(),
     c_arch_roof_rows,
-    OnRow(e_RoofCtlBackSlope).EndsGroup(),
     RowChoice(e_RoofRectCtlBaseMode, "Base Mode").Names(c_roof_rect_base_names),
     RowPop(e_CtlSizePreset, "Size Preset").Popup(&rectroofsize_popupcount, &rectroofsize_popupname),
     RowLength(e_RoofRectCtlWidth, "Width").Least(0),

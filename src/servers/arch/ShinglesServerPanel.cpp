@@ -53,7 +53,7 @@ constexpr auto c_shingles_rows = ServerRowsOf(
     RowButton(e_ShinglesCtlListReplace, "Replace").Click(&Btn_ToolList_Replace),
     RowButton(e_ShinglesCtlListRemove, "Remove").Click(&Btn_ToolList_Remove).EndsGroup(),
     ShinglesLibRows(),
-    OnRow(c_shinglePreviewRowsId).Least(1).EndsGroup(),
+    OnRow(c_shinglePreviewRowsId).Least(1),
     RowFlag(e_ShinglesCtlScaling, "Allow Shingle Scaling"),
     RowFlag(e_ShinglesCtlOverlayYFix, "Fix Overlay Y").When(&ShinglesNotScaling),
     ShinglesDistance(e_ShinglesCtlOverlayX, "Overlay X"),

@@ -49,7 +49,6 @@ constexpr auto c_windoor_rows = ServerRowsOf(
     RowLength(e_WinDoorCtlOffset, "Offset").Fold(ServerFold::Signed),
     RowButton(e_WinDoorCtlRotate, "Rotate Shape 90").Click(&BtnWinDoorRot90),
     c_server_lib_block_rows,
-    OnRow(c_server_lib_rows).EndsGroup(),
     RowPop(e_CtlSizePreset, "Size Preset").Popup(&windoorsize_popupcount, &windoorsize_popupname),
     RowLength(e_WinDoorCtlWidth, "Width").Least(0),
     RowLength(e_WinDoorCtlHeight, "Height").Least(0).EndsGroup(),
@@ -193,7 +192,7 @@ bool WinDoorSetOwn(st_WinDoorData& d, unsigned long id, void* value) {
     case e_WinDoorCtlOffset: {
         double v = ArchValueDouble(value);
         OptLeg* leg = options.m_obj;
-        if (leg != nullptr && ServerFoldLength(v, ServerFold::Signed))
+        if (leg != nullptr && ServerFoldLength(v, ServerFindRow(c_windoor_rows, id)->fold))
             leg->SetDouble(WinDoorLayerField(WinDoorLeg::c_offset, 8), v);
         return true;
     }

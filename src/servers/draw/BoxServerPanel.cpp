@@ -52,7 +52,6 @@ constexpr auto c_box_rows = ServerRowsOf(
     c_server_prim_row_geometry,
     RowLength(e_CtlFreezeErr, "shape freeze error", AtCommon()).When(&BoxIsLib2D),
     c_server_lib_block_rows,
-    OnRow(c_server_lib_rows).EndsGroup(),
     RowChoice(e_BoxCtlBaseMode, "Base Mode").Names(c_box_base_names),
     RowPosition(e_BoxCtlCenter, "Center"),
     RowPop(e_CtlSizePreset, "Size Preset").Popup(&boxsize_popupcount, &boxsize_popupname),

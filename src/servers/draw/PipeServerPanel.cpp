@@ -71,11 +71,10 @@ constexpr auto c_pipe_rows = ServerRowsOf(
     RowLength(e_PipeCtlOffset, "Offset", PipeAt(PipeObjOpt::e_Offset)).When(&PipeOffsets).EndsGroup(),
     c_server_chain_head_rows,
     OnRow(e_CtlChainClose).Click(&BtnPipeCloseClickFunc),
-    OnRow(e_CtlChainDelete).Click(&BtnPipeUndoClickFunc).EndsGroup(),
+    OnRow(e_CtlChainDelete).Click(&BtnPipeUndoClickFunc),
     c_server_row_chain_weight.When(&PipeRailCurve),
     c_server_row_chain_radius.When(&PipeRailRound).EndsGroup(),
     c_server_chain_tail_rows,
-    OnRow(e_CtlChainAngle).EndsGroup(),
     c_server_uv_rows,
     RowFlag(e_PipeCtlShowId, "Show Point Index", PipeAt(PipeObjOpt::e_ShowId)),
     RowFlag(e_PipeCtlShowDist, "Show Distance", PipeAt(PipeObjOpt::e_ShowDist)),
@@ -103,7 +102,7 @@ void* PipeGetOwn(st_PipeData& d, unsigned long id) {
 bool PipeSetOwn(st_PipeData& d, unsigned long id, void* value) {
     if (id == e_PipeCtlRadius) {
         double* v = static_cast<double*>(value);
-        if (v != nullptr && ServerFoldLength(*v, ServerFold::Kind))
+        if (v != nullptr && ServerFoldLength(*v, ServerFindRow(c_pipe_rows, id)->fold))
             if (DblCell* c = d.tool->RadiusDirtSynap()) c->ValM() = *v;
         return true;
     }

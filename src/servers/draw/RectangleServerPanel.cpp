@@ -41,7 +41,6 @@ constexpr auto c_rectangle_rows = ServerRowsOf(
     RowChoice(e_RectangleCtlPrimitive, "Primitive", AtOptSet(Opt::e_Rect, RectObjOpt::e_Prim)).Names(c_rectangle_prim_names).Then(&RectanglePrimTaken),
     RowLength(e_CtlFreezeErr, "max freeze error"),
     c_server_lib_block_rows,
-    OnRow(c_server_lib_rows).EndsGroup(),
     RowChoice(e_RectangleCtlBaseMode, "Base Mode").Names(c_rectangle_base_names),
     RowPosition(e_RectangleCtlCenter, "Center"),
     RowPop(e_CtlSizePreset, "Size Preset").Popup(&rectsize_popupcount, &rectsize_popupname),

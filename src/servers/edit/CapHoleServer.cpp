@@ -263,14 +263,14 @@ bool CapHoleSetOwn(st_CapHoleData& d, unsigned long id, void* value) {
     switch (id) {
     case e_CapHoleCtlRelDist: {
         double v = *static_cast<double*>(value);
-        if (!ServerFoldLength(v, ServerFold::Kind)) return true;
+        if (!ServerFoldLength(v, ServerFindRow(c_caphole_rows, id)->fold)) return true;
         mh.relDist = v;
         mh.absDist = v * mh.longestEdge;
         return true;
     }
     case e_CapHoleCtlAbsDist: {
         double v = *static_cast<double*>(value);
-        if (!ServerFoldLength(v, ServerFold::Kind)) return true;
+        if (!ServerFoldLength(v, ServerFindRow(c_caphole_rows, id)->fold)) return true;
         mh.absDist = v;
         // Before a hole there is no longest edge to divide by.
         if (mh.longestEdge > 0) mh.relDist = v / mh.longestEdge;

@@ -37,7 +37,7 @@ constexpr auto c_clone_to_array_rows = ServerRowsOf(
     c_clone_to_lib_rows,
     RowLength(e_CloneArrCtlSizeX, "Size X", CloneArrTool(ArrayTool::e_SizeX)),
     RowLength(e_CloneArrCtlSizeY, "Size Y", CloneArrTool(ArrayTool::e_SizeY)),
-    RowLength(e_CloneArrCtlSizeZ, "Size Z", CloneArrTool(CsTool::e_Depth)),
+    RowLength(e_CloneArrCtlSizeZ, "Size Z", CloneArrTool(CsTool::e_Depth)).EndsGroup(),
     RowChoice(e_CloneArrCtlSpacing, "Spacing", CloneArrData(ArrayCloneOpt::e_Spacing))
         .Names(c_clone_to_spacing_names),
     RowChoice(e_CloneArrCtlPriority, "Priority", CloneArrData(ArrayCloneOpt::e_Priority))
@@ -58,12 +58,9 @@ constexpr auto c_clone_to_array_rows = ServerRowsOf(
         .When(&CloneArrIsGap),
     RowPercent(e_CloneArrCtlDriftX, "Drift X", CloneArrData(ArrayCloneOpt::e_DriftX))
         .Fold(ServerFold::Signed),
-    RowFlag(e_CloneArrCtlZipper, "Zipper", CloneArrData(ArrayCloneOpt::e_Zipper)),
+    RowFlag(e_CloneArrCtlZipper, "Zipper", CloneArrData(ArrayCloneOpt::e_Zipper)).EndsGroup(),
     c_clone_to_rand_rows,
-    c_clone_to_coll_rows,
-    OnRow(e_CloneArrCtlSizeZ).EndsGroup(),
-    OnRow(e_CloneArrCtlZipper).EndsGroup(),
-    OnRow(e_CloneToCtlRandScale).EndsGroup());
+    c_clone_to_coll_rows);
 // clang-format on
 
 constexpr auto const& c_clone_to_array_form = c_clone_to_form<c_clone_to_array_rows>;

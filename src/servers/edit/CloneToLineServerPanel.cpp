@@ -46,7 +46,7 @@ constexpr auto c_clone_to_line_rows = ServerRowsOf(
     RowFlag(e_CloneLinCtlLocked, "Locked").When(&CloneLinIsLockable),
     RowButton(e_CloneLinCtlClose, "Close").Click(&BtnLineCloneCloseClickFunc),
     RowButton(e_CloneLinCtlDelete, "Delete").Click(&BtnLineCloneUndoClickFunc),
-    RowPercent(e_CloneLinCtlScaleEnd, "Scale End", CloneLinData(LineCloneOpt::e_ScaleEnd)),
+    RowPercent(e_CloneLinCtlScaleEnd, "Scale End", CloneLinData(LineCloneOpt::e_ScaleEnd)).EndsGroup(),
     RowChoice(e_CloneLinCtlSpacing, "Spacing", CloneLinRail(CloneRailOpt::e_Spacing))
         .Names(c_clone_to_spacing_names),
     RowChoice(e_CloneLinCtlPriority, "Priority", CloneLinRail(CloneRailOpt::e_Priority))
@@ -58,12 +58,9 @@ constexpr auto c_clone_to_line_rows = ServerRowsOf(
     RowLength(e_CloneLinCtlGap, "Gap", CloneLinRail(CloneRailOpt::e_Gap)).Fold(ServerFold::Signed)
         .When(&CloneLinIsGap),
     RowChoice(e_CloneLinCtlAlign, "Align", CloneLinRail(CloneRailOpt::e_Align))
-        .Names(c_clone_to_align_names),
+        .Names(c_clone_to_align_names).EndsGroup(),
     c_clone_to_rand_rows,
-    c_clone_to_coll_rows,
-    OnRow(e_CloneLinCtlScaleEnd).EndsGroup(),
-    OnRow(e_CloneLinCtlAlign).EndsGroup(),
-    OnRow(e_CloneToCtlRandScale).EndsGroup());
+    c_clone_to_coll_rows);
 // clang-format on
 
 // "Locked" shows the chain's lock; a set toggles it, whatever the value.

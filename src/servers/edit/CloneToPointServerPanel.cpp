@@ -17,12 +17,10 @@ constexpr ServerAt ClonePntData(int tag) {
 constexpr auto c_clone_to_point_rows = ServerRowsOf(
     c_clone_to_source_rows,
     c_clone_to_lib_rows,
-    RowFlag(e_ClonePntCtlRotHnd, "Rotate Handle", ClonePntData(PointCloneOpt::e_RotHnd)),
+    RowFlag(e_ClonePntCtlRotHnd, "Rotate Handle", ClonePntData(PointCloneOpt::e_RotHnd)).EndsGroup(),
     RowAngle(e_ClonePntCtlRandRot, "Rand Rotate", ClonePntData(PointCloneOpt::e_RandRot)),
-    RowPercent(e_ClonePntCtlRandScale, "Rand Scale", ClonePntData(PointCloneOpt::e_RandScale)),
-    c_clone_to_coll_rows_no_self,
-    OnRow(e_ClonePntCtlRotHnd).EndsGroup(),
-    OnRow(e_ClonePntCtlRandScale).EndsGroup());
+    RowPercent(e_ClonePntCtlRandScale, "Rand Scale", ClonePntData(PointCloneOpt::e_RandScale)).EndsGroup(),
+    c_clone_to_coll_rows_no_self);
 // clang-format on
 
 constexpr auto const& c_clone_to_point_form = c_clone_to_form<c_clone_to_point_rows>;

@@ -67,7 +67,7 @@ constexpr auto c_clone_to_radial_rows = ServerRowsOf(
     RowPercent(e_CloneRadCtlRadiusEnd, "Radius End", CloneRadData(RadialCloneOpt::e_RadiusEnd))
         .When(&CloneRadIsSpiral),
     RowPercent(e_CloneRadCtlScaleEnd, "Scale End", CloneRadData(RadialCloneOpt::e_ScaleEnd))
-        .When(&CloneRadIsSpiral),
+        .When(&CloneRadIsSpiral).EndsGroup(),
     RowChoice(e_CloneRadCtlSpacing, "Spacing", CloneRadRail(CloneRailOpt::e_Spacing))
         .Names(c_clone_to_spacing_names),
     RowChoice(e_CloneRadCtlPriority, "Priority", CloneRadRail(CloneRailOpt::e_Priority))
@@ -79,12 +79,9 @@ constexpr auto c_clone_to_radial_rows = ServerRowsOf(
     RowLength(e_CloneRadCtlGap, "Gap", CloneRadRail(CloneRailOpt::e_Gap)).Fold(ServerFold::Signed)
         .When(&CloneRadIsGap),
     RowChoice(e_CloneRadCtlAlign, "Align", CloneRadRail(CloneRailOpt::e_Align))
-        .Names(c_clone_to_align_names),
+        .Names(c_clone_to_align_names).EndsGroup(),
     c_clone_to_rand_rows,
-    c_clone_to_coll_rows,
-    OnRow(e_CloneRadCtlScaleEnd).EndsGroup(),
-    OnRow(e_CloneRadCtlAlign).EndsGroup(),
-    OnRow(e_CloneToCtlRandScale).EndsGroup());
+    c_clone_to_coll_rows);
 // clang-format on
 
 constexpr auto const& c_clone_to_radial_form = c_clone_to_form<c_clone_to_radial_rows>;

@@ -213,15 +213,16 @@ inline constexpr std::array<ServerRow, 8> c_clone_to_source_rows{{
 }};
 
 // The library block: the frame's library rows, answering only while the source is "Lib" and the
-// library has a current entry; a divider after it.
+// library has a current entry.
 inline constexpr std::array<ServerRow, 4> c_clone_to_lib_rows{{
     c_server_lib_block_rows[0].When(&CloneToHasLib),
     c_server_lib_block_rows[1].When(&CloneToHasLib),
     c_server_lib_block_rows[2].When(&CloneToHasLib),
-    c_server_lib_block_rows[3].When(&CloneToHasLib).EndsGroup(),
+    c_server_lib_block_rows[3].When(&CloneToHasLib),
 }};
 
-// The random block: "Random", "Pos", "Rotate", "Scale" (the last three while it is on).
+// The random block: "Random", "Pos", "Rotate", "Scale" (the last three while it is on), a divider
+// after it.
 inline constexpr std::array<ServerRow, 4> c_clone_to_rand_rows{{
     RowFlag(e_CloneToCtlRandom, "Random", AtOwnTag(CloneObj::e_TagRand, CloneRandOpt::e_Enabled)),
     RowOf(ServerKind::Position, e_CloneToCtlRandPos, "Pos",
@@ -229,7 +230,7 @@ inline constexpr std::array<ServerRow, 4> c_clone_to_rand_rows{{
     RowAngle(e_CloneToCtlRandRot, "Rotate", AtOwnTag(CloneObj::e_TagRand, CloneRandOpt::e_Rot))
         .When(&CloneToIsRandOn),
     RowPercent(e_CloneToCtlRandScale, "Scale", AtOwnTag(CloneObj::e_TagRand, CloneRandOpt::e_Scale))
-        .When(&CloneToIsRandOn),
+        .When(&CloneToIsRandOn).EndsGroup(),
 }};
 
 // The collision block.

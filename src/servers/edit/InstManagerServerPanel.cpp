@@ -21,8 +21,7 @@ constexpr auto c_instmanager_rows = ServerRowsOf(
     RowButton(e_InstManagerCtlFlipH, "Flip Horizontal").Click(&Btn_FlipH_InstanceManager),
     RowButton(e_InstManagerCtlFlipV, "Flip Vertical").Click(&Btn_FlipV_InstanceManager).EndsGroup(),
     RowChoice(e_InstManagerCtlType, "Lib Type", AtLeg(c_archlib_type_offset)).Names(c_archlib_type_names).Then(&InstManagerTypeTaken).Buttons().EndsGroup(),
-    c_server_lib_block_rows,
-    OnRow(c_server_lib_rows).EndsGroup());
+    c_server_lib_block_rows);
 // clang-format on
 
 void* InstManagerGetOwn(st_InstManagerData& d, unsigned long id) {

@@ -17,10 +17,7 @@ constexpr XformVectorIds c_move_vector{e_MoveCtlOffset, e_MoveCtlStart, e_MoveCt
 // clang-format off
 constexpr auto c_move_rows = ServerRowsOf(
     XformVectorRows(c_move_vector, e_MoveCtlDist),
-    OnRow(e_MoveCtlDist).EndsGroup(),
-    OnRow(e_MoveCtlEnd).EndsGroup(),
     XformCloneRows<st_MoveData>(e_MoveCtlCloned, e_MoveCtlCount, e_MoveCtlMode),
-    OnRow(e_MoveCtlMode).EndsGroup(),
     RowFlag(e_MoveCtlShowDist, "Show Distance", AtOptSet(Opt::e_Modify, ModifyOpt::e_MoveShowDist)));
 // clang-format on
 

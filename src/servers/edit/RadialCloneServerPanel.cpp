@@ -24,7 +24,6 @@ constexpr auto c_radial_clone_rows = ServerRowsOf(
     RowChoice(e_RadialCloneCtlDepthType, "", AtTool(CsTool::e_DepthType)).Names(c_radial_clone_dim_names),
     RowLength(e_RadialCloneCtlDepth, "Depth", AtTool(CsTool::e_Depth)).Fold(ServerFold::Signed).When(&RadialCloneIn3D).EndsGroup(),
     XformCountRows<st_RadialCloneData>(e_RadialCloneCtlCount, e_RadialCloneCtlMode),
-    OnRow(e_RadialCloneCtlMode).EndsGroup(),
     RowFlag(e_RadialCloneCtlShowAngle, "Show Angle", AtOptSet(Opt::e_Modify, ModifyOpt::e_RotShowAng)));
 // clang-format on
 

@@ -14,7 +14,6 @@ namespace {
 constexpr auto c_rot_rows = ServerRowsOf(
     RowAngle(e_RotCtlAngle, "Angle", AtTool(AngleTool::e_Angle)).EndsGroup(),
     XformCloneRows<st_RotData>(e_RotCtlCloned, e_RotCtlCount, e_RotCtlMode),
-    OnRow(e_RotCtlMode).EndsGroup(),
     RowFlag(e_RotCtlShowAngle, "Show Angle", AtOptSet(Opt::e_Modify, ModifyOpt::e_RotShowAng)));
 // clang-format on
 

@@ -16,10 +16,7 @@ constexpr XformVectorIds c_vector_clone_vector{e_VectorCloneCtlOffset, e_VectorC
 // clang-format off
 constexpr auto c_vector_clone_rows = ServerRowsOf(
     XformVectorRows(c_vector_clone_vector, e_VectorCloneCtlDist),
-    OnRow(e_VectorCloneCtlDist).EndsGroup(),
-    OnRow(e_VectorCloneCtlEnd).EndsGroup(),
     XformCountRows<st_VectorCloneData>(e_VectorCloneCtlCount, e_VectorCloneCtlMode),
-    OnRow(e_VectorCloneCtlMode).EndsGroup(),
     RowFlag(e_VectorCloneCtlShowDist, "Show Distance", AtOptSet(Opt::e_Modify, ModifyOpt::e_MoveShowDist)));
 // clang-format on
 

@@ -78,7 +78,8 @@ constexpr std::array<ServerRow, 2> XformCountRows(unsigned long count, unsigned 
     return {RowCount(count, "Clone Count", AtToolClone(CsCloned::e_Count)).When(&XformCloning<D>),
             RowChoice(mode, "Clone Mode", AtOpt(Opt::e_ModifySegFull))
                 .Names(c_xform_segfull_names)
-                .When(&XformCloning<D>)};
+                .When(&XformCloning<D>)
+                .EndsGroup()};
 }
 // The three clone rows at the ids given: "Cloned" over the tool's clone module, then the count
 // rows.
@@ -96,11 +97,11 @@ struct XformVectorIds {
     unsigned long offset, start, end;
 };
 // "Offset" (the end minus the start), "Distance" (the tool's "Dist"), "Start Point", "End
-// Point" (in work-plane coordinates), in this order.
+// Point" (in work-plane coordinates), in this order, a divider after the distance and the end.
 constexpr std::array<ServerRow, 4> XformVectorRows(XformVectorIds ids, unsigned long dist) {
     return {RowPosition(ids.offset, "Offset"),
-            RowLength(dist, "Distance", AtTool(VectorTool::e_Dist)),
-            RowPosition(ids.start, "Start Point"), RowPosition(ids.end, "End Point")};
+            RowLength(dist, "Distance", AtTool(VectorTool::e_Dist)).EndsGroup(),
+            RowPosition(ids.start, "Start Point"), RowPosition(ids.end, "End Point").EndsGroup()};
 }
 // The vector's own controls: Get answers the offset (null while a handle is missing) or a
 // handle's position in work-plane coordinates (null without it), null for other ids; Set moves

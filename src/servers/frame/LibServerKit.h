@@ -52,7 +52,7 @@ inline constexpr unsigned long c_server_lib_rows = 0x8530;
 inline constexpr long c_server_lib_area_style =
     static_cast<long>(static_cast<std::int32_t>(0x80000008u));
 // The block's rows, served by ServerGetLib and ServerSetLib, on the panel's first library
-// (glv.thumbLib).
+// (glv.thumbLib), a divider after it.
 inline constexpr std::array<ServerRow, 4> c_server_lib_block_rows{{
     ServerRow{c_server_lib_thumbs, "dThumbnail", ServerKind::Thumbnail}.Area(
         &DrawFunc_libthumb_F, &ZoomFunc_libthumb_F, c_server_lib_area_style),
@@ -60,7 +60,7 @@ inline constexpr std::array<ServerRow, 4> c_server_lib_block_rows{{
                                                                         &PopFnc_preset_F),
     ServerRow{c_server_lib_folder, "Library", ServerKind::PopChoice}.Popup(&PopCnt_dir_F,
                                                                            &PopFnc_dir_F),
-    ServerRow{c_server_lib_rows, "preview rows", ServerKind::Count}.Range(1),
+    ServerRow{c_server_lib_rows, "preview rows", ServerKind::Count}.Range(1).EndsGroup(),
 }};
 // The same block on the panel's second library (glv.thumbLib2), at the ids plus one.
 inline constexpr std::array<ServerRow, 4> c_server_lib_second_block_rows{{
@@ -70,7 +70,7 @@ inline constexpr std::array<ServerRow, 4> c_server_lib_second_block_rows{{
                                                                             &PopFnc_preset_F2),
     ServerRow{c_server_lib_folder + 1, "Library", ServerKind::PopChoice}.Popup(&PopCnt_dir_F2,
                                                                                &PopFnc_dir_F2),
-    ServerRow{c_server_lib_rows + 1, "preview rows", ServerKind::Count}.Range(1),
+    ServerRow{c_server_lib_rows + 1, "preview rows", ServerKind::Count}.Range(1).EndsGroup(),
 }};
 bool ServerIsLibCtl(unsigned long id);
 // The live value, or null (no store, no current descriptor, another id).

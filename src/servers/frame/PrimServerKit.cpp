@@ -103,7 +103,8 @@ bool ServerPrimSetUV(unsigned long id, void const* value) {
         return true;
     }
     double dv = *static_cast<double const*>(value);
-    if (ServerFoldLength(dv, ServerFold::Kind)) leg->SetDouble(c_prim_uv[id - e_CtlMakeUV], dv);
+    if (ServerFoldLength(dv, ServerFindRow(c_server_uv_rows, id)->fold))
+        leg->SetDouble(c_prim_uv[id - e_CtlMakeUV], dv);
     return true;
 }
 

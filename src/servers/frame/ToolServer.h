@@ -509,7 +509,7 @@ inline constexpr std::array<ServerRow, 6> c_server_chain_head_rows{{
     {e_CtlChainLocked, "Locked", ServerKind::Flag},
     {e_CtlChainAutoLock, "Auto Lock", ServerKind::Flag, AtCommon()},
     {e_CtlChainClose, "Close", ServerKind::Button},
-    {e_CtlChainDelete, "Delete", ServerKind::Button},
+    ServerRow{e_CtlChainDelete, "Delete", ServerKind::Button}.EndsGroup(),
     {e_CtlChainIndex, "Point Index", ServerKind::Count},
     {e_CtlChainPos, "Position", ServerKind::Position},
 }};
@@ -519,7 +519,7 @@ inline constexpr ServerRow c_server_row_chain_radius{e_CtlChainRadius, "Radius",
                                                      ServerKind::Length};
 inline constexpr std::array<ServerRow, 2> c_server_chain_tail_rows{{
     {e_CtlChainDist, "Distance", ServerKind::Length},
-    {e_CtlChainAngle, "Angle", ServerKind::Angle},
+    ServerRow{e_CtlChainAngle, "Angle", ServerKind::Angle}.EndsGroup(),
 }};
 inline constexpr std::array<ServerRow, 4> c_server_uv_rows{{
     {e_CtlMakeUV, "Make UV Map", ServerKind::Flag},

@@ -31,7 +31,6 @@ constexpr auto c_engraver_rows = ServerRowsOf(
         .Then(&EngraverFreezeTaken).EndsGroup(),
     RowCount(e_EngraverCtlCount, "count").Range(1),
     c_server_lib_block_rows,
-    OnRow(c_server_lib_rows).EndsGroup(),
     RowChoice(e_EngraverCtlMode, "Mode").Names(c_engraver_mode_names),
     RowLength(e_EngraverCtlOffset, "Offset").Fold(ServerFold::Signed),
     RowButton(e_EngraverCtlRot90, "Rotate 90").Click(&BtnEngraverRotate90),

@@ -87,7 +87,6 @@ constexpr auto c_profile_rows = ServerRowsOf(
     RowChoice(e_ProfileCtlLibType, "Lib Type", AtLeg(LegacyLeg::c_profile_lib_type))
         .Names(c_profile_lib_names).Then(&ProfileLibTaken),
     c_server_lib_block_rows,
-    OnRow(c_server_lib_rows).EndsGroup(),
     c_server_uv_rows,
     RowFlag(e_ProfileCtlShowHnd, "Show Handles", AtLeg(LegacyLeg::c_profile_show_hnd)),
     RowFlag(e_ProfileCtlShowDim, "Show Dimensions", AtLeg(LegacyLeg::c_profile_show_dim))

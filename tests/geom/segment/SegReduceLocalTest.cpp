@@ -176,3 +176,40 @@ TYPED_TEST(SegReduceLocalT, PeriodicNurbsReducesAsTheWholeCopyDoes) {
     std::unique_ptr<NurbsSegment<T>> ins = RefinedNudged(seg, n);
     ExpectSameReduction<NurbsSegment<T>, T, PntPw<T>, Vec4<T>>(*ins, T(1e-3));
 }
+
+// A long list of knots removed at once, on an open and on a periodic vector: the local removal
+// gives exactly what removing each knot from a copy gives, from the last listed down.
+TYPED_TEST(SegReduceLocalT, ListedKnotsGoAsOneAtATimeOnACopy) {
+    using T = TypeParam;
+    int const n = 90;
+    struct Case {
+        char const* name;
+        std::vector<Hom> pw;
+        std::vector<double> knots;
+    } const cases[] = {{"open", WaveHom(n, true), ClampedKnots(n)},
+                       {"periodic", RingHom(n, true), PeriodicKnots(n)}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        NurbsSegment<T> seg(MakePw<T>(c.pw), MakeKnot<T>(c.knots, 3), -1, e_SegIdTag);
+        std::unique_ptr<NurbsSegment<T>> ins = RefinedNudged(seg, n);
+        DynamicArray<int> list;
+        for (int i = 4; i < ins->m_knot.Count() - 4; i += 3) list.Add(i, 64);
+        std::unique_ptr<NurbsSegment<T>> plain(static_cast<NurbsSegment<T>*>(ins->Clone()));
+        for (int k = list.Length() - 1; k >= 0; --k)
+            RemoveCurvKnotFnc<T, ObjectArray<PntPw<T>>, Vec4<T>>(
+                plain->m_cp, plain->m_knot, list[k], 1, 1, f_RemKnotAll, nullptr);
+        std::unique_ptr<BaseSegment<T>> local(ins->CloneRemoveKnots(list));
+        ASSERT_NE(local, nullptr);
+        ASSERT_LT(plain->Count(), ins->Count());
+        ASSERT_EQ(local->Count(), plain->Count());
+        ASSERT_TRUE(local->Knot()->IsEqualKnot(plain->m_knot));
+        for (int i = 0; i < local->Count(); ++i) {
+            Vec4<T> a;
+            Vec4<T> b;
+            local->CalcPw4(a, i);
+            plain->CalcPw4(b, i);
+            EXPECT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w) << i;
+            EXPECT_EQ(local->Pnt(i), plain->Pnt(i)) << i;
+        }
+    }
+}

@@ -193,13 +193,18 @@ TEST(ServerRows, TheTablesAreMadeFromTheRows) {
     // The data table carries integers for the choice and the count.
     EXPECT_EQ(std::string_view(t.cdata[0].dataType), "integer");
     EXPECT_EQ(std::string_view(t.cdata[2].dataType), "integer");
-    // The names of the choice, then the extra hints, then the end.
-    ASSERT_EQ(t.hints.size(), 4u + 3u + 1u);
+    // The names of the choice, the divider the chain block puts after its angle, then the extra
+    // hints, then the end.
+    ASSERT_EQ(t.hints.size(), 4u + 3u + 3u + 1u);
     EXPECT_EQ(t.hints[0], ServerHintWord(VH_XPHINT_NAMES));
     EXPECT_EQ(t.hints[1], ServerHintWord(0x8001));
     EXPECT_EQ(t.hints[2], ServerHintPtr(c_rows_test_names));
     EXPECT_EQ(t.hints[3], nullptr);
     EXPECT_EQ(t.hints[4], ServerHintWord(VH_XPHINT_GROUP_END));
+    EXPECT_EQ(t.hints[5], ServerHintWord(e_CtlChainAngle));
+    EXPECT_EQ(t.hints[6], nullptr);
+    EXPECT_EQ(t.hints[7], ServerHintWord(VH_XPHINT_GROUP_END));
+    EXPECT_EQ(t.hints[8], ServerHintWord(0x8002));
     EXPECT_EQ(t.hints.back(), nullptr);
 }
 
