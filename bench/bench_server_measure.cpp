@@ -4,16 +4,24 @@
 // (goal: one pass, under 100 ms; beside it the same torus open, its faces in random order, and
 // unwelded faces) and the whole command with its read; connecting the free ends of n open lines
 // (goal: n log n, under 200 ms for 1e5 ends). Beside the measure, its anchors: a plain loop over
-// the triangles of the same faces, and the host's read with that loop; their ratios are printed
-// after the timings.
+// the triangles of the same faces, and the host's read with that loop. The Volume tool's click on
+// the torus (goal: within 2 times the measure), and Fix Polygons on it with every 16th quad
+// naming a corner twice: the repair alone beside a plain pass that drops repeated corners (goal:
+// within 10 times it) and the whole command beside the host's read and that pass. The ratios are
+// printed after the timings.
 
 #include "BenchRatio.h"
+#include "BenchServerHost.h"
 
 #include "module/ServerTable.h"
 
 #include "base/PairObj.h"
 #include "host/LwElements.h"
 #include "mesh/curs/Curs.h"
+#include "mesh/polys/Polys.h"
+#include "objbase/GObj.h"
+#include "servers/edit/AreaServer.h"
+#include "servers/edit/FixServer.h"
 #include "servers/edit/MeasureCommands.h"
 
 #include "SimEdit.h"
@@ -114,8 +122,10 @@ BENCHMARK(BM_MakeTripleConcaveHoles)->Arg(100000)->Unit(benchmark::kMillisecond)
 // or all in random order.
 enum class BenchTorusKind { Closed = 0, Open = 1, Shuffled = 2 };
 
-// A torus of nu x nv quads (major radius 3, minor 1), selected.
-void BenchTorus(SimMesh& m, int nu, int nv, BenchTorusKind kind = BenchTorusKind::Closed) {
+// A torus of nu x nv quads (major radius 3, minor 1), selected. With repeatEvery > 0, every
+// repeatEvery-th quad names its second corner twice in a row, as faces read from some files do.
+void BenchTorus(SimMesh& m, int nu, int nv, BenchTorusKind kind = BenchTorusKind::Closed,
+                int repeatEvery = 0) {
     int const obj = m.CurrentObject();
     std::vector<HostPointId> ids;
     ids.reserve(std::size_t(nu) * std::size_t(nv));
@@ -133,8 +143,13 @@ void BenchTorus(SimMesh& m, int nu, int nv, BenchTorusKind kind = BenchTorusKind
     if (kind == BenchTorusKind::Shuffled) std::shuffle(order.begin(), order.end(), std::mt19937(7));
     for (int q : order) {
         int const i = q / nv, j = q % nv;
-        m.NewPolygon(obj, 0, VH_TYPE_FACE, {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)},
-                     "Default");
+        if (repeatEvery > 0 && q % repeatEvery == 0)
+            m.NewPolygon(obj, 0, VH_TYPE_FACE,
+                         {at(i, j), at(i + 1, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)},
+                         "Default");
+        else
+            m.NewPolygon(obj, 0, VH_TYPE_FACE,
+                         {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)}, "Default");
     }
     m.ForEachPolygon([&](SimPolygon& p) { m.Select(p, true); });
 }
@@ -152,6 +167,23 @@ void BenchSoup(SimMesh& m, int n) {
     }
     m.ForEachPolygon([&](SimPolygon& p) { m.Select(p, true); });
 }
+
+// The closed torus in a host of the benchmark's own (every repeatEvery-th quad naming a corner
+// twice, see BenchTorus), its selected faces read once as the commands read them; no host when
+// it could not start (the state then holds the error).
+struct BenchReadTorus {
+    std::unique_ptr<SimHost> sim;
+    std::unique_ptr<SimEdit> edit;
+    LwElements r;
+
+    explicit BenchReadTorus(benchmark::State& state, int repeatEvery = 0)
+        : sim(BenchMeasureHost(state)) {
+        if (!sim) return;
+        BenchTorus(sim->Mesh(), 1000, 1000, BenchTorusKind::Closed, repeatEvery);
+        edit = std::make_unique<SimEdit>(sim->Mesh());
+        r.AddLwMesh(LwElements::c_selSelected, VH_TYPE_FACE, VH_LAYERS_PRIMARY, edit->Op());
+    }
+};
 
 // The measure alone over the selected faces of the host's mesh, read once.
 void BenchMeasureSelection(benchmark::State& state, SimHost& sim) {
@@ -209,12 +241,9 @@ BENCHMARK(BM_AreaVolumeCommand1e6)->Unit(benchmark::kMillisecond)->Iterations(3)
 // a fan from its first corner), summing their areas and the volumes under them, with no check
 // of closedness and no care for warped faces. The goal is the measure within 3 times it.
 void BM_AreaVolumePlainLoop1e6(benchmark::State& state) {
-    auto sim = BenchMeasureHost(state);
-    if (!sim) return;
-    BenchTorus(sim->Mesh(), 1000, 1000);
-    SimEdit edit(sim->Mesh());
-    LwElements r;
-    r.AddLwMesh(LwElements::c_selSelected, VH_TYPE_FACE, VH_LAYERS_PRIMARY, edit.Op());
+    BenchReadTorus read(state);
+    if (!read.sim) return;
+    LwElements const& r = read.r;
     MeasureAreaVolume m;
     for (auto _ : state) {
         m = MeasureAreaVolume{};
@@ -264,6 +293,146 @@ void BM_AreaVolumeReadAndLoop1e6(benchmark::State& state) {
     state.counters["area"] = area;
 }
 BENCHMARK(BM_AreaVolumeReadAndLoop1e6)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The Volume tool's click on the same closed torus, in the top view: the face under the click
+// found, the object reached from it through shared points, its faces split into triangles, its
+// closedness checked and the mark over the triangles written, in the build the host makes after
+// the press. The torus is read at the activation's build; after each click the mark is undone
+// by a build of nothing, outside the timing. The goal is the click within 2 times the measure
+// of the torus.
+void BM_VolumeToolClick1e6(benchmark::State& state) {
+    BenchServerHost h("bench_measure_volume");
+    BenchTorus(h.mesh, 1000, 1000);
+    SimView& top = h.views.Get(SimViewKind::Top);
+    top.SetCenter({3, 0, 0});
+    top.SetPixelSize(1e-5);
+    top.SetGridStep(0); // the click where it is, not on the grid
+    h.Activate(&Activate_w_VolumeTool);
+    h.Build();
+    double marks = 0, corners = 0;
+    for (auto _ : state) {
+        // Inside the first quad of the row at the top of the tube.
+        h.Click(SimViewKind::Top, {2.9985, 1, 0.0047});
+        state.PauseTiming();
+        marks = corners = 0;
+        h.mesh.ForEachPolygon([&](SimPolygon const& p) {
+            if (p.info.typeId != VH_TYPE_WDIM) return;
+            ++marks;
+            corners += double(p.points.size());
+        });
+        h.Build();
+        state.ResumeTiming();
+    }
+    if (marks != 1) {
+        std::string why = "the click left no single mark";
+        for (SimMessage const& m : h.globals.messages) why += ": " + m.text;
+        state.SkipWithError(why.c_str());
+    }
+    state.counters["mark_corners"] = corners;
+    state.SetItemsProcessed(state.iterations() * 1000000);
+}
+BENCHMARK(BM_VolumeToolClick1e6)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The faces to fix: the torus with every 16th quad naming a corner twice in a row.
+constexpr int c_bench_fix_repeat = 16;
+
+// The anchor of Fix Polygons: a plain pass over the read faces that copies each one's corners,
+// dropping a corner that repeats the one before it (and a last corner that repeats the first).
+int BenchDropRepeated(LwElements const& r, std::vector<int>& out) {
+    int dropped = 0;
+    out.clear();
+    for (int e = 0; e < r.ElemCount(); ++e) {
+        DynamicArray<int> const* idx = r.m_elemPnts[e];
+        if (idx == nullptr || idx->Length() == 0) continue;
+        std::size_t const first = out.size();
+        for (int k = 0; k < idx->Length(); ++k) {
+            int const p = (*idx)[k];
+            if (out.size() > first && out.back() == p) {
+                ++dropped;
+                continue;
+            }
+            out.push_back(p);
+        }
+        if (out.size() > first + 1 && out.back() == out[first]) {
+            out.pop_back();
+            ++dropped;
+        }
+    }
+    return dropped;
+}
+
+// The repair alone over the read faces, as the command makes it: the polygons taken from the
+// faces, then every check and fix. Against it the plain pass over the same faces; the goal is
+// the repair within 10 times it.
+void BM_FixPolygonsRepair1e6(benchmark::State& state) {
+    BenchReadTorus read(state, c_bench_fix_repeat);
+    if (!read.sim) return;
+    LwElements& r = read.r;
+    Polys::st_FIXPOLYS c;
+    int fixed = 0;
+    for (auto _ : state) {
+        GObj obj(r);
+        DynamicArray<int> bad, done;
+        FixPolygonsRepair(obj, bad, done, c);
+        fixed = done.Length();
+        benchmark::DoNotOptimize(fixed);
+    }
+    state.counters["fixed"] = fixed;
+    state.counters["redundant"] = c.nRedundantPnt;
+    state.SetItemsProcessed(state.iterations() * r.ElemCount());
+}
+BENCHMARK(BM_FixPolygonsRepair1e6)->Unit(benchmark::kMillisecond);
+
+void BM_FixPolygonsPlainPass1e6(benchmark::State& state) {
+    BenchReadTorus read(state, c_bench_fix_repeat);
+    if (!read.sim) return;
+    LwElements& r = read.r;
+    std::vector<int> out;
+    int dropped = 0;
+    for (auto _ : state) {
+        dropped = BenchDropRepeated(r, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["dropped"] = dropped;
+    state.SetItemsProcessed(state.iterations() * r.ElemCount());
+}
+BENCHMARK(BM_FixPolygonsPlainPass1e6)->Unit(benchmark::kMillisecond);
+
+// The whole command through the host, on a fresh torus each time: the read, the repair and the
+// fixed faces written back. Against it the host's read and the plain pass.
+void BM_FixPolygonsCommand1e6(benchmark::State& state) {
+    SimScript const run = SimReadScript("activate FixPolygons\n");
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto sim = BenchMeasureHost(state);
+        if (!sim) break;
+        BenchTorus(sim->Mesh(), 1000, 1000, BenchTorusKind::Closed, c_bench_fix_repeat);
+        state.ResumeTiming();
+        if (!sim->Run(run)) {
+            state.SkipWithError(sim->Error().c_str());
+            break;
+        }
+        state.PauseTiming();
+        sim.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * 1000000);
+}
+BENCHMARK(BM_FixPolygonsCommand1e6)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_FixPolygonsReadAndPass1e6(benchmark::State& state) {
+    auto sim = BenchMeasureHost(state);
+    if (!sim) return;
+    BenchTorus(sim->Mesh(), 1000, 1000, BenchTorusKind::Closed, c_bench_fix_repeat);
+    std::vector<int> out;
+    for (auto _ : state) {
+        SimEdit edit(sim->Mesh());
+        LwElements r;
+        r.AddLwMesh(LwElements::c_selSelected, VH_TYPE_FACE, VH_LAYERS_PRIMARY, edit.Op());
+        benchmark::DoNotOptimize(BenchDropRepeated(r, out));
+    }
+}
+BENCHMARK(BM_FixPolygonsReadAndPass1e6)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // n / 2 open lines of length 0.5 at random in a square of side 100: n free ends.
 void BenchLines(Curs& curs, int ends) {
@@ -322,15 +491,32 @@ BENCHMARK(BM_FreeCurveEnds)
 
 int main(int argc, char** argv) {
     return RunWithRatios(argc, argv, [](RatioReporter const& times) {
-        double const m =
-            times.CpuRatio("BM_AreaVolumeMeasure1e6/kind:0", "BM_AreaVolumePlainLoop1e6");
-        if (m > 0)
-            std::printf("AreaVolume measure / plain loop over the triangles, 1e6 quads: %.2f "
-                        "(goal <= 3)\n",
-                        m);
-        double const c = times.CpuRatio("BM_AreaVolumeCommand1e6/iterations:3",
-                                        "BM_AreaVolumeReadAndLoop1e6/iterations:3");
-        if (c > 0)
-            std::printf("AreaVolume command / host read and plain loop, 1e6 quads: %.2f\n", c);
+        // Each ratio by CPU time: the run, its anchor, what they are, and the goal (0 none).
+        struct Ratio {
+            char const* run;
+            char const* anchor;
+            char const* what;
+            double goal;
+        };
+        static Ratio const ratios[] = {
+            {"BM_AreaVolumeMeasure1e6/kind:0", "BM_AreaVolumePlainLoop1e6",
+             "AreaVolume measure / plain loop over the triangles", 3},
+            {"BM_AreaVolumeCommand1e6/iterations:3", "BM_AreaVolumeReadAndLoop1e6/iterations:3",
+             "AreaVolume command / host read and plain loop", 0},
+            {"BM_VolumeToolClick1e6/iterations:3", "BM_AreaVolumeMeasure1e6/kind:0",
+             "Volume tool click / AreaVolume measure", 2},
+            {"BM_FixPolygonsRepair1e6", "BM_FixPolygonsPlainPass1e6",
+             "Fix Polygons repair / plain pass dropping repeated corners", 10},
+            {"BM_FixPolygonsCommand1e6/iterations:3", "BM_FixPolygonsReadAndPass1e6/iterations:3",
+             "Fix Polygons command / host read and plain pass", 0},
+        };
+        for (Ratio const& r : ratios) {
+            double const x = times.CpuRatio(r.run, r.anchor);
+            if (!(x > 0)) continue;
+            if (r.goal > 0)
+                std::printf("%s, 1e6 quads: %.2f (goal <= %g)\n", r.what, x, r.goal);
+            else
+                std::printf("%s, 1e6 quads: %.2f\n", r.what, x);
+        }
     });
 }

@@ -139,31 +139,45 @@ Polys::~Polys() {
 // ---- Reading and copying
 // ---------------------------------------------------------------------------
 
-void Polys::AddFromElem(bool readUv, bool faces, bool surfaces, bool instances, bool selectedOnly) {
-    if (m_elems == nullptr) return;
-    Elements& e = *m_elems;
+namespace {
+
+void AddFromElemTaken(Polys& s, bool readUv, bool faces, bool surfaces, bool instances,
+                      bool selectedOnly, DynamicArray<bool> const* take) {
+    if (s.m_elems == nullptr) return;
+    Elements& e = *s.m_elems;
     int const nIn = e.InPntCount();
     int const nElem = e.ElemCount();
-    int const polsBefore = m_pols.Length();
+    int const polsBefore = s.m_pols.Length();
     DynamicArray<int> remap(nIn);
     for (int i = 0; i < nIn; ++i) remap[i] = -1;
     for (int j = 0; j < nElem; ++j) {
         if (selectedOnly && !e.IsElemSel(j)) continue;
+        if (take != nullptr && (j >= take->Length() || !(*take)[j])) continue;
         if (faces && e.IsFace(j)) {
-            Pol* pol = e.AcquirePolygon(m_pnts, j, remap);
-            if (pol != nullptr) PolysAppend(m_pols, pol, nElem);
+            Pol* pol = e.AcquirePolygon(s.m_pnts, j, remap);
+            if (pol != nullptr) PolysAppend(s.m_pols, pol, nElem);
         } else if (surfaces && e.IsNurbsSurface(j)) {
-            Surf* surf = e.AcquireSurf(m_pnts, j, remap);
-            if (surf != nullptr) PolysAppend(m_surfs, surf, nElem);
+            Surf* surf = e.AcquireSurf(s.m_pnts, j, remap);
+            if (surf != nullptr) PolysAppend(s.m_surfs, surf, nElem);
         } else if (instances && e.IsShpInst(j)) {
             ShpInst* inst = e.acquireShpInst(j);
-            if (inst != nullptr) PolysAppend(m_shpInsts, inst, nElem);
+            if (inst != nullptr) PolysAppend(s.m_shpInsts, inst, nElem);
         }
     }
     if (readUv)
-        e.ReadUv(*this);
+        e.ReadUv(s);
     else
-        AddEmptyUvPols(m_maps, m_pols.Length() - polsBefore);
+        AddEmptyUvPols(s.m_maps, s.m_pols.Length() - polsBefore);
+}
+
+} // namespace
+
+void Polys::AddFromElem(bool readUv, bool faces, bool surfaces, bool instances, bool selectedOnly) {
+    AddFromElemTaken(*this, readUv, faces, surfaces, instances, selectedOnly, nullptr);
+}
+
+void Polys::AddFromElem(bool readUv, bool selectedOnly, DynamicArray<bool> const& take) {
+    AddFromElemTaken(*this, readUv, true, false, false, selectedOnly, &take);
 }
 
 void Polys::Copy(Polys const& src, bool asNew) {

@@ -81,6 +81,8 @@ public:
     // surface polygons, shape instances, each kind only when asked; with selectedOnly only
     // selected elements. With readUv the UV maps are then replaced by the source's (ReadUv).
     void AddFromElem(bool readUv, bool faces, bool surfaces, bool instances, bool selectedOnly);
+    // The same for faces only, and of those only the elements whose entry in take is true.
+    void AddFromElem(bool readUv, bool selectedOnly, DynamicArray<bool> const& take);
     // Replaces the points, the polygons and the UV maps by copies of src's (null polygons are
     // dropped together with their UV polygons). With asNew every point becomes new (status 2,
     // tag -1) and every polygon's elemI -1. Surface polygons and instances are not touched.

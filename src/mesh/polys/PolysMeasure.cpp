@@ -455,11 +455,13 @@ namespace {
 // appending every unvisited polygon reached and marking it.
 void WalkShared(Polys const& s, DynamicArray<int>& out, DynamicArray<bool>& seen) {
     int const np = s.m_pols.Length();
+    // One list for every corner: a walk over a large object would otherwise allocate for each.
+    DynamicArray<int> users;
     for (int q = 0; q < out.Length(); ++q) {
         Pol const* p = PolAt(s, out[q]);
         if (p == nullptr) continue;
         for (int k = 0; k < p->Length(); ++k) {
-            DynamicArray<int> users;
+            users.Reset();
             s.m_polTopo.PntIncidPolys(p->m_polPnt[k], users);
             for (int u = 0; u < users.Length(); ++u) {
                 int const o = users[u];

@@ -90,6 +90,8 @@ private:
         };
         return (q(x) * 73856093) ^ (q(y) * 19349663) ^ (q(z) * 83492791);
     }
+    // The growth step of a list of n entries: it doubles.
+    static int Growth(int n) { return std::max(64, n); }
     int Weld(Vec3<double> const& p);
     int Stored(int id, double z);
     void Level(int id, double z) { m_levels[id].push_back(z); }
@@ -139,7 +141,9 @@ int StairSolidBuilder::Stored(int id, double z) {
     for (auto k = it; k != at.end() && k->h <= z + reach; ++k)
         if (SameZ(k->h, z) && (best == nullptr || k->order < best->order)) best = &*k;
     if (best != nullptr) return best->index;
-    int const i = m_polys.m_pnts.AddPoint(m_base[id] + m_up * z, 64);
+    // The store doubles as it grows: a box stair stores a point at every rise of every corner,
+    // and growing by a fixed step would copy the whole store over and over.
+    int const i = m_polys.m_pnts.AddPoint(m_base[id] + m_up * z, Growth(m_polys.m_pnts.Length()));
     auto const place = std::upper_bound(at.begin(), at.end(), z,
                                         [](double v, StoredAt const& s) { return v < s.h; });
     at.insert(place, StoredAt{z, static_cast<int>(at.size()), i});
@@ -205,7 +209,7 @@ void StairSolidBuilder::AddFace(DynamicArray<int>& idx) {
         if (clean.Length() == 0 || clean[clean.Length() - 1] != idx[k])
             clean.Add(idx[k], idx.Length());
     while (clean.Length() > 1 && clean[0] == clean[clean.Length() - 1]) clean.m_length -= 1;
-    if (clean.Length() >= 3) m_polys.AddPol(clean, 64);
+    if (clean.Length() >= 3) m_polys.AddPol(clean, Growth(m_polys.m_pols.Length()));
 }
 
 std::vector<double> StairSolidBuilder::Inner(int id, double lo, double hi) const {
@@ -252,20 +256,27 @@ void StairSolidBuilder::Wall(WallPiece const& w, DynamicArray<int>& idx) {
         else
             for (auto it = last; it != first;) add(*--it);
     };
+    // A band's lower corners are the upper ones of the band below: a height gives its corner
+    // the same stored point every time, so each is looked up once.
     double a0 = w.a0, b0 = w.b0;
+    int pa0 = Stored(w.a, a0), pb0 = Stored(w.b, b0);
     for (size_t k = 0; k <= cuts.size(); ++k) {
         double const a1 = k < cuts.size() ? cuts[k] : w.a1;
         double const b1 = k < cuts.size() ? cuts[k] : w.b1;
         idx.Reset();
-        idx.Add(Stored(w.a, a0), 8);
-        idx.Add(Stored(w.b, b0), 8);
+        idx.Add(pa0, 8);
+        idx.Add(pb0, 8);
         between(w.b, innerB, b0, b1, true, idx);
-        idx.Add(Stored(w.b, b1), 8);
-        idx.Add(Stored(w.a, a1), 8);
+        int const pb1 = Stored(w.b, b1);
+        idx.Add(pb1, 8);
+        int const pa1 = Stored(w.a, a1);
+        idx.Add(pa1, 8);
         between(w.a, innerA, a0, a1, false, idx);
         AddFace(idx);
         a0 = a1;
         b0 = b1;
+        pa0 = pa1;
+        pb0 = pb1;
     }
 }
 

@@ -2,6 +2,7 @@
 #include "servers/frame/PrimServerKit.h"
 
 #include "base/CSys.h"
+#include "base/ClampNumber.h"
 #include "cell/Tag.h"
 #include "cell/ValueCells.h"
 #include "host/LegacyPlatfLw.h"
@@ -31,7 +32,6 @@
 #include "sys/SysIO.h"
 #include "tool/construct/RectTool.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -277,13 +277,13 @@ bool ArchSetRoof(unsigned long id, void const* value) {
         int const tag = id == e_RoofCtlSideSlope    ? RoofOpt::e_SideSlope
                         : id == e_RoofCtlFrontSlope ? RoofOpt::e_FrontSlope
                                                     : RoofOpt::e_BackSlope;
-        double const a = *static_cast<double const*>(value);
-        if (!std::isfinite(a)) return true;
         ServerRow const& row = *ServerFindRow(c_arch_roof_rows, id);
+        double a = *static_cast<double const*>(value);
+        if (!ClampNumber(a, row.clampLo, row.clampHi)) return true;
         if (Tag* tg = ArchRoofTag(tag))
             if (double* v = ServerTagDouble(tg)) {
                 tg->GetDirt();
-                *v = std::clamp(a, row.clampLo, row.clampHi);
+                *v = a;
             }
         return true;
     }

@@ -1,6 +1,7 @@
 #include "servers/arch/AutoRoofServer.h"
 
 #include "base/CSys.h"
+#include "base/ClampNumber.h"
 #include "host/LwElements.h"
 #include "host/LwEvent.h"
 #include "host/LwScene.h"
@@ -14,8 +15,6 @@
 #include "options/OptSetTags.h"
 #include "sys/SysIO.h"
 
-#include <algorithm>
-#include <cmath>
 #include <numbers>
 
 namespace {
@@ -52,10 +51,10 @@ void* AutoRoofGetOwn(st_AutoRoofData& d, unsigned long id) {
 bool AutoRoofSetOwn(st_AutoRoofData& d, unsigned long id, void* value) {
     if (value == nullptr) return false;
     if (id == e_AutoRoofCtlSlope) {
-        // Clamped into the slope row's range first; the row's kind then stores it.
+        // Clamped into the slope row's range first; the row's kind then stores it (or refuses a
+        // value that is not finite).
         ServerRow const& row = *ServerFindRow(c_auto_roof_rows, id);
-        double& a = *static_cast<double*>(value);
-        if (std::isfinite(a)) a = std::clamp(a, row.clampLo, row.clampHi);
+        ClampNumber(*static_cast<double*>(value), row.clampLo, row.clampHi);
     }
     if (id == e_AutoRoofCtlSlope || id == e_AutoRoofCtlMaxIter) {
         ServerRowStore(c_auto_roof_rows, id, AutoRoofTag(d, id), value);

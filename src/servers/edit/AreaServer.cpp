@@ -13,6 +13,7 @@
 #include "snap/CSnap.h"
 #include "snap/SnapRes.h"
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -85,11 +86,23 @@ int AreaAxisHit(CSnap& work, LwEvent const& ev) {
     Vec3<double> toward(0, 0, 0);
     toward[axis % 3] = axis < 3 ? 1.0 : -1.0;
     Container<Pol>& pols = work.m_polys.m_pols;
+    // A face the ray passes through holds the hit, which shares the click's two coordinates
+    // across the axis: a face whose box misses them by more than the test's reach is not
+    // projected at all (a large object would otherwise be projected whole for each click).
+    Vec3<double> const& at = ev.EventPnt();
+    int const u = (axis + 1) % 3, v = (axis + 2) % 3;
+    auto missed = [&](BBox<double> const& b) {
+        if (!b.valid) return false;
+        double const reach = 1e-6 * (1 + std::fabs(at[u]) + std::fabs(at[v]));
+        return at[u] < b.min[u] - reach || at[u] > b.max[u] + reach || at[v] < b.min[v] - reach ||
+               at[v] > b.max[v] + reach;
+    };
     int best = -1;
     double bestT = 0;
     for (int i = 0; i < pols.Length(); ++i) {
         Pol* pol = pols[i];
         if (pol == nullptr || pol->m_points == nullptr || pol->Length() < 3) continue;
+        if (missed(pol->m_box)) continue;
         if (pol->m_pol2d.m_obj == nullptr) pol->Alloc2d();
         Vec3<double> hit;
         if (!pol->IntersectPolygonAxis(hit, ev.EventPnt(), ev.EventRay().direction, 1e-10))
@@ -136,7 +149,8 @@ void AreaMark(LwElements& primary, CSnap& work, st_MeshEditOp* op, AreaKind cons
     local.m_pnts.Copy(from.m_pnts);
     for (int k = 0; k < list.Length(); ++k)
         if (Pol const* p = from.m_pols[list[k]]) local.AddPol(*p, list.Length());
-    local.m_polTopo.AllocPntPolI();
+    // No topology while the polygons are split: it would be kept up to date for every piece,
+    // and the volume test builds its own from the triangles.
     double const tol = ServerViewThresh();
     for (int k = 0, n = local.m_pols.Length(); k < n; ++k) local.TriplePolygonUV(k, tol);
     local.ShrinkNull();

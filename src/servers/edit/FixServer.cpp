@@ -1,6 +1,7 @@
 #include "servers/edit/FixServer.h"
 
 #include "base/PairObj.h"
+#include "geom/elem/AlignPolNorm.h"
 #include "geom/elem/GeomPick.h"
 #include "host/LwElements.h"
 #include "host/LwEvent.h"
@@ -16,6 +17,7 @@
 #include "servers/frame/PrimServerKit.h"
 #include "snap/CSnap.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -40,6 +42,44 @@ ServerToolFuncs s_analyze_tool = {{&DoneAnalyze, &DrawAnalyze, &HelpAnalyze, &Di
                                   &BuildAnalyze,
                                   &EndAnalyze};
 
+// Whether face e of the read mesh may need a repair: fewer than three corners, a point named
+// twice in a row (the last and the first too), two corners within twice the tolerance on
+// every axis (a weld; a point named twice is one), a coordinate that is not finite, a point
+// the mesh does not hold, or a first corner that gives no normal. Each step of the repair
+// looks only within its face, and a face with none of these is left as it is by all of them:
+// the repair reads only the faces that may need it.
+bool FixMayNeedRepair(Elements const& mesh, int e, double tol) {
+    DynamicArray<int> const* idx = mesh.m_elemPnts[e];
+    if (idx == nullptr) return true;
+    int const n = idx->Length();
+    // Long faces are rare: they go to the repair without a pairwise look.
+    constexpr int c_pairwise = 32;
+    if (n < 3 || n > c_pairwise) return true;
+    int const np = mesh.InPntCount();
+    VectorArray<Vec3<double>, double> const& in = mesh.m_inPnts;
+    double const reach = 2 * tol;
+    for (int k = 0; k < n; ++k) {
+        int const a = (*idx)[k];
+        if (static_cast<unsigned>(a) >= static_cast<unsigned>(np)) return true;
+        Vec3<double> const& p = in[a];
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return true;
+        for (int j = 0; j < k; ++j) {
+            Vec3<double> const& q = in[(*idx)[j]];
+            if (std::fabs(p.x - q.x) <= reach && std::fabs(p.y - q.y) <= reach &&
+                std::fabs(p.z - q.z) <= reach)
+                return true;
+        }
+    }
+    // A first corner whose edges are far from parallel gives a normal, as the normal search
+    // finds when its sine is above 0.14 (a cosine within 0.99): only the others are searched.
+    Vec3<double> const& c = in[(*idx)[0]];
+    Vec3<double> const a = in[(*idx)[1]] - c;
+    Vec3<double> const b = in[(*idx)[n - 1]] - c;
+    if (a.Cross(b).LengthSq() >= 0.02 * a.LengthSq() * b.LengthSq()) return false;
+    Vec3<double> normal;
+    return PolNormRotation(in, idx->m_buffer, n, normal) != 0;
+}
+
 } // namespace
 
 void FixPolygonsReport(DynamicString<char>& out, int const (&counts)[7]) {
@@ -56,6 +96,17 @@ void FixPolygonsReport(DynamicString<char>& out, int const (&counts)[7]) {
               "Delete degenerate polygon:", counts[6]);
 }
 
+void FixPolygonsRepair(GObj& obj, DynamicArray<int>& bad, DynamicArray<int>& fixed,
+                       Polys::st_FIXPOLYS& counts) {
+    Polys& ps = obj.m_polys;
+    if (ps.m_elems == nullptr) return;
+    Elements const& mesh = *ps.m_elems;
+    DynamicArray<bool> take(mesh.ElemCount());
+    for (int e = 0; e < mesh.ElemCount(); ++e) take[e] = FixMayNeedRepair(mesh, e, c_cmd_tol);
+    ps.AddFromElem(true, true, take);
+    ps.FixPolysUV(bad, fixed, counts, c_cmd_tol);
+}
+
 int Activate_w_FixPolygons(int version, HostGlobalFunc* global, void* local, void* /*data*/) {
     if (!EditCmdBegin(version, global)) return VH_ACTIVATE_WRONG_VERSION;
     if (!EditCmdOneLayer()) return VH_ACTIVATE_OK;
@@ -65,9 +116,8 @@ int Activate_w_FixPolygons(int version, HostGlobalFunc* global, void* local, voi
     if (edit.Read(mesh, VH_TYPE_FACE)) {
         GObj obj(mesh);
         Polys& ps = obj.m_polys;
-        ps.AddFromElem(true, true, false, false, true);
         DynamicArray<int> bad, fixed;
-        ps.FixPolysUV(bad, fixed, c, c_cmd_tol);
+        FixPolygonsRepair(obj, bad, fixed, c);
         for (DynamicArray<int> const* list : {&bad, &fixed})
             for (int k = 0; k < list->Length(); ++k)
                 if (Pol const* p = ps.m_pols[(*list)[k]]) mesh.Remove(p->m_elemI);

@@ -17,14 +17,23 @@
 
 #include "base/BRay.h"
 #include "base/DynamicString.h"
+#include "mesh/polys/Polys.h"
 #include "servers/frame/ToolServer.h"
 
 #include <vector>
+
+class GObj;
 
 int Activate_w_FixPolygons(int version, HostGlobalFunc* global, void* local, void* serverData);
 
 // The report of a run from the seven counters, in the order of the repair (see the source).
 void FixPolygonsReport(DynamicString<char>& out, int const (&counts)[7]);
+
+// The command's repair of the selected faces of the object's elements: the faces that may need
+// it read into its polygons and repaired; bad and fixed list the polygons to delete and to
+// write again.
+void FixPolygonsRepair(GObj& obj, DynamicArray<int>& bad, DynamicArray<int>& fixed,
+                       Polys::st_FIXPOLYS& counts);
 
 struct st_AnalyzeData {
     LwElements* mesh; // every element of the primary layer

@@ -88,11 +88,5 @@ char const* BuildExtrude(void* inst, st_MeshEditOp* op) {
 
 void EndExtrude(void* inst, int /*keep*/) {
     st_ExtrudeToolData& d = ExtrudeToolData(inst);
-    if (d.work != nullptr) d.work->ResetGeom();
-    if (d.snap != nullptr) d.snap->ResetGeom();
-    if (d.snapMesh != nullptr) d.snapMesh->Reset(true);
-    if (d.primary != nullptr) d.primary->Reset(true);
-    if (d.tool != nullptr) d.tool->Reset();
-    ServerSaveOptions();
-    d.codes.test = VH_TEST_REBUILD;
+    ServerEndReset(d.work, d.snap, d.snapMesh, d.primary, d.tool, d.codes, ServerEndSnap::Geometry);
 }

@@ -117,11 +117,5 @@ char const* BuildKnife(void* inst, st_MeshEditOp* op) {
 
 void EndKnife(void* inst, int /*keep*/) {
     st_KnifeData& d = KnifeData(inst);
-    if (d.work != nullptr) d.work->ResetGeom();
-    if (d.snap != nullptr) d.snap->FreeSnapObj();
-    if (d.snapMesh != nullptr) d.snapMesh->Reset(true);
-    if (d.primary != nullptr) d.primary->Reset(true);
-    if (d.tool != nullptr) d.tool->Reset();
-    ServerSaveOptions();
-    d.codes.test = VH_TEST_REBUILD;
+    ServerEndReset(d.work, d.snap, d.snapMesh, d.primary, d.tool, d.codes);
 }

@@ -226,9 +226,7 @@ bool LegacyLegOn(std::size_t offset) {
 // ---- End ----------------------------------------------------------------------------------------
 
 void LegacyEnd(CSnap* snap, LwElements* mesh, BTool* tool, st_ServerCodes& c, int test) {
-    if (snap != nullptr) snap->ResetGeom();
-    if (mesh != nullptr) mesh->Reset(true);
-    if (tool != nullptr) tool->Reset();
-    ServerSaveOptions();
+    // The engine is the working object: only its geometry goes, as in the frame's End.
+    ServerEndReset(nullptr, snap, nullptr, mesh, tool, c, ServerEndSnap::Geometry);
     c.test = test;
 }

@@ -98,9 +98,7 @@ char const* BuildQuadUV(void* inst, st_MeshEditOp* op) {
 
 void EndQuadUV(void* inst, int /*keep*/) {
     st_QuadUVData& d = QuadUVData(inst);
-    if (d.snap != nullptr) d.snap->FreeSnapObj();
-    if (d.primary != nullptr) d.primary->Reset(true);
-    if (d.tool != nullptr) d.tool->Reset();
-    ServerSaveOptions();
-    d.codes.Set(VH_TEST_REBUILD, c_server_dirty_all);
+    ServerEndReset(nullptr, d.snap, nullptr, d.primary, d.tool, d.codes);
+    // The legacy tool also asks for a redraw when it ends.
+    d.codes.dirty = c_server_dirty_all;
 }

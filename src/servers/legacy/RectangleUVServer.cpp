@@ -220,10 +220,7 @@ char const* BuildRectangleUV(void* inst, st_MeshEditOp* op) {
 
 void EndRectangleUV(void* inst, int /*keep*/) {
     st_RectangleUVData& d = RectUVData(inst);
+    // The outlines of the last mapping are drawn only while the tool runs.
     rectuv_outlines.Reset();
-    if (d.snap != nullptr) d.snap->FreeSnapObj();
-    if (d.primary != nullptr) d.primary->Reset(true);
-    if (d.tool != nullptr) d.tool->Reset();
-    ServerSaveOptions();
-    d.codes.test = VH_TEST_REBUILD;
+    ServerEndReset(nullptr, d.snap, nullptr, d.primary, d.tool, d.codes);
 }

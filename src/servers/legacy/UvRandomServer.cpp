@@ -125,8 +125,5 @@ char const* BuildRand(void* inst, st_MeshEditOp* op) {
 
 void EndRand(void* inst, int /*keep*/) {
     st_UvRandData& d = UvRandData(inst);
-    if (d.work != nullptr) d.work->ResetGeom();
-    if (d.primary != nullptr) d.primary->Reset(true);
-    ServerSaveOptions();
-    d.codes.test = VH_TEST_REBUILD;
+    ServerEndReset(d.work, nullptr, nullptr, d.primary, nullptr, d.codes);
 }

@@ -6,13 +6,20 @@
 
 #include "CmdTestKit.h"
 
+#include "SimEdit.h"
 #include "SimTool.h"
+#include "host/LwElements.h"
+#include "mesh/polys/Pol.h"
+#include "objbase/GObj.h"
 #include "options/Opt.h"
 #include "options/OptFiles.h"
 #include "options/OptLeg.h"
+#include "servers/edit/EditCmdKit.h"
 #include "servers/edit/FixServer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -177,4 +184,74 @@ TEST(AnalyzeTool, MarksOpenEndsAndUnconnectedEnds) {
         EXPECT_EQ(*static_cast<int*>(GetAnalyze(&d, e_AnalyzeCtlShow)), (c.show + 2) % 2);
         EXPECT_EQ(h.Polygons(VH_TYPE_FACE).size(), 0u);
     }
+}
+
+// The repair reads only the faces that may need it: on a layer that mixes sound faces with
+// every kind of fault (and faces close to one), it deletes and rewrites the same faces, with
+// the same corners and counters, as the repair of every selected face.
+TEST(FixPolygons, TheRepairOfTheFacesThatMayNeedItIsTheRepairOfAll) {
+    ServerHost h;
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    double const t = c_cmd_tol;
+    std::vector<SrvVec> pts = {{0, 0, 0},   {0, 0, 1},     {1, 0, 1},  {1, 0, 0}, // 0-3 a square
+                               {2, 0, 1},   {t / 2, 0, 1}, {-1, 0, 0}, {2, 0, 0}, // 4-7
+                               {0.5, 0, 0}, {1, 0, 0.01},  {3, 0, 3}};            // 8-10
+    // A fine circle: a long face.
+    for (int k = 0; k < 40; ++k) {
+        double const a = 2 * std::numbers::pi * k / 40;
+        pts.push_back({5 + std::cos(a), 0, std::sin(a)});
+    }
+    std::vector<int> circle;
+    for (int k = 0; k < 40; ++k) circle.push_back(11 + k);
+    std::vector<std::vector<int>> const faces = {
+        {0, 1, 2, 3},       // sound
+        {0, 1, 1, 2, 3},    // a point named twice in a row
+        {0, 1, 2, 4, 2, 3}, // a spike
+        {0, 1, 5, 2, 3},    // two corners within the tolerance
+        {0, 6, 1, 2, 7},    // sound
+        {8, 3, 2, 1, 6},    // the first corner straight on
+        {0, 8, 3},          // all on one line
+        {0, 1},             // two points
+        {8, 9, 2, 1, 0},    // a first corner nearly straight on, still a corner
+        {0, 10, 3},         // sound triangle
+        circle,
+    };
+    h.AddMesh(pts, faces);
+    h.SelectAll();
+    SimEdit edit(h.Mesh());
+    LwElements mesh;
+    mesh.AddLwMesh(LwElements::c_selSelected, VH_TYPE_FACE, VH_LAYERS_PRIMARY, edit.Op());
+    GObj all(mesh), some(mesh);
+    all.m_polys.AddFromElem(true, true, false, false, true);
+    DynamicArray<int> badAll, fixedAll, badSome, fixedSome;
+    Polys::st_FIXPOLYS countsAll, countsSome;
+    all.m_polys.FixPolysUV(badAll, fixedAll, countsAll, c_cmd_tol);
+    FixPolygonsRepair(some, badSome, fixedSome, countsSome);
+    EXPECT_GT(some.m_polys.m_pols.Length(), 0);
+    EXPECT_LT(some.m_polys.m_pols.Length(), all.m_polys.m_pols.Length());
+    EXPECT_EQ(countsSome.nPnt0, countsAll.nPnt0);
+    EXPECT_EQ(countsSome.nPnt1, countsAll.nPnt1);
+    EXPECT_EQ(countsSome.nPnt2, countsAll.nPnt2);
+    EXPECT_EQ(countsSome.nRedundantPnt, countsAll.nRedundantPnt);
+    EXPECT_EQ(countsSome.nScratch, countsAll.nScratch);
+    EXPECT_EQ(countsSome.nDegenerateFixed, countsAll.nDegenerateFixed);
+    EXPECT_EQ(countsSome.nDegenerateDeleted, countsAll.nDegenerateDeleted);
+    EXPECT_GT(countsAll.nRedundantPnt + countsAll.nScratch + countsAll.nDegenerateFixed, 2);
+    // The faces by their elements, each fixed one with its corners' positions.
+    auto listed = [](Polys const& ps, DynamicArray<int> const& list, bool corners) {
+        std::vector<std::vector<double>> out;
+        for (int k = 0; k < list.Length(); ++k) {
+            Pol const* p = ps.m_pols[list[k]];
+            std::vector<double> row{double(p->m_elemI)};
+            if (corners)
+                for (int c = 0; c < p->Length(); ++c) {
+                    Vec3<double> const& q = ps.m_pnts.m_pnts[p->m_polPnt[c]].m_pos;
+                    row.insert(row.end(), {q.x, q.y, q.z});
+                }
+            out.push_back(row);
+        }
+        return out;
+    };
+    EXPECT_EQ(listed(some.m_polys, badSome, false), listed(all.m_polys, badAll, false));
+    EXPECT_EQ(listed(some.m_polys, fixedSome, true), listed(all.m_polys, fixedAll, true));
 }
