@@ -404,6 +404,25 @@ T DistBelow(BaseSegment<T> const& s, Vec3<T> const& p, T limit, T tol) {
 // Open parameter spans of a line, ascending and apart.
 using RingSpans = std::vector<std::pair<double, double>>;
 
+// Adds the open span (lo, hi) to spans, merging it with those it overlaps.
+void AddSpan(RingSpans& spans, double lo, double hi) {
+    auto it =
+        std::upper_bound(spans.begin(), spans.end(), lo,
+                         [](double x, std::pair<double, double> const& s) { return x < s.first; });
+    if (it != spans.begin() && std::prev(it)->second > lo) --it;
+    auto last = it;
+    for (; last != spans.end() && last->first < hi; ++last) {
+        lo = std::min(lo, last->first);
+        hi = std::max(hi, last->second);
+    }
+    if (it == last) {
+        spans.insert(it, {lo, hi});
+        return;
+    }
+    *it = {lo, hi};
+    spans.erase(it + 1, last);
+}
+
 // Whether u lies inside one of the spans.
 bool InSpans(RingSpans const& spans, double u) {
     auto it =
@@ -640,33 +659,18 @@ void DeadSpans(RingRegion<T> const& region, RingPnt const& p0, RingPnt const& p1
     for (RingSource const& src : near) {
         SegBoxGrid::Box const sb = RingLineBox(src.a, src.b);
         if (sb.x0 - r > q.x1 || sb.x1 + r < q.x0 || sb.y0 - r > q.y1 || sb.y1 + r < q.y0) continue;
-        if (RingSpanNearSeg(p0, p1, src.a, src.b, r, u0, u1)) out.emplace_back(u0, u1);
+        if (RingSpanNearSeg(p0, p1, src.a, src.b, r, u0, u1)) AddSpan(out, u0, u1);
     }
-    // Spiky outlines' miter wedges overlap each other many times over: a span within the
-    // longest one found is not kept, and a line found inside one wedge whole looks no further.
-    double bestLo = 0;
-    double bestHi = 0;
-    for (auto const& sp : out)
-        if (sp.second - sp.first > bestHi - bestLo) bestLo = sp.first, bestHi = sp.second;
+    // Spiky outlines' miter wedges overlap each other many times over: a line found inside
+    // them whole looks no further.
+    auto whole = [&out] { return out.size() == 1 && out[0].first < 0 && out[0].second > 1; };
     double const inset = double(region.inset) + margin;
-    if (!(bestLo <= 0 && bestHi >= 1))
+    if (!whole())
         region.wgrid.ForEachInUntil(q, [&](int k) {
-            if (!RingSpanInSides(p0, p1, region.sides[static_cast<size_t>(k)], inset, u0, u1))
-                return false;
-            if (u0 >= bestLo && u1 <= bestHi) return false;
-            out.emplace_back(u0, u1);
-            if (u1 - u0 > bestHi - bestLo) bestLo = u0, bestHi = u1;
-            return bestLo <= 0 && bestHi >= 1;
+            if (RingSpanInSides(p0, p1, region.sides[static_cast<size_t>(k)], inset, u0, u1))
+                AddSpan(out, u0, u1);
+            return whole();
         });
-    std::sort(out.begin(), out.end());
-    size_t m = 0;
-    for (size_t k = 0; k < out.size(); ++k) {
-        if (m > 0 && out[k].first < out[m - 1].second)
-            out[m - 1].second = std::max(out[m - 1].second, out[k].second);
-        else
-            out[m++] = out[k];
-    }
-    out.resize(m);
 }
 
 // Keeps of every offset segment of the ring only the pieces between its crossings that stay
