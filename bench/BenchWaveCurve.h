@@ -1,8 +1,10 @@
 #pragma once
 
 // The curve the curve-offset benchmarks run on: one open curve of n line segments, a gentle
-// wave 10 long in the ground plane, with every segment as a picked edge; and the cell registry
-// their operations need.
+// wave 10 long in the ground plane, with every segment as a picked edge; the cell registry
+// their operations need; and the loop that times an edit operation as its tool runs it.
+
+#include <benchmark/benchmark.h>
 
 #include "geom/curve/NurbsCurve.h"
 #include "geom/elem/Nurbs.h"
@@ -50,3 +52,22 @@ struct BenchEditRegistry {
     BenchEditRegistry(BenchEditRegistry const&) = delete;
     BenchEditRegistry& operator=(BenchEditRegistry const&) = delete;
 };
+
+// Times the edit operation Op as its tool runs it, once per iteration: made fresh, given the
+// tolerance, the selection, the model and the options, then built. Returns the element count
+// of the last build.
+template <class Op, class Sel, class Options>
+int BenchEditOp(benchmark::State& state, Sel& sel, Nurbs<double>& model, Options& opt) {
+    int elems = 0;
+    for (auto _ : state) {
+        Op op;
+        op.m_tolerance = static_cast<double>(1e-5f);
+        op.Processing(sel);
+        op.Processing(model);
+        op.Processing(opt);
+        op.Alloc();
+        elems = op.m_elems.Length();
+        benchmark::DoNotOptimize(op.m_elems.m_items);
+    }
+    return elems;
+}

@@ -34,17 +34,7 @@ struct OcBench : BenchWaveCurve {
 void BM_OffsetCurNurbs(benchmark::State& state) {
     BenchEditRegistry reg;
     OcBench b(static_cast<int>(state.range(0)));
-    int curves = 0;
-    for (auto _ : state) {
-        OffsetCurNurbs<double> op;
-        op.m_tolerance = static_cast<double>(1e-5f);
-        op.Processing(b.sel);
-        op.Processing(b.model);
-        op.Processing(b.opt);
-        op.Alloc();
-        curves = op.m_elems.Length();
-        benchmark::DoNotOptimize(op.m_elems.m_items);
-    }
+    int const curves = BenchEditOp<OffsetCurNurbs<double>>(state, b.sel, b.model, b.opt);
     state.SetLabel(std::to_string(curves) + " curve(s)");
 }
 BENCHMARK(BM_OffsetCurNurbs)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -4,7 +4,7 @@
 // 10 000 segments, with the growth exponent over them. The outline alone is one offset-curve
 // operation on both sides (bench_offset_curve), so the figures compare with that one's.
 
-#include "BenchRatio.h"
+#include "BenchGrowth.h"
 #include "BenchWaveCurve.h"
 
 #include "ntools/edit/EtpParamSel.h"
@@ -13,8 +13,6 @@
 #include "options/RoadLanesCell.h"
 #include "options/RoadOpt.h"
 
-#include <cmath>
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -46,17 +44,7 @@ void BM_Road(benchmark::State& state, int kind) {
             lanes[k]->m_side = 0.02;
         }
     }
-    int elems = 0;
-    for (auto _ : state) {
-        RoadNurbs<double> op;
-        op.m_tolerance = static_cast<double>(1e-5f);
-        op.Processing(b.sel);
-        op.Processing(b.model);
-        op.Processing(opt);
-        op.Alloc();
-        elems = op.m_elems.Length();
-        benchmark::DoNotOptimize(op.m_elems.m_items);
-    }
+    int const elems = BenchEditOp<RoadNurbs<double>>(state, b.sel, b.model, opt);
     state.SetLabel(std::to_string(elems) + " element(s)");
 }
 BENCHMARK_CAPTURE(BM_Road, outline, e_Outline)
@@ -79,12 +67,7 @@ BENCHMARK_CAPTURE(BM_Road, surface, e_Surface)
 
 int main(int argc, char** argv) {
     return RunWithRatios(argc, argv, [](RatioReporter const& times) {
-        for (char const* name : {"BM_Road/outline", "BM_Road/lanes", "BM_Road/surface"}) {
-            std::string const n = name;
-            double const r = times.RealRatio(n + "/10000", n + "/100");
-            if (r > 0)
-                std::printf("%s growth exponent over 1e2..1e4 segments: %.2f\n", name,
-                            std::log10(r) / 2.0);
-        }
+        for (char const* name : {"BM_Road/outline", "BM_Road/lanes", "BM_Road/surface"})
+            BenchPrintGrowth(times, name, {100, 1000, 10000}, "", "");
     });
 }

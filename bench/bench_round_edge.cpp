@@ -4,6 +4,8 @@
 // (the selection with one value per edge, the computation, the output carried into the
 // operation's model): the 12 edges of one cube and the 1 008 edges of 84 cubes.
 
+#include "BenchWaveCurve.h"
+
 #include "base/ContainerAlgo.h"
 #include "geom/curve/NurbsCurve.h"
 #include "geom/elem/Nurbs.h"
@@ -109,17 +111,7 @@ void BM_RoundEdgNurbsBoxArray(benchmark::State& state) {
         params.AllocEtp(model, sel, 2.0);
         REdgOpt opt;
         OptSetSetInt(*opt.RoundM(), RoundOptCell::e_Mode, RoundOpt::c_mode_fillet);
-        int out = 0;
-        for (auto _ : state) {
-            RoundEdgNurbs<double> op;
-            op.m_tolerance = static_cast<double>(1e-5f);
-            op.Processing(params);
-            op.Processing(model);
-            op.Processing(opt);
-            op.Alloc();
-            out = op.m_elems.Length();
-            benchmark::DoNotOptimize(op.m_elems.m_items);
-        }
+        int const out = BenchEditOp<RoundEdgNurbs<double>>(state, params, model, opt);
         state.counters["edges"] = static_cast<double>(edges.Length());
         state.counters["out"] = static_cast<double>(out);
     }

@@ -1,11 +1,10 @@
 // The curves-to-surface tool's build as the host makes it after a click, on closed curve
 // networks of 100, 1 000 and 10 000 segments: a grid of separate squares (many small curves)
 // and one closed polygon of that many sides (one long curve cut against itself), both also of
-// 100 000. After the usual output the growth exponent over each tenfold (log of the
-// time ratio) and over the hundredfold (its log over log 100) is printed; the goal is at most
-// 1.2.
+// 100 000. After the usual output the growth exponent over each tenfold and over the whole
+// range is printed; the goal is at most 1.2.
 
-#include "BenchRatio.h"
+#include "BenchGrowth.h"
 #include "BenchServerHost.h"
 
 #include "host/LwElements.h"
@@ -95,19 +94,7 @@ BENCHMARK(BM_CursToSurfNgon)
 
 int main(int argc, char** argv) {
     return RunWithRatios(argc, argv, [](RatioReporter const& times) {
-        for (char const* name : {"BM_CursToSurfSquares", "BM_CursToSurfNgon"}) {
-            std::string const base = name;
-            std::string const n100 = base + "/100", n1k = base + "/1000", n10k = base + "/10000";
-            double const a = times.RealRatio(n1k, n100);
-            double const b = times.RealRatio(n10k, n1k);
-            double const c = times.RealRatio(n10k, n100);
-            if (a > 0 && b > 0 && c > 0)
-                std::printf("%s growth exponent: 100 to 1 000 %.2f, 1 000 to 10 000 %.2f, "
-                            "100 to 10 000 %.2f (goal at most 1.2)\n",
-                            name, std::log10(a), std::log10(b), std::log10(c) / 2);
-            double const d = times.RealRatio(base + "/100000", n10k);
-            if (d > 0)
-                std::printf("%s growth exponent: 10 000 to 100 000 %.2f\n", name, std::log10(d));
-        }
+        for (char const* name : {"BM_CursToSurfSquares", "BM_CursToSurfNgon"})
+            BenchPrintGrowth(times, name, {100, 1000, 10000, 100000}, "", "goal at most 1.2");
     });
 }

@@ -1,21 +1,23 @@
 // The legacy offset and round tools' build as the host makes it after a typed distance or
 // radius, on a selection of 100, 1 000 and 10 000 polygons: unit cubes a unit apart, every face
 // selected (one cube more, unselected, keeps the selection partial), every edge of the
-// selection offset by 0.1 or rounded with radius 0.1. Each timed build starts from the tool
-// freshly made on the scene; the scene and the activation are not timed. After the usual output
+// selection offset by 0.1 or rounded with radius 0.1 (its surfaces frozen coarsely, below).
+// Each timed build starts from the tool freshly made on the scene; the scene and the activation
+// are not timed. After the usual output
 // the growth exponent over each tenfold is printed; the goal is linear growth (1.0, at most 1.2).
 // Beside them the knife's drag step on 1 000 and 10 000 faces of the same cubes (goal: within one
 // 16 ms frame on 10 000 faces).
 
-#include "BenchRatio.h"
+#include "BenchGrowth.h"
 #include "BenchServerHost.h"
 
+#include "options/OptLeg.h"
 #include "servers/legacy/KnifeServer.h"
+#include "servers/legacy/LegacyLeg.h"
 #include "servers/legacy/OffsetLegacyServer.h"
 #include "servers/legacy/RoundLegacyServer.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -42,7 +44,15 @@ void BenchLegacyCubes(BenchServerHost& h, int cubes) {
     h.mesh.ForEachPolygon([&](SimPolygon& pol) { h.mesh.Select(pol, n++ < selected); });
 }
 
-template <HostActivateFunc* Activate, int (*Set)(void*, unsigned long, void*), unsigned long Ctl>
+// The round's surfaces frozen at 2 divisions per knot span instead of the stored 8: at 8 a
+// rounded cube becomes about 4 900 polygons, linear in the selection but 8 million at 10 000
+// selected polygons, more memory than the stand-in host has here.
+void BenchRoundCoarse() {
+    if (options.m_obj != nullptr) options.m_obj->SetInt32(LegacyLeg::c_round_divisions, 2);
+}
+
+template <HostActivateFunc* Activate, int (*Set)(void*, unsigned long, void*), unsigned long Ctl,
+          void (*Prepare)() = nullptr>
 void BM_LegacyBuild(benchmark::State& state) {
     int const polygons = int(state.range(0));
     long long written = 0;
@@ -52,6 +62,7 @@ void BM_LegacyBuild(benchmark::State& state) {
             BenchServerHost h("vemro_bench_legacy");
             BenchLegacyCubes(h, polygons / 6);
             h.Activate(Activate);
+            if constexpr (Prepare != nullptr) Prepare();
             void* inst = h.tool->Record().instance;
             double v = 0.1;
             Set(inst, Ctl, &v);
@@ -75,7 +86,7 @@ void BM_OffsetLegacy(benchmark::State& state) {
     BM_LegacyBuild<&Activate_OffsetLegacy, &SetOffset, e_OffsetCtlValue>(state);
 }
 void BM_RoundLegacy(benchmark::State& state) {
-    BM_LegacyBuild<&Activate_w_RoundTool, &SetFillet, e_FilletCtlValue>(state);
+    BM_LegacyBuild<&Activate_w_RoundTool, &SetFillet, e_FilletCtlValue, &BenchRoundCoarse>(state);
 }
 
 BENCHMARK(BM_OffsetLegacy)
@@ -120,15 +131,7 @@ BENCHMARK(BM_KnifeDragStep)->Arg(996)->Arg(9996)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     return RunWithRatios(argc, argv, [](RatioReporter const& times) {
-        for (char const* name : {"BM_OffsetLegacy", "BM_RoundLegacy"}) {
-            std::string const base = std::string(name) + "/";
-            std::string const a = base + "96/iterations:2", b = base + "996/iterations:2",
-                              c = base + "9996/iterations:2";
-            double const r1 = times.RealRatio(b, a), r2 = times.RealRatio(c, b);
-            if (r1 > 0 && r2 > 0)
-                std::printf("%s growth exponent: 100 to 1 000 %.2f, 1 000 to 10 000 %.2f "
-                            "(goal: linear, at most 1.2)\n",
-                            name, std::log10(r1), std::log10(r2));
-        }
+        for (char const* name : {"BM_OffsetLegacy", "BM_RoundLegacy"})
+            BenchPrintGrowth(times, name, {96, 996, 9996}, "/iterations:2");
     });
 }

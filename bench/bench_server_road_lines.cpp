@@ -5,50 +5,49 @@
 // activation are not timed. After the usual output the growth exponent over
 // each tenfold is printed; the goal is linear growth (1.0, at most 1.2).
 
-#include "BenchRatio.h"
+#include "BenchGrowth.h"
 #include "BenchServerHost.h"
 
 #include "host/LwElements.h"
 #include "mesh/curs/Curs.h"
 #include "servers/legacy/RoadLinesServer.h"
 
-#include <cmath>
-#include <cstdio>
-
 namespace {
 
 // One selected curve through segments + 1 points, each step one unit along x
 // and half a unit to and fro along z.
-void BenchRoadCurve(BenchServerHost &h, int segments) {
-  SimEdit edit(h.mesh, nullptr);
-  LwElements w;
-  w.AddLwMesh(0, 0, VH_LAYERS_PRIMARY, edit.Op());
-  w.BuildBegin();
-  VectorArray<Vec3<double>, double> pts;
-  for (int i = 0; i <= segments; ++i)
-    pts.Add(Vec3<double>(i, 0, (i % 2) * 0.5), segments + 1);
-  Curs curs;
-  curs.AddPolyLine(pts, false, -1, 1);
-  w.WriteCurs(curs.m_curs, curs.m_pnts, nullptr);
-  edit.Commit();
-  h.mesh.ForEachPolygon([&](SimPolygon &p) { h.mesh.Select(p, true); });
+void BenchRoadCurve(BenchServerHost& h, int segments) {
+    SimEdit edit(h.mesh, nullptr);
+    LwElements w;
+    w.AddLwMesh(0, 0, VH_LAYERS_PRIMARY, edit.Op());
+    w.BuildBegin();
+    VectorArray<Vec3<double>, double> pts;
+    for (int i = 0; i <= segments; ++i) pts.Add(Vec3<double>(i, 0, (i % 2) * 0.5), segments + 1);
+    Curs curs;
+    curs.AddPolyLine(pts, false, -1, 1);
+    w.WriteCurs(curs.m_curs, curs.m_pnts, nullptr);
+    edit.Commit();
+    h.mesh.ForEachPolygon([&](SimPolygon& p) { h.mesh.Select(p, true); });
 }
 
-void BM_RoadLines(benchmark::State &state, int line) {
-  int const segments = int(state.range(0));
-  BenchServerHost h("vemro_bench_road_lines");
-  BenchRoadCurve(h, segments);
-  h.Activate(&Activate_w_RoadLines);
-  void *inst = h.tool->Record().instance;
-  SetRoadLines(inst, e_RoadCtlLine1, &line);
-  for (auto _ : state)
-    h.Build();
-  state.SetItemsProcessed(state.iterations() * segments);
-  state.counters["outlines"] = double(h.Polygons() - 1);
+void BM_RoadLines(benchmark::State& state, int line) {
+    int const segments = int(state.range(0));
+    BenchServerHost h("vemro_bench_road_lines");
+    BenchRoadCurve(h, segments);
+    h.Activate(&Activate_w_RoadLines);
+    void* inst = h.tool->Record().instance;
+    SetRoadLines(inst, e_RoadCtlLine1, &line);
+    for (auto _ : state) h.Build();
+    state.SetItemsProcessed(state.iterations() * segments);
+    state.counters["outlines"] = double(h.Polygons() - 1);
 }
 
-void BM_RoadLinesDash(benchmark::State &state) { BM_RoadLines(state, 1); }
-void BM_RoadLinesSolid(benchmark::State &state) { BM_RoadLines(state, 0); }
+void BM_RoadLinesDash(benchmark::State& state) {
+    BM_RoadLines(state, 1);
+}
+void BM_RoadLinesSolid(benchmark::State& state) {
+    BM_RoadLines(state, 0);
+}
 
 BENCHMARK(BM_RoadLinesDash)
     ->Arg(100)
@@ -65,19 +64,9 @@ BENCHMARK(BM_RoadLinesSolid)
 
 } // namespace
 
-int main(int argc, char **argv) {
-  return RunWithRatios(argc, argv, [](RatioReporter const &times) {
-    for (char const *name : {"BM_RoadLinesDash", "BM_RoadLinesSolid"}) {
-      std::string const base = std::string(name) + "/";
-      std::string const a = base + "100/iterations:3",
-                        b = base + "1000/iterations:3",
-                        c = base + "10000/iterations:3";
-      double const r1 = times.RealRatio(b, a), r2 = times.RealRatio(c, b);
-      if (r1 > 0 && r2 > 0)
-        std::printf(
-            "%s growth exponent: 100 to 1 000 %.2f, 1 000 to 10 000 %.2f "
-            "(goal: linear, at most 1.2)\n",
-            name, std::log10(r1), std::log10(r2));
-    }
-  });
+int main(int argc, char** argv) {
+    return RunWithRatios(argc, argv, [](RatioReporter const& times) {
+        for (char const* name : {"BM_RoadLinesDash", "BM_RoadLinesSolid"})
+            BenchPrintGrowth(times, name, {100, 1000, 10000}, "/iterations:3");
+    });
 }

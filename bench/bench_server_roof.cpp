@@ -7,7 +7,7 @@
 // and with jittered radii (about half the corners reflex): one frame, 16 ms, and 100 ms are the
 // goals).
 
-#include "BenchRatio.h"
+#include "BenchGrowth.h"
 #include "BenchServerHost.h"
 
 #include "objects/roof/RoofOpt.h"
@@ -215,13 +215,11 @@ BENCHMARK(BM_AutoRoofServerBuildJittered)
 
 int main(int argc, char** argv) {
     return RunWithRatios(argc, argv, [](RatioReporter const& times) {
-        std::string const small = "BM_AutoRoofServerBuild/" + std::to_string(kAutoRoofCorners[0]);
         std::string const mid = "BM_AutoRoofServerBuild/" + std::to_string(kAutoRoofCorners[1]);
         std::string const large = "BM_AutoRoofServerBuild/" + std::to_string(kAutoRoofCorners[2]);
-        double const r = times.RealRatio(large, small);
-        if (r > 0.0)
-            std::printf("auto roof server: time growth exponent over the corner count: %.2f\n",
-                        std::log(r) / std::log(double(kAutoRoofCorners[2]) / kAutoRoofCorners[0]));
+        BenchPrintGrowth(times, "BM_AutoRoofServerBuild",
+                         {kAutoRoofCorners[0], kAutoRoofCorners[1], kAutoRoofCorners[2]}, "",
+                         "over the corner count");
         std::string const jitteredMid =
             "BM_AutoRoofServerBuildJittered/" + std::to_string(kAutoRoofCorners[1]);
         std::string const jittered =

@@ -96,27 +96,30 @@ void GObj::buildRoadLines(Curs& paths, int mode, double /*offsetErr*/, double li
                 RoadPattern(lanes[l], *path, total, pattern, width, length, dashSpace, dotSpace,
                             dashDotSpace);
         }
-        Curs centre;
-        if (!dbl) {
-            centre.AddCurs(centre.m_pnts, lanes[0]);
-        } else if (tol < h) {
-            for (int l = 0; l < 2; ++l) {
+        // Each lane line is outlined on its own: with no space between them the two lines'
+        // outlines touch along the path, and outlined together they would share that edge (left
+        // as a stray curve, with both outlines open).
+        for (int l = 0; l < lines; ++l) {
+            Curs centre;
+            if (!dbl) {
+                centre.AddCurs(centre.m_pnts, lanes[l]);
+            } else if (tol < h) {
                 e_CwAcw const side(l == 0 ? e_CwAcw::c_acw : e_CwAcw::c_cw);
                 for (int k = 0; k < lanes[l].CurCount(); ++k)
                     if (lanes[l].m_curs[k] != nullptr)
                         lanes[l].m_curs[k]->OffsetCurve(centre.m_curs, centre.m_pnts, h, nullptr,
                                                         side, plane, tol, tol);
             }
+            if (centre.CurCount() == 0) continue;
+            CGroups groups(centre, axis, tol);
+            DynamicArray<double> dists;
+            for (int k = 0; k < groups.segCurve.Length(); ++k)
+                dists.Add(width / 2, groups.segCurve.Length());
+            Curs outlines;
+            groups.MassOffset(outlines, nullptr, 1, true, dists, tol, tol);
+            // The sides and end lines of each mark become one closed outline.
+            outlines.Join(tol);
+            m_elems->WriteCurs(outlines.m_curs, outlines.m_pnts, nullptr);
         }
-        if (centre.CurCount() == 0) continue;
-        CGroups groups(centre, axis, tol);
-        DynamicArray<double> dists;
-        for (int k = 0; k < groups.segCurve.Length(); ++k)
-            dists.Add(width / 2, groups.segCurve.Length());
-        Curs outlines;
-        groups.MassOffset(outlines, nullptr, 1, true, dists, tol, tol);
-        // The sides and end lines of each mark become one closed outline.
-        outlines.Join(tol);
-        m_elems->WriteCurs(outlines.m_curs, outlines.m_pnts, nullptr);
     }
 }

@@ -10,7 +10,9 @@
 #include "mesh/polys/Pol.h"
 #include "objbase/GObj.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -58,6 +60,40 @@ struct GObjKnifePlane {
 
 double GObjKnifeSide(GObjKnifePlane const& plane, Vec3<double> const& p) {
     return (p - plane.origin).Dot(plane.normal);
+}
+
+// Whether a blade can cut into the box: one of the blades' planes passes through it (its
+// corners not all on one side by more than tol), and the box reaches between the knife's ends
+// p1 and p2 along d (the knife's direction in the work plane). A volume out of reach is left before
+// its walls are made, which a drag would otherwise do for every volume of the layer at every step.
+bool GObjKnifeReaches(BBox<double> const& box, std::vector<GObjKnifePlane> const& planes,
+                      Vec3<double> const& p1, Vec3<double> const& p2, Vec3<double> const& d,
+                      double tol) {
+    auto spread = [&](auto side) {
+        double lo = std::numeric_limits<double>::infinity();
+        double hi = -lo;
+        for (int c = 0; c < 8; ++c) {
+            Vec3<double> const q((c & 1) ? box.max.x : box.min.x, (c & 2) ? box.max.y : box.min.y,
+                                 (c & 4) ? box.max.z : box.min.z);
+            double const s = side(q);
+            lo = std::min(lo, s);
+            hi = std::max(hi, s);
+        }
+        return std::pair<double, double>(lo, hi);
+    };
+    if (d.Length() > 0.0) {
+        auto const [lo, hi] = spread([&](Vec3<double> const& q) { return q.Dot(d); });
+        double const a = std::min(p1.Dot(d), p2.Dot(d));
+        double const b = std::max(p1.Dot(d), p2.Dot(d));
+        if (hi < a - tol || lo > b + tol) return false;
+    }
+    if (planes.empty()) return true;
+    for (GObjKnifePlane const& plane : planes) {
+        auto const [lo, hi] =
+            spread([&](Vec3<double> const& q) { return GObjKnifeSide(plane, q); });
+        if (lo <= tol && hi >= -tol) return true;
+    }
+    return false;
 }
 
 // Newell's vector of a loop of stored points: its facing, twice its area long.
@@ -297,13 +333,14 @@ void GObj::Knife(Vec3<double> const& p1, Vec3<double> const& p2, int count, doub
     double const kk = k.Dot(k);
     double const kLen = std::sqrt(kk);
     Vec3<double> const ku = kLen > 0.0 ? k * (1.0 / kLen) : Vec3<double>(0, 0, 0);
+    // The knife's direction in the work plane, along which its walls end at p1 and p2.
+    Vec3<double> const along = d - ku * d.Dot(ku);
     for (int v = 0; v < m_volumes.objects.Length(); ++v) {
         CutEdgLeg* vol = m_volumes.objects[v];
         if (vol == nullptr || v >= m_volumes.trees.Length() || m_volumes.trees[v] == nullptr)
             continue;
-        vol->ReAllocEdgesMem();
         BBox<double> const vbox = GObjSliceVolBox(m_volumes, v);
-        if (!vbox.valid) continue;
+        if (!vbox.valid || !GObjKnifeReaches(vbox, planes, p1, p2, along, tol)) continue;
         Vec3<double> const c = (vbox.min + vbox.max) * 0.5;
         double const r = (c - vbox.min).Length();
         double const h =

@@ -16,12 +16,12 @@ namespace {
 CSys<double> const c_slicePlane(Vec3<double>(1, 0, 0), Vec3<double>(0, 1, 0), Vec3<double>(0, 0, 1),
                                 Vec3<double>(0, 0, 0));
 
-// A box of host faces from (0, 0, z0) to (6, 2, z0 + 2).
-void GObjSliceBox(MemElements& mem, double z0) {
+// A box of host faces from (x0, y0, z0) to (x0 + 6, y0 + 2, z0 + 2).
+void GObjSliceBox(MemElements& mem, double z0, double x0 = 0.0, double y0 = 0.0) {
     int v[8];
     for (int c = 0; c < 8; ++c)
         v[c] = mem.AddVertex(
-            Vec3<double>(6.0 * (c & 1), 2.0 * ((c >> 1) & 1), z0 + 2.0 * ((c >> 2) & 1)));
+            Vec3<double>(x0 + 6.0 * (c & 1), y0 + 2.0 * ((c >> 1) & 1), z0 + 2.0 * ((c >> 2) & 1)));
     int const faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
                              {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
     for (auto const& f : faces)
@@ -55,6 +55,21 @@ GObjSliceStats GObjSliceRead(MemElements const& mem, std::vector<double> const& 
     return s;
 }
 
+// The knife from (3, -5) to (3, 5) on the ground plane, with count blades spacing apart to each
+// side, through the boxes of mem; returns how many volumes the working object read.
+int GObjKnifeAcross(CurveMemElements& mem, int count, double spacing) {
+    mem.Load();
+    GObj o(mem);
+    o.Alloc(e_AllocCurs | e_AllocVolumes);
+    Curs loops;
+    Wrap node;
+    mem.BuildBegin(node);
+    o.Knife(Vec3<double>(3, -5, 0), Vec3<double>(3, 5, 0), count, spacing, loops, 1e-6,
+            c_slicePlane);
+    mem.BuildEnd();
+    return o.m_volumes.objects.Length();
+}
+
 TEST(GObjKnife, CutsAlongOneOrSeveralPlanes) {
     struct Case {
         int count;
@@ -71,15 +86,7 @@ TEST(GObjKnife, CutsAlongOneOrSeveralPlanes) {
     for (Case const& c : cases) {
         CurveMemElements mem;
         GObjSliceBox(mem, 0.0);
-        mem.Load();
-        GObj o(mem);
-        o.Alloc(e_AllocCurs | e_AllocVolumes);
-        Curs loops;
-        Wrap node;
-        mem.BuildBegin(node);
-        o.Knife(Vec3<double>(3, -5, 0), Vec3<double>(3, 5, 0), c.count, c.spacing, loops, 1e-6,
-                c_slicePlane);
-        mem.BuildEnd();
+        GObjKnifeAcross(mem, c.count, c.spacing);
         EXPECT_TRUE(mem.IsConsistent());
         GObjSliceStats const s = GObjSliceRead(mem, c.planes);
         EXPECT_EQ(s.faces, c.faces) << c.count << " blades";
@@ -93,18 +100,36 @@ TEST(GObjKnife, ReachesVolumesOnEitherSideOfThePlane) {
     CurveMemElements mem;
     GObjSliceBox(mem, -10.0);
     GObjSliceBox(mem, 7.0);
-    mem.Load();
-    GObj o(mem);
-    o.Alloc(e_AllocVolumes);
-    ASSERT_EQ(o.m_volumes.objects.Length(), 2);
-    Curs loops;
-    Wrap node;
-    mem.BuildBegin(node);
-    o.Knife(Vec3<double>(3, -5, 0), Vec3<double>(3, 5, 0), 0, 1.0, loops, 1e-6, c_slicePlane);
-    mem.BuildEnd();
+    ASSERT_EQ(GObjKnifeAcross(mem, 0, 1.0), 2);
     GObjSliceStats const s = GObjSliceRead(mem, {3.0});
     EXPECT_EQ(s.faces, 2 * 12);
     EXPECT_FALSE(s.straddles);
+}
+
+// Of three boxes only the one the knife crosses is cut: one lies beyond the knife's end along
+// its line, one beside its plane.
+TEST(GObjKnife, LeavesVolumesOutOfItsReach) {
+    CurveMemElements mem;
+    GObjSliceBox(mem, 0.0);
+    GObjSliceBox(mem, 0.0, 0.0, 8.0);
+    GObjSliceBox(mem, 0.0, 10.0, 0.0);
+    ASSERT_EQ(GObjKnifeAcross(mem, 0, 1.0), 3);
+    EXPECT_TRUE(mem.IsConsistent());
+    // Faces of the crossed box, of the one beyond the end (y above 5), of the one beside (x
+    // above 7).
+    int faces[3] = {0, 0, 0};
+    for (auto const& p : mem.pols) {
+        if (!p.alive || p.kind != MemElements::e_Face) continue;
+        double x = -1e300, y = -1e300;
+        for (auto const& q : mem.Positions(static_cast<int>(&p - &mem.pols[0]))) {
+            x = std::fmax(x, q[0]);
+            y = std::fmax(y, q[1]);
+        }
+        ++faces[y > 5.0 ? 1 : (x > 7.0 ? 2 : 0)];
+    }
+    EXPECT_EQ(faces[0], 12);
+    EXPECT_EQ(faces[1], 6);
+    EXPECT_EQ(faces[2], 6);
 }
 
 TEST(GObjSlice, PolyLineSlicesAndFarCutterLeavesTheHost) {

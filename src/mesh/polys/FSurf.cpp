@@ -372,13 +372,6 @@ bool FSurf::FixDegeneratedNorm(bool& del) {
     return true;
 }
 
-bool FSurf::SubDivide(Container<Surf>& /*out*/, ::Points<double>& /*store*/,
-                      Container<Container<NurbsSegment<double>>>& /*edgSegs*/,
-                      SurfTopo<double, Surf, BaseSegment<double>> const& /*topo*/, int /*n*/,
-                      double /*tol*/, int /*grow*/) {
-    return false;
-}
-
 void FSurf::Move(Vec3<double> const& d) {
     for (int ih = 0; ih < loops.Length(); ++ih)
         if (loops[ih] != nullptr) loops[ih]->MoveCp(d);

@@ -12,12 +12,15 @@
 #include "geom/elem/Remap.h"
 #include "geom/segment/BaseSegment.h"
 #include "geom/segment/LineSegment.h"
+#include "geom/segment/NurbsSegment.h"
 #include "geom/surface/SurPick.h"
 #include "mesh/polys/FSurf.h"
 #include "mesh/polys/Pol.h"
+#include "mesh/polys/SurfDivide.h"
 #include "mesh/polys/SurfTopo.h"
 
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -408,6 +411,70 @@ bool FSurf::Extrude(Container<Surf>& out, Remap<double>& map,
         }
     }
     return result;
+}
+
+bool FSurf::SubDivide(Container<Surf>& out, ::Points<double>& store,
+                      Container<Container<NurbsSegment<double>>>& edgSegs, Topo const& topo, int n,
+                      double /*tol*/, int grow) {
+    if (loops.Length() == 0 || points == nullptr) return false;
+    // The pieces that this face divided itself, to be offered to its neighbours once they have
+    // their stored points: (topology edge, its direction here, loop, first piece, count).
+    struct Made {
+        IdxItem<e_FwdRev> edge;
+        int ih, first, count;
+    };
+    std::vector<Made> made;
+    bool changed = false;
+    auto* face = new FSurf(store);
+    face->CopyAttributes(*this);
+    for (int ih = 0; ih < loops.Length(); ++ih) {
+        Container<Seg> segs;
+        if (loops[ih] != nullptr) {
+            Container<Seg> const& src = loops[ih]->Seg();
+            for (int k = 0; k < src.Length(); ++k) {
+                Seg const* seg = src[k];
+                if (seg == nullptr) continue;
+                IdxItem<e_FwdRev> const edge = topo.FindEdg(*seg);
+                bool const shared = edge.m_idx >= 0 && edge.m_idx < edgSegs.Length();
+                Container<NurbsSegment<double>>* slot =
+                    shared ? &edgSegs.GetDeferM(edge.m_idx) : nullptr;
+                if (slot != nullptr && slot->Length() > 0) {
+                    // A neighbour divided this edge first: its pieces and points are taken over.
+                    changed = changed || slot->Length() > 1;
+                    SurfSlotTake(segs, *slot, edge.m_t);
+                    continue;
+                }
+                int const first = segs.Length();
+                if (n > 1)
+                    seg->SubDivide(segs, n, e_SegDivLegExact);
+                else
+                    BuildAppendSeg(segs, seg->Clone(), 1);
+                for (int j = first; j < segs.Length(); ++j)
+                    if (segs[j] != nullptr) SurfKeepOrFree(*segs[j], *points);
+                changed = changed || segs.Length() - first > 1;
+                // An undivided edge is not offered: a divided neighbour later in the run must
+                // still divide it.
+                if (slot != nullptr && segs.Length() - first > 1)
+                    made.push_back({edge, ih, first, segs.Length() - first});
+            }
+        }
+        face->AddHole(segs, loops.Length());
+    }
+    if (!changed) {
+        delete face;
+        return false;
+    }
+    face->RefreshNoPnt(store);
+    face->RefreshBoxRecur();
+    for (Made const& m : made) {
+        Container<Seg> const& segs = face->loops[m.ih]->Seg();
+        Container<Seg> pieces;
+        for (int j = m.first; j < m.first + m.count && j < segs.Length(); ++j)
+            if (segs[j] != nullptr) BuildAppendSeg(pieces, segs[j]->Clone(), m.count);
+        SurfSlotPut(edgSegs.GetDeferM(m.edge.m_idx), pieces, m.edge.m_t);
+    }
+    AppendItem(out, static_cast<Surf*>(face), grow);
+    return true;
 }
 
 void FSurf::Freeze(Container<Pol>& out, ::Points<double>& store,

@@ -18,6 +18,7 @@
 #include "mesh/polys/GridSetEdg.h"
 #include "mesh/polys/Merge.h"
 #include "mesh/polys/Pol.h"
+#include "mesh/polys/SurfDivide.h"
 
 #include <cmath>
 #include <memory>
@@ -116,6 +117,68 @@ bool EdgUV(NurbsSurface<double> const& s, IhEdgT<double> const& at, double& u, d
 // Whether a grid of size (nU, nV) read from corner c of other (counts oU, oV) fits.
 bool RotationFits(int nU, int nV, int oU, int oV, int c) {
     return (c % 2 == 0) ? (nU == oU && nV == oV) : (nU == oV && nV == oU);
+}
+
+// The pieces of s between the iso lines of the cuts (U, then V), each cloned over store and
+// held row by row (rows along U) in grid. Without keep a piece keeps the stored points of s;
+// with it (store begins with a copy of the store of s) only those that still lie where they
+// were, the others left free. False when a piece cannot be made.
+bool CutGrid(NurbsSurface<double> const& s, Points<double> const& store,
+             DynamicArray<double> const (&cuts)[2], bool keep,
+             std::vector<std::unique_ptr<NurbsSurface<double>>>& grid, int& R, int& C) {
+    ObjectGrid<SObject<GridSurface<double>>> pieces;
+    if (cuts[0].Length() > 0 || cuts[1].Length() > 0) {
+        std::unique_ptr<GridSurface<double>> kinked(s.CloneInsertKinks(cuts[0], cuts[1]));
+        if (kinked == nullptr || kinked->CloneExplodeKinks(pieces) <= 0) {
+            ReAllocObjGridU(pieces.m_rows, pieces.m_count_u, pieces.m_count_v, pieces.m_capacity_u,
+                            pieces.m_capacity_v, 0);
+        }
+    }
+    R = pieces.CountU() > 0 && pieces.CountV() > 0 ? pieces.CountU() : 1;
+    C = pieces.CountU() > 0 && pieces.CountV() > 0 ? pieces.CountV() : 1;
+    grid.clear();
+    grid.resize(static_cast<size_t>(R * C));
+    for (int r = 0; r < R; ++r)
+        for (int c = 0; c < C; ++c) {
+            NurbsSurface<double> const* src = &s;
+            if (pieces.CountU() > 0) {
+                src = dynamic_cast<NurbsSurface<double> const*>(pieces[r][c].m_obj);
+                if (src == nullptr) return false; // a piece of another kind
+            }
+            NurbsSurface<double>* made = CloneSurf(*src, store, false);
+            grid[static_cast<size_t>(r * C + c)].reset(made);
+            if (!keep || s.m_points == nullptr) continue;
+            Grid& g = made->m_cp_grid;
+            for (int u = 0; u < g.CountU(); ++u)
+                for (int v = 0; v < g.CountV(); ++v)
+                    SurfKeepOrFree(g[u][v], g[u][v].CalcCp(), *s.m_points);
+        }
+    return true;
+}
+
+// The pieces of CutGrid share the points of their common sides and go row by row into out;
+// every surface there gets points for its free controls.
+void JoinGrid(Points<double>& store, std::vector<std::unique_ptr<NurbsSurface<double>>>& grid,
+              int R, int C, Container<NurbsSurface<double>>& out) {
+    auto piece = [&](int r, int c) -> NurbsSurface<double>& {
+        return *grid[static_cast<size_t>(r * C + c)];
+    };
+    for (int r = 0; r < R; ++r)
+        for (int c = 0; c + 1 < C; ++c)
+            NurbsSurface<double>::ConnectSurfToSurfLegacy(store, piece(r, c + 1), e_AcwEdgBottom,
+                                                          piece(r, c), e_AcwEdgTop, true);
+    for (int r = 0; r + 1 < R; ++r)
+        for (int c = 0; c < C; ++c)
+            NurbsSurface<double>::ConnectSurfToSurfLegacy(store, piece(r + 1, c), e_AcwEdgLeft,
+                                                          piece(r, c), e_AcwEdgRight, true);
+
+    for (auto& g : grid)
+        out.m_items = MoveItemToCont(out.m_items, out.m_count, out.m_capacity, g.release(), R * C);
+    for (int k = 0; k < out.Length(); ++k)
+        if (out[k] != nullptr) {
+            out[k]->RefreshNoPnt(store);
+            out[k]->RefreshBox();
+        }
 }
 
 } // namespace
@@ -365,11 +428,61 @@ bool NSurf::FixDegeneratedNorm(bool& del) {
     return false;
 }
 
-bool NSurf::SubDivide(Container<Surf>& /*out*/, ::Points<double>& /*store*/,
-                      Container<Container<NurbsSegment<double>>>& /*edgSegs*/,
-                      SurfTopo<double, Surf, BaseSegment<double>> const& /*topo*/, int /*n*/,
-                      double /*tol*/, int /*grow*/) {
-    return false;
+bool NSurf::SubDivideQ(Container<Surf>& out, ::Points<double>& store,
+                       Container<Container<NurbsSegment<double>>>& edgSegs,
+                       NSurfTopoQuery const* topo, int n, int grow) {
+    NurbsSurface<double> const& s = Nurbs();
+    if (n < 2 || s.CountU() < 1 || s.CountV() < 1 || s.m_points == nullptr) return false;
+    // n pieces of equal parameter span in each direction.
+    DynamicArray<double> cuts[2];
+    for (int d = 0; d < 2; ++d) {
+        BKnot<double> const& kn = d == 0 ? s.m_knot_u : s.m_knot_v;
+        double const a = kn.StartT();
+        double const b = kn.EndT();
+        if (!(b > a)) return false;
+        for (int i = 1; i < n; ++i) cuts[d].Add(a + (b - a) * i / n, n);
+    }
+    int R = 0;
+    int C = 0;
+    std::vector<std::unique_ptr<NurbsSurface<double>>> grid;
+    if (!CutGrid(s, store, cuts, true, grid, R, C) || R * C < 2) return false;
+    Container<NurbsSurface<double>> made;
+    JoinGrid(store, grid, R, C, made);
+    int const first = out.Length();
+    for (int k = 0; k < made.Length(); ++k) {
+        auto* piece = new NSurf(store);
+        delete piece->surface.m_obj;
+        piece->surface.m_obj = made[k];
+        made.m_items[k] = nullptr;
+        piece->CopyAttributes(*this);
+        piece->ReAllocEdgSeg();
+        out.m_items = MoveItemToCont(out.m_items, out.m_count, out.m_capacity,
+                                     static_cast<Surf*>(piece), grow);
+    }
+    // The pieces along each side of this surface (in the side's direction) are offered to the
+    // neighbours on that side, unless one of them divided it first.
+    Container<BaseSegment<double>> const& sides = (*this)[0];
+    for (int e = 0; e < 4 && e < sides.Length(); ++e) {
+        if (topo == nullptr || sides[e] == nullptr || !IsUsable(s, e)) continue;
+        IdxItem<e_FwdRev> const edge = topo->FindEdg(*sides[e]);
+        if (edge.m_idx < 0 || edge.m_idx >= edgSegs.Length()) continue;
+        Container<NurbsSegment<double>>& slot = edgSegs.GetDeferM(edge.m_idx);
+        if (slot.Length() > 0) continue;
+        int const along = e % 2 == 0 ? R : C;
+        Container<BaseSegment<double>> pieces;
+        for (int i = 0; i < along; ++i) {
+            int const j = e >= 2 ? along - 1 - i : i;
+            int const r = e % 2 == 0 ? j : (e == 1 ? R - 1 : 0);
+            int const c = e % 2 == 1 ? j : (e == 0 ? 0 : C - 1);
+            auto* p = static_cast<NSurf*>(out[first + r * C + c]);
+            Container<BaseSegment<double>> const& ps = (*p)[0];
+            if (e < ps.Length() && ps[e] != nullptr)
+                pieces.m_items = MoveItemToCont(pieces.m_items, pieces.m_count, pieces.m_capacity,
+                                                ps[e]->Clone(), along);
+        }
+        SurfSlotPut(slot, pieces, edge.m_t);
+    }
+    return true;
 }
 
 void NSurf::Move(Vec3<double> const& /*d*/) {
@@ -878,26 +991,10 @@ void NSurf::IncludePicks(::Points<double>& store, Container<NurbsSurface<double>
     }
 
     // 2. The pieces between the iso lines of the cuts, cloned onto the store.
-    ObjectGrid<SObject<GridSurface<double>>> pieces;
-    if (cuts[0].Length() > 0 || cuts[1].Length() > 0) {
-        std::unique_ptr<GridSurface<double>> kinked(s.CloneInsertKinks(cuts[0], cuts[1]));
-        if (kinked == nullptr || kinked->CloneExplodeKinks(pieces) <= 0) {
-            ReAllocObjGridU(pieces.m_rows, pieces.m_count_u, pieces.m_count_v, pieces.m_capacity_u,
-                            pieces.m_capacity_v, 0);
-        }
-    }
-    int const R = pieces.CountU() > 0 && pieces.CountV() > 0 ? pieces.CountU() : 1;
-    int const C = pieces.CountU() > 0 && pieces.CountV() > 0 ? pieces.CountV() : 1;
-    std::vector<std::unique_ptr<NurbsSurface<double>>> grid(static_cast<size_t>(R * C));
-    for (int r = 0; r < R; ++r)
-        for (int c = 0; c < C; ++c) {
-            NurbsSurface<double> const* src = &s;
-            if (pieces.CountU() > 0) {
-                src = dynamic_cast<NurbsSurface<double> const*>(pieces[r][c].m_obj);
-                if (src == nullptr) return; // a piece of another kind: nothing is appended
-            }
-            grid[static_cast<size_t>(r * C + c)].reset(CloneSurf(*src, store, false));
-        }
+    int R = 0;
+    int C = 0;
+    std::vector<std::unique_ptr<NurbsSurface<double>>> grid;
+    if (!CutGrid(s, store, cuts, false, grid, R, C)) return;
     auto piece = [&](int r, int c) -> NurbsSurface<double>& {
         return *grid[static_cast<size_t>(r * C + c)];
     };
@@ -924,22 +1021,5 @@ void NSurf::IncludePicks(::Points<double>& store, Container<NurbsSurface<double>
             setCorner(piece(R - 1, c), e_AcwCornLowRight, lists[1][c - 1]);
     }
 
-    // 4. Neighbours share the points of their common side.
-    for (int r = 0; r < R; ++r)
-        for (int c = 0; c + 1 < C; ++c)
-            NurbsSurface<double>::ConnectSurfToSurfLegacy(store, piece(r, c + 1), e_AcwEdgBottom,
-                                                          piece(r, c), e_AcwEdgTop, true);
-    for (int r = 0; r + 1 < R; ++r)
-        for (int c = 0; c < C; ++c)
-            NurbsSurface<double>::ConnectSurfToSurfLegacy(store, piece(r + 1, c), e_AcwEdgLeft,
-                                                          piece(r, c), e_AcwEdgRight, true);
-
-    // 5. Row by row into the output; every surface there gets points for detached controls.
-    for (auto& g : grid)
-        out.m_items = MoveItemToCont(out.m_items, out.m_count, out.m_capacity, g.release(), R * C);
-    for (int k = 0; k < out.Length(); ++k)
-        if (out[k] != nullptr) {
-            out[k]->RefreshNoPnt(store);
-            out[k]->RefreshBox();
-        }
+    JoinGrid(store, grid, R, C, out);
 }

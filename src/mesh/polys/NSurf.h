@@ -162,6 +162,14 @@ public:
     // one point list per topology edge, filled by the surfaces frozen earlier in the run.
     void FreezeQ(Container<Pol>& out, ::Points<double>& store,
                  Container<DynamicArray<int>>& edgPnts, NSurfTopoQuery const* topo, int n) const;
+    // SubDivide against the topology queries (null: no edge is offered to neighbours): the
+    // surface cut into n x n pieces of equal parameter spans, neighbouring pieces sharing their
+    // sides; the points that stay where they were are copied from this surface's store, so
+    // they keep their host vertices. The pieces along each boundary side go into the side's
+    // empty slot. False (nothing appended) for n below 2 or a surface that cannot be cut.
+    bool SubDivideQ(Container<Surf>& out, ::Points<double>& store,
+                    Container<Container<NurbsSegment<double>>>& edgSegs, NSurfTopoQuery const* topo,
+                    int n, int grow);
     // Extrude against the topology queries: appends the far surface to out (sharing the far
     // edges that farEdg holds from neighbours extruded earlier, storing its own for later
     // ones). walls receives, for every usable edge that bounds the extruded region, the pair

@@ -46,6 +46,14 @@ void NSurf::Freeze(Container<Pol>& out, ::Points<double>& store,
     FreezeQ(out, store, edgPnts, &q, n);
 }
 
+bool NSurf::SubDivide(Container<Surf>& out, ::Points<double>& store,
+                      Container<Container<NurbsSegment<double>>>& edgSegs,
+                      SurfTopo<double, Surf, BaseSegment<double>> const& topo, int n,
+                      double /*tol*/, int grow) {
+    SurfTopoQuery const q(topo);
+    return SubDivideQ(out, store, edgSegs, &q, n, grow);
+}
+
 bool NSurf::Extrude(Container<Surf>& out, Remap<double>& map,
                     Container<BaseSegment<double>>& farEdg,
                     SurfTopo<double, Surf, BaseSegment<double>> const& topo,

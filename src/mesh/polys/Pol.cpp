@@ -15,6 +15,7 @@
 #include "mesh/polys/BTopo.h"
 #include "mesh/polys/PolNormal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -498,8 +499,11 @@ void Pol::SeparateIh(Container<DynamicArray<int>>& out, bool close, bool positio
     }
 
     // How often each point occurs in the chain (scratch kept between calls).
+    // It grows geometrically: a run over many polygons meets ever larger point indices, and an
+    // exact fit would copy the whole scratch again for each of them.
     static DynamicArray<int> repeat_pnt;
-    if (repeat_pnt.Length() < maxIdx + 1) repeat_pnt.ReAlloc(maxIdx + 1);
+    if (repeat_pnt.Length() < maxIdx + 1)
+        repeat_pnt.ReAlloc(std::max(maxIdx + 1, 2 * repeat_pnt.Length()));
     for (int k = 0; k < n; ++k) repeat_pnt[m_polPnt[k]] = 0;
     bool anyRepeat = false;
     for (int k = 0; k < n; ++k)

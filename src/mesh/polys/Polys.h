@@ -534,8 +534,9 @@ public:
                      double angle, double tol);
     // Subdivides every surface polygon into out: the host-selected ones into divisions, the
     // others only as far as their shared edges follow their neighbours; the indexes of the
-    // surfaces that produced pieces are appended to divided. Needs the surface topology built
-    // and m_elems set. This set is not changed.
+    // surfaces that produced pieces are appended to divided. out gets a copy of this set's point
+    // store first (same numbering). Needs the surface topology built and m_elems set. This set
+    // is not changed.
     void SubDivideNurbs(Polys& out, DynamicArray<int>& divided, int divisions, double tol);
     // ---- end [surface reduction] ----
 

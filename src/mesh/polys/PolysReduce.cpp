@@ -273,14 +273,20 @@ void Polys::ReduceNurbs(Polys& out, DynamicArray<int>& replaced, DynamicArray<in
 void Polys::SubDivideNurbs(Polys& out, DynamicArray<int>& divided, int divisions, double tol) {
     int const nSurf = m_surfs.Length();
     if (nSurf == 0 || &out == this) return;
-    // One slot per topology edge, so that two surfaces sharing an edge divide it alike.
+    // The pieces keep the points of their sources that stay where they were, at the same numbers.
+    out.m_pnts.Copy(m_pnts);
+    // One slot per topology edge, so that two surfaces sharing an edge divide it alike. The
+    // selected surfaces go first: an unselected neighbour can then follow every edge they
+    // divided, wherever it stands in the set.
     Container<Container<NurbsSegment<double>>> edgSegs(m_surfTopo.m_edges.Length());
-    for (int j = 0; j < nSurf; ++j) {
-        Surf* s = m_surfs[j];
-        if (s == nullptr) continue;
-        bool const sel = m_elems != nullptr && m_elems->IsElemSel(s->elemI);
-        if (s->SubDivide(out.m_surfs, out.m_pnts, edgSegs, m_surfTopo, sel ? divisions : 1, tol,
-                         nSurf))
-            divided.Add(j, 16);
-    }
+    for (bool const pass : {true, false})
+        for (int j = 0; j < nSurf; ++j) {
+            Surf* s = m_surfs[j];
+            if (s == nullptr) continue;
+            bool const sel = m_elems != nullptr && m_elems->IsElemSel(s->elemI);
+            if (sel != pass) continue;
+            if (s->SubDivide(out.m_surfs, out.m_pnts, edgSegs, m_surfTopo, sel ? divisions : 1, tol,
+                             nSurf))
+                divided.Add(j, 16);
+        }
 }

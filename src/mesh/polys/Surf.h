@@ -137,7 +137,9 @@ public:
                          SurfTopo<double, Surf, BaseSegment<double>> const& topo,
                          DynamicArray<bool> const& extruded, DynamicArray<BRay<double>> const& rays,
                          double thick, int grow) const = 0;
-    // Appends subdivided pieces.
+    // Appends subdivided pieces over store, which begins with a copy of this surface's store
+    // (same numbering); edgSegs holds one slot per topology edge (SurfDivide.h). True when
+    // pieces were appended.
     virtual bool SubDivide(Container<Surf>& out, ::Points<double>& store,
                            Container<Container<NurbsSegment<double>>>& edgSegs,
                            SurfTopo<double, Surf, BaseSegment<double>> const& topo, int n,

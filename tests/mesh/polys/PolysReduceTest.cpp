@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <vector>
@@ -310,6 +311,61 @@ TEST(PolysReduce, SubDivisionAsksSelectedSurfacesForTheDivisions) {
     empty.SubDivideNurbs(out2, divided, 4, 1e-6);
     EXPECT_EQ(out2.m_surfs.Length(), 0);
     EXPECT_EQ(divided.Length(), 1);
+}
+
+// Square A divided four ways on every edge; unselected square B beside it takes A's three new
+// points on their shared edge and nothing else, wherever it stands in the set.
+TEST(PolysReduce, SubDivisionDividesSelectedFacesAndTheNeighbourFollowsTheSharedEdge) {
+    for (bool selectedFirst : {true, false}) {
+        SCOPED_TRACE(selectedFirst);
+        ReduceSet t;
+        for (V3 const& p :
+             {V3(0, 0, 0), V3(1, 0, 0), V3(2, 0, 0), V3(0, 1, 0), V3(1, 1, 0), V3(2, 1, 0)})
+            t.AddPt(p);
+        if (selectedFirst) {
+            t.Face({0, 1, 4, 3}, true);
+            t.Face({1, 2, 5, 4}, false);
+        } else {
+            t.Face({1, 2, 5, 4}, false);
+            t.Face({0, 1, 4, 3}, true);
+        }
+        t.Ready();
+        Polys out(t.mem);
+        DynamicArray<int> divided;
+        t.s.SubDivideNurbs(out, divided, 4, 1e-6);
+        std::vector<int> d = Vec(divided);
+        std::sort(d.begin(), d.end());
+        EXPECT_EQ(d, (std::vector<int>{0, 1}));
+        ASSERT_EQ(out.m_surfs.Length(), 2);
+        FSurf const* a = nullptr;
+        FSurf const* b = nullptr;
+        for (int k = 0; k < 2; ++k) {
+            ASSERT_TRUE(out.m_surfs[k] != nullptr && out.m_surfs[k]->IsFSurf());
+            auto const* f = static_cast<FSurf const*>(out.m_surfs[k]);
+            (LoopPnts(*f, 0).size() == 16 ? a : b) = f;
+        }
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(LoopPnts(*b, 0).size(), 7u);
+        EXPECT_NEAR(std::abs(Area(*a, 0)), 1.0, 1e-12);
+        EXPECT_NEAR(std::abs(Area(*b, 0)), 1.0, 1e-12);
+        // Every stored point of B on the shared edge x = 1 is one of A's.
+        std::vector<int> const pa = LoopPnts(*a, 0);
+        std::set<int> onA(pa.begin(), pa.end());
+        int shared = 0;
+        for (int p : LoopPnts(*b, 0)) {
+            if (out.m_pnts.m_pnts[p].m_pos.x != 1.0) continue;
+            ++shared;
+            EXPECT_EQ(onA.count(p), 1u);
+        }
+        EXPECT_EQ(shared, 5);
+        // A's edges are quarters.
+        for (std::size_t k = 0; k < pa.size(); ++k)
+            EXPECT_NEAR(
+                (out.m_pnts.m_pnts[pa[k]].m_pos - out.m_pnts.m_pnts[pa[(k + 1) % pa.size()]].m_pos)
+                    .Length(),
+                0.25, 1e-12);
+    }
 }
 
 } // namespace

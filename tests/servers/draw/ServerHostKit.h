@@ -81,7 +81,8 @@ inline bool SrvConvex(std::vector<SrvVec> const& c, SrvVec const& n) {
     return true;
 }
 
-// Twice the signed area of a closed sampled outline projected onto the ground plane (x, z).
+// The signed area of a closed sampled outline projected onto the ground plane (x, z), positive
+// when the outline turns from +x towards +z.
 inline double SrvGroundArea(std::vector<SrvVec> const& c) {
     double a = 0;
     for (std::size_t i = 0; i < c.size(); ++i) {

@@ -1,10 +1,22 @@
 // The curve divide tool driven end to end through the stand-in host: activated on selected
 // lines it divides each at once into "Count" segments of equal length, again at each change of
-// the count; what is not selected stays; clicks do nothing; the count never goes below 2.
+// the count; what is not selected stays; clicks do nothing; the count never goes below 2. A
+// selected grid surface becomes Count x Count pieces lying on it, covering it and sharing their
+// sides; a selected face has every edge divided, its corners kept.
 
 #include "LegacyTestKit.h"
 
+#include "NurbsPolHost.h"
+
+#include "geom/surface/NurbsSurface.h"
+#include "host/LwElements.h"
+#include "mesh/polys/NSurf.h"
+#include "mesh/polys/Polys.h"
 #include "servers/legacy/CurDivideServer.h"
+
+#include <map>
+#include <memory>
+#include <set>
 
 namespace {
 
@@ -53,7 +65,155 @@ void CdExpectPieces(ServerHost& h, int n) {
     EXPECT_EQ(whole, 1);
 }
 
+// A rational biquadratic grid surface, curved in y, with an inner knot in U.
+NurbsPolGrid CdGrid() {
+    NurbsPolGrid g;
+    g.nu = 4;
+    g.nv = 3;
+    g.degU = g.degV = 2;
+    g.knotsU = {0, 0, 0, 0.5, 1, 1, 1};
+    g.knotsV = {0, 0, 0, 1, 1, 1};
+    for (int i = 0; i < g.nu; ++i)
+        for (int j = 0; j < g.nv; ++j) {
+            g.pts.push_back({double(i), (i == 1 || i == 2) && j == 1 ? 1.5 : 0.2 * i, double(j)});
+            g.weights.push_back(j == 1 ? 2.0 : 1.0);
+        }
+    return g;
+}
+
+// The layer's surfaces as the module reads them (the reader's set keeps its own copies).
+std::unique_ptr<Polys> CdReadSurfaces(ServerHost& h) {
+    SimEdit edit(h.Mesh());
+    LwElements r;
+    r.AddLwMesh(0, 0, VH_LAYERS_PRIMARY, edit.Op());
+    return std::make_unique<Polys>(r, false, true, false);
+}
+
+std::vector<NurbsSurface<double> const*> CdGrids(Polys const& ps) {
+    std::vector<NurbsSurface<double> const*> out;
+    for (int k = 0; k < ps.m_surfs.Length(); ++k)
+        if (ps.m_surfs[k] != nullptr && ps.m_surfs[k]->IsNSurf())
+            out.push_back(&static_cast<NSurf const*>(ps.m_surfs[k])->Nurbs());
+    return out;
+}
+
+// The area of the surface over its parameter box [u0, u1] x [v0, v1], from the triangles of
+// an m x m grid of its points: the pieces of a division, m each, sum to the whole at m * n.
+double CdArea(NurbsSurface<double> const& s, double u0, double u1, double v0, double v1, int m) {
+    std::vector<Vec3<double>> p(std::size_t((m + 1) * (m + 1)));
+    for (int i = 0; i <= m; ++i)
+        for (int j = 0; j <= m; ++j)
+            s.CalcPnt(p[std::size_t(i * (m + 1) + j)], u0 + (u1 - u0) * i / m,
+                      v0 + (v1 - v0) * j / m);
+    double a = 0;
+    for (int i = 0; i < m; ++i)
+        for (int j = 0; j < m; ++j) {
+            Vec3<double> const& p00 = p[std::size_t(i * (m + 1) + j)];
+            Vec3<double> const& p10 = p[std::size_t((i + 1) * (m + 1) + j)];
+            Vec3<double> const& p01 = p[std::size_t(i * (m + 1) + j + 1)];
+            Vec3<double> const& p11 = p[std::size_t((i + 1) * (m + 1) + j + 1)];
+            a += 0.5 *
+                 ((p10 - p00).Cross(p11 - p00).Length() + (p11 - p00).Cross(p01 - p00).Length());
+        }
+    return a;
+}
+
 } // namespace
+
+TEST(CurDivideServer, ASelectedGridSurfaceBecomesCountByCountPiecesCoveringIt) {
+    for (int n : {2, 3}) {
+        SCOPED_TRACE(n);
+        ServerHost h;
+        ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+        std::vector<HostPointId> ids;
+        NurbsPolGrid const g = CdGrid();
+        for (NurbsPolP3 const& p : g.pts) ids.push_back(h.Mesh().NewPoint(h.Object(), 0, p.data()));
+        HostPolygonId pol = h.Mesh().NewPolygon(h.Object(), 0, VH_TYPE_WSUR, ids, nullptr);
+        NurbsPolWriteTexts(h.Mesh(), pol, NurbsPolGridTexts(g), int(g.pts.size()));
+        h.SelectAll();
+        std::unique_ptr<Polys> const before = CdReadSurfaces(h);
+        std::vector<NurbsSurface<double> const*> const whole = CdGrids(*before);
+        ASSERT_EQ(whole.size(), 1u);
+        NurbsSurface<double> const& o = *whole[0];
+
+        ASSERT_TRUE(h.Run("activate CurDivide\n"));
+        if (n != 2) {
+            ASSERT_TRUE(h.Run("set Count " + std::to_string(n) + "\n"));
+        }
+        ASSERT_TRUE(h.Run("accept\n"));
+        EXPECT_TRUE(h.host.Reports().empty());
+        std::unique_ptr<Polys> const after = CdReadSurfaces(h);
+        std::vector<NurbsSurface<double> const*> const pieces = CdGrids(*after);
+        ASSERT_EQ(int(pieces.size()), n * n);
+
+        int const m = 6;
+        double area = 0;
+        std::set<std::pair<double, double>> boxes;
+        for (NurbsSurface<double> const* s : pieces) {
+            double const u0 = s->m_knot_u.StartT(), u1 = s->m_knot_u.EndT();
+            double const v0 = s->m_knot_v.StartT(), v1 = s->m_knot_v.EndT();
+            // Each piece spans one n-th of each direction and lies on the original there.
+            EXPECT_NEAR(u1 - u0, 1.0 / n, 1e-12);
+            EXPECT_NEAR(v1 - v0, 1.0 / n, 1e-12);
+            boxes.insert({std::round(u0 * n), std::round(v0 * n)});
+            for (int i = 0; i <= m; ++i)
+                for (int j = 0; j <= m; ++j) {
+                    double const u = u0 + (u1 - u0) * i / m, v = v0 + (v1 - v0) * j / m;
+                    Vec3<double> p, q;
+                    s->CalcPnt(p, u, v);
+                    o.CalcPnt(q, u, v);
+                    EXPECT_LT((p - q).Length(), 1e-12);
+                }
+            area += CdArea(*s, u0, u1, v0, v1, m);
+        }
+        // Together they cover the whole, each n-th once.
+        EXPECT_EQ(int(boxes.size()), n * n);
+        EXPECT_NEAR(area, CdArea(o, 0, 1, 0, 1, m * n), 1e-12);
+
+        // Neighbours share the host points of their common side: of the pieces' control
+        // points, those at one place are one point.
+        std::map<std::array<double, 3>, std::set<int>> at;
+        for (NurbsSurface<double> const* s : pieces)
+            for (int i = 0; i < s->CountU(); ++i)
+                for (int j = 0; j < s->CountV(); ++j) {
+                    PntPw<double> const& cp = s->m_cp_grid[i][j];
+                    Vec3<double> const& p = after->m_pnts.m_pnts[cp.m_pnt].m_pos;
+                    at[{p.x, p.y, p.z}].insert(cp.m_pnt);
+                }
+        int shared = 0;
+        for (auto const& [pos, pnts] : at) {
+            EXPECT_EQ(pnts.size(), 1u);
+            ++shared;
+        }
+        EXPECT_EQ(shared, int(h.Points().size() - h.FreePoints().size()));
+    }
+}
+
+TEST(CurDivideServer, ASelectedFaceHasEveryEdgeDividedOnItsOwnPoints) {
+    ServerHost h;
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    // The tool reads the selection only: the unselected neighbour keeps its polygon.
+    h.AddMesh({{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}, {2, 0, 0}, {2, 0, 1}},
+              {{1, 4, 5, 2}, {0, 1, 2, 3}});
+    int k = 0;
+    h.Mesh().ForEachPolygon([&](SimPolygon& p) { h.Mesh().Select(p, k++ == 1); });
+    ASSERT_TRUE(h.Run("activate CurDivide\nset Count 4\naccept\n"));
+    EXPECT_TRUE(h.host.Reports().empty());
+    std::vector<SrvPolygon> const faces = LegFaces(h);
+    ASSERT_EQ(faces.size(), 2u);
+    std::map<std::size_t, SrvPolygon> byCount;
+    for (SrvPolygon const& f : faces) byCount[f.corners.size()] = f;
+    ASSERT_EQ(byCount.count(16), 1u);
+    ASSERT_EQ(byCount.count(4), 1u);
+    SrvPolygon const& divided = byCount[16];
+    EXPECT_NEAR(std::abs(SrvGroundArea(divided.corners)), 1.0, 1e-12);
+    for (std::size_t i = 0; i < 16; ++i)
+        EXPECT_NEAR(SrvDist(divided.corners[i], divided.corners[(i + 1) % 16]), 0.25, 1e-12);
+    // The square's corners stay the host points the neighbour shares: 6 corners and 12 new
+    // points on the edges, none left over.
+    EXPECT_EQ(h.Points().size(), 18u);
+    EXPECT_TRUE(h.FreePoints().empty());
+}
 
 TEST(CurDivideServer, SelectedCurvesDivideAtOnceIntoEqualSegments) {
     ServerHost h;

@@ -108,6 +108,38 @@ TEST(RoadLinesServer, ASolidLineOutlinesTheWholeCurveAndDoubleLinesLieToBothSide
     }
 }
 
+TEST(RoadLinesServer, DoubleLinesWithNoSpaceAreTwoClosedOutlinesThatTouch) {
+    // Solid: one outline a side; dashes (1 long, 1 apart, from 1 along the 5 long path): two a
+    // side. Each is closed, 0.2 wide, and no curve is left along the path between them.
+    for (auto const& [line, outlines] : {std::pair{"solid", 2u}, std::pair{"dash", 4u}}) {
+        SCOPED_TRACE(line);
+        ServerHost h;
+        std::string const type = std::string("\"") + line + "\"";
+        std::vector<SrvCurve> const out =
+            RlRun(h, {{0, 0, 0}, {5, 0, 0}},
+                  "set \"Width\" 0.2\nset \"Mode\" \"double\"\nset \"Line 1\" " + type +
+                      "\nset \"Line 2\" " + type + "\nset \"Lines Space\" 0\n");
+        ASSERT_EQ(out.size(), outlines);
+        for (SrvCurve const& c : out) EXPECT_TRUE(c.closed);
+        std::vector<SrvPolygon> const lines = h.Polygons(VH_TYPE_CUR2);
+        ASSERT_EQ(lines.size(), outlines);
+        int above = 0;
+        for (SrvPolygon const& l : lines) {
+            double lo = 1e9, hi = -1e9;
+            for (SrvVec const& p : l.corners) {
+                lo = std::min(lo, p[2]);
+                hi = std::max(hi, p[2]);
+            }
+            EXPECT_NEAR(hi - lo, 0.2, 1e-6);
+            // Each lies to one side, its inner edge on the path.
+            EXPECT_NEAR(std::min(std::fabs(lo), std::fabs(hi)), 0.0, 1e-6);
+            above += lo > -1e-6 ? 1 : 0;
+            EXPECT_NEAR(RlArea(l.corners), (outlines == 2u ? 5.0 : 1.0) * 0.2, 1e-6);
+        }
+        EXPECT_EQ(above, int(outlines / 2));
+    }
+}
+
 TEST(RoadLinesServer, ACurveTooShortForADashKeepsItsCurve) {
     ServerHost h;
     // Length 1 and gap 1 on a curve of 1.5: no dash, the curve stays.
