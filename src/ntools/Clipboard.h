@@ -89,7 +89,7 @@ public:
     DeleteNurbs(Nurbs<double> const& model, DArPntICell const& sel);
     ~DeleteNurbs() override;
 
-    void Alloc();
+    void Alloc() override;
     // The output becomes the whole remaining model: the input's untouched elements and its
     // points that no element uses (less the deleted ones) join the pieces, sharing their stored
     // points as in the input.

@@ -16,8 +16,6 @@ static_assert(Zone::c_skey == 0x963fd2023d7b3ce0ull);
 
 namespace {
 
-constexpr int c_offset_hnd_step = 64;
-
 Element<double> const* OffsetElem(Nurbs<double> const* m, int i) {
     if (m == nullptr || i < 0 || i >= m->m_elems.Length()) return nullptr;
     return m->m_elems[i];

@@ -6,6 +6,8 @@
 #include "geom/elem/MergePnts.h"
 #include "geom/segment/BaseSegment.h"
 
+#include <vector>
+
 template <class T>
 IntersectNurbs<T>::IntersectNurbs(Nurbs<T> const& in, DynamicArray<SurfEtp> const& sel, T thresh)
     : EtpNurbs<T>(in, sel, true) {
@@ -49,6 +51,7 @@ void IntersectNurbs<T>::AllocIntersect() {
         this->AddOutElem(copy, nt);
         this->AddElemOutEtp(idx, j, 0);
     }
+    int const firstPiece = this->m_elems.Length();
 
     // Every pair of selected curves once (a curve with itself too), every pair of selected
     // segments once.
@@ -118,6 +121,7 @@ void IntersectNurbs<T>::AllocIntersect() {
     this->RemapPntUv(f_RemapNone);
     // The two records of a crossing lie within the tolerance of each other and became one point.
     this->RefreshCpFromPnts();
+    DropCollapsedSegs(firstPiece);
     for (int k = 0; k < this->m_elems.Length(); ++k)
         if (this->m_elems[k]) this->m_elems[k]->AllocIso(1);
     for (int k = 0; k < this->m_elems.Length(); ++k)
@@ -126,6 +130,72 @@ void IntersectNurbs<T>::AllocIntersect() {
     this->m_uv_names.ReAlloc(in->m_uv_names.Length());
     for (int k = 0; k < in->m_uv_names.Length(); ++k)
         if (in->m_uv_names[k]) *this->m_uv_names[k] = *in->m_uv_names[k];
+}
+
+template <class T>
+void IntersectNurbs<T>::DropCollapsedSegs(int first) {
+    // Crossings closer than the tolerance share one point, so the stretch of a curve between
+    // two of them (on neighbouring segments, where the cut records cannot see each other) ends
+    // where it starts: an edge of no length, which no stored model holds. Its neighbours meet
+    // at that point already, so leaving it out keeps the piece one chain.
+    Container<Element<T>>& elems = this->m_elems;
+    int const n = elems.Length();
+    std::vector<int> elemTo(n);
+    std::vector<std::vector<int>> segTo(n);
+    DynamicArray<int> goneElems;
+    int next = 0;
+    bool any = false;
+    for (int k = 0; k < n; ++k) {
+        elemTo[k] = next;
+        auto* cur = k >= first ? dynamic_cast<BaseCurve<T>*>(elems[k]) : nullptr;
+        if (!cur) {
+            ++next;
+            continue;
+        }
+        Container<BaseSegment<T>>& segs = cur->SegM();
+        DynamicArray<int> goneSegs;
+        std::vector<int>& to = segTo[k];
+        to.resize(segs.Length());
+        int kept = 0;
+        for (int s = 0; s < segs.Length(); ++s) {
+            BaseSegment<T> const* g = segs[s];
+            bool collapsed = g != nullptr && g->Count() > 0 && g->PC(0).m_pnt >= 0;
+            for (int q = 1; collapsed && q < g->Count(); ++q)
+                collapsed = g->PC(q).IsSamePnt(g->PC(0));
+            to[s] = collapsed ? -1 : kept++;
+            if (collapsed) goneSegs.Add(s, 4);
+        }
+        if (goneSegs.Length() == 0) {
+            ++next;
+            continue;
+        }
+        any = true;
+        if (kept == 0) {
+            elemTo[k] = -1;
+            goneElems.Add(k, 4);
+            continue;
+        }
+        segs.Delete(goneSegs);
+        ++next;
+    }
+    if (!any) return;
+    elems.Delete(goneElems);
+    DynamicArray<SurfEtp>& edges = this->m_out_edges;
+    int kept = 0;
+    for (int j = 0; j < edges.Length(); ++j) {
+        SurfEtp e = edges[j];
+        if (e.m_elem < 0 || e.m_elem >= n) continue;
+        int const k = e.m_elem;
+        e.m_elem = elemTo[k];
+        if (e.m_elem < 0) continue;
+        if (!segTo[k].empty()) {
+            int const count = static_cast<int>(segTo[k].size());
+            if (e.m_edg < 0 || e.m_edg >= count || segTo[k][e.m_edg] < 0) continue;
+            e.m_edg = segTo[k][e.m_edg];
+        }
+        edges[kept++] = e;
+    }
+    edges.ReAlloc(kept);
 }
 
 template <class T>

@@ -43,6 +43,9 @@ class IntersectNurbs : public EtpNurbs<T> {
     // The base's tables, then the cut.
     void Alloc() override;
     void AllocIntersect();
+    // Removes, from the output elements from first on, the segments whose points all became
+    // one point, and the elements left with none, renumbering the reported edges.
+    void DropCollapsedSegs(int first);
     // A cross at every cut.
     void Draw(BaseViewport<T>& vpt, CSys<T> const* cs) const override;
 };

@@ -380,10 +380,27 @@ void MergeNurbs<T>::AllocMergedSurfOut(int i) {
         (*m_sur_grps[m_sur_grp[i]])[0] != i)
         return; // a duplicate of an earlier surface
     auto const* surf = dynamic_cast<Surface<T> const*>(&elem);
-    if (surf && this->IsElemEtpDeleted(i)) {
-        DynamicArray<ShaEtpI> const& table = *this->m_etps[i];
-        DynamicArray<bool> del(table.Length());
-        for (int k = 0; k < table.Length(); ++k) del[k] = table[k].m_aux1 == c_etp_removed;
+    // An edge whose points all merge into one would be an edge of no length, which no stored
+    // model holds: it goes as a removed one does, whether or not it was among the edges handed
+    // over.
+    DynamicArray<bool> del;
+    bool anyDel = false;
+    if (surf) {
+        int const n = elem.CalcElemEdgCount();
+        DynamicArray<ShaEtpI> const* table = i < this->m_etps.Length() ? this->m_etps[i] : nullptr;
+        del.ReAlloc(n);
+        for (int k = 0; k < n; ++k) {
+            bool d = table && k < table->Length() && (*table)[k].m_aux1 == c_etp_removed;
+            if (!d && (m_flags & f_MergePnt)) {
+                EdgTopo const e = elem.CalcElemEdgEtp(k);
+                d = e.m_elem >= 0 &&
+                    m_mpnts.IsEdgSingular(in->m_elems, EdgTopo{i, e.m_ih, e.m_edg});
+            }
+            del[k] = d;
+            anyDel = anyDel || d;
+        }
+    }
+    if (anyDel) {
         Element<T>* copy = surf->CloneDelEdg(this->m_points, del, &m_mpnts);
         auto const* cs = dynamic_cast<Surface<T> const*>(copy);
         if (cs && cs->IsValidIhLoops()) {

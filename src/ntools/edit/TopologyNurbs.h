@@ -63,7 +63,7 @@ class TopologyNurbs : public Nurbs<T> {
     void Alloc() override;
     // The marks, then the labels asked for.
     void Draw(BaseViewport<T>& vpt, CSys<T> const* cs) const override;
-    Cell const* SelOutCellP() const { return &m_sel; }
+    Cell const* SelOutCellP() const override { return &m_sel; }
     VaultObj* Vault() const override;
 
     // The mode of the options, 0 without options.

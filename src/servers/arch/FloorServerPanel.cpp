@@ -84,10 +84,10 @@ bool FloorSetOwn(st_FloorData& d, unsigned long id, void* value) {
         d.groundAxis = ServerWrapChoice(in, c_floor_axis_count);
         return true;
     case e_FloorCtlOffsetTol:
-        if (OptLeg* leg = options.m_obj; leg != nullptr && std::isfinite(ArchValueDouble(value))) {
-            ServerRow const& row = *ServerFindRow(c_floor_rows, id);
-            leg->SetDouble(c_floor_off_offset_tol,
-                           std::clamp(ArchValueDouble(value), row.clampLo, row.clampHi));
+        if (OptLeg* leg = options.m_obj; leg != nullptr) {
+            double v = ArchValueDouble(value);
+            if (ServerRowFold(*ServerFindRow(c_floor_rows, id), v))
+                leg->SetDouble(c_floor_off_offset_tol, v);
         }
         return true;
     default:

@@ -11,8 +11,6 @@
 #include "servers/arch/ArchServerKit.h"
 #include "tool/construct/AdjustTool.h"
 
-#include <algorithm>
-#include <cmath>
 #include <iterator>
 
 // The shingles panel, refreshed after every change it takes.
@@ -196,8 +194,7 @@ bool ShinglesSetOwn(st_ShinglesData& d, unsigned long id, void* value) {
         ServerRow const* r = ServerFindRow(c_shingles_rows, id);
         if (v < 0 || r == nullptr) return false;
         double x = ArchValueDouble(value);
-        if (!ServerFoldLength(x, r->fold)) return true;
-        preset.m_values[v] = r->clamps ? std::clamp(x, r->clampLo, r->clampHi) : x;
+        if (ServerRowFold(*r, x)) preset.m_values[v] = x;
         return true;
     }
     }

@@ -13,7 +13,6 @@
 #include "tool/construct/RectCorn.h"
 #include "tool/construct/RectTool.h"
 
-#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -240,13 +239,6 @@ bool WindowSetOwn(st_WindowData& d, unsigned long id, void* value) {
     case e_WindowCtlHeight:
         ServerSetRectLength(t, id == e_WindowCtlWidth ? 0 : 1, value);
         return true;
-    case e_WindowCtlTopSlope: {
-        // Clamped into the row's range first; the row's kind then stores it.
-        ServerRow const& row = *ServerFindRow(c_window_rows, id);
-        double& a = *static_cast<double*>(value);
-        if (std::isfinite(a)) a = std::clamp(a, row.clampLo, row.clampHi);
-        break;
-    }
     default:
         break;
     }

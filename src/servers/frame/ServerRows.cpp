@@ -168,15 +168,6 @@ double s_row_leg_double = 0.0;
 // No bound on that side of a number's range.
 constexpr double c_row_unbounded = std::numeric_limits<double>::max();
 
-// A typed number folded by its row's kind: lengths and shares by the row's length rule, any
-// other number taken as typed; false (nothing stored) when the rule refuses it or it is not
-// finite.
-bool RowFoldDouble(ServerRow const& r, double& v) {
-    if (r.kind == ServerKind::Length || r.kind == ServerKind::Percent)
-        return ServerFoldLength(v, r.fold);
-    return ClampNumber(v, -c_row_unbounded, c_row_unbounded);
-}
-
 void* RowLegGet(ServerRow const& r) {
     OptLeg const* leg = options.m_obj;
     if (leg == nullptr) return nullptr;
@@ -202,7 +193,7 @@ bool RowLegSet(ServerRow const& r, void* value) {
     }
     double& in = *static_cast<double*>(value);
     double folded = in;
-    if (!RowFoldDouble(r, folded)) return false;
+    if (!ServerRowFold(r, folded)) return false;
     leg->SetDouble(at, folded);
     in = folded;
     return true;
@@ -237,7 +228,7 @@ bool ServerRowStore(ServerRow const& r, BTag* tag, void* value) {
     }
     double& in = *static_cast<double*>(value);
     double folded = in;
-    if (!RowFoldDouble(r, folded)) return false;
+    if (!ServerRowFold(r, folded)) return false;
     if (RowDouble(tag) == nullptr || tag->GetDirt() == nullptr) return false;
     *RowDouble(tag) = folded;
     in = folded;
@@ -266,4 +257,11 @@ bool ServerFoldLength(double& v, ServerFold fold) {
     if (!ClampNumber(v, lo, c_row_unbounded)) return false;
     if (fold == ServerFold::Abs) v = std::fabs(v);
     return true;
+}
+
+bool ServerRowFold(ServerRow const& r, double& v) {
+    bool const kept = r.kind == ServerKind::Length || r.kind == ServerKind::Percent
+                          ? ServerFoldLength(v, r.fold)
+                          : ClampNumber(v, -c_row_unbounded, c_row_unbounded);
+    return kept && (!r.clamps || ClampNumber(v, r.clampLo, r.clampHi));
 }

@@ -22,8 +22,8 @@
 //   Percent   a share: a negative value is stored as 0, as a length.
 //   Angle,
 //   Number    stored as typed; not finite, not taken.
-// A row's .Clamp(lo, hi) names a number's range: the typed value is stored clamped into it
-// (today by the code of the server that stores the row, from the row's range).
+// A row's .Clamp(lo, hi) names a number's range: after its kind's rule the typed value is
+// clamped into it (ServerRowFold, for every store of the row, by the frame or by own code).
 // Every store goes through the tag's dirtying access, so that the tool and the linked options
 // see the change when the tool refreshes (ServerSetTaken).
 //
@@ -160,8 +160,7 @@ struct ServerRow {
         r.hi = high;
         return r;
     }
-    // A number stored clamped into low .. high (a row its server's code stores: the code takes
-    // the range from the row).
+    // A number stored clamped into low .. high, after its kind's rule.
     constexpr ServerRow Clamp(double low, double high) const {
         ServerRow r = *this;
         r.clampLo = low;
@@ -388,3 +387,6 @@ bool ServerRowStore(ServerRows rows, unsigned long id, BTag* tag, void* value);
 int ServerFoldCount(int v, int lo, int hi);
 // False for a value that is not finite (then not taken).
 bool ServerFoldLength(double& v, ServerFold fold);
+// A typed number folded by its row: its kind's rule and fold, then the row's clamp. False for a
+// value the rule refuses or that is not finite (then not taken).
+bool ServerRowFold(ServerRow const& r, double& v);

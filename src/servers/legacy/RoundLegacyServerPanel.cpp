@@ -6,7 +6,6 @@
 #include "options/Opt.h"
 #include "options/RoundObjOpt.h"
 
-#include <algorithm>
 #include <limits>
 
 // The panel function table of the legacy round panel.
@@ -40,8 +39,8 @@ bool FilletShowsHandles(void* inst) {
     return t == nullptr || t->Int() != 0;
 }
 
-// A negative threshold means nothing: it is raised into its row's range (from 0); then the
-// corners and edges below the new threshold lose their zones at once.
+// A negative threshold means nothing: its row raises it to 0. Once taken, the corners and
+// edges below the new threshold lose their zones at once.
 void FilletAngleTaken(void* inst);
 
 // clang-format off
@@ -61,9 +60,6 @@ constexpr auto c_fillet_rows = ServerRowsOf(
 // clang-format on
 
 void FilletAngleTaken(void* inst) {
-    ServerRow const& row = *ServerFindRow(c_fillet_rows, e_FilletCtlAngle);
-    if (double* v = ServerTagDouble(FilletDataTag(inst, RoundObjOpt::e_AngleThresh)))
-        *v = std::clamp(*v, row.clampLo, row.clampHi);
     auto* d = static_cast<st_FilletData*>(inst);
     if (d->tool != nullptr) d->tool->ReduceAngleThresh();
 }

@@ -1,5 +1,3 @@
-#include <algorithm>
-
 #include "options/FreezeOpt.h"
 #include "options/Opt.h"
 #include "options/OptSetTags.h"
@@ -25,16 +23,15 @@ S* DetailOptSetM(int set) {
 }
 
 // The adaptive levels' angles, shares and thresholds are rows at a tag of an option set S
-// (AtOwnTag) whose typed value is stored clamped into the row's range (.Clamp); a value that is
-// not a number is not taken. The value shown is the tag's, as the row's kind reads it.
+// (AtOwnTag) whose typed value is stored by the row's rule and clamp (ServerRowFold); a value
+// that is not finite is not taken. The value shown is the tag's, as the row's kind reads it.
 template <class S>
 bool DetailSetClamped(ServerRows rows, unsigned long id, void* value) {
     ServerRow const* r = ServerFindRow(rows, id);
     S* o = r != nullptr ? DetailOptSetM<S>(r->at.set) : nullptr;
     if (o == nullptr || value == nullptr) return false;
-    double const v = *static_cast<double const*>(value);
-    if (!(v == v)) return false;
-    return OptSetSetDbl(*o, r->at.tag, r->clamps ? std::clamp(v, r->clampLo, r->clampHi) : v);
+    double v = *static_cast<double const*>(value);
+    return ServerRowFold(*r, v) && OptSetSetDbl(*o, r->at.tag, v);
 }
 void* DetailGet(ServerRows rows, unsigned long id) {
     ServerRow const* r = ServerFindRow(rows, id);

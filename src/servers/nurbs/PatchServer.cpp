@@ -32,7 +32,7 @@ void PatchRemoveCurves(PatchNurbs<double>& cell, PatchZone const& zone) {
     EtpsCell sel;
     for (int k = 0; k < picks.Length(); ++k) {
         GeomPick<double> const& p = *picks[k];
-        sel.ValM().Add(SurfEtp{p.ItemI(), p.Ih() < 0 ? 0 : p.Ih(), p.EdgI(), -1}, 4);
+        sel.ValM().Add(SurfEtp{{p.ItemI(), p.Ih() < 0 ? 0 : p.Ih(), p.EdgI()}, -1}, 4);
     }
     cell.Processing(sel);
     cell.AllocEtpTopo(f_Elem(3));

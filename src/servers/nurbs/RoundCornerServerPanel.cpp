@@ -6,7 +6,6 @@
 #include "options/RCornOpt.h"
 #include "options/RoundOptCell.h"
 
-#include <algorithm>
 #include <limits>
 
 namespace {
@@ -71,11 +70,6 @@ bool RoundCornOwnSet(RoundCornTRLwPlugin& p, unsigned long id, void* value) {
     ServerRow const* r = ServerFindRow(c_round_corn_rows, id);
     if (r == nullptr) return false;
     if (id == e_RoundCornTRCtlValue) return NurbsServerValueSet(p, *r, value);
-    // The threshold is clamped into its row's range (no negative angle), then stored by its kind.
-    if (r->clamps && value != nullptr) {
-        double& v = *static_cast<double*>(value);
-        v = std::clamp(v, r->clampLo, r->clampHi);
-    }
     return ServerRowStore(*r, RoundCornOwnTag(id), value);
 }
 

@@ -6,7 +6,6 @@
 #include "options/RoundOptCell.h"
 #include "servers/nurbs/OffsetServerKit.h"
 
-#include <algorithm>
 #include <limits>
 
 namespace {
@@ -70,11 +69,6 @@ bool RoundEdgeOwnSet(RoundEdgeTRLwPlugin& p, unsigned long id, void* value) {
     ServerRow const* r = ServerFindRow(c_round_edge_rows, id);
     if (r == nullptr) return false;
     if (id == e_RoundEdgeTRCtlValue) return OffsetServerValueSet(p, *r, value);
-    // The threshold is clamped into its row's range (no negative angle), then stored by its kind.
-    if (r->clamps && value != nullptr) {
-        double& v = *static_cast<double*>(value);
-        v = std::clamp(v, r->clampLo, r->clampHi);
-    }
     return ServerRowStore(*r, RoundEdgeOwnTag(id), value);
 }
 

@@ -76,6 +76,11 @@ TEST(ServerRows, LengthsSharesAnglesAndNumbersFoldByTheirKind) {
     ServerRow const angle{2, "a", ServerKind::Angle, AtTool(e_TDbl)};
     ServerRow const share{3, "p", ServerKind::Percent, AtTool(e_TDbl)};
     ServerRow const number{4, "n", ServerKind::Number, AtTool(e_TDbl)};
+    // A row's clamp follows its kind's rule: a clamped length is first at least 0.
+    ServerRow const slope = angle.Clamp(0.0, 1.5);
+    ServerRow const ratio = share.Clamp(0.0, 1.0);
+    ServerRow const tolerance = length.Clamp(0.5, 10.0);
+    ServerRow const wide = absLength.Clamp(1.0, 2.0);
     double const nan = std::numeric_limits<double>::quiet_NaN();
     double const inf = std::numeric_limits<double>::infinity();
     struct Case {
@@ -90,6 +95,12 @@ TEST(ServerRows, LengthsSharesAnglesAndNumbersFoldByTheirKind) {
         {&angle, -2.0, true, -2.0},        {&angle, nan, false, 7.0},
         {&share, 0.4, true, 0.4},          {&share, -0.2, true, 0.0},
         {&number, -3.0, true, -3.0},       {&number, inf, false, 7.0},
+        {&slope, 2.0, true, 1.5},          {&slope, -0.5, true, 0.0},
+        {&slope, 0.7, true, 0.7},          {&slope, nan, false, 7.0},
+        {&slope, -inf, false, 7.0},        {&ratio, 1.25, true, 1.0},
+        {&ratio, -0.2, true, 0.0},         {&tolerance, 0.2, true, 0.5},
+        {&tolerance, -4.0, true, 0.5},     {&tolerance, 12.0, true, 10.0},
+        {&wide, -1.5, true, 1.5},          {&wide, -0.1, true, 1.0},
     };
     for (Case const& c : cases) {
         HCell* tool = RowsTool(0, 7.0);
