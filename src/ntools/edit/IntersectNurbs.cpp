@@ -158,10 +158,8 @@ void IntersectNurbs<T>::DropCollapsedSegs(int first) {
         to.resize(segs.Length());
         int kept = 0;
         for (int s = 0; s < segs.Length(); ++s) {
-            BaseSegment<T> const* g = segs[s];
-            bool collapsed = g != nullptr && g->Count() > 0 && g->PC(0).m_pnt >= 0;
-            for (int q = 1; collapsed && q < g->Count(); ++q)
-                collapsed = g->PC(q).IsSamePnt(g->PC(0));
+            // The test the model's reader applies, so that what is kept reads back.
+            bool const collapsed = segs[s] != nullptr && cur->IsEdgNone(EdgTopo{k, 0, s});
             to[s] = collapsed ? -1 : kept++;
             if (collapsed) goneSegs.Add(s, 4);
         }
