@@ -86,8 +86,7 @@ bool RailingSetOwn(unsigned long id, void* value) {
     int const in = value != nullptr ? *static_cast<int const*>(value) : 0;
     switch (id) {
     case e_CtlViewport:
-        if (value != nullptr) ArchSetGroundAxis(in);
-        return true;
+        return ArchSetGround(id, value);
     case e_RailCtlPreset:
         if (value != nullptr) ArchRailingPresetChoose(in);
         return true;
