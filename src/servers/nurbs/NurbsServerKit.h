@@ -29,8 +29,9 @@
 // Panels: one constant table of control rows (servers/frame/ServerRows.h) per panel; NurbsForm
 // makes the panel's Get and Set from it, storing each typed value by its kind's rule, and a
 // value taken asks for a redraw and a build and refreshes the panel view. Rows at an option
-// set's tags (AtOptSet) are served by the form; an AtOwn row is served by the form's own
-// get/set. The two buttons every tool has (select all, save to vault) are NurbsButtons.
+// set's tags (AtOptSet) and the common rows (AtCommon: the sketch colour, the surface) are
+// served by the form; an AtOwn row is served by the form's own get/set. The two buttons every
+// tool has (select all, save to vault) are NurbsButtons.
 //
 // Commands: NurbsCommandBegin is the entry of the one-shot commands (version 3, accessor
 // stored, options loaded, exactly one foreground layer or the message).

@@ -1,6 +1,5 @@
 #include "servers/nurbs/QuadsPatchServer.h"
 
-#include "host/LegacyPlatfLw.h"
 #include "options/Opt.h"
 #include "options/OptSetTags.h"
 #include "options/QuadUVOpt.h"
