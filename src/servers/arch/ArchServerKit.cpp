@@ -347,6 +347,11 @@ Tag* ArchPortAxisTag() {
 char const* const c_arch_paxis_names[7] = {"Right",  "Top",  "Front", "Left",
                                            "Bottom", "Back", nullptr};
 
+void ArchSetGroundAxis(int v) {
+    if (Tag* t = ArchPortAxisTag())
+        if (int* p = t->IntDirt()) *p = RoofAxisIndex(v);
+}
+
 void* ArchGetGround(unsigned long id) {
     return id == e_CtlViewport ? ServerTagInt(ArchPortAxisTag()) : nullptr;
 }

@@ -281,14 +281,20 @@ void ArchReadSelected(LwElements& primary, HostId type, st_MeshEditOp* op);
 // CSys::AllocRCSysInLeft (0 to 5). The stored value is taken (v + 8) mod 8 as the panels store
 // it; the two remainders that name no view (6 and 7) fold to 1, the top view.
 int ArchGroundAxis();
+// Stores a "Ground Viewport" entry into "PortAxis", folded as ArchGroundAxis folds it.
+void ArchSetGroundAxis(int v);
 // The "PortAxis" tag itself (the "Ground Viewport" control's value); null before start-up.
 Tag* ArchPortAxisTag();
 
-// The "Ground Viewport" row of the tools that pick on the options' axis (the edge tools and the
-// railing), beside the frame's "Surface" row: "PortAxis" stored by the choice rule (0 .. 5). Get
-// answers the live value or null for another id; Set whether the id was one of them.
+// The "Ground Viewport" row of the tools that pick on the options' axis (the edge tools), beside
+// the frame's "Surface" row: "PortAxis" stored by the choice rule (0 .. 5). Get answers the live
+// value or null for another id; Set whether the id was one of them.
 inline constexpr ServerRow c_arch_row_viewport =
     RowPop(e_CtlViewport, "Ground Viewport").Names(c_arch_paxis_names);
+// The railing's: the entry handed on as chosen to ArchSetGroundAxis, which stores it as the
+// axis readers fold it (ArchGroundAxis).
+inline constexpr ServerRow c_arch_row_railing_viewport =
+    c_arch_row_viewport.Fold(ServerFold::Entry);
 void* ArchGetGround(unsigned long id);
 bool ArchSetGround(unsigned long id, void* value);
 

@@ -114,7 +114,7 @@ inline constexpr auto c_railing_rows = [] {
     return std::array<ServerRow, 38>{{
         c_server_row_sketch,
         c_server_row_surface,
-        c_arch_row_viewport.EndsGroup(),
+        c_arch_row_railing_viewport.EndsGroup(),
         RowPop(e_RailCtlPreset, "Railing Preset").Popup(&railing_popupcount, &railing_popupname).Fold(ServerFold::Entry),
         RowLength(e_RailCtlHigh, "High", at(R::e_High)).Fold(s),
         RowLength(e_RailCtlLow, "Low", at(R::e_Low)).Fold(s),

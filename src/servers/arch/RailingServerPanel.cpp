@@ -86,7 +86,8 @@ bool RailingSetOwn(unsigned long id, void* value) {
     int const in = value != nullptr ? *static_cast<int const*>(value) : 0;
     switch (id) {
     case e_CtlViewport:
-        return ArchSetGround(id, value);
+        if (value != nullptr) ArchSetGroundAxis(in);
+        return true;
     case e_RailCtlPreset:
         if (value != nullptr) ArchRailingPresetChoose(in);
         return true;
