@@ -97,6 +97,10 @@ ServerRow const* ServerFindRow(ServerRows rows, unsigned long id) {
     return nullptr;
 }
 
+bool ServerRowTakes(ServerRow const* r, void* inst) {
+    return r == nullptr || !r->storesShown || r->shown == nullptr || r->shown(inst);
+}
+
 BTag* ServerRowTag(ServerRow const& r, HCell* tool) {
     switch (r.at.where) {
     case ServerAt::Opt:

@@ -30,6 +30,9 @@
 // elsewhere folds it by ServerRowEntry).
 // A row's .Clamp(lo, hi) names a number's range: after its kind's rule the typed value is
 // clamped into it (ServerRowFold, for every store of the row, by the frame or by own code).
+// A row's .When(f) hides it (its Get answers null) while f is false; a hidden row still stores
+// what it is handed, unless it says .StoresWhenShown() (then the form takes nothing and answers
+// VH_XPSET_IGNORED).
 // Every store goes through the tag's dirtying access, so that the tool and the linked options
 // see the change when the tool refreshes (ServerSetTaken).
 //
@@ -147,8 +150,9 @@ struct ServerRow {
     bool clamps = false;
     int least = 0; // with hasLeast: the least integer the user may enter
     bool hasLeast = false;
-    bool buttons = false;   // a choice shown as a row of buttons
-    bool endsGroup = false; // a divider after the control
+    bool buttons = false;     // a choice shown as a row of buttons
+    bool endsGroup = false;   // a divider after the control
+    bool storesShown = false; // a value entered while the row is hidden is not taken
 
     constexpr ServerRow Names(char const* const* n) const {
         ServerRow r = *this;
@@ -182,6 +186,12 @@ struct ServerRow {
     constexpr ServerRow When(bool (*f)(void*)) const {
         ServerRow r = *this;
         r.shown = f;
+        return r;
+    }
+    // A row whose value is taken only while it is shown (by default a hidden row stores too).
+    constexpr ServerRow StoresWhenShown() const {
+        ServerRow r = *this;
+        r.storesShown = true;
         return r;
     }
     constexpr ServerRow Then(void (*f)(void*)) const {
@@ -369,6 +379,9 @@ std::vector<void*> ServerRowHints(ServerRows rows, std::span<void* const> extra 
 
 // The row with the id, or null.
 ServerRow const* ServerFindRow(ServerRows rows, unsigned long id);
+// Whether a form takes a value for the row now: false for a row that stores only while shown
+// and is hidden for the instance.
+bool ServerRowTakes(ServerRow const* r, void* inst);
 // The tag a stored row (Opt, OptSet, Tool, Size, Clone) reads and writes; null for other rows,
 // a missing tag or, for a row of the tool, without a tool.
 BTag* ServerRowTag(ServerRow const& r, HCell* tool);

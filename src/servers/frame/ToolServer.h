@@ -59,8 +59,8 @@
 //   {e_WallCtlWidth, "Width", ServerKind::Length, AtTool(NetTool::e_Width)}.Fold(ServerFold::Abs)
 // (id, label, kind, where the value lives, then its choices `.Names(..)` / `.Stores(n)`, its
 // range `.Range(lo, hi)`, the exception to its kind's rule `.Fold(..)`, when it shows `.When(f)`
-// and what it refreshes `.Then(f)`, what the panel shows of it `.Popup(..)`, `.Click(f)`,
-// `.EndsGroup()` ...). The control table, the data table and the hints come from the rows
+// (and `.StoresWhenShown()` when it takes nothing while hidden) and what it refreshes
+// `.Then(f)`, what the panel shows of it `.Popup(..)`, `.Click(f)`, `.EndsGroup()` ...). The control table, the data table and the hints come from the rows
 // (ServerRowControls, ServerPanelData, ServerRowHints); a panel adds its own hints to a row of a
 // kit's block by the row's id (OnRow). The server's Get and Set hand the id
 // to its ServerForm: rows at an option, an option set or a tool tag are read and stored by the
@@ -572,16 +572,18 @@ struct ServerForm {
             return ServerRowGet(*r, ServerFormTool(*d));
         return get != nullptr ? get(*d, id) : nullptr;
     }
-    // The value stored by the row's rule (a hidden row stores as well; a choice served by code
-    // is handed its entry folded by its row), then what the row
-    // refreshes, then the common end (ServerSetTaken); VH_XPSET_IGNORED for an id nobody serves
-    // and for a row that stores a value but was handed none.
+    // The value stored by the row's rule (a hidden row stores as well, unless it stores only
+    // while shown; a choice served by code is handed its entry folded by its row), then what the
+    // row refreshes, then the common end (ServerSetTaken); VH_XPSET_IGNORED for an id nobody
+    // serves, for a hidden row that stores only while shown and for a row that stores a value
+    // but was handed none.
     int Set(void* inst, unsigned long id, void* value) const {
         D* d = static_cast<D*>(inst);
         if (d == nullptr) return VH_XPSET_IGNORED;
         ServerRow const* r = ServerFindRow(rows, id);
         if (r != nullptr && r->at.where != ServerAt::Own && value == nullptr)
             return VH_XPSET_IGNORED;
+        if (!ServerRowTakes(r, inst)) return VH_XPSET_IGNORED;
         if (r != nullptr && r->at.where == ServerAt::Common) {
             ServerSetCommon(id, value);
         } else if (r != nullptr && r->at.where != ServerAt::Own) {

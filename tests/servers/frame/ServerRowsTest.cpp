@@ -156,6 +156,10 @@ constexpr auto c_rows_test_rows = ServerRowsOf(
     ServerRow{0x8003, "Own", ServerKind::Count}, c_server_chain_tail_rows);
 constexpr ServerForm<st_RowsTestData> c_rows_test_form{c_rows_test_rows, &RowsTestGetOwn,
                                                        &RowsTestSetOwn};
+// The same length, stored only while shown.
+constexpr auto c_rows_shown_rows = ServerRowsOf(
+    RowLength(0x8002, "Length", AtTool(e_TDbl)).When(&RowsTestShown).StoresWhenShown());
+constexpr ServerForm<st_RowsTestData> c_rows_shown_form{c_rows_shown_rows};
 
 } // namespace
 
@@ -166,11 +170,16 @@ TEST(ServerRows, TheFormServesTheRowsAndHandsOnTheRest) {
     EXPECT_EQ(*static_cast<int*>(c_rows_test_form.Get(&d, 0x8001)), 2);
     EXPECT_EQ(d.refreshed, 1);
     EXPECT_EQ(d.codes.test, VH_TEST_REBUILD);
-    // A hidden row shows nothing but still stores.
+    // A hidden row shows nothing but still stores; one that stores only while shown takes
+    // nothing.
     d.shown = false;
     double len = 4.0;
     EXPECT_EQ(c_rows_test_form.Set(&d, 0x8002, &len), VH_XPSET_REFRESH);
     EXPECT_EQ(c_rows_test_form.Get(&d, 0x8002), nullptr);
+    d.codes.test = 0;
+    double other = 6.0;
+    EXPECT_EQ(c_rows_shown_form.Set(&d, 0x8002, &other), VH_XPSET_IGNORED);
+    EXPECT_EQ(d.codes.test, 0);
     d.shown = true;
     EXPECT_EQ(*static_cast<double*>(c_rows_test_form.Get(&d, 0x8002)), 4.0);
     // A stored row handed no value takes nothing and asks for no build.
