@@ -60,13 +60,14 @@
 // (id, label, kind, where the value lives, then its choices `.Names(..)` / `.Stores(n)`, its
 // range `.Range(lo, hi)`, the exception to its kind's rule `.Fold(..)`, when it shows `.When(f)`
 // (and `.StoresWhenShown()` when it takes nothing while hidden) and what it refreshes
-// `.Then(f)`, what the panel shows of it `.Popup(..)`, `.Click(f)`, `.EndsGroup()` ...). The control table, the data table and the hints come from the rows
-// (ServerRowControls, ServerPanelData, ServerRowHints); a panel adds its own hints to a row of a
-// kit's block by the row's id (OnRow). The server's Get and Set hand the id
-// to its ServerForm: rows at an option, an option set or a tool tag are read and stored by the
-// form with the kind's rule (ServerRows.h), rows at AtCommon by ServerGetCommon/SetCommon, and
-// every other id (AtOwn rows: the chain, UV, library blocks and values of the server's record)
-// goes to the form's own get/set, a short switch over those ids only. Shared rows (the
+// `.Then(f)`, what the panel shows of it `.Popup(..)`, `.Click(f)`, `.EndsGroup()` ...). The
+// control table, the data table and the hints come from the rows (ServerRowControls,
+// ServerPanelData, ServerRowHints); a panel adds its own hints to a row of a kit's block by the
+// row's id (OnRow). The server's Get and Set hand the id to its ServerForm: rows at an option,
+// an option set or a tool tag are read and stored by the form with the kind's rule
+// (ServerRows.h), rows at AtCommon by ServerGetCommon/SetCommon, and every other id (AtOwn
+// rows: the chain, UV, library blocks and values of the server's record) goes to the form's own
+// get/set, a short switch over those ids only. Shared rows (the
 // primitive tools' "Polygon Boolean", "Reduce", "Geometry Type") are constants of the kits,
 // used by value in the tables. A new server declares its rows this way and writes code only for
 // what its rows cannot say.
