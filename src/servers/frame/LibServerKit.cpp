@@ -144,7 +144,7 @@ bool ServerRectSet(RectTool& t, SSlave<Cell> const& size, ServerRectIds const& i
     if (id == 0) return false;
     int const in = value != nullptr ? *static_cast<int const*>(value) : 0;
     if (id == ids.mode)
-        t.ChangeMode(ServerWrapChoice(in, RectTool::c_mode_count));
+        t.ChangeMode(in); // wrapped into the tool's modes by the row
     else if (id == ids.centre)
         ServerSetToolCentre(t, value);
     else if (id == ids.width || id == ids.height)
