@@ -29,8 +29,9 @@
 // Panels: one constant table of control rows (servers/frame/ServerRows.h) per panel; NurbsForm
 // makes the panel's Get and Set from it, storing each typed value by its kind's rule, and a
 // value taken asks for a redraw and a build and refreshes the panel view. Rows at an option
-// set's tags (AtOptSet) are served by the form; an AtOwn row is served by the form's own
-// get/set. The two buttons every tool has (select all, save to vault) are NurbsButtons.
+// set's tags (AtOptSet) and the common rows (AtCommon: the sketch colour, the surface) are
+// served by the form; an AtOwn row is served by the form's own get/set. The two buttons every
+// tool has (select all, save to vault) are NurbsButtons.
 //
 // Commands: NurbsCommandBegin is the entry of the one-shot commands (version 3, accessor
 // stored, options loaded, exactly one foreground layer or the message).
@@ -195,6 +196,7 @@ struct NurbsForm {
     void* Get(P& p, unsigned long id) const {
         ServerRow const* r = ServerFindRow(rows, id);
         if (r != nullptr && r->shown != nullptr && !r->shown(&p)) return nullptr;
+        if (r != nullptr && r->at.where == ServerAt::Common) return ServerGetCommon(id);
         if (r != nullptr && r->at.where != ServerAt::Own && r->kind != ServerKind::Button)
             return ServerRowGet(*r, p.m_tool.m_obj);
         return get != nullptr ? get(p, id) : nullptr;
@@ -205,7 +207,9 @@ struct NurbsForm {
     int Set(P& p, unsigned long id, void* value) const {
         ServerRow const* r = ServerFindRow(rows, id);
         if (r != nullptr && r->kind == ServerKind::Button) return VH_XPSET_IGNORED;
-        if (r != nullptr && r->at.where != ServerAt::Own) {
+        if (r != nullptr && r->at.where == ServerAt::Common) {
+            if (!ServerSetCommon(id, value)) return VH_XPSET_IGNORED;
+        } else if (r != nullptr && r->at.where != ServerAt::Own) {
             if (!ServerRowSet(*r, p.m_tool.m_obj, value)) return VH_XPSET_IGNORED;
         } else if (set == nullptr || !set(p, id, value)) {
             return VH_XPSET_IGNORED;
