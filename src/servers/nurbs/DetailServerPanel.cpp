@@ -52,10 +52,6 @@ constexpr auto c_refine_rows = ServerRowsOf(
 
 constexpr NurbsForm<RefineLwPlugin> c_refine_form{c_refine_rows};
 
-// clang-format off
-void* const c_refine_hints[] = {ServerHintWord(VH_XPHINT_BUTTON), ServerHintWord(c_nurbs_ctl_vault), ServerHintFunc(&RefineSaveToValutFnc)};
-// clang-format on
-
 // The refine angle of a level button, taken by the panel of p.
 template <class P>
 void RefineSetAngle(P& p, double angle) {
@@ -111,10 +107,6 @@ constexpr auto c_edge_refine_rows = ServerRowsOf(
 // clang-format on
 
 constexpr NurbsForm<EdgeRefineLwPlugin> c_edge_refine_form{c_edge_refine_rows};
-
-void* const c_edge_refine_hints[] = {ServerHintWord(VH_XPHINT_BUTTON),
-                                     ServerHintWord(c_nurbs_ctl_vault),
-                                     ServerHintFunc(&EdgeRefineSaveToValutFnc)};
 
 // ---- Freeze ---------------------------------------------------------------------------------
 
@@ -194,19 +186,11 @@ constexpr auto c_minimize_edge_rows = ServerRowsOf(c_nurbs_row_select_all.Click(
 constexpr NurbsForm<MinimizeLwPlugin> c_minimize_form{c_minimize_rows};
 constexpr NurbsForm<MinimizeEdgeLwPlugin> c_minimize_edge_form{c_minimize_edge_rows};
 
-// The dividers' list runs to the end of the hints.
-// clang-format off
-void* const c_minimize_hints[] = {ServerHintWord(VH_XPHINT_BUTTON), ServerHintWord(c_nurbs_ctl_vault), ServerHintFunc(&MinimizeSaveToValutFnc)};
-// clang-format on
-// Minimize Edge's own.
-void* const c_minimize_edge_hints[] = {ServerHintWord(VH_XPHINT_BUTTON),
-                                       ServerHintWord(c_nurbs_ctl_vault),
-                                       ServerHintFunc(&MinimizeEdgeSaveToValutFnc)};
 
 } // namespace
 
 void* RefineLwPlugin::Panel() {
-    static ServerRowTables const tables(c_refine_rows, c_refine_hints);
+    static ServerRowTables const tables(c_refine_rows, {});
     return NurbsServerPanel(*this, tables, &GetRefine, &SetRefine);
 }
 void* GetRefine(void*, unsigned long id) {
@@ -226,7 +210,7 @@ void Btn_RefineSetLevelHigh(XPanelId, int) {
 }
 
 void* EdgeRefineLwPlugin::Panel() {
-    static ServerRowTables const tables(c_edge_refine_rows, c_edge_refine_hints);
+    static ServerRowTables const tables(c_edge_refine_rows, {});
     return NurbsServerPanel(*this, tables, &GetEdgeRefine, &SetEdgeRefine);
 }
 void* GetEdgeRefine(void*, unsigned long id) {
@@ -266,11 +250,11 @@ void Btn_FreezeSetLevelHigh(XPanelId, int) {
 }
 
 void* MinimizeLwPlugin::Panel() {
-    static ServerRowTables const tables(c_minimize_rows, c_minimize_hints);
+    static ServerRowTables const tables(c_minimize_rows, {});
     return NurbsServerPanel(*this, tables, &GetMinimize, &SetMinimize);
 }
 void* MinimizeEdgeLwPlugin::Panel() {
-    static ServerRowTables const tables(c_minimize_edge_rows, c_minimize_edge_hints);
+    static ServerRowTables const tables(c_minimize_edge_rows, {});
     return NurbsServerPanel(*this, tables, &GetMinimizeEdge, &SetMinimizeEdge);
 }
 void* GetMinimize(void*, unsigned long id) {
