@@ -572,7 +572,8 @@ struct ServerForm {
             return ServerRowGet(*r, ServerFormTool(*d));
         return get != nullptr ? get(*d, id) : nullptr;
     }
-    // The value stored by the row's rule (a hidden row stores as well), then what the row
+    // The value stored by the row's rule (a hidden row stores as well; a choice served by code
+    // is handed its entry folded by its row), then what the row
     // refreshes, then the common end (ServerSetTaken); VH_XPSET_IGNORED for an id nobody serves
     // and for a row that stores a value but was handed none.
     int Set(void* inst, unsigned long id, void* value) const {
@@ -585,7 +586,8 @@ struct ServerForm {
             ServerSetCommon(id, value);
         } else if (r != nullptr && r->at.where != ServerAt::Own) {
             ServerRowSet(*r, ServerFormTool(*d), value);
-        } else if (set == nullptr || !set(*d, id, value)) {
+        } else if (int entry = 0;
+                   set == nullptr || !set(*d, id, ServerRowOwnValue(r, value, entry, inst))) {
             return VH_XPSET_IGNORED;
         }
         if (r != nullptr && r->taken != nullptr) r->taken(inst);

@@ -201,9 +201,10 @@ struct NurbsForm {
             return ServerRowGet(*r, p.m_tool.m_obj);
         return get != nullptr ? get(p, id) : nullptr;
     }
-    // The value stored by the row's rule (a hidden row stores as well), what the row refreshes,
-    // then a redraw and a build asked for and the panel view refreshed: VH_XPSET_REFRESH.
-    // VH_XPSET_IGNORED, changing nothing, for a button or an id nobody serves.
+    // The value stored by the row's rule (a hidden row stores as well; a choice served by code
+    // is handed its entry folded by its row; AtCommon rows by ServerSetCommon), what the row
+    // refreshes, then a redraw and a build asked for and the panel view refreshed:
+    // VH_XPSET_REFRESH. VH_XPSET_IGNORED, changing nothing, for a button or an id nobody serves.
     int Set(P& p, unsigned long id, void* value) const {
         ServerRow const* r = ServerFindRow(rows, id);
         if (r != nullptr && r->kind == ServerKind::Button) return VH_XPSET_IGNORED;
@@ -211,7 +212,8 @@ struct NurbsForm {
             if (!ServerSetCommon(id, value)) return VH_XPSET_IGNORED;
         } else if (r != nullptr && r->at.where != ServerAt::Own) {
             if (!ServerRowSet(*r, p.m_tool.m_obj, value)) return VH_XPSET_IGNORED;
-        } else if (set == nullptr || !set(p, id, value)) {
+        } else if (int entry = 0;
+                   set == nullptr || !set(p, id, ServerRowOwnValue(r, value, entry, &p))) {
             return VH_XPSET_IGNORED;
         }
         if (r != nullptr && r->taken != nullptr) r->taken(&p);

@@ -55,7 +55,7 @@ constexpr auto c_quad_uv_rows = ServerRowsOf(
     RowFlag(e_QuadUvCtlApply, "Apply Surface", AtOptSet(Opt::e_UtilUV, UVUtilOpt::e_Apply)),
     c_server_row_surface.When(&QuadUvApplies).EndsGroup(),
     // The popup shows no selection; choosing an entry loads, stores or opens the presets.
-    RowPop(e_QuadUvCtlPreset, "Size Preset").Popup(&QuadUvPresetCount, &QuadUvPresetName),
+    RowPop(e_QuadUvCtlPreset, "Size Preset").Popup(&QuadUvPresetCount, &QuadUvPresetName).Fold(ServerFold::Entry),
     // A size of 0 gives no texture scale: the UVs then stay normalised, as stretched.
     RowLength(e_QuadUvCtlUSize, "U Size", AtOwnTag(Opt::e_RectUV, RectToolSize::e_X))
         .When(&QuadUvScalesU),

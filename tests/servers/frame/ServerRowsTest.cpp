@@ -191,6 +191,64 @@ TEST(ServerRows, TheFormServesTheRowsAndHandsOnTheRest) {
     delete d.tool;
 }
 
+namespace {
+
+// A record whose choices its own code stores: it keeps what its set was handed.
+struct st_RowsOwnData {
+    HCell* tool = nullptr;
+    st_ServerCodes codes;
+    int handed = 0;
+    int entries = 4; // the entries the pop-up's count function lists for this instance
+};
+
+int RowsOwnCount(void* inst) {
+    return static_cast<st_RowsOwnData*>(inst)->entries;
+}
+char const* RowsOwnName(void*, int) {
+    return "";
+}
+bool RowsOwnSet(st_RowsOwnData& d, unsigned long, void* value) {
+    d.handed = *static_cast<int*>(value);
+    return true;
+}
+
+constexpr auto c_rows_own_rows = ServerRowsOf(
+    RowChoice(0x8001, "Named").Names(c_rows_test_names), RowChoice(0x8002, "Stored").Stores(5),
+    RowPop(0x8003, "Listed").Popup(&RowsOwnCount, &RowsOwnName),
+    RowPop(0x8004, "Preset").Popup(&RowsOwnCount, &RowsOwnName).Fold(ServerFold::Entry));
+constexpr ServerForm<st_RowsOwnData> c_rows_own_form{c_rows_own_rows, nullptr, &RowsOwnSet};
+
+} // namespace
+
+// A choice that the server's own code stores is handed its entry folded by its row, as a stored
+// choice is: wrapped into its names, its Stores or the entries its pop-up's function lists now;
+// a row that passes the entry on (a preset manager checks it) hands it as chosen.
+TEST(ServerRows, AChoiceServedByCodeIsHandedItsEntryByItsRule) {
+    struct Case {
+        unsigned long id;
+        int entries, typed, handed;
+    } const cases[] = {
+        {0x8001, 4, 1, 1},  {0x8001, 4, 3, 0},   {0x8001, 4, -1, 2}, {0x8002, 4, 7, 2},
+        {0x8002, 4, -1, 4}, {0x8003, 4, 5, 1},   {0x8003, 4, -1, 3}, {0x8003, 2, 5, 1},
+        {0x8003, 0, 5, 0},  {0x8004, 4, -7, -7}, {0x8004, 4, 9, 9},
+    };
+    for (Case const& c : cases) {
+        st_RowsOwnData d;
+        d.entries = c.entries;
+        int v = c.typed;
+        EXPECT_EQ(c_rows_own_form.Set(&d, c.id, &v), VH_XPSET_REFRESH);
+        EXPECT_EQ(d.handed, c.handed) << std::hex << c.id << std::dec << " " << c.typed;
+        // The panel's own value is left as entered.
+        EXPECT_EQ(v, c.typed);
+    }
+    // The same fold for code that stores a choice it was handed elsewhere; without the instance
+    // a pop-up counted by its function keeps the entry.
+    EXPECT_EQ(ServerRowEntry(c_rows_own_rows[0], 5), 2);
+    EXPECT_EQ(ServerRowEntry(c_rows_own_rows[2], 6), 6);
+    st_RowsOwnData d;
+    EXPECT_EQ(ServerRowEntry(c_rows_own_rows[2], 6, &d), 2);
+}
+
 TEST(ServerRows, TheTablesAreMadeFromTheRows) {
     void* const extra[] = {ServerHintWord(VH_XPHINT_GROUP_END), ServerHintWord(0x8002), nullptr};
     ServerRowTables const t(c_rows_test_rows, extra);
