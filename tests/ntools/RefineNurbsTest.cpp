@@ -271,6 +271,40 @@ TEST_F(RefineNurbsTest, CreasedAndDegreeOneRowsEnd) {
     EXPECT_LE(knots, 4 * RefineNurbs<double>::c_max_row_knots_per_span * 3);
 }
 
+// A row's knots are found where its corners ask for them: a sharper wave at one end of a
+// surface, which takes the row through more passes, leaves the knots of the other end as they
+// are on the surface without it, pulled by the ratio as much and no more.
+TEST_F(RefineNurbsTest, RowKnotsFarFromASharperWaveStayPut) {
+    auto params = [](bool sharp) {
+        RefModel rm;
+        rm.Grid(60, 4, 3, 3, [sharp](int u, int v) {
+            double z = std::sin(u * 0.9) + 0.2 * v;
+            if (sharp && u >= 45) z += 3 * std::sin(u * 2.1);
+            return V3(u, v, z);
+        });
+        RefOpts opt(1, 15.0, 0.5);
+        RefineNurbs<double> r(rm.Done(), opt, 1e-5);
+        // The first group is the row along U.
+        Interval const p = r.m_data.m_grps[0].m_params;
+        std::vector<double> all(r.m_data.m_params.m_buffer + p.start,
+                                r.m_data.m_params.m_buffer + p.start + p.count);
+        return all;
+    };
+    std::vector<double> const plain = params(false);
+    std::vector<double> const sharp = params(true);
+    EXPECT_GT(sharp.size(), plain.size());
+    auto below = [](std::vector<double> const& a, double t) {
+        std::vector<double> r;
+        for (double x : a)
+            if (x < t) r.push_back(x);
+        return r;
+    };
+    std::vector<double> const quietPlain = below(plain, 30);
+    ASSERT_GT(quietPlain.size(), 20u);
+    EXPECT_EQ(below(sharp, 30), quietPlain);
+    EXPECT_NE(plain, sharp);
+}
+
 TEST_F(RefineNurbsTest, ManualDegreeOneRowBecomesCubic) {
     RefModel rm;
     rm.Grid(3, 3, 1, 1, [](int u, int v) { return V3(u, v, 0.3 * u * v); });

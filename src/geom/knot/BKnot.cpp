@@ -3,6 +3,7 @@
 #include "base/Range.h"
 #include "geom/knot/BasisFuns.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -550,14 +551,26 @@ void KnotIso<T>::AllocQuantize(BKnot<T> const& knot, bool closed, e_IsoRange con
 
 template <class T>
 void KnotIso<T>::QuantizeIso(BKnot<T> const& knot, bool closed, T tol) {
+    T const* const K = knot.m_buffer;
+    int const L = knot.m_length;
+    // On a non-decreasing vector the knots with K[k] - tol < q are a prefix and those with
+    // q < K[k] + tol a suffix, so the first knot of both is found by two binary searches; a
+    // scan of every knot per parameter made long vectors quadratic. Any other vector (a NaN
+    // in it) is scanned.
+    bool sorted = true;
+    for (int k = 0; k + 1 < L && sorted; ++k) sorted = K[k] <= K[k + 1];
     for (int j = 0; j < this->m_length; ++j) {
         T& q = this->m_buffer[j];
-        for (int k = 0; k < knot.m_length; ++k) {
-            if (knot[k] - tol < q && q < knot[k] + tol) {
-                q = knot[k];
-                break;
-            }
+        int at = -1;
+        if (sorted) {
+            auto const below = std::partition_point(K, K + L, [&](T x) { return x - tol < q; });
+            auto const above = std::partition_point(K, K + L, [&](T x) { return !(q < x + tol); });
+            if (above < below) at = static_cast<int>(above - K);
+        } else {
+            for (int k = 0; k < L && at < 0; ++k)
+                if (K[k] - tol < q && q < K[k] + tol) at = k;
         }
+        if (at >= 0) q = K[at];
         if (closed && q == knot.EndT()) q = knot.StartT();
     }
     m_quantized = true;

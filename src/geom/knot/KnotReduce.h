@@ -27,6 +27,7 @@
 #include "base/Vec4.h"
 #include "geom/knot/BKnot.h"
 #include "geom/knot/BasisFuns.h"
+#include "geom/knot/KnotRemove.h"
 #include "geom/knot/NurbsPnt.h"
 
 namespace knot_reduce_detail {
@@ -117,38 +118,16 @@ public:
         T const u = m_k[r];
         int const first = r - p;
         int const last = r - 1;
-        int const off = first - 1;
         V temp[6];
-        temp[0] = Pt::Get(m_cp[off % v]);
-        temp[last + 1 - off] = Pt::Get(m_cp[(last + 1) % v]);
-        int i = first;
-        int j = last;
-        int ii = 1;
-        int jj = last - off;
-        while (j - i > 0) {
-            T const alfi = (u - m_k[i]) / (m_k[i + p + 1] - m_k[i]);
-            T const alfj = (u - m_k[j]) / (m_k[j + p + 1] - m_k[j]);
-            temp[ii] = (Pt::Get(m_cp[i % v]) - temp[ii - 1] * (T(1) - alfi)) / alfi;
-            temp[jj] = (Pt::Get(m_cp[j % v]) - temp[jj + 1] * alfj) / (T(1) - alfj);
-            ++i;
-            ++ii;
-            --j;
-            --jj;
-        }
+        knot_remove_detail::WalkRemoval<T, V>(
+            temp, m_k, [this, v](int i) { return Pt::Get(m_cp[i % v]); }, u, p, first, last, 0);
         m_fout = (2 * r - 1 - p) / 2;
         m_lo = std::min(first, m_fout);
         m_hi = std::max(last, m_fout);
         for (int k = m_lo; k <= m_hi; ++k) m_saved[k - m_lo] = m_cp[k];
         m_savedKnot = u;
         m_r = r;
-        i = first;
-        j = last;
-        while (j - i > 0) {
-            Pt::SetFree(m_cp[i], temp[i - off]);
-            Pt::SetFree(m_cp[j], temp[j - off]);
-            ++i;
-            --j;
-        }
+        knot_remove_detail::WriteRemoval<Pt>(m_cp, temp, first, last, 0);
         m_cp.Erase(m_fout);
         m_k.Erase(r);
         m_endKnots = 0;

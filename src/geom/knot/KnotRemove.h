@@ -35,6 +35,53 @@ inline constexpr bool IsGridView<GridMArrayU<P, G>> = true;
 template <class P, class G>
 inline constexpr bool IsGridView<GridMArrayV<P, G>> = true;
 
+// Where the two walks of a removal pass stopped: the next indexes from each end and their
+// places among the working points.
+struct RemovalWalk {
+    int i;
+    int ii;
+    int j;
+    int jj;
+};
+
+// One pass of the removal of knot u (t passes of the same knot done before it) over the points
+// first .. last: the working points are solved from both ends inwards, each from its outer
+// neighbour, temp[0] and temp[last + 2 - first] being the points beside the run. U reads the
+// knot vector by index, pnt(i) the point blended at index i (wrapping it as the vector needs).
+// Every removal goes through here, so a local one and a copying one blend alike to the bit.
+template <class T, class V, class Knots, class Pnt>
+RemovalWalk WalkRemoval(V* temp, Knots const& U, Pnt const& pnt, T u, int p, int first, int last,
+                        int t) {
+    int const off = first - 1;
+    temp[0] = pnt(off);
+    temp[last + 1 - off] = pnt(last + 1);
+    int i = first;
+    int j = last;
+    int ii = 1;
+    int jj = last - off;
+    while (j - i > t) {
+        T const alfi = (u - U[i]) / (U[i + p + 1 + t] - U[i]);
+        T const alfj = (u - U[j - t]) / (U[j + p + 1] - U[j - t]);
+        temp[ii] = (pnt(i) - temp[ii - 1] * (T(1) - alfi)) / alfi;
+        temp[jj] = (pnt(j) - temp[jj + 1] * alfj) / (T(1) - alfj);
+        ++i;
+        ++ii;
+        --j;
+        --jj;
+    }
+    return RemovalWalk{i, ii, j, jj};
+}
+
+// Writes the working points of the pass that WalkRemoval solved back over first .. last.
+template <class Pnt, class Arr, class V>
+void WriteRemoval(Arr& cp, V const* temp, int first, int last, int t) {
+    int const off = first - 1;
+    for (int i = first, j = last; j - i > t; ++i, --j) {
+        Pnt::SetFree(cp[i], temp[i - off]);
+        Pnt::SetFree(cp[j], temp[j - off]);
+    }
+}
+
 } // namespace knot_remove_detail
 
 // Removes the knot at index r (of multiplicity s) num times. Returns num, or 0 with nothing
@@ -62,46 +109,23 @@ int RemoveCurvKnotFnc(Arr& cp, BKnot<T>& U, int r, int s, int num, int flags, T*
     int last = r - s;
     // A run of multiplicity p + 1 reaches index 2p + 1 of the working points.
     V temp[8];
+    auto const pnt = [&cp, v](int i) { return Pnt::Get(cp[i % v]); };
     for (int t = 0; t < num; ++t) {
-        int const off = first - 1;
-        temp[0] = Pnt::Get(cp[off % v]);
-        temp[last + 1 - off] = Pnt::Get(cp[(last + 1) % v]);
-        int i = first;
-        int j = last;
-        int ii = 1;
-        int jj = last - off;
-        while (j - i > t) {
-            T const alfi = (u - U[i]) / (U[i + p + 1 + t] - U[i]);
-            T const alfj = (u - U[j - t]) / (U[j + p + 1] - U[j - t]);
-            temp[ii] = (Pnt::Get(cp[i % v]) - temp[ii - 1] * (T(1) - alfi)) / alfi;
-            temp[jj] = (Pnt::Get(cp[j % v]) - temp[jj + 1] * alfj) / (T(1) - alfj);
-            ++i;
-            ++ii;
-            --j;
-            --jj;
-        }
+        auto const [i, ii, j, jj] =
+            knot_remove_detail::WalkRemoval<T, V>(temp, U, pnt, u, p, first, last, t);
         if (err != nullptr) {
             T dist = T(0);
             if (j - i < t) {
                 dist = PntDist(temp[ii - 1], temp[jj + 1]);
             } else {
                 T const alfi = (u - U[i]) / (U[i + p + 1 + t] - U[i]);
-                dist = PntDist(Pnt::Get(cp[i % v]),
-                               temp[ii + t + 1] * alfi + temp[ii - 1] * (T(1) - alfi));
+                dist = PntDist(pnt(i), temp[ii + t + 1] * alfi + temp[ii - 1] * (T(1) - alfi));
             }
             // A NaN deviation must not pass for a small one.
             if (!(dist <= *err)) *err = dist;
         }
-        if ((flags & f_RemKnotCp) != 0) {
-            i = first;
-            j = last;
-            while (j - i > t) {
-                Pnt::SetFree(cp[i], temp[i - off]);
-                Pnt::SetFree(cp[j], temp[j - off]);
-                ++i;
-                --j;
-            }
-        }
+        if ((flags & f_RemKnotCp) != 0)
+            knot_remove_detail::WriteRemoval<Pnt>(cp, temp, first, last, t);
         --first;
         ++last;
     }

@@ -13,9 +13,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
+#include <unordered_map>
+#include <utility>
 #include <vector>
-
-#include <cmath>
 
 namespace {
 
@@ -102,6 +103,147 @@ bool BubblesMeet(OffsetSegLegacy<T> const& a, OffsetSegLegacy<T> const& b, T tol
     T const dx = ca.x - cb.x;
     T const dy = ca.y - cb.y;
     return std::sqrt(dx * dx + dy * dy) - a.m_bubble.radius - b.m_bubble.radius <= tol;
+}
+
+// The square about a piece's bubble in the joiner's plane, grown so that two pieces whose
+// bubbles meet within tol (BubblesMeet) always have overlapping squares, rounding included. A
+// bubble that can meet nothing (a coordinate not a number, or an infinite centre) has an empty
+// square; one of infinite radius about a finite centre may meet anything: it is "wide".
+struct PieceSquare {
+    double x0 = 1;
+    double y0 = 1;
+    double x1 = 0;
+    double y1 = 0;
+    bool wide = false;
+
+    bool Empty() const { return !wide && !(x0 <= x1 && y0 <= y1); }
+    bool Overlaps(PieceSquare const& o) const {
+        if (Empty() || o.Empty()) return false;
+        if (wide || o.wide) return true;
+        return x0 <= o.x1 && o.x0 <= x1 && y0 <= o.y1 && o.y0 <= y1;
+    }
+    void Unite(PieceSquare const& o) {
+        if (o.Empty()) return;
+        if (Empty()) {
+            *this = o;
+            return;
+        }
+        wide = wide || o.wide;
+        x0 = std::min(x0, o.x0);
+        y0 = std::min(y0, o.y0);
+        x1 = std::max(x1, o.x1);
+        y1 = std::max(y1, o.y1);
+    }
+};
+
+template <class T>
+PieceSquare SquareOf(OffsetSegLegacy<T> const& s, T tol) {
+    double const cx = static_cast<double>(s.m_bubble.centre.x);
+    double const cy = static_cast<double>(s.m_bubble.centre.y);
+    double const r = static_cast<double>(s.m_bubble.radius);
+    PieceSquare q;
+    if (!std::isfinite(cx) || !std::isfinite(cy) || std::isnan(r)) return q;
+    double const t = static_cast<double>(tol);
+    // Half the tolerance would do for each of the two; the whole one, and a relative margin
+    // far above rounding, keep the filter on the safe side.
+    double const h = r + (t > 0 ? t : 0.0) + 1e-9 * (std::abs(cx) + std::abs(cy) + r) + 1e-300;
+    if (!std::isfinite(h)) {
+        q.wide = true;
+        return q;
+    }
+    q.x0 = cx - h;
+    q.x1 = cx + h;
+    q.y0 = cy - h;
+    q.y1 = cy + h;
+    return q;
+}
+
+// The pieces of one chunk in a uniform grid of their squares, so that the pieces whose bubbles
+// may meet a given one are found without a pass over the chunk. Entries are indices into the
+// chunk; an entry may be stale (its piece moved or cut since), so every candidate is judged
+// again by the exact test.
+class PieceGrid {
+public:
+    // An empty grid whose cells have about the size of the given squares.
+    void Reset(std::vector<PieceSquare> const& squares) {
+        m_cells.clear();
+        m_wide.clear();
+        double sum = 0;
+        int count = 0;
+        for (PieceSquare const& q : squares) {
+            if (q.Empty() || q.wide) continue;
+            sum += std::max(q.x1 - q.x0, q.y1 - q.y0);
+            ++count;
+        }
+        m_cell = count > 0 ? sum / count : 1.0;
+        if (!(m_cell > 0) || !std::isfinite(m_cell)) m_cell = 1.0;
+    }
+
+    void Insert(int index, PieceSquare const& q) {
+        if (q.Empty()) return;
+        CellRange c;
+        if (q.wide || !Cells(q, c) || c.Count() > c_maxInsertCells) {
+            m_wide.push_back(index);
+            return;
+        }
+        for (long long iy = c.iy0; iy <= c.iy1; ++iy)
+            for (long long ix = c.ix0; ix <= c.ix1; ++ix) m_cells[Key(ix, iy)].push_back(index);
+    }
+
+    // Appends the indices whose squares may overlap q (with repeats); false when q covers so
+    // many cells that a pass over the whole chunk is cheaper.
+    bool Query(PieceSquare const& q, std::vector<int>& out) const {
+        if (q.Empty()) return true;
+        CellRange c;
+        if (q.wide || !Cells(q, c) || c.Count() > c_maxQueryCells) return false;
+        out.insert(out.end(), m_wide.begin(), m_wide.end());
+        for (long long iy = c.iy0; iy <= c.iy1; ++iy)
+            for (long long ix = c.ix0; ix <= c.ix1; ++ix) {
+                auto const it = m_cells.find(Key(ix, iy));
+                if (it != m_cells.end())
+                    out.insert(out.end(), it->second.begin(), it->second.end());
+            }
+        return true;
+    }
+
+private:
+    static constexpr long long c_maxInsertCells = 64;
+    static constexpr long long c_maxQueryCells = 256;
+    static constexpr double c_maxIndex = 1e9;
+
+    struct CellRange {
+        long long ix0 = 0, iy0 = 0, ix1 = -1, iy1 = -1;
+        long long Count() const { return (ix1 - ix0 + 1) * (iy1 - iy0 + 1); }
+    };
+
+    bool Cells(PieceSquare const& q, CellRange& c) const {
+        double const fx0 = std::floor(q.x0 / m_cell);
+        double const fy0 = std::floor(q.y0 / m_cell);
+        double const fx1 = std::floor(q.x1 / m_cell);
+        double const fy1 = std::floor(q.y1 / m_cell);
+        for (double f : {fx0, fy0, fx1, fy1})
+            if (!(std::abs(f) < c_maxIndex)) return false;
+        c = CellRange{static_cast<long long>(fx0), static_cast<long long>(fy0),
+                      static_cast<long long>(fx1), static_cast<long long>(fy1)};
+        return true;
+    }
+    static unsigned long long Key(long long ix, long long iy) {
+        return (static_cast<unsigned long long>(ix) << 32) ^
+               (static_cast<unsigned long long>(iy) & 0xffffffffull);
+    }
+
+    double m_cell = 1.0;
+    std::unordered_map<unsigned long long, std::vector<int>> m_cells;
+    std::vector<int> m_wide;
+};
+
+// Deletes the first count items of the container in one shift, keeping the order.
+template <class C>
+void DeleteFront(C& cont, int count) {
+    if (count <= 0) return;
+    for (int i = 0; i < count; ++i) delete cont.m_items[i];
+    for (int i = count; i < cont.m_count; ++i) cont.m_items[i - count] = cont.m_items[i];
+    cont.m_count -= count;
 }
 
 // Drops the crossing of two neighbours of one chunk that lies exactly at their joint: the cut
@@ -470,104 +612,193 @@ void OffsetSegLegacy<T>::ConnectOSeg(bool trim, Container<Chunk>& chunks, Chunk&
     }
 
     // ---- Trimming of crossing chunks ---------------------------------------------------------
+    // Chunk j is cut against the other chunks in turn (j + 1, j + 2, ... round to j itself),
+    // and within a pair of chunks the pieces are tried from j's end backwards and from the
+    // other's start forwards; the first pair that divides wins. Only pairs whose bubbles meet
+    // can divide, so the pairs are found through squares about the bubbles (a box per chunk and
+    // a grid of chunk j's pieces) rather than by a pass over every pair: the result is that of
+    // trying every pair in that order.
     if (trim || closed) {
         int const m = chunks.Length();
-        for (int j = 0; j < m; ++j)
-            if (chunks[j] != nullptr)
-                for (int k = 0; k < chunks[j]->Length(); ++k)
-                    if ((*chunks[j])[k] != nullptr) RefreshBubble(*(*chunks[j])[k]);
+        std::vector<PieceSquare> box(static_cast<size_t>(m));
+        std::set<int> alive; // the chunks that hold pieces
+        for (int j = 0; j < m; ++j) {
+            if (chunks[j] == nullptr) continue;
+            for (int k = 0; k < chunks[j]->Length(); ++k)
+                if ((*chunks[j])[k] != nullptr) {
+                    RefreshBubble(*(*chunks[j])[k]);
+                    box[static_cast<size_t>(j)].Unite(SquareOf(*(*chunks[j])[k], tol));
+                }
+            if (chunks[j]->Length() > 0) alive.insert(j);
+        }
+        auto noteAlive = [&](int c) {
+            if (chunks[c] != nullptr && chunks[c]->Length() > 0)
+                alive.insert(c);
+            else
+                alive.erase(c);
+        };
 
+        PieceGrid grid;
+        std::vector<PieceSquare> squares;
+        std::vector<int> hits;
+        std::vector<std::pair<int, int>> pairs;
         // Every successful merge empties a chunk, so a chunk is examined again at most m times
         // (counted wide: m (m + 1) passes the range of int from 46 341 chunks on).
         long long budget = static_cast<long long>(m) * (m + 1) + 1;
         for (int j = 0; j < m; ++j) {
+            bool gridBuilt = false;
             bool again = true;
             while (again && budget-- > 0) {
                 again = false;
                 if (chunks[j] == nullptr || chunks[j]->Length() == 0) break;
-                for (int step = 1; step <= m && !again; ++step) {
-                    int const d = (j + step) % m;
+                // The chunks with pieces in the order j + 1, j + 2, ..., m - 1, 0, ..., j.
+                int d = j;
+                bool upper = true;
+                for (;;) {
+                    auto const next = alive.upper_bound(d);
+                    if (upper && next == alive.end()) {
+                        upper = false;
+                        d = -1;
+                        continue;
+                    }
+                    if (!upper && (next == alive.end() || *next > j)) break;
+                    d = *next;
                     Chunk& cj = *chunks[j];
                     if (chunks[d] == nullptr || chunks[d]->Length() == 0 || cj.Length() == 0)
                         continue;
                     Chunk& cd = *chunks[d];
                     bool const self = d == j;
-                    if (!cj[cj.Length() - 1]->IsSameOffsetSide(*cd[0])) continue;
-                    bool done = false;
-                    for (int p = cj.Length() - 1; p >= 0 && !done; --p) {
-                        for (int q = 0; q < cd.Length() && !done; ++q) {
+                    if (!box[static_cast<size_t>(j)].Overlaps(box[static_cast<size_t>(d)]) ||
+                        !cj[cj.Length() - 1]->IsSameOffsetSide(*cd[0]))
+                        continue;
+                    if (!gridBuilt) {
+                        squares.clear();
+                        for (int k = 0; k < cj.Length(); ++k)
+                            squares.push_back(SquareOf(*cj[k], tol));
+                        grid.Reset(squares);
+                        for (int k = 0; k < cj.Length(); ++k)
+                            grid.Insert(k, squares[static_cast<size_t>(k)]);
+                        gridBuilt = true;
+                    }
+                    // The pairs whose bubbles meet, in the order they are tried.
+                    pairs.clear();
+                    int const lj = cj.Length();
+                    for (int q = 0; q < cd.Length(); ++q) {
+                        OffsetSegLegacy& sd = *cd[q];
+                        hits.clear();
+                        bool const indexed = grid.Query(SquareOf(sd, tol), hits);
+                        auto consider = [&](int p) {
+                            if (p < 0 || p >= lj) return;
                             OffsetSegLegacy& sj = *cj[p];
-                            OffsetSegLegacy& sd = *cd[q];
-                            if (sj.legKind == 1 && sd.legKind == 1) continue;
+                            if (sj.legKind == 1 && sd.legKind == 1) return;
                             if (self) {
-                                if (q >= p) continue;
-                                if (p == cj.Length() - 1 && q == 0 && Base::IsLock(sj, sd, tol))
-                                    continue;
+                                if (q >= p) return;
+                                if (p == lj - 1 && q == 0 && Base::IsLock(sj, sd, tol)) return;
                             }
-                            if (!BubblesMeet(sj, sd, tol)) continue;
-                            Container<Index> tokens;
-                            CutSegLeg<T> A(sj, c_axis);
-                            CutSegLeg<T> B(sd, c_axis);
-                            A.IntersectSeg(tokens, B, false, c_axis, tol);
-                            if (self && q == p - 1) DropJointCut(A, B);
-                            if (!DivideLeftRightOSegCS(A, B, tol)) continue;
-                            done = true;
-                            RefreshBubble(sj);
-                            RefreshBubble(sd);
-                            // Chunk j ends with its divided piece, chunk d starts with its own.
-                            while (cj.Length() > p + 1) DeleteAt(cj, cj.Length() - 1);
-                            for (int r = 0; r < q; ++r) DeleteAt(cd, 0);
-                            if (cj.Length() > 0 && cj[cj.Length() - 1]->Count() == 0)
-                                DeleteAt(cj, cj.Length() - 1);
-                            if (cd.Length() > 0 && cd[0]->Count() == 0) DeleteAt(cd, 0);
-                            if (!self) {
-                                for (int r = 0; r < cd.Length(); ++r) {
-                                    Append(cj, cd[r]);
-                                    cd[r] = nullptr;
-                                }
-                                cd.m_count = 0;
-                                again = true;
-                            }
+                            if (BubblesMeet(sj, sd, tol)) pairs.emplace_back(p, q);
+                        };
+                        if (indexed) {
+                            std::sort(hits.begin(), hits.end());
+                            hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
+                            for (int p : hits) consider(p);
+                        } else {
+                            for (int p = 0; p < lj; ++p) consider(p);
                         }
                     }
+                    std::sort(pairs.begin(), pairs.end(), [](auto const& a, auto const& b) {
+                        return a.first != b.first ? a.first > b.first : a.second < b.second;
+                    });
+                    bool done = false;
+                    for (auto const& [p, q] : pairs) {
+                        OffsetSegLegacy& sj = *cj[p];
+                        OffsetSegLegacy& sd = *cd[q];
+                        Container<Index> tokens;
+                        CutSegLeg<T> A(sj, c_axis);
+                        CutSegLeg<T> B(sd, c_axis);
+                        A.IntersectSeg(tokens, B, false, c_axis, tol);
+                        if (self && q == p - 1) DropJointCut(A, B);
+                        if (!DivideLeftRightOSegCS(A, B, tol)) continue;
+                        done = true;
+                        RefreshBubble(sj);
+                        RefreshBubble(sd);
+                        PieceSquare const nj = SquareOf(sj, tol);
+                        PieceSquare const nd = SquareOf(sd, tol);
+                        box[static_cast<size_t>(j)].Unite(nj);
+                        box[static_cast<size_t>(j)].Unite(nd);
+                        grid.Insert(p, nj);
+                        // Chunk j ends with its divided piece, chunk d starts with its own.
+                        while (cj.Length() > p + 1) DeleteAt(cj, cj.Length() - 1);
+                        DeleteFront(cd, q);
+                        if (cj.Length() > 0 && cj[cj.Length() - 1]->Count() == 0)
+                            DeleteAt(cj, cj.Length() - 1);
+                        if (cd.Length() > 0 && cd[0]->Count() == 0) DeleteAt(cd, 0);
+                        if (!self) {
+                            box[static_cast<size_t>(j)].Unite(box[static_cast<size_t>(d)]);
+                            for (int r = 0; r < cd.Length(); ++r) {
+                                grid.Insert(cj.Length(), SquareOf(*cd[r], tol));
+                                Append(cj, cd[r]);
+                                cd[r] = nullptr;
+                            }
+                            cd.m_count = 0;
+                            again = true;
+                        }
+                        noteAlive(j);
+                        noteAlive(d);
+                        break;
+                    }
+                    if (done || self) break;
                 }
             }
         }
     }
 
     // ---- Clean-up ----------------------------------------------------------------------------
-    for (int j = chunks.Length() - 1; j >= 0; --j)
-        if (chunks[j] == nullptr || chunks[j]->Length() == 0) DeleteAt(chunks, j);
+    {
+        int kept = 0;
+        for (int j = 0; j < chunks.Length(); ++j) {
+            if (chunks[j] == nullptr || chunks[j]->Length() == 0)
+                delete chunks[j];
+            else
+                chunks.m_items[kept++] = chunks[j];
+        }
+        chunks.m_count = kept;
+    }
 
+    // The pieces are compacted in one pass: the first kept ones sit in slots 0 to kept - 1, the
+    // ones not yet seen in slots i and on, so the chunk as it stands is those two runs.
     for (int j = 0; j < chunks.Length(); ++j) {
         Chunk& c = *chunks[j];
-        int i = 0;
-        while (i < c.Length()) {
-            int const len = c.Length();
+        int const n = c.Length();
+        int kept = 0;
+        for (int i = 0; i < n; ++i) {
+            int const len = kept + n - i;
             OffsetSegLegacy& s = *c[i];
+            bool fold = false;
             if (s.legKind == 3) {
-                int const pi = (i + len - 1) % len;
-                OffsetSegLegacy& prev = *c[pi];
-                if (pi != i && prev.legKind != 1 &&
-                    static_cast<double>(Base::CalcConnectAngle(prev, s)) < c_foldAngle) {
-                    prev.ChangeP(prev.Count() - 1, s.PC(s.Count() - 1));
-                    prev.RefreshBox();
-                    DeleteAt(c, i);
-                    continue;
+                // The piece before it; the chunk's last one before the first.
+                OffsetSegLegacy* prev = kept > 0 ? c[kept - 1] : (len > 1 ? c[n - 1] : nullptr);
+                if (prev != nullptr && prev->legKind != 1 &&
+                    static_cast<double>(Base::CalcConnectAngle(*prev, s)) < c_foldAngle) {
+                    prev->ChangeP(prev->Count() - 1, s.PC(s.Count() - 1));
+                    prev->RefreshBox();
+                    fold = true;
                 }
             } else if (s.legKind == 2) {
-                int const ni = (i + 1) % len;
-                OffsetSegLegacy& next = *c[ni];
-                if (ni != i && next.legKind != 1 &&
-                    static_cast<double>(Base::CalcConnectAngle(s, next)) < c_foldAngle) {
-                    next.ChangeP(0, s.PC(0));
-                    next.RefreshBox();
-                    DeleteAt(c, i);
-                    continue;
+                // The piece after it; the chunk's first one after the last.
+                OffsetSegLegacy* next = i + 1 < n ? c[i + 1] : (kept > 0 ? c[0] : nullptr);
+                if (next != nullptr && next->legKind != 1 &&
+                    static_cast<double>(Base::CalcConnectAngle(s, *next)) < c_foldAngle) {
+                    next->ChangeP(0, s.PC(0));
+                    next->RefreshBox();
+                    fold = true;
                 }
             }
-            ++i;
+            if (fold)
+                delete c.m_items[i];
+            else
+                c.m_items[kept++] = c.m_items[i];
         }
+        c.m_count = kept;
     }
 }
 

@@ -187,6 +187,8 @@ void RefineDataCell<T>::AllocAdaptiveKnotT(Nurbs<T> const& model, T angle, T rat
             BKnot<T> const& k0 = *s0->Knot();
             int const spans = std::max(1, k0.Count() - 2 * k0.Degree() - 1);
             std::unique_ptr<BaseSegment<T>> c;
+            // The parameters the corners asked for, before the ratio pulls them.
+            DynamicArray<T> found;
             // The passes are bounded: a corner that no knot can flatten would keep the row
             // from ever settling, and every pass at most doubles the knots.
             for (int pass = 0; pass < RefineNurbs<T>::c_max_row_passes; ++pass) {
@@ -214,10 +216,16 @@ void RefineDataCell<T>::AllocAdaptiveKnotT(Nurbs<T> const& model, T angle, T rat
                 BaseSegment<T> const& cs = c ? *c : *s0;
                 BKnot<T> const* ck = cs.Knot();
                 if (!ck) break;
-                int const before = P.Length();
-                for (int k = 0; k < I.Length(); ++k) P.Add(ck->Iter5IsoT(I[k], cs.m_closed), 16);
-                KeepInnerDistinct(P, s0->StartT(), s0->EndT());
-                if (P.Length() == before) break;
+                int const before = found.Length();
+                for (int k = 0; k < I.Length(); ++k)
+                    found.Add(ck->Iter5IsoT(I[k], cs.m_closed), 16);
+                KeepInnerDistinct(found, s0->StartT(), s0->EndT());
+                if (found.Length() == before) break;
+                // The ratio pulls what the corners asked for once, as on a single segment.
+                // Pulling the pulled knots again on every pass would move every knot of the
+                // row whenever one corner anywhere asked for one more, and the moved knots
+                // would raise new corners far from it.
+                P = found;
                 k0.CalcUniformRangeRefineT(P, ratio);
                 KeepInnerDistinct(P, s0->StartT(), s0->EndT());
                 if (P.Length() > RefineNurbs<T>::c_max_row_knots_per_span * spans) break;

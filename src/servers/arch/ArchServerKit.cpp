@@ -347,6 +347,11 @@ Tag* ArchPortAxisTag() {
 char const* const c_arch_paxis_names[7] = {"Right",  "Top",  "Front", "Left",
                                            "Bottom", "Back", nullptr};
 
+void ArchSetGroundAxis(int v) {
+    if (Tag* t = ArchPortAxisTag())
+        if (int* p = t->IntDirt()) *p = RoofAxisIndex(v);
+}
+
 void* ArchGetGround(unsigned long id) {
     return id == e_CtlViewport ? ServerTagInt(ArchPortAxisTag()) : nullptr;
 }
@@ -355,11 +360,6 @@ bool ArchSetGround(unsigned long id, void* value) {
     if (id != e_CtlViewport) return false;
     ServerRowStore(c_arch_row_viewport, ArchPortAxisTag(), value);
     return true;
-}
-
-void ArchSetGroundAxis(int v) {
-    if (Tag* t = ArchPortAxisTag())
-        if (int* p = t->IntDirt()) *p = RoofAxisIndex(v);
 }
 
 int ArchGroundAxis() {
@@ -382,14 +382,6 @@ void ArchWriteRailing(RailingObj& railing) {
 
 // ---- Library shapes ----------------------------------------------------------------------------
 
-namespace {
-
-int s_arch_instances = 0;
-// The legacy block's "Shape Instances" switch.
-constexpr std::size_t c_arch_off_instances = 2040;
-
-} // namespace
-
 CShapeLibrary* ArchMakeLibrary(Elements& sink, std::size_t recordOffset) {
     return ServerMakeLibrary(sink, &recordOffset, 1, 0);
 }
@@ -399,15 +391,4 @@ char const* const c_arch_instances_names[3] = {"polygons", "instances", nullptr}
 int ArchShapeInstances() {
     OptLeg const* leg = options.m_obj;
     return leg != nullptr ? leg->Int32(c_arch_off_instances) : 0;
-}
-
-void* ArchGetInstances() {
-    if (options.m_obj == nullptr) return nullptr;
-    s_arch_instances = ArchShapeInstances();
-    return &s_arch_instances;
-}
-
-void ArchSetInstances(void const* value) {
-    if (OptLeg* leg = options.m_obj; leg != nullptr && value != nullptr)
-        leg->SetInt32(c_arch_off_instances, ArchValueInt(value) != 0 ? 1 : 0);
 }

@@ -281,7 +281,7 @@ void ArchReadSelected(LwElements& primary, HostId type, st_MeshEditOp* op);
 // CSys::AllocRCSysInLeft (0 to 5). The stored value is taken (v + 8) mod 8 as the panels store
 // it; the two remainders that name no view (6 and 7) fold to 1, the top view.
 int ArchGroundAxis();
-// Stores a "Ground Viewport" choice into "PortAxis", folded as ArchGroundAxis folds it.
+// Stores a "Ground Viewport" entry into "PortAxis", folded as ArchGroundAxis folds it.
 void ArchSetGroundAxis(int v);
 // The "PortAxis" tag itself (the "Ground Viewport" control's value); null before start-up.
 Tag* ArchPortAxisTag();
@@ -291,6 +291,10 @@ Tag* ArchPortAxisTag();
 // value or null for another id; Set whether the id was one of them.
 inline constexpr ServerRow c_arch_row_viewport =
     RowPop(e_CtlViewport, "Ground Viewport").Names(c_arch_paxis_names);
+// The railing's: the entry handed on as chosen to ArchSetGroundAxis, which stores it as the
+// axis readers fold it (ArchGroundAxis).
+inline constexpr ServerRow c_arch_row_railing_viewport =
+    c_arch_row_viewport.Fold(ServerFold::Entry);
 void* ArchGetGround(unsigned long id);
 bool ArchSetGround(unsigned long id, void* value);
 
@@ -305,15 +309,14 @@ void ArchWriteRailing(RailingObj& railing);
 // rooted at the global "PresetPath", with its first descriptor current and read.
 CShapeLibrary* ArchMakeLibrary(Elements& sink, std::size_t recordOffset);
 
-// "Shape Instances" (0x8647): the legacy block's switch that the element, furniture, fence and
-// window-and-door tools share (0 polygons, 1 instances). Get answers its live copy; Set stores
-// 0 or 1 and answers whether the id was it.
+// "Shape Instances" (0x8647): the legacy block's choice that the element, furniture, fence and
+// window-and-door tools share (0 polygons, 1 instances), at its byte offset.
 inline constexpr unsigned long c_arch_ctl_instances = 0x8647;
+inline constexpr std::size_t c_arch_off_instances = 2040;
 int ArchShapeInstances();
-void* ArchGetInstances();
-void ArchSetInstances(void const* value);
 // The names of its choice, null-ended.
 extern char const* const c_arch_instances_names[3];
-// Its row (served by ArchGetInstances and ArchSetInstances from the server's own code).
+// Its row: the frame reads and stores the field by the choice rule.
 inline constexpr ServerRow c_arch_row_instances =
-    RowChoice(c_arch_ctl_instances, "Shape Instances").Names(c_arch_instances_names);
+    RowChoice(c_arch_ctl_instances, "Shape Instances", AtLeg(c_arch_off_instances))
+        .Names(c_arch_instances_names);

@@ -24,8 +24,6 @@ void* ElementHndPos(VectorTool& t, Hnd* h) {
 // The two points, the instances switch and the library block.
 void* ElementGetOwn(st_ElementData& d, unsigned long id) {
     switch (id) {
-    case c_arch_ctl_instances:
-        return ArchGetInstances();
     case e_ElementCtlStart:
         return ElementHndPos(*d.tool, d.tool->m_pivotHnd.m_obj);
     case e_ElementCtlEnd:
@@ -38,9 +36,6 @@ void* ElementGetOwn(st_ElementData& d, unsigned long id) {
 bool ElementSetOwn(st_ElementData& d, unsigned long id, void* value) {
     VectorTool& t = *d.tool;
     switch (id) {
-    case c_arch_ctl_instances:
-        ArchSetInstances(value);
-        return true;
     case e_ElementCtlStart:
     case e_ElementCtlEnd:
         if (value != nullptr) {

@@ -87,8 +87,6 @@ void* FenceGetOwn(st_FenceData& d, unsigned long id) {
         return &s_fence_ints[s];
     }
     switch (id) {
-    case c_arch_ctl_instances:
-        return ArchGetInstances();
     case e_FenceCtlFenceDepth:
     case e_FenceCtlColumnDepth: {
         bool const column = id == e_FenceCtlColumnDepth;
@@ -111,9 +109,6 @@ bool FenceSetOwn(st_FenceData& d, unsigned long id, void* value) {
         return true;
     }
     switch (id) {
-    case c_arch_ctl_instances:
-        ArchSetInstances(value);
-        return true;
     case e_FenceCtlFenceDepth:
     case e_FenceCtlColumnDepth: {
         double v = ArchValueDouble(value);

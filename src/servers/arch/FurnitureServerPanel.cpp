@@ -35,8 +35,6 @@ void* FurnitureGetOwn(st_FurnitureData& d, unsigned long id) {
     void* v = nullptr;
     if (ServerRectGet(*d.tool, c_furniture_rect, id, v)) return v;
     switch (id) {
-    case c_arch_ctl_instances:
-        return ArchGetInstances();
     case e_FurnCtlShowDim:
         s_furniture_show_dim = FurnitureShowDim();
         return &s_furniture_show_dim;
@@ -48,9 +46,6 @@ void* FurnitureGetOwn(st_FurnitureData& d, unsigned long id) {
 bool FurnitureSetOwn(st_FurnitureData& d, unsigned long id, void* value) {
     if (ServerRectSet(*d.tool, SSlave<Cell>(), c_furniture_rect, id, value)) return true;
     switch (id) {
-    case c_arch_ctl_instances:
-        ArchSetInstances(value);
-        return true;
     case e_FurnCtlShowDim:
         FurnitureSetShowDim(ArchValueInt(value) != 0 ? 1 : 0);
         return true;

@@ -114,8 +114,8 @@ inline constexpr auto c_railing_rows = [] {
     return std::array<ServerRow, 38>{{
         c_server_row_sketch,
         c_server_row_surface,
-        RowPop(e_CtlViewport, "Ground Viewport").Names(c_arch_paxis_names).EndsGroup(),
-        RowPop(e_RailCtlPreset, "Railing Preset").Popup(&railing_popupcount, &railing_popupname),
+        c_arch_row_railing_viewport.EndsGroup(),
+        RowPop(e_RailCtlPreset, "Railing Preset").Popup(&railing_popupcount, &railing_popupname).Fold(ServerFold::Entry),
         RowLength(e_RailCtlHigh, "High", at(R::e_High)).Fold(s),
         RowLength(e_RailCtlLow, "Low", at(R::e_Low)).Fold(s),
         RowLength(e_RailCtlOffset, "Offset", at(R::e_Offset)).Fold(s).EndsGroup(),

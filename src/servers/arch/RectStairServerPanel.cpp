@@ -27,7 +27,7 @@ constexpr auto c_rect_stair_rows = ServerRowsOf(
     c_stair_row_step_snap,
     c_stair_block_rows,
     RowChoice(e_RectStairCtlMode, "Rect Mode").Names(c_rect_stair_mode_names),
-    RowPop(e_CtlSizePreset, "Size Preset").Popup(&rectstarsize_popupcount, &rectstarsize_popupname),
+    RowPop(e_CtlSizePreset, "Size Preset").Popup(&rectstarsize_popupcount, &rectstarsize_popupname).Fold(ServerFold::Entry),
     RowLength(e_RectStairCtlWidth, "Width"),
     RowLength(e_RectStairCtlLength, "Length"),
     RowChoice(e_RectStairCtl2D3D, "", AtTool(CsTool::e_DepthType)).Names(c_stair_dim_names),

@@ -29,7 +29,7 @@ constexpr auto c_roof_rect_rows = ServerRowsOf(
     c_server_row_surface.EndsGroup(),
     c_arch_roof_rows,
     RowChoice(e_RoofRectCtlBaseMode, "Base Mode").Names(c_roof_rect_base_names),
-    RowPop(e_CtlSizePreset, "Size Preset").Popup(&rectroofsize_popupcount, &rectroofsize_popupname),
+    RowPop(e_CtlSizePreset, "Size Preset").Popup(&rectroofsize_popupcount, &rectroofsize_popupname).Fold(ServerFold::Entry),
     RowLength(e_RoofRectCtlWidth, "Width").Least(0),
     RowLength(e_RoofRectCtlHeight, "Height").Least(0).EndsGroup(),
     c_server_uv_rows,

@@ -40,13 +40,13 @@ constexpr std::array<ServerRow, 4> ShinglesLibRows() {
 
 // clang-format off
 constexpr auto c_shingles_rows = ServerRowsOf(
-    RowPop(c_shinglePresetPopupId, "Preset").Popup(&PopCnt_preset_P, &PopFnc_preset_P),
+    RowPop(c_shinglePresetPopupId, "Preset").Popup(&PopCnt_preset_P, &PopFnc_preset_P).Fold(ServerFold::Entry),
     RowButton(c_shingleSaveId, "Save").Click(&Btn_savePreset_P),
     RowButton(c_shingleDeleteId, "Delete").Click(&Btn_delPreset_P),
-    RowPop(c_shingleLibraryPopupId, "Library").Popup(&PopCnt_dir_P, &PopFnc_dir_P),
+    RowPop(c_shingleLibraryPopupId, "Library").Popup(&PopCnt_dir_P, &PopFnc_dir_P).Fold(ServerFold::Entry),
     RowButton(c_shingleNewLibId, "New").Click(&Btn_newlib_P),
     RowButton(c_shingleDelLibId, "Delete").Click(&Btn_dellib_P).EndsGroup(),
-    RowPop(e_ShinglesCtlShapeList, "Shape List").Popup(&PopCnt_ToolList, &PopFnc_ToolList),
+    RowPop(e_ShinglesCtlShapeList, "Shape List").Popup(&PopCnt_ToolList, &PopFnc_ToolList).Fold(ServerFold::Entry),
     RowButton(e_ShinglesCtlListAdd, "add").Click(&Btn_ToolList_Add),
     RowButton(e_ShinglesCtlListReplace, "Replace").Click(&Btn_ToolList_Replace),
     RowButton(e_ShinglesCtlListRemove, "Remove").Click(&Btn_ToolList_Remove).EndsGroup(),

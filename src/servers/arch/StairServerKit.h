@@ -105,7 +105,7 @@ inline constexpr std::array<ServerRow, 11> c_stair_block_rows{{
     RowLength(e_StairCtlThickness, "Step Thickness", AtOptSet(Opt::e_Steps, StepsOpt::e_Thickness)).When(&StairShownTreads),
     RowLength(e_StairCtlStepOffset, "Step Depth Offset", AtOptSet(Opt::e_Steps, StepsOpt::e_StepOffset)).Fold(ServerFold::Signed).When(&StairShownTreads).EndsGroup(),
     RowPop(e_StairCtlRail, "Railing", AtOptSet(Opt::e_Steps, StepsOpt::e_Rail)).Names(c_stair_rail_names).Stores(5).When(&StairShownSolid),
-    RowPop(e_StairCtlRailPreset, "Railing Preset").Popup(&railing_popupcount, &railing_popupname),
+    RowPop(e_StairCtlRailPreset, "Railing Preset").Popup(&railing_popupcount, &railing_popupname).Fold(ServerFold::Entry),
     RowLength(e_StairCtlRailHigh, "High", AtOptSet(Opt::e_Railing, RailingOpt::e_High)).Fold(ServerFold::Signed).When(&StairShownRailHigh),
     RowLength(e_StairCtlRailLow, "Low", AtOptSet(Opt::e_Railing, RailingOpt::e_Low)).Fold(ServerFold::Signed).When(&StairShownRailLow),
     RowLength(e_StairCtlRailOffset, "Offset", AtOptSet(Opt::e_Railing, RailingOpt::e_Offset)).Fold(ServerFold::Signed).When(&StairShownRailHigh).EndsGroup(),

@@ -48,7 +48,7 @@ constexpr auto c_wall_rows = ServerRowsOf(
     RowFlag(e_WallCtlSideSurf, "Side Surfaces", AtOptSet(Opt::e_Wall, WallObjOpt::e_CustSurf)),
     c_server_row_bool_mode.EndsGroup(),
     RowChoice(e_WallCtlSide, "Side", AtTool(NetTool::e_Side)).Names(c_wall_side_names).Then(&WallSideTaken),
-    RowPop(e_WallCtlWidthPreset, "Width preset").Popup(&wallsize_popupcount, &wallsize_popupname),
+    RowPop(e_WallCtlWidthPreset, "Width preset").Popup(&wallsize_popupcount, &wallsize_popupname).Fold(ServerFold::Entry),
     RowLength(e_WallCtlWidth, "Width", AtTool(NetTool::e_Width)).Fold(ServerFold::Abs),
     RowChoice(e_WallCtl2D3D, "", AtTool(CsTool::e_DepthType)).Names(c_wall_dim_names),
     RowLength(e_WallCtlHeight, "Height", AtTool(CsTool::e_Depth)).Fold(ServerFold::Signed).When(&WallIs3D).EndsGroup(),

@@ -49,7 +49,7 @@ constexpr auto c_windoor_rows = ServerRowsOf(
     RowLength(e_WinDoorCtlOffset, "Offset").Fold(ServerFold::Signed),
     RowButton(e_WinDoorCtlRotate, "Rotate Shape 90").Click(&BtnWinDoorRot90),
     c_server_lib_block_rows,
-    RowPop(e_CtlSizePreset, "Size Preset").Popup(&windoorsize_popupcount, &windoorsize_popupname),
+    RowPop(e_CtlSizePreset, "Size Preset").Popup(&windoorsize_popupcount, &windoorsize_popupname).Fold(ServerFold::Entry),
     RowLength(e_WinDoorCtlWidth, "Width").Least(0),
     RowLength(e_WinDoorCtlHeight, "Height").Least(0).EndsGroup(),
     RowPosition(e_WinDoorCtlCenter, "Center").EndsGroup(),
@@ -131,8 +131,6 @@ void* WinDoorGetOwn(st_WinDoorData& d, unsigned long id) {
     void* v = nullptr;
     if (ServerRectGet(*d.tool, c_windoor_rect, id, v)) return v;
     switch (id) {
-    case e_WinDoorCtlInstances:
-        return ArchGetInstances();
     case e_WinDoorCtlEnableLayers:
         s_windoor_int = ServerPrimLegInt(WinDoorLeg::c_enableLayers);
         return &s_windoor_int;
@@ -173,9 +171,6 @@ bool WinDoorSetOwn(st_WinDoorData& d, unsigned long id, void* value) {
     if (ServerRectSet(t, size, c_windoor_rect, id, value)) return true;
     int const in = ArchValueInt(value);
     switch (id) {
-    case e_WinDoorCtlInstances:
-        ArchSetInstances(value);
-        return true;
     case e_WinDoorCtlEnableLayers:
     case e_WinDoorCtlLayer:
     case e_WinDoorCtlLayerActive:

@@ -54,7 +54,7 @@ constexpr auto c_box_rows = ServerRowsOf(
     c_server_lib_block_rows,
     RowChoice(e_BoxCtlBaseMode, "Base Mode").Names(c_box_base_names),
     RowPosition(e_BoxCtlCenter, "Center"),
-    RowPop(e_CtlSizePreset, "Size Preset").Popup(&boxsize_popupcount, &boxsize_popupname),
+    RowPop(e_CtlSizePreset, "Size Preset").Popup(&boxsize_popupcount, &boxsize_popupname).Fold(ServerFold::Entry),
     RowLength(e_BoxCtlWidth, "Width").Least(0),
     RowLength(e_BoxCtlHeight, "Height").Least(0),
     RowChoice(e_BoxCtl2D3D, "", AtTool(CsTool::e_DepthType)).Names(c_box_dim_names),

@@ -43,7 +43,7 @@ constexpr auto c_rectangle_rows = ServerRowsOf(
     c_server_lib_block_rows,
     RowChoice(e_RectangleCtlBaseMode, "Base Mode").Names(c_rectangle_base_names),
     RowPosition(e_RectangleCtlCenter, "Center"),
-    RowPop(e_CtlSizePreset, "Size Preset").Popup(&rectsize_popupcount, &rectsize_popupname),
+    RowPop(e_CtlSizePreset, "Size Preset").Popup(&rectsize_popupcount, &rectsize_popupname).Fold(ServerFold::Entry),
     RowLength(e_RectangleCtlWidth, "Width").Least(0),
     RowLength(e_RectangleCtlHeight, "Height").Least(0).EndsGroup(),
     RowFlag(e_RectangleCtlShowDim, "Show Dimension", AtOptSet(Opt::e_Rect, RectObjOpt::e_ShowDim)));

@@ -62,10 +62,8 @@ void* ArchLibGetOwn(st_ARCHLIB& d, unsigned long id) {
 
 bool ArchLibSetOwn(st_ARCHLIB& d, unsigned long id, void* value) {
     if (id == e_ArchLibCtlSubtype) {
-        // A pop-up's rule: wrapped into the current type's subtypes (0 when it has none).
-        if (value != nullptr)
-            d.tool->m_subtype =
-                ServerWrapChoice(*static_cast<int*>(value), get_subtype_count(nullptr));
+        // Wrapped by the row into the current type's subtypes (0 when it has none).
+        if (value != nullptr) d.tool->m_subtype = *static_cast<int*>(value);
         return true;
     }
     return ServerSetLib(d.lib, id, value);

@@ -211,7 +211,8 @@ constexpr auto c_caphole_rows = ServerRowsOf(
     RowChoice(e_CapHoleCtlType, "Polygons type", AtLeg(CapHoleLeg::c_type)).Names(c_caphole_type_names),
     RowAngle(e_CapHoleCtlPlanarity, "Max non-planarity", AtLeg(CapHoleLeg::c_planarity)).Least(0).EndsGroup(),
     RowFlag(e_CapHoleCtlAutoSurface, "Auto Surface", AtLeg(CapHoleLeg::c_auto_surface)),
-    RowPop(e_CapHoleCtlSurface, "Surface").Popup(&get_surfcount, &get_surfname),
+    // The cap faces' own surface (the hole state's name), not the current one.
+    ServerRowSurface(e_CapHoleCtlSurface),
     RowNumber(e_CapHoleCtlTime, "Cap time limit[s]", AtLeg(CapHoleLeg::c_time)).Least(0).EndsGroup(),
     RowOf(ServerKind::Info, e_CapHoleCtlHolePoints, "Hole Points", {}),
     RowOf(ServerKind::Info, e_CapHoleCtlMergedHoles, "After merge Holes", {}),
@@ -237,7 +238,7 @@ void* CapHoleGetOwn(st_CapHoleData& d, unsigned long id) {
     case e_CapHoleCtlAbsDist:
         return &mh.absDist;
     case e_CapHoleCtlSurface:
-        return get_surfindex(mh.capSurface);
+        return ServerSurfaceShown(mh.capSurface);
     case e_CapHoleCtlEdgeCount:
         return CapHoleInfo(d, edges.count);
     case e_CapHoleCtlHolePoints:
@@ -277,7 +278,7 @@ bool CapHoleSetOwn(st_CapHoleData& d, unsigned long id, void* value) {
         return true;
     }
     case e_CapHoleCtlSurface:
-        copyMHName(mh.capSurface, get_surfname(nullptr, *static_cast<int*>(value)));
+        if (char const* name = ServerSurfaceChosen(value)) copyMHName(mh.capSurface, name);
         return true;
     default:
         return false;

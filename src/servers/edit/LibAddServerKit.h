@@ -53,13 +53,15 @@ constexpr ServerRow LibAddShapeTypeRow(std::size_t recordOffset, char const* con
 // names its own functions of the four buttons (OnRow).
 inline constexpr ServerRow c_libadd_row_add = RowButton(e_LibAddCtlAdd, "add shape");
 inline constexpr ServerRow c_libadd_row_thumbs = c_server_lib_block_rows[0];
-inline constexpr ServerRow c_libadd_row_shape =
-    RowPop(c_server_lib_shape, "shape").Popup(&PopCnt_preset_F, &PopFnc_preset_F);
+inline constexpr ServerRow c_libadd_row_shape = RowPop(c_server_lib_shape, "shape")
+                                                    .Popup(&PopCnt_preset_F, &PopFnc_preset_F)
+                                                    .Fold(ServerFold::Entry);
 inline constexpr ServerRow c_libadd_row_rename = RowButton(e_LibAddCtlRename, "rename shape");
 inline constexpr ServerRow c_libadd_row_delete =
     RowButton(e_LibAddCtlDelete, "delete shape").EndsGroup();
-inline constexpr ServerRow c_libadd_row_folder =
-    RowPop(c_server_lib_folder, "library").Popup(&PopCnt_dir_F, &PopFnc_dir_F);
+inline constexpr ServerRow c_libadd_row_folder = RowPop(c_server_lib_folder, "library")
+                                                     .Popup(&PopCnt_dir_F, &PopFnc_dir_F)
+                                                     .Fold(ServerFold::Entry);
 inline constexpr ServerRow c_libadd_row_create = RowButton(e_LibAddCtlCreateLib, "create library");
 inline constexpr ServerRow c_libadd_row_dellib =
     RowButton(e_LibAddCtlDeleteLib, "delete library").EndsGroup();

@@ -65,94 +65,48 @@ void MeasureWarpedFace(MeasureAreaVolume& m, MeasureScratch& w, VectorArray<V3, 
 void MeasureFace(MeasureAreaVolume& m, MeasureScratch& w, VectorArray<V3, double> const& in,
                  DynamicArray<int> const& idx) {
     int const n = idx.Length();
-    V3 const& p0 = in[idx[0]];
+    int const* c = idx.m_buffer;
+    V3 const p0 = in[c[0]];
     if (n == 3) {
-        MeasureTriangle(m, p0, in[idx[1]], in[idx[2]]);
+        MeasureTriangle(m, p0, in[c[1]], in[c[2]]);
         return;
     }
-    V3 normal(0, 0, 0);
-    double volume = 0;
+    double nx = 0, ny = 0, nz = 0;
+    double volume = 0; // six times the face's
     double size = 0;
+    V3 a = in[c[1]];
     for (int k = 1; k + 1 < n; ++k) {
-        V3 const& a = in[idx[k]];
-        V3 const& b = in[idx[k + 1]];
-        normal = normal + (a - p0).Cross(b - p0);
+        V3 const b = in[c[k + 1]];
+        double const ax = a.x - p0.x, ay = a.y - p0.y, az = a.z - p0.z;
+        double const bx = b.x - p0.x, by = b.y - p0.y, bz = b.z - p0.z;
+        nx += ay * bz - az * by;
+        ny += az * bx - ax * bz;
+        nz += ax * by - ay * bx;
         volume += (p0.x * a.y - p0.y * a.x + a.x * b.y - a.y * b.x + b.x * p0.y - b.y * p0.x) *
-                  (p0.z + a.z + b.z) / 6;
-        size = std::max(size, (a - p0).LengthSq());
+                  (p0.z + a.z + b.z);
+        size = std::max(size, ax * ax + ay * ay + az * az);
+        a = b;
     }
-    size = std::sqrt(size);
-    double const twice = normal.Length();
+    double const twice = std::sqrt(nx * nx + ny * ny + nz * nz);
+    // Flat when every corner lies within the tolerance of the plane through the first corner
+    // across the normal: compared as |normal . d| <= tol |normal|, without dividing, and the
+    // tolerance's size only taken when the face is not well within its least.
     bool flat = twice > 0;
     if (flat) {
-        V3 const u = normal * (1.0 / twice);
-        double const tol = 1e-10 * (1 + size);
-        for (int k = 1; k < n && flat; ++k) flat = std::fabs(u.Dot(in[idx[k]] - p0)) <= tol;
+        double off = 0;
+        for (int k = 1; k < n; ++k) {
+            V3 const& p = in[c[k]];
+            off =
+                std::max(off, std::fabs(nx * (p.x - p0.x) + ny * (p.y - p0.y) + nz * (p.z - p0.z)));
+        }
+        flat = off <= 1e-10 * twice || off <= 1e-10 * (1 + std::sqrt(size)) * twice;
     }
     if (!flat) {
         MeasureWarpedFace(m, w, in, idx);
         return;
     }
     m.area += twice / 2;
-    m.volume += volume;
-}
-
-// The edge between points a and b whichever way it is walked.
-std::uint64_t MeasureEdgeKey(int a, int b) {
-    return (std::uint64_t(std::uint32_t(std::min(a, b))) << 32) |
-           std::uint64_t(std::uint32_t(std::max(a, b)));
-}
-
-// Calls f(a, b) for every edge of the boundary of the face's point list idx, from its last
-// point back to its first. An edge from a point back to itself is none, and so is an edge the
-// face walks out and back (the bridge of a face with a hole to its outline, a slit): a face
-// walks its own seams an even number of times, and they bound nothing. An edge walked an odd
-// number of times is one edge of the boundary, given at its first walk.
-template <class F>
-void MeasureEachEdge(DynamicArray<int> const& idx, F&& f) {
-    int const n = idx.Length();
-    // Most faces have a few corners: each edge is compared with the others in place.
-    constexpr int c_small = 16;
-    if (n <= c_small) {
-        std::uint64_t keys[c_small];
-        int a = idx[n - 1];
-        for (int k = 0; k < n; ++k) {
-            keys[k] = a != idx[k] ? MeasureEdgeKey(a, idx[k]) : ~std::uint64_t(0);
-            a = idx[k];
-        }
-        a = idx[n - 1];
-        for (int k = 0; k < n; ++k) {
-            int const b = idx[k];
-            int firstWalk = -1, walks = 0;
-            for (int j = 0; j < n && a != b; ++j)
-                if (keys[j] == keys[k]) {
-                    if (firstWalk < 0) firstWalk = j;
-                    ++walks;
-                }
-            bool const first = firstWalk == k;
-            if (first && walks % 2 == 1) f(a, b);
-            a = b;
-        }
-        return;
-    }
-    // A large face: its edges sorted by key, the walks of each counted.
-    static thread_local std::vector<std::pair<std::uint64_t, int>> edges;
-    edges.clear();
-    int a = idx[n - 1];
-    for (int k = 0; k < n; ++k) {
-        if (a != idx[k]) edges.push_back({MeasureEdgeKey(a, idx[k]), k});
-        a = idx[k];
-    }
-    std::sort(edges.begin(), edges.end());
-    for (std::size_t i = 0; i < edges.size();) {
-        std::size_t j = i;
-        while (j < edges.size() && edges[j].first == edges[i].first) ++j;
-        if ((j - i) % 2 == 1) {
-            int const k = edges[i].second;
-            f(idx[(k + n - 1) % n], idx[k]);
-        }
-        i = j;
-    }
+    m.volume += volume / 6;
 }
 
 // The point list of element e when it is a face the measure takes: at least three points, all
@@ -164,216 +118,6 @@ DynamicArray<int> const* MeasuredFace(Elements& mesh, int e, int np) {
         if (static_cast<unsigned>((*idx)[k]) >= static_cast<unsigned>(np)) return nullptr;
     return idx;
 }
-
-// What a second sweep over the faces knows of their closedness before a face.
-enum class MeasureSeamVerdict { Open, Closed, Unknown };
-
-// The seam of the faces read so far: the edges that only one face has used yet, each with that
-// face. An edge leaves when a second face uses it, so that over faces in a coherent order (the
-// rows of a grid, the strips of a revolved surface) the table holds only the edges between the
-// faces read and those to come, and stays in the cache, where a list of every edge of a large
-// mesh would not. Open addressing with linear probing over one block; an entry leaves by moving
-// the later entries of its run back, so there are no deletion marks. At most limit edges wait:
-// Use reports when one more would have to, and the table is then to be given up.
-class MeasureOpenEdges {
-public:
-    explicit MeasureOpenEdges(std::size_t limit) : m_limit(limit) {
-        m_slots.assign(c_firstSlots, Slot{});
-    }
-
-    // Face uses the edge between points a and b (a != b, both not negative): the edge enters
-    // with the face, or leaves when it waits with another face. False, and nothing changed,
-    // when it would be one edge more than the limit.
-    bool Use(int a, int b, int face) {
-        std::uint64_t const key = Key(a, b);
-        std::size_t s = Home(key);
-        for (;; s = (s + 1) & Mask()) {
-            Slot const& slot = m_slots[s];
-            if (slot.key == key) {
-                if (slot.face != face) Erase(s);
-                return true;
-            }
-            if (slot.key == c_empty) break;
-        }
-        if (m_count == m_limit) return false;
-        if (2 * (m_count + 1) > m_slots.size()) {
-            Grow();
-            s = FreeSlot(key);
-        }
-        m_slots[s] = {key, face, false};
-        ++m_count;
-        return true;
-    }
-
-    bool Empty() const { return m_count == 0; }
-
-    // After the first sweep, before the second. An edge left over waits with the last face that
-    // entered it, and every face after that one to use it was that face: had another come, the
-    // edge would have left. So only the faces before its own can give it a second face (it had
-    // one when a third face entered it again, on an edge of three faces or more), and once the
-    // second sweep has passed its own face, an edge still unconfirmed has none: it is open.
-    void BeginConfirm() {
-        m_left.clear();
-        for (std::size_t s = 0; s < m_slots.size(); ++s) {
-            if (m_slots[s].key == c_empty) continue;
-            m_slots[s].second = false;
-            m_left.push_back({m_slots[s].face, s});
-        }
-        std::sort(m_left.begin(), m_left.end());
-        m_next = 0;
-        m_unconfirmed = m_left.size();
-    }
-    // Face uses the edge between a and b in the second sweep: an edge left over that another
-    // face than its own uses is confirmed.
-    void Confirm(int a, int b, int face) {
-        std::uint64_t const key = Key(a, b);
-        for (std::size_t s = Home(key); m_slots[s].key != c_empty; s = (s + 1) & Mask()) {
-            Slot& slot = m_slots[s];
-            if (slot.key != key) continue;
-            if (slot.face != face && !slot.second) {
-                slot.second = true;
-                --m_unconfirmed;
-            }
-            return;
-        }
-    }
-    // The verdict once the second sweep has passed the faces before face e.
-    MeasureSeamVerdict VerdictBefore(int e) {
-        if (m_unconfirmed == 0) return MeasureSeamVerdict::Closed;
-        for (; m_next < m_left.size() && m_left[m_next].first <= e; ++m_next)
-            if (!m_slots[m_left[m_next].second].second) return MeasureSeamVerdict::Open;
-        return MeasureSeamVerdict::Unknown;
-    }
-
-private:
-    static constexpr std::uint64_t c_empty = ~std::uint64_t(0);
-    static constexpr std::size_t c_firstSlots = 1024; // a power of two
-    struct Slot {
-        std::uint64_t key = c_empty;
-        int face = -1;
-        bool second = false; // confirmed in the second sweep
-    };
-
-    // The edge as its lower and its higher point; never c_empty, as a point index is below
-    // 2^31.
-    static std::uint64_t Key(int a, int b) { return MeasureEdgeKey(a, b); }
-    std::size_t Mask() const { return m_slots.size() - 1; }
-    std::size_t Home(std::uint64_t key) const {
-        // Fibonacci hashing: the high bits of the product spread neighbouring point indexes.
-        return std::size_t((key * 0x9E3779B97F4A7C15ull) >> m_shift);
-    }
-    // The first empty slot from the home of a key that is not in the table.
-    std::size_t FreeSlot(std::uint64_t key) const {
-        std::size_t s = Home(key);
-        while (m_slots[s].key != c_empty) s = (s + 1) & Mask();
-        return s;
-    }
-    // Empties slot s: each later entry of the run whose home is not between the hole and
-    // itself moves back into the hole, so that every entry stays reachable from its home.
-    void Erase(std::size_t s) {
-        for (std::size_t j = s;;) {
-            j = (j + 1) & Mask();
-            if (m_slots[j].key == c_empty) break;
-            if (((j - Home(m_slots[j].key)) & Mask()) >= ((j - s) & Mask())) {
-                m_slots[s] = m_slots[j];
-                s = j;
-            }
-        }
-        m_slots[s] = Slot{};
-        --m_count;
-    }
-    void Grow() {
-        std::vector<Slot> old(2 * m_slots.size());
-        old.swap(m_slots);
-        --m_shift;
-        for (Slot const& slot : old)
-            if (slot.key != c_empty) m_slots[FreeSlot(slot.key)] = slot;
-    }
-
-    std::size_t m_limit;
-    std::vector<Slot> m_slots;
-    std::size_t m_count = 0;
-    int m_shift = 64 - 10;                           // 64 less log2 of c_firstSlots
-    std::vector<std::pair<int, std::size_t>> m_left; // the edges left over: face, slot
-    std::size_t m_next = 0;                          // the first of m_left not yet passed
-    std::size_t m_unconfirmed = 0;
-};
-
-// Whether every edge of the faces has a second face, once their first sweep has left the seam
-// in the table: closed when no edge is left over, else a second sweep (see BeginConfirm) that
-// stops as soon as it knows.
-bool MeasureSeamClosed(MeasureOpenEdges& seam, Elements& mesh, int np) {
-    if (seam.Empty()) return true;
-    seam.BeginConfirm();
-    int const count = mesh.ElemCount();
-    for (int e = 0; e < count; ++e) {
-        MeasureSeamVerdict const verdict = seam.VerdictBefore(e);
-        if (verdict != MeasureSeamVerdict::Unknown) return verdict == MeasureSeamVerdict::Closed;
-        DynamicArray<int> const* idx = MeasuredFace(mesh, e, np);
-        if (idx == nullptr) continue;
-        MeasureEachEdge(*idx, [&seam, e](int a, int b) { seam.Confirm(a, b, e); });
-    }
-    return seam.VerdictBefore(count) == MeasureSeamVerdict::Closed;
-}
-
-// Every edge of the faces by its lower point, for faces whose seam outgrew the table (faces in
-// no coherent order, or faces that share few edges): one list, gathered by a counting sort.
-class MeasureEdgeList {
-public:
-    MeasureEdgeList(int np, int count) {
-        m_from.assign(std::size_t(std::max(np, 0)) + 1, 0);
-        // Room for the edges of quads at once (most meshes; a larger face makes it grow).
-        m_edges.reserve(4 * std::size_t(std::max(count, 0)));
-    }
-
-    // The edges of face e.
-    void Add(DynamicArray<int> const& idx, int e) {
-        MeasureEachEdge(idx, [this, e](int a, int b) {
-            int const lo = std::min(a, b);
-            m_edges.push_back({lo, std::max(a, b), e});
-            ++m_from[std::size_t(lo) + 1];
-        });
-    }
-
-    // Whether every edge is used by a second face; the edges of each point are compared within
-    // its few.
-    bool Closed(int np) {
-        std::vector<int>& from = m_from;
-        for (int p = 0; p < np; ++p) from[std::size_t(p) + 1] += from[std::size_t(p)];
-        struct Other {
-            int hi, face;
-            bool operator<(Other const& o) const { return hi != o.hi ? hi < o.hi : face < o.face; }
-        };
-        std::vector<Other> byLo(m_edges.size());
-        {
-            std::vector<int> at(from.begin(), from.end() - 1);
-            for (Edge const& e : m_edges)
-                byLo[std::size_t(at[std::size_t(e.lo)]++)] = {e.hi, e.face};
-        }
-        for (int p = 0; p < np; ++p) {
-            auto const b = byLo.begin() + from[std::size_t(p)];
-            auto const e = byLo.begin() + from[std::size_t(p) + 1];
-            // A point is the lower point of a few edges: an insertion sort is the quickest.
-            for (auto i = b + 1; i < e; ++i)
-                for (auto j = i; j > b && *j < *(j - 1); --j) std::swap(*j, *(j - 1));
-            for (auto i = b; i != e;) {
-                auto j = i;
-                bool second = false;
-                for (; j != e && j->hi == i->hi; ++j) second = second || j->face != i->face;
-                if (!second) return false;
-                i = j;
-            }
-        }
-        return true;
-    }
-
-private:
-    struct Edge {
-        int lo, hi, face;
-    };
-    std::vector<Edge> m_edges;
-    std::vector<int> m_from; // per point: how many edges it is the lower point of, then offsets
-};
 
 // A measurement is read to the last digit the user asks for, which the segments' length cache
 // does not reach on curved segments: a straight segment is its chord, a curved one measured by
@@ -395,35 +139,15 @@ double MeasureSegLength(BaseSegment<double>& seg) {
 MeasureAreaVolume MeasureFaces(Elements& mesh, int seamLimit) {
     MeasureAreaVolume m;
     MeasureScratch w;
-    MeasureOpenEdges seam(std::size_t(std::max(seamLimit, 0)));
-    int const count = mesh.ElemCount();
     int const np = mesh.InPntCount();
-    // One pass over the faces' corners: each face is measured and its edges paired off, while
-    // the edges waiting for their second face fit the table.
-    bool fits = true;
-    int e = 0;
-    for (; e < count && fits; ++e) {
-        DynamicArray<int> const* idx = MeasuredFace(mesh, e, np);
-        if (idx == nullptr) continue;
-        MeasureFace(m, w, mesh.m_inPnts, *idx);
-        MeasureEachEdge(*idx, [&](int a, int b) { fits = fits && seam.Use(a, b, e); });
-    }
-    if (fits) {
-        m.closed = MeasureSeamClosed(seam, mesh, np);
-        return m;
-    }
-    // The seam outgrew the table: the faces measured so far give their edges again, and the
-    // rest are measured with every edge gathered.
-    MeasureEdgeList edges(np, count);
-    for (int f = 0; f < e; ++f)
-        if (DynamicArray<int> const* idx = MeasuredFace(mesh, f, np)) edges.Add(*idx, f);
-    for (; e < count; ++e) {
-        DynamicArray<int> const* idx = MeasuredFace(mesh, e, np);
-        if (idx == nullptr) continue;
-        MeasureFace(m, w, mesh.m_inPnts, *idx);
-        edges.Add(*idx, e);
-    }
-    m.closed = edges.Closed(np);
+    // One pass over the faces' corners: each face is measured as its edges are paired off.
+    m.closed =
+        MeasureClosedFaces(mesh.ElemCount(), np, seamLimit, [&](int e, bool first, auto&& edge) {
+            DynamicArray<int> const* idx = MeasuredFace(mesh, e, np);
+            if (idx == nullptr) return;
+            if (first) MeasureFace(m, w, mesh.m_inPnts, *idx);
+            MeasureEachEdge(idx->m_buffer, idx->Length(), edge);
+        });
     return m;
 }
 

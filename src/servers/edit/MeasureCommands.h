@@ -16,6 +16,7 @@
 // Host user-interface thread only.
 
 #include "hostsdk/ModuleDescriptor.h"
+#include "servers/edit/MeasureEdges.h"
 
 class Elements;
 
@@ -30,10 +31,8 @@ struct MeasureAreaVolume {
     bool closed = true;
 };
 // The faces are read in one pass, their edges paired off as they come; seamLimit is the most
-// edges kept waiting for their second face. Faces whose order leaves more waiting (no
-// coherence, or faces that share few points) are measured on with all their edges gathered
-// instead. Every limit gives the same result; the default keeps the table in the cache.
-inline constexpr int c_measureSeamLimit = 1 << 16;
+// edges kept waiting for their second face (see MeasureClosedFaces). Every limit gives the
+// same result.
 MeasureAreaVolume MeasureFaces(Elements& mesh, int seamLimit = c_measureSeamLimit);
 // The total arc length of the curves of a mesh.
 double MeasureCurves(Elements& mesh);

@@ -56,20 +56,24 @@ inline constexpr long c_server_lib_area_style =
 inline constexpr std::array<ServerRow, 4> c_server_lib_block_rows{{
     ServerRow{c_server_lib_thumbs, "dThumbnail", ServerKind::Thumbnail}.Area(
         &DrawFunc_libthumb_F, &ZoomFunc_libthumb_F, c_server_lib_area_style),
-    ServerRow{c_server_lib_shape, "Shape", ServerKind::PopChoice}.Popup(&PopCnt_preset_F,
-                                                                        &PopFnc_preset_F),
-    ServerRow{c_server_lib_folder, "Library", ServerKind::PopChoice}.Popup(&PopCnt_dir_F,
-                                                                           &PopFnc_dir_F),
+    ServerRow{c_server_lib_shape, "Shape", ServerKind::PopChoice}
+        .Popup(&PopCnt_preset_F, &PopFnc_preset_F)
+        .Fold(ServerFold::Entry),
+    ServerRow{c_server_lib_folder, "Library", ServerKind::PopChoice}
+        .Popup(&PopCnt_dir_F, &PopFnc_dir_F)
+        .Fold(ServerFold::Entry),
     ServerRow{c_server_lib_rows, "preview rows", ServerKind::Count}.Range(1).EndsGroup(),
 }};
 // The same block on the panel's second library (glv.thumbLib2), at the ids plus one.
 inline constexpr std::array<ServerRow, 4> c_server_lib_second_block_rows{{
     ServerRow{c_server_lib_thumbs + 1, "dThumbnail", ServerKind::Thumbnail}.Area(
         &DrawFunc_libthumb_F2, &ZoomFunc_libthumb_F2, c_server_lib_area_style),
-    ServerRow{c_server_lib_shape + 1, "Shape", ServerKind::PopChoice}.Popup(&PopCnt_preset_F2,
-                                                                            &PopFnc_preset_F2),
-    ServerRow{c_server_lib_folder + 1, "Library", ServerKind::PopChoice}.Popup(&PopCnt_dir_F2,
-                                                                               &PopFnc_dir_F2),
+    ServerRow{c_server_lib_shape + 1, "Shape", ServerKind::PopChoice}
+        .Popup(&PopCnt_preset_F2, &PopFnc_preset_F2)
+        .Fold(ServerFold::Entry),
+    ServerRow{c_server_lib_folder + 1, "Library", ServerKind::PopChoice}
+        .Popup(&PopCnt_dir_F2, &PopFnc_dir_F2)
+        .Fold(ServerFold::Entry),
     ServerRow{c_server_lib_rows + 1, "preview rows", ServerKind::Count}.Range(1).EndsGroup(),
 }};
 bool ServerIsLibCtl(unsigned long id);

@@ -52,7 +52,7 @@ std::vector<st_XPanelControl> ServerRowControls(ServerRows rows) {
     return out;
 }
 
-std::vector<void*> ServerRowHints(ServerRows rows, std::span<void* const> extra) {
+std::vector<void*> ServerRowHints(ServerRows rows, ServerPanelHints const& panel) {
     std::vector<void*> out;
     for (ServerRow const& r : rows) {
         void* const id = ServerHintWord(r.id);
@@ -85,8 +85,11 @@ std::vector<void*> ServerRowHints(ServerRows rows, std::span<void* const> extra)
             if (r.endsGroup) out.push_back(ServerHintWord(r.id));
         out.push_back(nullptr);
     }
-    // The extra hints last: a list of them may end with the 0 of the whole list.
-    out.insert(out.end(), extra.begin(), extra.end());
+    if (panel.title != nullptr)
+        out.insert(out.end(), {ServerHintWord(VH_XPHINT_TITLE), ServerHintPtr(panel.title)});
+    if (panel.change != nullptr)
+        out.insert(out.end(),
+                   {ServerHintWord(VH_XPHINT_CHANGE_FUNC), ServerHintFunc(panel.change)});
     out.push_back(nullptr);
     return out;
 }
@@ -135,25 +138,16 @@ bool RowIsInt(ServerKind k) {
            k == ServerKind::Count;
 }
 
-// The number of values a choice row stores: its Stores, else the count of its names.
-int RowChoiceCount(ServerRow const& r) {
+// The number of values a choice row stores: its Stores, else the count of its names, else
+// what its pop-up's count function answers for inst; -1 for a pop-up counted by its function
+// without an instance.
+int RowChoiceCount(ServerRow const& r, void* inst) {
     if (r.stores > 0) return r.stores;
     int n = 0;
     if (r.names != nullptr)
         while (r.names[n] != nullptr) ++n;
+    if (n == 0 && r.popCount != nullptr) return inst != nullptr ? r.popCount(inst) : -1;
     return n;
-}
-
-int RowFoldInt(ServerRow const& r, int v) {
-    switch (r.kind) {
-    case ServerKind::Flag:
-        return v != 0 ? 1 : 0;
-    case ServerKind::Choice:
-    case ServerKind::PopChoice:
-        return ServerWrapChoice(v, RowChoiceCount(r));
-    default:
-        return ServerFoldCount(v, r.lo, r.hi);
-    }
 }
 
 } // namespace
@@ -186,7 +180,7 @@ bool RowLegSet(ServerRow const& r, void* value) {
     auto const at = static_cast<std::size_t>(r.at.tag);
     if (RowIsInt(r.kind)) {
         int& in = *static_cast<int*>(value);
-        int const v = RowFoldInt(r, in);
+        int const v = ServerRowEntry(r, in);
         leg->SetInt32(at, v);
         if (r.kind == ServerKind::Count) in = v;
         return true;
@@ -222,7 +216,7 @@ bool ServerRowStore(ServerRow const& r, BTag* tag, void* value) {
         int& in = *static_cast<int*>(value);
         int* v = tag->IntDirt();
         if (v == nullptr) return false;
-        *v = RowFoldInt(r, in);
+        *v = ServerRowEntry(r, in);
         if (r.kind == ServerKind::Count) in = *v;
         return true;
     }
@@ -243,6 +237,29 @@ void* ServerRowValue(ServerRows rows, unsigned long id, BTag* tag) {
 bool ServerRowStore(ServerRows rows, unsigned long id, BTag* tag, void* value) {
     ServerRow const* r = ServerFindRow(rows, id);
     return r != nullptr && ServerRowStore(*r, tag, value);
+}
+
+int ServerRowEntry(ServerRow const& r, int v, void* inst) {
+    switch (r.kind) {
+    case ServerKind::Flag:
+        return v != 0 ? 1 : 0;
+    case ServerKind::Choice:
+    case ServerKind::PopChoice: {
+        if (r.fold == ServerFold::Entry) return v;
+        int const n = RowChoiceCount(r, inst);
+        return n < 0 ? v : ServerWrapChoice(v, n);
+    }
+    default:
+        return ServerFoldCount(v, r.lo, r.hi);
+    }
+}
+
+void* ServerRowOwnValue(ServerRow const* r, void* value, int& entry, void* inst) {
+    if (r == nullptr || value == nullptr ||
+        (r->kind != ServerKind::Choice && r->kind != ServerKind::PopChoice))
+        return value;
+    entry = ServerRowEntry(*r, *static_cast<int*>(value), inst);
+    return &entry;
 }
 
 int ServerFoldCount(int v, int lo, int hi) {

@@ -13,7 +13,10 @@
 //   Flag      0 or 1: any value other than 0 is stored as 1.
 //   Choice,
 //   PopChoice wrapped into 0 .. n - 1 with a non-negative remainder (n the row's Stores, else
-//             the number of its names), so that no entry, however negative, leaves the range.
+//             the number of its names, else what its pop-up's count function answers for the
+//             instance), so that no entry, however negative, leaves the range. Fold Entry: the
+//             entry handed on as chosen, to a function that takes an index and checks it itself
+//             (a preset manager, whose last entries save a preset or open its folder).
 //   Count     raised to the row's lowest and lowered to its highest; the panel's value is
 //             corrected to what was stored.
 //   Length    a negative value is stored as 0, and the panel's value corrected; not finite, not
@@ -22,6 +25,9 @@
 //   Percent   a share: a negative value is stored as 0, as a length.
 //   Angle,
 //   Number    stored as typed; not finite, not taken.
+// A row served by code (AtOwn) follows the same rule: the frame folds a choice's entry by its
+// row before the server's own set sees it (ServerForm::Set; own code that stores a choice from
+// elsewhere folds it by ServerRowEntry).
 // A row's .Clamp(lo, hi) names a number's range: after its kind's rule the typed value is
 // clamped into it (ServerRowFold, for every store of the row, by the frame or by own code).
 // Every store goes through the tag's dirtying access, so that the tool and the linked options
@@ -31,8 +37,8 @@
 // (.Names), the functions of a pop-up (.Popup) or of a button (.Click), a choice shown as a row of
 // buttons (.Buttons), the least integer the user may enter (.Least) and a divider after it
 // (.EndsGroup), a drawn area's functions (.Area). ServerRowHints writes them. A panel adds its
-// own hints to a row of a kit's block by the row's id (OnRow); only what belongs to no row (a
-// panel's change function) is listed beside the rows.
+// own hints to a row of a kit's block by the row's id (OnRow); what belongs to the panel and to
+// no row (its title, its change function) is a ServerPanelHints beside the rows.
 //
 // Host user-interface thread only; the tables are constant and the made panel tables are made
 // once per server.
@@ -67,7 +73,7 @@ enum class ServerKind : unsigned char {
 };
 
 // The exceptions to a kind's rule (see above); Kind follows the kind's rule.
-enum class ServerFold : unsigned char { Kind, Signed, Abs };
+enum class ServerFold : unsigned char { Kind, Signed, Abs, Entry };
 
 // Where a row's value lives.
 struct ServerAt {
@@ -354,10 +360,16 @@ constexpr auto ServerRowsOf(P const&... parts) {
 char const* ServerKindClass(ServerKind k);
 // The control table of the rows (id, label, class), ended by an all-zero entry.
 std::vector<st_XPanelControl> ServerRowControls(ServerRows rows);
+// What a panel's hints hold beside its rows' (a form panel's, as the random commands' are): its
+// title and the function told of every change of a value; null for none.
+struct ServerPanelHints {
+    char const* title = nullptr;
+    XPanelChangeFunc* change = nullptr;
+};
 // The hints of the rows in row order (names, pop-up and button functions, drawn areas, button
-// rows, least values), one list of the rows that end a group, then the extra hints (a list of
-// hint entries, without its ending 0), ended by the 0 that ends a hint list.
-std::vector<void*> ServerRowHints(ServerRows rows, std::span<void* const> extra = {});
+// rows, least values), one list of the rows that end a group, then the panel's title and change
+// function, ended by the 0 that ends a hint list.
+std::vector<void*> ServerRowHints(ServerRows rows, ServerPanelHints const& panel = {});
 
 // ---- Values -------------------------------------------------------------------------------------
 
@@ -383,8 +395,15 @@ bool ServerRowStore(ServerRow const& r, BTag* tag, void* value);
 void* ServerRowValue(ServerRows rows, unsigned long id, BTag* tag);
 bool ServerRowStore(ServerRows rows, unsigned long id, BTag* tag, void* value);
 
-// The folds themselves, for a value a server stores by its own code (a choice: ServerWrapChoice).
+// The folds themselves, for a value a server stores by its own code.
 int ServerFoldCount(int v, int lo, int hi);
+// An entry of an integer row (a flag, a choice, a pop-up, a count) folded by its row's rule;
+// inst is what a pop-up's count function is handed (null: a pop-up counted by its function
+// keeps the entry, as the frame folded it already).
+int ServerRowEntry(ServerRow const& r, int v, void* inst = nullptr);
+// What a server's own set is handed for the row r (null: an id outside the rows): for a choice,
+// its entry folded by the row into `entry` and &entry; otherwise value itself.
+void* ServerRowOwnValue(ServerRow const* r, void* value, int& entry, void* inst);
 // False for a value that is not finite (then not taken).
 bool ServerFoldLength(double& v, ServerFold fold);
 // A typed number folded by its row: its kind's rule and fold, then the row's clamp. False for a

@@ -385,7 +385,7 @@ void* ServerGetCommon(unsigned long id) {
     case e_CtlChainAutoLock:
         return ServerTagInt(ServerOptTag(Opt::e_AutoLock));
     case e_CtlSurface:
-        return get_surfindex(get_active_surface_name());
+        return ServerSurfaceShown(get_active_surface_name());
     default:
         return nullptr;
     }
@@ -411,15 +411,22 @@ bool ServerSetCommon(unsigned long id, void const* value) {
         if (int* v = ServerTagInt(ServerOptTag(Opt::e_AutoLock)))
             *v = *static_cast<int const*>(value) != 0 ? 1 : 0;
         return true;
-    case e_CtlSurface: {
-        // An entry outside the list chooses nothing.
-        int const i = *static_cast<int const*>(value);
-        if (i >= 0 && i < get_surfcount(nullptr)) set_active_surface_name(get_surfname(nullptr, i));
+    case e_CtlSurface:
+        if (char const* name = ServerSurfaceChosen(value)) set_active_surface_name(name);
         return true;
-    }
     default:
         return false;
     }
+}
+
+int* ServerSurfaceShown(char const* name) {
+    return get_surfindex(name);
+}
+
+char const* ServerSurfaceChosen(void const* value) {
+    if (value == nullptr) return nullptr;
+    int const i = *static_cast<int const*>(value);
+    return i >= 0 && i < get_surfcount(nullptr) ? get_surfname(nullptr, i) : nullptr;
 }
 
 void* ServerGetToolCentre(CsTool& tool) {

@@ -439,11 +439,20 @@ Tag* ServerOptSetTag(int set, int i);
 // The common controls every panel serves alike ("Sketch Color", "max freeze error" with the
 // scene event's pixel size, "Auto Lock", "Surface"): Get answers the live value or null for an
 // id it does not serve; Set stores it (the freeze error raised to a tenth of the pixel size)
-// and answers whether the id was served. "Surface" shows the position of the current surface
-// among the current object's surfaces (0 when absent) and makes the chosen entry's name the
+// and answers whether the id was served. "Surface" follows the surface rule below on the
 // current surface that new geometry receives.
 void* ServerGetCommon(unsigned long id);
 bool ServerSetCommon(unsigned long id, void const* value);
+
+// The "Surface" rule: the control is a pop-up of the current object's surfaces; it shows the
+// position of a surface name among them (0 when absent: the host's first entry) and a chosen
+// entry names that surface, while an entry outside the list names none and changes nothing. As
+// a rule the name is the current surface (c_server_row_surface, served by ServerGetCommon); a
+// tool that gives what it adds a surface of its own, kept by its own code (the cap-hole tool's
+// faces), takes the row at its own id (ServerRowSurface) and serves it with these two.
+int* ServerSurfaceShown(char const* name);
+// The chosen entry's surface name; null for a null value or an entry outside the list.
+char const* ServerSurfaceChosen(void const* value);
 
 // The chain of a chain tool's record: its core tool.
 template <class D>
@@ -501,10 +510,11 @@ void ServerSetToolCentre(CsTool& tool, void const* value);
 inline constexpr ServerRow c_server_row_sketch =
     ServerRow{e_CtlSketchColor, "Sketch Color", ServerKind::PopChoice, AtCommon()}.Names(
         c_server_sketch_color_names);
-// The "Surface" pop-up lists the scene's surfaces.
-inline constexpr ServerRow c_server_row_surface =
-    ServerRow{e_CtlSurface, "Surface", ServerKind::PopChoice, AtCommon()}.Popup(&get_surfcount,
-                                                                                &get_surfname);
+// The "Surface" pop-up at the id (the surface rule above), its value where `at` says.
+constexpr ServerRow ServerRowSurface(unsigned long id, ServerAt at = AtOwn()) {
+    return RowPop(id, "Surface", at).Popup(&get_surfcount, &get_surfname);
+}
+inline constexpr ServerRow c_server_row_surface = ServerRowSurface(e_CtlSurface, AtCommon());
 inline constexpr std::array<ServerRow, 6> c_server_chain_head_rows{{
     {e_CtlChainLocked, "Locked", ServerKind::Flag},
     {e_CtlChainAutoLock, "Auto Lock", ServerKind::Flag, AtCommon()},
@@ -562,7 +572,8 @@ struct ServerForm {
             return ServerRowGet(*r, ServerFormTool(*d));
         return get != nullptr ? get(*d, id) : nullptr;
     }
-    // The value stored by the row's rule (a hidden row stores as well), then what the row
+    // The value stored by the row's rule (a hidden row stores as well; a choice served by code
+    // is handed its entry folded by its row), then what the row
     // refreshes, then the common end (ServerSetTaken); VH_XPSET_IGNORED for an id nobody serves
     // and for a row that stores a value but was handed none.
     int Set(void* inst, unsigned long id, void* value) const {
@@ -575,7 +586,8 @@ struct ServerForm {
             ServerSetCommon(id, value);
         } else if (r != nullptr && r->at.where != ServerAt::Own) {
             ServerRowSet(*r, ServerFormTool(*d), value);
-        } else if (set == nullptr || !set(*d, id, value)) {
+        } else if (int entry = 0;
+                   set == nullptr || !set(*d, id, ServerRowOwnValue(r, value, entry, inst))) {
             return VH_XPSET_IGNORED;
         }
         if (r != nullptr && r->taken != nullptr) r->taken(inst);
@@ -584,15 +596,15 @@ struct ServerForm {
 };
 
 // The tables a panel is made of, made once from its rows: the control table, the data table and
-// the hints (the rows', then the extra ones that belong to no row: a change function, a title).
+// the hints (the rows', then the panel's own: a title, a change function).
 struct ServerRowTables {
     std::vector<st_XPanelControl> ctl;
     std::vector<st_XPanelData> cdata;
     std::vector<void*> hints;
 
-    ServerRowTables(ServerRows rows, std::span<void* const> extra)
+    ServerRowTables(ServerRows rows, ServerPanelHints const& panel)
         : ctl(ServerRowControls(rows)), cdata(ServerPanelData(ctl.data())),
-          hints(ServerRowHints(rows, extra)) {}
+          hints(ServerRowHints(rows, panel)) {}
     ServerPanelDesc Desc(XPanelGetFunc* get, XPanelSetFunc* set, unsigned long instanceCtl) const {
         return {ctl.data(), cdata.data(), get, set, hints.data(), instanceCtl};
     }

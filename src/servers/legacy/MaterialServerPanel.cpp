@@ -13,7 +13,8 @@ int s_material_picked_index = 0;
 // clang-format off
 constexpr auto c_material_rows = ServerRowsOf(
     RowChoice(e_MaterialCtlMode, "Mode").Names(c_material_mode_names),
-    RowPop(e_MaterialCtlName, "Material").Popup(&get_matpick_surfcount, &get_matpick_surfname));
+    // The picked name's pop-up shows it and stores nothing: an entry is passed to nobody.
+    RowPop(e_MaterialCtlName, "Material").Popup(&get_matpick_surfcount, &get_matpick_surfname).Fold(ServerFold::Entry));
 // clang-format on
 
 void* MaterialOwnGet(st_MaterialData& d, unsigned long id) {

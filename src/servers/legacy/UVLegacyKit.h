@@ -55,4 +55,5 @@ char const* uvlegacy_sizepopupname(void* data, int index);
 // The "Size Preset" row of both panels.
 inline constexpr ServerRow c_uvlegacy_row_preset =
     RowPop(c_uvlegacy_ctl_preset, "Size Preset")
-        .Popup(&uvlegacy_sizepopupcount, &uvlegacy_sizepopupname);
+        .Popup(&uvlegacy_sizepopupcount, &uvlegacy_sizepopupname)
+        .Fold(ServerFold::Entry);

@@ -29,8 +29,9 @@
 // Panels: one constant table of control rows (servers/frame/ServerRows.h) per panel; NurbsForm
 // makes the panel's Get and Set from it, storing each typed value by its kind's rule, and a
 // value taken asks for a redraw and a build and refreshes the panel view. Rows at an option
-// set's tags (AtOptSet) are served by the form; an AtOwn row is served by the form's own
-// get/set. The two buttons every tool has (select all, save to vault) are NurbsButtons.
+// set's tags (AtOptSet) and the common rows (AtCommon: the sketch colour, the surface) are
+// served by the form; an AtOwn row is served by the form's own get/set. The two buttons every
+// tool has (select all, save to vault) are NurbsButtons.
 //
 // Commands: NurbsCommandBegin is the entry of the one-shot commands (version 3, accessor
 // stored, options loaded, exactly one foreground layer or the message).
@@ -195,19 +196,24 @@ struct NurbsForm {
     void* Get(P& p, unsigned long id) const {
         ServerRow const* r = ServerFindRow(rows, id);
         if (r != nullptr && r->shown != nullptr && !r->shown(&p)) return nullptr;
+        if (r != nullptr && r->at.where == ServerAt::Common) return ServerGetCommon(id);
         if (r != nullptr && r->at.where != ServerAt::Own && r->kind != ServerKind::Button)
             return ServerRowGet(*r, p.m_tool.m_obj);
         return get != nullptr ? get(p, id) : nullptr;
     }
-    // The value stored by the row's rule (a hidden row stores as well), what the row refreshes,
-    // then a redraw and a build asked for and the panel view refreshed: VH_XPSET_REFRESH.
-    // VH_XPSET_IGNORED, changing nothing, for a button or an id nobody serves.
+    // The value stored by the row's rule (a hidden row stores as well; a choice served by code
+    // is handed its entry folded by its row; AtCommon rows by ServerSetCommon), what the row
+    // refreshes, then a redraw and a build asked for and the panel view refreshed:
+    // VH_XPSET_REFRESH. VH_XPSET_IGNORED, changing nothing, for a button or an id nobody serves.
     int Set(P& p, unsigned long id, void* value) const {
         ServerRow const* r = ServerFindRow(rows, id);
         if (r != nullptr && r->kind == ServerKind::Button) return VH_XPSET_IGNORED;
-        if (r != nullptr && r->at.where != ServerAt::Own) {
+        if (r != nullptr && r->at.where == ServerAt::Common) {
+            if (!ServerSetCommon(id, value)) return VH_XPSET_IGNORED;
+        } else if (r != nullptr && r->at.where != ServerAt::Own) {
             if (!ServerRowSet(*r, p.m_tool.m_obj, value)) return VH_XPSET_IGNORED;
-        } else if (set == nullptr || !set(p, id, value)) {
+        } else if (int entry = 0;
+                   set == nullptr || !set(p, id, ServerRowOwnValue(r, value, entry, &p))) {
             return VH_XPSET_IGNORED;
         }
         if (r != nullptr && r->taken != nullptr) r->taken(&p);
@@ -227,7 +233,8 @@ void* NurbsServerPanel(LwPlugin<T>& p, ServerRowTables const& tables, XPanelGetF
 
 // The two panel buttons of every tool over its adapter object. SelectAll selects everything
 // the core tool can pick (ProcessingAll) when there is a core tool; SaveToVault asks for a case
-// name ("Case") and saves nothing.
+// name ("Case") and saves nothing. No panel has a control for the vault action (its hint would
+// name a control no panel declares, which a host skips), so no panel hands it.
 template <class P, P* Instance>
 struct NurbsButtons {
     static void SelectAll(XPanelId /*panel*/, int /*ctl*/) {
@@ -240,9 +247,6 @@ struct NurbsButtons {
 inline constexpr unsigned long c_nurbs_ctl_select_all = 0x8000;
 inline constexpr ServerRow c_nurbs_row_select_all =
     RowButton(c_nurbs_ctl_select_all, "Select All <ctrl-LMB>");
-// The save-to-vault button's id: no panel has such a control, so a host that takes the hint
-// offers no button for it.
-inline constexpr unsigned long c_nurbs_ctl_vault = 0x840e;
 // An edge tool's panel is its tool's with that button first (its rows: c_nurbs_row_select_all
 // with the tool's select-all function, then the tool's).
 

@@ -1,6 +1,5 @@
 #include "servers/nurbs/QuadsPatchServer.h"
 
-#include "host/LegacyPlatfLw.h"
 #include "options/Opt.h"
 #include "options/OptSetTags.h"
 #include "options/QuadUVOpt.h"
@@ -54,9 +53,9 @@ char const* QuadUvPresetName(void*, int i);
 // clang-format off
 constexpr auto c_quad_uv_rows = ServerRowsOf(
     RowFlag(e_QuadUvCtlApply, "Apply Surface", AtOptSet(Opt::e_UtilUV, UVUtilOpt::e_Apply)),
-    RowPop(e_QuadUvCtlSurface, "Surface").When(&QuadUvApplies).Popup(&get_surfcount, &get_surfname).EndsGroup(),
+    c_server_row_surface.When(&QuadUvApplies).EndsGroup(),
     // The popup shows no selection; choosing an entry loads, stores or opens the presets.
-    RowPop(e_QuadUvCtlPreset, "Size Preset").Popup(&QuadUvPresetCount, &QuadUvPresetName),
+    RowPop(e_QuadUvCtlPreset, "Size Preset").Popup(&QuadUvPresetCount, &QuadUvPresetName).Fold(ServerFold::Entry),
     // A size of 0 gives no texture scale: the UVs then stay normalised, as stretched.
     RowLength(e_QuadUvCtlUSize, "U Size", AtOwnTag(Opt::e_RectUV, RectToolSize::e_X))
         .When(&QuadUvScalesU),
@@ -87,8 +86,6 @@ char const* QuadUvPresetName(void*, int i) {
 
 void* QuadUvOwnGet(QuadUvLwPlugin&, unsigned long id) {
     switch (id) {
-    case e_QuadUvCtlSurface:
-        return ServerGetCommon(id);
     case e_QuadUvCtlPreset:
         g_quad_uv_preset_shown = -1;
         return &g_quad_uv_preset_shown;
@@ -103,8 +100,6 @@ void* QuadUvOwnGet(QuadUvLwPlugin&, unsigned long id) {
 
 bool QuadUvOwnSet(QuadUvLwPlugin&, unsigned long id, void* value) {
     switch (id) {
-    case e_QuadUvCtlSurface:
-        return ServerSetCommon(id, value);
     case e_QuadUvCtlPreset:
         if (value == nullptr) return false;
         if (PopupCellManager* m = QuadUvPresets()) m->ChangePopupI(*static_cast<int*>(value));

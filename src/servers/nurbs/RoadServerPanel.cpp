@@ -104,13 +104,10 @@ bool RoadTROwnSet(RoadTRLwPlugin& p, unsigned long id, void* value) {
     if (t == nullptr || o == nullptr || r == nullptr || value == nullptr) return false;
     RoadTRLaneTool const lanes(*t);
     switch (id) {
-    case e_RoadTRCtlSketch: {
-        // Wrapped into the colours present, like any choice.
-        int const n = RoadTR_SketchColorCount(nullptr);
-        int const v = *static_cast<int*>(value);
-        t->m_sketchIndex = n > 0 ? static_cast<unsigned>(((v % n) + n) % n) : 0u;
+    case e_RoadTRCtlSketch:
+        // Wrapped into the colours present by the row (the pop-up's count).
+        t->m_sketchIndex = static_cast<unsigned>(*static_cast<int*>(value));
         return true;
-    }
     case e_RoadTRCtlWidth:
         return OffsetServerValueSet(p, *r, value);
     case e_RoadTRCtlCount: {

@@ -1,6 +1,5 @@
 #include "servers/nurbs/TerrainPatchServer.h"
 
-#include "host/LegacyPlatfLw.h"
 #include "options/Opt.h"
 #include "options/TerPatchOpt.h"
 #include "servers/nurbs/NurbsServerKit.h"
@@ -17,10 +16,8 @@ constexpr ServerAt TerrainAt(int tag) {
 
 // clang-format off
 constexpr auto c_terrain_rows = ServerRowsOf(
-    // The shared sketch colour and surface: served by the common code through the form's own
-    // get and set.
-    RowPop(e_CtlSketchColor, "Sketch Color").Names(c_server_sketch_color_names),
-    RowPop(e_CtlSurface, "Surface").Popup(&get_surfcount, &get_surfname),
+    c_server_row_sketch,
+    c_server_row_surface,
     RowPop(e_CtlViewport, "Ground Viewport").Names(c_terrain_view_names).EndsGroup(),
     RowChoice(e_TerrainPatchCtlMode, "Fitting To", TerrainAt(TerPatchOpt::e_Mode))
         .Names(c_terrain_mode_names),
@@ -31,16 +28,13 @@ constexpr auto c_terrain_rows = ServerRowsOf(
     RowFlag(e_TerrainPatchCtlShowIso, "Show Iso Curves", TerrainAt(TerPatchOpt::e_ShowIso)));
 // clang-format on
 
-// The common rows (sketch colour, surface) and the ground viewport, which is the global
-// working axis the on-screen button sets too.
+// The ground viewport, which is the global working axis the on-screen button sets too.
 void* TerrainOwnGet(TerrainPatchLwPlugin&, unsigned long id) {
     if (id == e_CtlViewport) return ServerRowValue(c_terrain_rows, id, TerrainPatchViewTag());
-    return ServerGetCommon(id);
+    return nullptr;
 }
 bool TerrainOwnSet(TerrainPatchLwPlugin&, unsigned long id, void* value) {
-    if (id == e_CtlViewport)
-        return ServerRowStore(c_terrain_rows, id, TerrainPatchViewTag(), value);
-    return ServerSetCommon(id, value);
+    return id == e_CtlViewport && ServerRowStore(c_terrain_rows, id, TerrainPatchViewTag(), value);
 }
 
 constexpr NurbsForm<TerrainPatchLwPlugin> c_terrain_form{c_terrain_rows, &TerrainOwnGet,

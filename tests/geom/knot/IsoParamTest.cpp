@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 template <class T>
 class IsoT : public ::testing::Test {};
@@ -146,6 +147,38 @@ TYPED_TEST(IsoT, KnotIsoQuantize) {
     EXPECT_EQ(iso[0], T(7));
     EXPECT_EQ(iso[1], T(0));
     EXPECT_EQ(iso[4], T(1));
+}
+
+// Snapping finds, on long vectors, knots with repeats and a vector out of order, the knot a
+// scan of every knot finds: the first one strictly within the tolerance, none at exactly it.
+TYPED_TEST(IsoT, KnotIsoQuantizeSnapsAsAScanDoes) {
+    using T = TypeParam;
+    T const tol = T(1) / T(64);
+    auto scan = [tol](BKnot<T> const& k, T q) {
+        for (int i = 0; i < k.m_length; ++i)
+            if (k[i] - tol < q && q < k[i] + tol) return k[i];
+        return q;
+    };
+    Knots open{0, 0, 0};
+    for (int i = 0; i <= 400; ++i) open.push_back(i % 50 == 0 ? i / 8.0 : i / 8.0 + 0.001);
+    open.push_back(open.back());
+    open.push_back(open.back());
+    Knots repeated = open;
+    repeated.insert(repeated.begin() + 200, 3, repeated[200]);
+    Knots disordered = open;
+    std::swap(disordered[100], disordered[300]);
+    for (Knots const* U : {&open, &repeated, &disordered}) {
+        BKnot<T> const k = MakeKnot<T>(*U, 2);
+        KnotIso<T> iso;
+        DynamicArray<T> want;
+        for (int i = 0; i < k.m_length; ++i)
+            for (T d : {-tol * T(1.5), -tol, -tol / T(2), T(0), tol / T(3), tol, tol * T(2)}) {
+                iso.Add(k[i] + d, 64);
+                want.Add(scan(k, k[i] + d), 64);
+            }
+        iso.QuantizeIso(k, false, tol);
+        for (int j = 0; j < iso.m_length; ++j) EXPECT_EQ(iso[j], want[j]) << j;
+    }
 }
 
 TYPED_TEST(IsoT, IsoRangeAndSpan) {

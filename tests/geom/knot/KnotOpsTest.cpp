@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <string>
+#include <vector>
 
 template <class T>
 class KnotOpsT : public ::testing::Test {};
@@ -340,6 +343,99 @@ TYPED_TEST(KnotOpsT, RemovalOfRuns) {
         EXPECT_TRUE(k.IsEqualKnot(k0));
         EXPECT_LT(ShapeDistance(MakeCurve(k0, cp0), MakeCurve(k, cp)), Tol<T>());
     }
+}
+
+namespace {
+
+// The book's removal written out plainly on copies: a run of multiplicity s at index r taken
+// num times, the deviation of each pass measured, whether or not the curve stays.
+template <class T>
+void BookRemove(std::vector<Vec4<T>>& P, std::vector<T>& U, int p, int r, int s, int num, T& err) {
+    int const n = static_cast<int>(P.size()) - 1;
+    int const m = n + p + 1;
+    T const u = U[r];
+    int const fout = (2 * r - s - p) / 2;
+    int first = r - p;
+    int last = r - s;
+    std::vector<Vec4<T>> temp(2 * p + 2);
+    for (int t = 0; t < num; ++t) {
+        int const off = first - 1;
+        temp[0] = P[off];
+        temp[last + 1 - off] = P[last + 1];
+        int i = first;
+        int j = last;
+        int ii = 1;
+        int jj = last - off;
+        while (j - i > t) {
+            T const alfi = (u - U[i]) / (U[i + p + 1 + t] - U[i]);
+            T const alfj = (u - U[j - t]) / (U[j + p + 1] - U[j - t]);
+            temp[ii] = (P[i] - temp[ii - 1] * (T(1) - alfi)) / alfi;
+            temp[jj] = (P[j] - temp[jj + 1] * alfj) / (T(1) - alfj);
+            ++i, ++ii, --j, --jj;
+        }
+        T dist;
+        if (j - i < t) {
+            dist = PntDist(temp[ii - 1], temp[jj + 1]);
+        } else {
+            T const alfi = (u - U[i]) / (U[i + p + 1 + t] - U[i]);
+            dist = PntDist(P[i], temp[ii + t + 1] * alfi + temp[ii - 1] * (T(1) - alfi));
+        }
+        err = std::max(err, dist);
+        for (i = first, j = last; j - i > t; ++i, --j) {
+            P[i] = temp[i - off];
+            P[j] = temp[j - off];
+        }
+        --first;
+        ++last;
+    }
+    for (int k = r + 1; k <= m; ++k) U[k - num] = U[k];
+    U.resize(U.size() - num);
+    int j = fout;
+    int i = j;
+    for (int k = 1; k < num; ++k) (k % 2 == 1 ? ++i : --j);
+    for (int k = i + 1; k <= n; ++k) P[j++] = P[k];
+    P.resize(P.size() - num);
+}
+
+} // namespace
+
+// Every removal, single or of a run, open or on a grid line, blends through one walk: what it
+// gives must be the book's removal to the bit, deviation included.
+TYPED_TEST(KnotOpsT, RemovalIsTheBooksToTheBit) {
+    using T = TypeParam;
+    struct Case {
+        Knots U;
+        int r, s;
+    } const cases[] = {{{0, 0, 0, 0, 0.2, 0.45, 0.6, 0.8, 1, 1, 1, 1}, 6, 1},
+                       {{0, 0, 0, 0, 0.2, 0.45, 0.45, 0.8, 1, 1, 1, 1}, 6, 2},
+                       {{0, 0, 0, 0, 0.2, 0.45, 0.45, 0.45, 0.8, 1, 1, 1, 1}, 7, 3},
+                       {{0, 0, 0, 0, 0.3, 0.3, 0.3, 0.3, 0.7, 1, 1, 1, 1}, 7, 4}};
+    for (Case const& c : cases)
+        for (int num = 1; num <= c.s; ++num) {
+            SCOPED_TRACE(std::to_string(c.s) + " times " + std::to_string(num));
+            BKnot<T> k = MakeKnot<T>(c.U, 3);
+            ObjectArray<PntPw<T>> cp;
+            FillPw(cp, TestPoints(k.m_length - 4, true));
+            std::vector<Vec4<T>> P;
+            for (int i = 0; i < cp.m_length; ++i) P.push_back(cp[i].m_pw);
+            std::vector<T> U(k.m_buffer, k.m_buffer + k.m_length);
+            T want = T(0);
+            BookRemove(P, U, 3, c.r, c.s, num, want);
+            T got = T(0);
+            ASSERT_EQ((RemoveCurvKnotFnc<T, ObjectArray<PntPw<T>>, Vec4<T>>(cp, k, c.r, c.s, num,
+                                                                            f_RemKnotAll, &got)),
+                      num);
+            EXPECT_EQ(got, want);
+            ASSERT_EQ(k.m_length, static_cast<int>(U.size()));
+            for (int i = 0; i < k.m_length; ++i) EXPECT_EQ(k[i], U[i]) << i;
+            ASSERT_EQ(cp.m_length, static_cast<int>(P.size()));
+            for (int i = 0; i < cp.m_length; ++i) {
+                EXPECT_EQ(cp[i].m_pw.x, P[i].x) << i;
+                EXPECT_EQ(cp[i].m_pw.y, P[i].y) << i;
+                EXPECT_EQ(cp[i].m_pw.z, P[i].z) << i;
+                EXPECT_EQ(cp[i].m_pw.w, P[i].w) << i;
+            }
+        }
 }
 
 TYPED_TEST(KnotOpsT, RemovalReportsAndTheToleranceFormDecides) {

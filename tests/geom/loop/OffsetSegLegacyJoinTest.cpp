@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -571,5 +572,52 @@ TEST(OffsetSegLegacyJoin, RoundedSquareInwardPastItsArcsBecomesASquare) {
             EXPECT_NEAR(std::min(std::abs(p.x - 3), std::abs(p.x - 7)), 0.0, 1e-9);
             EXPECT_NEAR(std::min(std::abs(p.y - 3), std::abs(p.y - 7)), 0.0, 1e-9);
         }
+    }
+}
+
+TEST(OffsetSegLegacyJoin, LongZigzagIsTrimmedAtEveryCornerOnBothSides) {
+    // Each inside corner of the zigzag leaves its two offsets in chunks of their own; the
+    // trimming must find every crossing among thousands of pieces and join them all again.
+    int const n = 1500;
+    double const d = 0.065;
+    std::vector<OffsetSegLegacyJoinV3> pts;
+    for (int i = 0; i <= n; ++i) pts.emplace_back(i, (i % 2) * 0.5, 0);
+    Container<Seg> chain;
+    Polyline(chain, pts, false);
+    for (int side : {0, 1}) {
+        Container<NOffsetParam<double>> params;
+        for (int j = 0; j < n; ++j) params.AddEmptyM(n) = Param(d, side);
+        Container<OffsetSegLegacyJoinOSeg::Chunk> chunks;
+        OffsetSegLegacyJoinOSeg::OffsetNSegToOSegCS(true, chunks, chain, params, false, nullptr,
+                                                    1e-6);
+        ASSERT_EQ(chunks.Length(), 1) << "side " << side;
+        OffsetSegLegacyJoinOSeg::Chunk const& c = *chunks[0];
+        ASSERT_GE(c.Length(), n);
+        // Distance of p from the zigzag, over the base lines near its x.
+        auto gap = [&](OffsetSegLegacyJoinV3 const& p) {
+            double best = 1e300;
+            int const i0 = std::max(0, static_cast<int>(std::floor(p.x)) - 2);
+            for (int i = i0; i < std::min(n, i0 + 5); ++i) {
+                OffsetSegLegacyJoinV3 const a = pts[i];
+                OffsetSegLegacyJoinV3 const b = pts[i + 1];
+                double const t =
+                    std::clamp(((p.x - a.x) * (b.x - a.x) + (p.y - a.y) * (b.y - a.y)) /
+                                   ((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y)),
+                               0.0, 1.0);
+                best = std::min(
+                    best, std::hypot(p.x - a.x - t * (b.x - a.x), p.y - a.y - t * (b.y - a.y)));
+            }
+            return best;
+        };
+        int nearer = 0;
+        for (int k = 0; k < c.Length(); ++k) {
+            if (k + 1 < c.Length()) ExpectNear(End(*c[k]), Start(*c[k + 1]), 1e-9);
+            for (OffsetSegLegacyJoinV3 const& p : {Start(*c[k]), End(*c[k])})
+                if (gap(p) < d - 1e-9) ++nearer;
+        }
+        // No piece reaches back over an inside corner: every end keeps the distance.
+        EXPECT_EQ(nearer, 0) << "side " << side;
+        EXPECT_NEAR(Start(*c[0]).x, 0.0, 0.1);
+        EXPECT_NEAR(End(*c[c.Length() - 1]).x, n, 0.1);
     }
 }

@@ -8,9 +8,11 @@
 #include "ArchTestKit.h"
 
 #include "SimTool.h"
+#include "host/LegacyPlatfLw.h"
 #include "mesh/legacy/CapHole.h"
 #include "options/OptLeg.h"
 #include "servers/edit/CapHoleServer.h"
+#include "servers/nurbs/TerrainPatchServer.h"
 
 #include <cmath>
 
@@ -110,6 +112,46 @@ TEST(CapHoleServer, AbsoluteDistanceBeforeAHoleAndThePanel) {
     // Not active: the info controls show a blank.
     ASSERT_TRUE(h.Run("key space\n"));
     EXPECT_EQ(CapInfo(inst, e_CapHoleCtlHolePoints), " ");
+}
+
+// The "Surface" rule on both of its homes: the terrain panel's names the current surface, the cap
+// panel's the cap faces' own, which leaves the current surface alone. Each shows where its name
+// stands among the object's surfaces, and an entry outside the list changes neither.
+TEST(CapHoleServer, TheCapSurfaceIsItsOwnBesideTheCurrentSurface) {
+    ServerHost h;
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    h.Mesh().SurfaceIndex(h.Object(), "Wall", true);
+    h.Mesh().SurfaceIndex(h.Object(), "Roof", true);
+    ASSERT_TRUE(h.Run("activate \"Terrain Patch\"\n"));
+    auto current = [] {
+        return std::string(get_active_surface_name() ? get_active_surface_name() : "");
+    };
+    int v = 1;
+    EXPECT_EQ(SetTerrainPatch(nullptr, e_CtlSurface, &v), VH_XPSET_REFRESH);
+    EXPECT_EQ(current(), "Roof");
+    EXPECT_EQ(*static_cast<int*>(GetTerrainPatch(nullptr, e_CtlSurface)), 1);
+    for (int outside : {2, -1}) {
+        EXPECT_EQ(SetTerrainPatch(nullptr, e_CtlSurface, &outside), VH_XPSET_REFRESH);
+        EXPECT_EQ(current(), "Roof") << outside;
+    }
+    EXPECT_EQ(SetTerrainPatch(nullptr, e_CtlSurface, nullptr), VH_XPSET_IGNORED);
+
+    ASSERT_TRUE(h.Run("key space\nactivate CapHoleTool\n"));
+    void* inst = h.host.Tool().Record().instance;
+    // The hole state starts on "Default", which the object does not have: the first entry.
+    EXPECT_EQ(*static_cast<int*>(GetCapHole(inst, e_CapHoleCtlSurface)), 0);
+    v = 1;
+    EXPECT_EQ(SetCapHole(inst, e_CapHoleCtlSurface, &v), VH_XPSET_REFRESH);
+    EXPECT_EQ(*static_cast<int*>(GetCapHole(inst, e_CapHoleCtlSurface)), 1);
+    v = 0;
+    EXPECT_EQ(SetTerrainPatch(nullptr, e_CtlSurface, &v), VH_XPSET_REFRESH);
+    EXPECT_EQ(current(), "Wall");
+    EXPECT_EQ(*static_cast<int*>(GetCapHole(inst, e_CapHoleCtlSurface)), 1)
+        << "the cap keeps its own surface";
+    v = 5;
+    EXPECT_EQ(SetCapHole(inst, e_CapHoleCtlSurface, &v), VH_XPSET_REFRESH);
+    EXPECT_EQ(*static_cast<int*>(GetCapHole(inst, e_CapHoleCtlSurface)), 1);
+    EXPECT_EQ(current(), "Wall");
 }
 
 // A build with nothing to cap says why once and asks for no further build: on an empty scene,

@@ -191,9 +191,67 @@ TEST(ServerRows, TheFormServesTheRowsAndHandsOnTheRest) {
     delete d.tool;
 }
 
+namespace {
+
+// A record whose choices its own code stores: it keeps what its set was handed.
+struct st_RowsOwnData {
+    HCell* tool = nullptr;
+    st_ServerCodes codes;
+    int handed = 0;
+    int entries = 4; // the entries the pop-up's count function lists for this instance
+};
+
+int RowsOwnCount(void* inst) {
+    return static_cast<st_RowsOwnData*>(inst)->entries;
+}
+char const* RowsOwnName(void*, int) {
+    return "";
+}
+bool RowsOwnSet(st_RowsOwnData& d, unsigned long, void* value) {
+    d.handed = *static_cast<int*>(value);
+    return true;
+}
+
+constexpr auto c_rows_own_rows = ServerRowsOf(
+    RowChoice(0x8001, "Named").Names(c_rows_test_names), RowChoice(0x8002, "Stored").Stores(5),
+    RowPop(0x8003, "Listed").Popup(&RowsOwnCount, &RowsOwnName),
+    RowPop(0x8004, "Preset").Popup(&RowsOwnCount, &RowsOwnName).Fold(ServerFold::Entry));
+constexpr ServerForm<st_RowsOwnData> c_rows_own_form{c_rows_own_rows, nullptr, &RowsOwnSet};
+
+} // namespace
+
+// A choice that the server's own code stores is handed its entry folded by its row, as a stored
+// choice is: wrapped into its names, its Stores or the entries its pop-up's function lists now;
+// a row that passes the entry on (a preset manager checks it) hands it as chosen.
+TEST(ServerRows, AChoiceServedByCodeIsHandedItsEntryByItsRule) {
+    struct Case {
+        unsigned long id;
+        int entries, typed, handed;
+    } const cases[] = {
+        {0x8001, 4, 1, 1},  {0x8001, 4, 3, 0},   {0x8001, 4, -1, 2}, {0x8002, 4, 7, 2},
+        {0x8002, 4, -1, 4}, {0x8003, 4, 5, 1},   {0x8003, 4, -1, 3}, {0x8003, 2, 5, 1},
+        {0x8003, 0, 5, 0},  {0x8004, 4, -7, -7}, {0x8004, 4, 9, 9},
+    };
+    for (Case const& c : cases) {
+        st_RowsOwnData d;
+        d.entries = c.entries;
+        int v = c.typed;
+        EXPECT_EQ(c_rows_own_form.Set(&d, c.id, &v), VH_XPSET_REFRESH);
+        EXPECT_EQ(d.handed, c.handed) << std::hex << c.id << std::dec << " " << c.typed;
+        // The panel's own value is left as entered.
+        EXPECT_EQ(v, c.typed);
+    }
+    // The same fold for code that stores a choice it was handed elsewhere; without the instance
+    // a pop-up counted by its function keeps the entry.
+    EXPECT_EQ(ServerRowEntry(c_rows_own_rows[0], 5), 2);
+    EXPECT_EQ(ServerRowEntry(c_rows_own_rows[2], 6), 6);
+    st_RowsOwnData d;
+    EXPECT_EQ(ServerRowEntry(c_rows_own_rows[2], 6, &d), 2);
+}
+
 TEST(ServerRows, TheTablesAreMadeFromTheRows) {
-    void* const extra[] = {ServerHintWord(VH_XPHINT_GROUP_END), ServerHintWord(0x8002), nullptr};
-    ServerRowTables const t(c_rows_test_rows, extra);
+    static char const* const title = "Rows";
+    ServerRowTables const t(c_rows_test_rows, {title, nullptr});
     ASSERT_EQ(t.ctl.size(), c_rows_test_rows.size() + 1);
     EXPECT_EQ(t.ctl[0].id, 0x8001u);
     EXPECT_EQ(std::string_view(t.ctl[0].controlClass), "iChoice");
@@ -204,9 +262,9 @@ TEST(ServerRows, TheTablesAreMadeFromTheRows) {
     // The data table carries integers for the choice and the count.
     EXPECT_EQ(std::string_view(t.cdata[0].dataType), "integer");
     EXPECT_EQ(std::string_view(t.cdata[2].dataType), "integer");
-    // The names of the choice, the divider the chain block puts after its angle, then the extra
-    // hints, then the end.
-    ASSERT_EQ(t.hints.size(), 4u + 3u + 3u + 1u);
+    // The names of the choice, the divider the chain block puts after its angle, then the
+    // panel's title, then the end.
+    ASSERT_EQ(t.hints.size(), 4u + 3u + 2u + 1u);
     EXPECT_EQ(t.hints[0], ServerHintWord(VH_XPHINT_NAMES));
     EXPECT_EQ(t.hints[1], ServerHintWord(0x8001));
     EXPECT_EQ(t.hints[2], ServerHintPtr(c_rows_test_names));
@@ -214,8 +272,8 @@ TEST(ServerRows, TheTablesAreMadeFromTheRows) {
     EXPECT_EQ(t.hints[4], ServerHintWord(VH_XPHINT_GROUP_END));
     EXPECT_EQ(t.hints[5], ServerHintWord(e_CtlChainAngle));
     EXPECT_EQ(t.hints[6], nullptr);
-    EXPECT_EQ(t.hints[7], ServerHintWord(VH_XPHINT_GROUP_END));
-    EXPECT_EQ(t.hints[8], ServerHintWord(0x8002));
+    EXPECT_EQ(t.hints[7], ServerHintWord(VH_XPHINT_TITLE));
+    EXPECT_EQ(t.hints[8], ServerHintPtr(title));
     EXPECT_EQ(t.hints.back(), nullptr);
 }
 
@@ -226,10 +284,11 @@ char const* RowsPopName(void*, int index) {
     return index == 0 ? "x" : "y";
 }
 void RowsClick(XPanelId, int) {}
+void RowsChange(XPanelId, unsigned long, unsigned long, int) {}
 
 // Every hint of a control is on its row: pop-up and button functions, a choice as a row of
 // buttons, a least value, and a divider after it; the dividers of all rows are one list, ahead
-// of the extra hints, whose last list may end with the end of the whole list.
+// of the panel's own hints (its title, its change function).
 TEST(ServerRows, TheHintsOfAControlAreOnItsRow) {
     constexpr auto rows =
         ServerRowsOf(RowPop(0x8001, "Pop").Popup(&RowsPopCount, &RowsPopName).EndsGroup(),
@@ -237,8 +296,7 @@ TEST(ServerRows, TheHintsOfAControlAreOnItsRow) {
                      RowButton(0x8003, "Go").Click(&RowsClick).EndsGroup(),
                      RowCount(0x8004, "Count").Range(2).Least(2));
     static char const* const title = "T";
-    void* const extra[] = {ServerHintWord(VH_XPHINT_TITLE), ServerHintPtr(title)};
-    std::vector<void*> const h = ServerRowHints(rows, extra);
+    std::vector<void*> const h = ServerRowHints(rows, {title, &RowsChange});
     std::vector<void*> const want = {ServerHintWord(VH_XPHINT_POPUP_FUNCS),
                                      ServerHintWord(0x8001),
                                      ServerHintFunc(&RowsPopCount),
@@ -262,6 +320,8 @@ TEST(ServerRows, TheHintsOfAControlAreOnItsRow) {
                                      nullptr,
                                      ServerHintWord(VH_XPHINT_TITLE),
                                      ServerHintPtr(title),
+                                     ServerHintWord(VH_XPHINT_CHANGE_FUNC),
+                                     ServerHintFunc(&RowsChange),
                                      nullptr};
     EXPECT_EQ(h, want);
 }
