@@ -4,8 +4,6 @@
 #include "host/LwGlobal.h"
 #include "hostsdk/ClassicPanel.h"
 
-#include <cstdint>
-
 st_XPanelFuncs* glvXPanelFuncs = nullptr;
 
 namespace {
@@ -87,14 +85,6 @@ void LibHostZoom(LibZoomCallback f, XPanelId panel, unsigned long id, int x, int
 void LibHostButton(LibButtonCallback f, XPanelId panel, int id) {
     LwLibPanelHost host(panel);
     f(host, id);
-}
-
-void* LibHintWord(std::uintptr_t v) {
-    return reinterpret_cast<void*>(v);
-}
-template <class F>
-void* LibHintFunc(F* f) {
-    return reinterpret_cast<void*>(f);
 }
 
 } // namespace
@@ -185,78 +175,4 @@ void Btn_ToolList_Replace(XPanelId panel, int /*controlId*/) {
 void Btn_ToolList_Remove(XPanelId panel, int /*controlId*/) {
     LwLibPanelHost host(panel);
     Btn_ToolList_Remove(host);
-}
-
-// ---- The shingles panel's library block
-// ----------------------------------------------------------------
-
-st_XPanelControl const c_shingleLibControls[c_shingleLibControlCount] = {
-    {c_shinglePresetPopupId, "Preset", "iPopChoice"},
-    {c_shingleSaveId, "Save", "vButton"},
-    {c_shingleDeleteId, "Delete", "vButton"},
-    {c_shingleLibraryPopupId, "Library", "iPopChoice"},
-    {c_shingleNewLibId, "New", "vButton"},
-    {c_shingleDelLibId, "Delete", "vButton"},
-    {c_shingleThumbId, "dThumbnail", "dThumbnail"},
-    {c_shingleShapePopupId, "Shape", "iPopChoice"},
-    {c_shingleShapeLibId, "Library", "iPopChoice"},
-    {c_shinglePreviewRowsId, "preview rows", "integer"},
-};
-
-void LwShingleLibHints(std::vector<void*>& hints) {
-    XPanelPopCountFunc* const cntPresetP = &PopCnt_preset_P;
-    XPanelPopNameFunc* const fncPresetP = &PopFnc_preset_P;
-    XPanelPopCountFunc* const cntDirP = &PopCnt_dir_P;
-    XPanelPopNameFunc* const fncDirP = &PopFnc_dir_P;
-    XPanelPopCountFunc* const cntPresetF = &PopCnt_preset_F;
-    XPanelPopNameFunc* const fncPresetF = &PopFnc_preset_F;
-    XPanelPopCountFunc* const cntDirF = &PopCnt_dir_F;
-    XPanelPopNameFunc* const fncDirF = &PopFnc_dir_F;
-    XPanelButtonFunc* const save = &Btn_savePreset_P;
-    XPanelButtonFunc* const del = &Btn_delPreset_P;
-    XPanelButtonFunc* const newLib = &Btn_newlib_P;
-    XPanelButtonFunc* const delLib = &Btn_dellib_P;
-    XPanelDrawFunc* const draw = &DrawFunc_libthumb_F;
-    XPanelClickFunc* const click = &ZoomFunc_libthumb_F;
-    void* const words[] = {
-        LibHintWord(VH_XPHINT_POPUP_FUNCS),
-        LibHintWord(c_shinglePresetPopupId),
-        LibHintFunc(cntPresetP),
-        LibHintFunc(fncPresetP),
-        LibHintWord(VH_XPHINT_BUTTON),
-        LibHintWord(c_shingleSaveId),
-        LibHintFunc(save),
-        LibHintWord(VH_XPHINT_BUTTON),
-        LibHintWord(c_shingleDeleteId),
-        LibHintFunc(del),
-        LibHintWord(VH_XPHINT_POPUP_FUNCS),
-        LibHintWord(c_shingleLibraryPopupId),
-        LibHintFunc(cntDirP),
-        LibHintFunc(fncDirP),
-        LibHintWord(VH_XPHINT_BUTTON),
-        LibHintWord(c_shingleNewLibId),
-        LibHintFunc(newLib),
-        LibHintWord(VH_XPHINT_BUTTON),
-        LibHintWord(c_shingleDelLibId),
-        LibHintFunc(delLib),
-        LibHintWord(VH_XPHINT_DRAW_FUNC),
-        LibHintWord(c_shingleThumbId),
-        LibHintFunc(draw),
-        LibHintWord(VH_XPHINT_CLICK_FUNC),
-        LibHintWord(c_shingleThumbId),
-        LibHintFunc(click),
-        LibHintWord(0),
-        LibHintWord(VH_XPHINT_POPUP_FUNCS),
-        LibHintWord(c_shingleShapePopupId),
-        LibHintFunc(cntPresetF),
-        LibHintFunc(fncPresetF),
-        LibHintWord(VH_XPHINT_POPUP_FUNCS),
-        LibHintWord(c_shingleShapeLibId),
-        LibHintFunc(cntDirF),
-        LibHintFunc(fncDirF),
-        LibHintWord(VH_XPHINT_MINIMUM),
-        LibHintWord(c_shinglePreviewRowsId),
-        LibHintWord(1),
-    };
-    hints.insert(hints.end(), std::begin(words), std::end(words));
 }

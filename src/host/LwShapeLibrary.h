@@ -8,15 +8,12 @@
 // (glv).
 //
 // Each library tool's panel-building function calls LwLibPanelBind before it creates its
-// panel, adds the controls it shows and hints them with the callbacks below (the shingles
-// panel's block of controls and hints is given here whole).
+// panel, adds the controls it shows and hints them with the callbacks below (on its rows).
 //
 // Host user-interface thread only.
 
 #include "hostsdk/XPanel.h"
 #include "library/CShapeLibrary.h"
-
-#include <vector>
 
 // The host panel table the callbacks work through: that of the panel built last; null before.
 extern st_XPanelFuncs* glvXPanelFuncs;
@@ -56,7 +53,7 @@ void Btn_ToolList_Add(XPanelId panel, int controlId);
 void Btn_ToolList_Replace(XPanelId panel, int controlId);
 void Btn_ToolList_Remove(XPanelId panel, int controlId);
 
-// ---- The shingles panel's library block -------------------------------------------------------
+// ---- The ids of the shingles panel's library block ------------------------------------------
 inline constexpr unsigned long c_shinglePresetPopupId = 0x8630;
 inline constexpr unsigned long c_shingleSaveId = 0x8631;
 inline constexpr unsigned long c_shingleDeleteId = 0x8632;
@@ -67,10 +64,3 @@ inline constexpr unsigned long c_shingleThumbId = 0x8510;
 inline constexpr unsigned long c_shingleShapePopupId = 0x8512;
 inline constexpr unsigned long c_shingleShapeLibId = 0x8520;
 inline constexpr unsigned long c_shinglePreviewRowsId = 0x8530;
-inline constexpr int c_shingleLibControlCount = 10;
-
-// The controls of the block, in panel order (id, label, host control class).
-extern st_XPanelControl const c_shingleLibControls[c_shingleLibControlCount];
-// Appends to hints the hint words that bind the block's controls to the callbacks (without the
-// list's closing 0).
-void LwShingleLibHints(std::vector<void*>& hints);

@@ -52,7 +52,7 @@ std::vector<st_XPanelControl> ServerRowControls(ServerRows rows) {
     return out;
 }
 
-std::vector<void*> ServerRowHints(ServerRows rows, std::span<void* const> extra) {
+std::vector<void*> ServerRowHints(ServerRows rows, ServerPanelHints const& panel) {
     std::vector<void*> out;
     for (ServerRow const& r : rows) {
         void* const id = ServerHintWord(r.id);
@@ -85,8 +85,11 @@ std::vector<void*> ServerRowHints(ServerRows rows, std::span<void* const> extra)
             if (r.endsGroup) out.push_back(ServerHintWord(r.id));
         out.push_back(nullptr);
     }
-    // The extra hints last: a list of them may end with the 0 of the whole list.
-    out.insert(out.end(), extra.begin(), extra.end());
+    if (panel.title != nullptr)
+        out.insert(out.end(), {ServerHintWord(VH_XPHINT_TITLE), ServerHintPtr(panel.title)});
+    if (panel.change != nullptr)
+        out.insert(out.end(),
+                   {ServerHintWord(VH_XPHINT_CHANGE_FUNC), ServerHintFunc(panel.change)});
     out.push_back(nullptr);
     return out;
 }

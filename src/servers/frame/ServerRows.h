@@ -37,8 +37,8 @@
 // (.Names), the functions of a pop-up (.Popup) or of a button (.Click), a choice shown as a row of
 // buttons (.Buttons), the least integer the user may enter (.Least) and a divider after it
 // (.EndsGroup), a drawn area's functions (.Area). ServerRowHints writes them. A panel adds its
-// own hints to a row of a kit's block by the row's id (OnRow); only what belongs to no row (a
-// panel's change function) is listed beside the rows.
+// own hints to a row of a kit's block by the row's id (OnRow); what belongs to the panel and to
+// no row (its title, its change function) is a ServerPanelHints beside the rows.
 //
 // Host user-interface thread only; the tables are constant and the made panel tables are made
 // once per server.
@@ -360,10 +360,16 @@ constexpr auto ServerRowsOf(P const&... parts) {
 char const* ServerKindClass(ServerKind k);
 // The control table of the rows (id, label, class), ended by an all-zero entry.
 std::vector<st_XPanelControl> ServerRowControls(ServerRows rows);
+// What a panel's hints hold beside its rows' (a form panel's, as the random commands' are): its
+// title and the function told of every change of a value; null for none.
+struct ServerPanelHints {
+    char const* title = nullptr;
+    XPanelChangeFunc* change = nullptr;
+};
 // The hints of the rows in row order (names, pop-up and button functions, drawn areas, button
-// rows, least values), one list of the rows that end a group, then the extra hints (a list of
-// hint entries, without its ending 0), ended by the 0 that ends a hint list.
-std::vector<void*> ServerRowHints(ServerRows rows, std::span<void* const> extra = {});
+// rows, least values), one list of the rows that end a group, then the panel's title and change
+// function, ended by the 0 that ends a hint list.
+std::vector<void*> ServerRowHints(ServerRows rows, ServerPanelHints const& panel = {});
 
 // ---- Values -------------------------------------------------------------------------------------
 

@@ -596,15 +596,15 @@ struct ServerForm {
 };
 
 // The tables a panel is made of, made once from its rows: the control table, the data table and
-// the hints (the rows', then the extra ones that belong to no row: a change function, a title).
+// the hints (the rows', then the panel's own: a title, a change function).
 struct ServerRowTables {
     std::vector<st_XPanelControl> ctl;
     std::vector<st_XPanelData> cdata;
     std::vector<void*> hints;
 
-    ServerRowTables(ServerRows rows, std::span<void* const> extra)
+    ServerRowTables(ServerRows rows, ServerPanelHints const& panel)
         : ctl(ServerRowControls(rows)), cdata(ServerPanelData(ctl.data())),
-          hints(ServerRowHints(rows, extra)) {}
+          hints(ServerRowHints(rows, panel)) {}
     ServerPanelDesc Desc(XPanelGetFunc* get, XPanelSetFunc* set, unsigned long instanceCtl) const {
         return {ctl.data(), cdata.data(), get, set, hints.data(), instanceCtl};
     }

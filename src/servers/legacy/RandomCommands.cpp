@@ -75,10 +75,10 @@ void RandomEdit::Done(int selection) {
     m_op = nullptr;
 }
 
-bool RandomForm::Make(ServerRows rows, std::vector<void*> const& extra) {
+bool RandomForm::Make(ServerRows rows, ServerPanelHints const& panel) {
     funcs = LwGlobal<st_XPanelFuncs>(VH_GLOBAL_FORM_PANELS);
     if (funcs == nullptr || funcs->create == nullptr) return false;
-    ServerRowTables const tables(rows, extra);
+    ServerRowTables const tables(rows, panel);
     id = funcs->create(VH_XPANEL_FORM, tables.ctl.data());
     if (id == nullptr) return false;
     if (funcs->describe != nullptr) funcs->describe(id, tables.cdata.data(), nullptr, nullptr);
@@ -173,10 +173,7 @@ void EventSelectRandom(XPanelId panel, unsigned long /*controlId*/, unsigned lon
 }
 
 void PanelSelectRandom() {
-    std::vector<void*> const extra = {
-        ServerHintWord(VH_XPHINT_TITLE), ServerHintPtr("Select Random"),
-        ServerHintWord(VH_XPHINT_CHANGE_FUNC), ServerHintFunc(&EventSelectRandom)};
-    if (!s_sel_rand_form.Make(c_sel_rand_rows, extra)) return;
+    if (!s_sel_rand_form.Make(c_sel_rand_rows, {"Select Random", &EventSelectRandom})) return;
     RandomWriteLeg(s_sel_rand_form, c_sel_rand_rows);
     s_sel_rand_form.Post();
 }

@@ -9,8 +9,6 @@
 #include "hostsdk/XPanel.h"
 #include "servers/frame/ServerRows.h"
 
-#include <vector>
-
 // Version 3, else false; the accessor and the command's local record kept, the options read.
 bool RandomCmdBegin(int version, HostGlobalFunc* global, void* local);
 // Exactly one foreground layer, or the error "Select only one foreground layer!" and false.
@@ -36,12 +34,12 @@ private:
     st_MeshEditOp* m_op = nullptr;
 };
 
-// A modal form panel from rows and extra hints (title, change function, pop-ups, dividers).
+// A modal form panel from rows and the panel's own hints (its title, its change function).
 struct RandomForm {
     st_XPanelFuncs* funcs = nullptr;
     XPanelId id = nullptr;
 
-    bool Make(ServerRows rows, std::vector<void*> const& extra);
+    bool Make(ServerRows rows, ServerPanelHints const& panel);
     // Posts it modally, then destroys it: 1 when the user confirmed.
     int Post();
     void Write(unsigned long ctl, void const* value) const;

@@ -313,10 +313,7 @@ void EventSurfaceRandom(XPanelId panel, unsigned long controlId, unsigned long /
 }
 
 void PanelSurfaceRandom() {
-    std::vector<void*> const extra = {
-        ServerHintWord(VH_XPHINT_TITLE), ServerHintPtr("Surface Random"),
-        ServerHintWord(VH_XPHINT_CHANGE_FUNC), ServerHintFunc(&EventSurfaceRandom)};
-    if (!s_surf_rand_form.Make(c_surf_rand_rows, extra)) return;
+    if (!s_surf_rand_form.Make(c_surf_rand_rows, {"Surface Random", &EventSurfaceRandom})) return;
     SetSurfacePanel(s_surf_rand_form.id);
     // Cancelled: the last application is taken back, so nothing remains.
     if (s_surf_rand_form.Post() == 0) SurfRandUndo();

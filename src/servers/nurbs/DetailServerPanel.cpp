@@ -87,10 +87,6 @@ bool RefineOwnSet(RefineLwPlugin& /*p*/, unsigned long id, void* value) {
 
 constexpr NurbsForm<RefineLwPlugin> c_refine_form{c_refine_rows, &RefineOwnGet, &RefineOwnSet};
 
-// clang-format off
-void* const c_refine_hints[] = {ServerHintWord(VH_XPHINT_BUTTON), ServerHintWord(c_nurbs_ctl_vault), ServerHintFunc(&RefineSaveToValutFnc)};
-// clang-format on
-
 // The refine angle of a level button, taken by the panel of p.
 template <class P>
 void RefineSetAngle(P& p, double angle) {
@@ -171,10 +167,6 @@ bool EdgeRefineOwnSet(EdgeRefineLwPlugin& p, unsigned long id, void* value) {
 
 constexpr NurbsForm<EdgeRefineLwPlugin> c_edge_refine_form{c_edge_refine_rows, &EdgeRefineOwnGet,
                                                            &EdgeRefineOwnSet};
-
-void* const c_edge_refine_hints[] = {ServerHintWord(VH_XPHINT_BUTTON),
-                                     ServerHintWord(c_nurbs_ctl_vault),
-                                     ServerHintFunc(&EdgeRefineSaveToValutFnc)};
 
 // ---- Freeze ---------------------------------------------------------------------------------
 
@@ -292,19 +284,11 @@ constexpr NurbsForm<MinimizeEdgeLwPlugin> c_minimize_edge_form{
     c_minimize_edge_rows, &MinimizeOwnGet<MinimizeEdgeLwPlugin>,
     &MinimizeOwnSet<MinimizeEdgeLwPlugin>};
 
-// The dividers' list runs to the end of the hints.
-// clang-format off
-void* const c_minimize_hints[] = {ServerHintWord(VH_XPHINT_BUTTON), ServerHintWord(c_nurbs_ctl_vault), ServerHintFunc(&MinimizeSaveToValutFnc)};
-// clang-format on
-// Minimize Edge's own.
-void* const c_minimize_edge_hints[] = {ServerHintWord(VH_XPHINT_BUTTON),
-                                       ServerHintWord(c_nurbs_ctl_vault),
-                                       ServerHintFunc(&MinimizeEdgeSaveToValutFnc)};
 
 } // namespace
 
 void* RefineLwPlugin::Panel() {
-    static ServerRowTables const tables(c_refine_rows, c_refine_hints);
+    static ServerRowTables const tables(c_refine_rows, {});
     return NurbsServerPanel(*this, tables, &GetRefine, &SetRefine);
 }
 void* GetRefine(void*, unsigned long id) {
@@ -324,7 +308,7 @@ void Btn_RefineSetLevelHigh(XPanelId, int) {
 }
 
 void* EdgeRefineLwPlugin::Panel() {
-    static ServerRowTables const tables(c_edge_refine_rows, c_edge_refine_hints);
+    static ServerRowTables const tables(c_edge_refine_rows, {});
     return NurbsServerPanel(*this, tables, &GetEdgeRefine, &SetEdgeRefine);
 }
 void* GetEdgeRefine(void*, unsigned long id) {
@@ -364,11 +348,11 @@ void Btn_FreezeSetLevelHigh(XPanelId, int) {
 }
 
 void* MinimizeLwPlugin::Panel() {
-    static ServerRowTables const tables(c_minimize_rows, c_minimize_hints);
+    static ServerRowTables const tables(c_minimize_rows, {});
     return NurbsServerPanel(*this, tables, &GetMinimize, &SetMinimize);
 }
 void* MinimizeEdgeLwPlugin::Panel() {
-    static ServerRowTables const tables(c_minimize_edge_rows, c_minimize_edge_hints);
+    static ServerRowTables const tables(c_minimize_edge_rows, {});
     return NurbsServerPanel(*this, tables, &GetMinimizeEdge, &SetMinimizeEdge);
 }
 void* GetMinimize(void*, unsigned long id) {

@@ -233,7 +233,8 @@ void* NurbsServerPanel(LwPlugin<T>& p, ServerRowTables const& tables, XPanelGetF
 
 // The two panel buttons of every tool over its adapter object. SelectAll selects everything
 // the core tool can pick (ProcessingAll) when there is a core tool; SaveToVault asks for a case
-// name ("Case") and saves nothing.
+// name ("Case") and saves nothing. No panel has a control for the vault action (its hint would
+// name a control no panel declares, which a host skips), so no panel hands it.
 template <class P, P* Instance>
 struct NurbsButtons {
     static void SelectAll(XPanelId /*panel*/, int /*ctl*/) {
@@ -246,9 +247,6 @@ struct NurbsButtons {
 inline constexpr unsigned long c_nurbs_ctl_select_all = 0x8000;
 inline constexpr ServerRow c_nurbs_row_select_all =
     RowButton(c_nurbs_ctl_select_all, "Select All <ctrl-LMB>");
-// The save-to-vault button's id: no panel has such a control, so a host that takes the hint
-// offers no button for it.
-inline constexpr unsigned long c_nurbs_ctl_vault = 0x840e;
 // An edge tool's panel is its tool's with that button first (its rows: c_nurbs_row_select_all
 // with the tool's select-all function, then the tool's).
 

@@ -250,8 +250,8 @@ TEST(ServerRows, AChoiceServedByCodeIsHandedItsEntryByItsRule) {
 }
 
 TEST(ServerRows, TheTablesAreMadeFromTheRows) {
-    void* const extra[] = {ServerHintWord(VH_XPHINT_GROUP_END), ServerHintWord(0x8002), nullptr};
-    ServerRowTables const t(c_rows_test_rows, extra);
+    static char const* const title = "Rows";
+    ServerRowTables const t(c_rows_test_rows, {title, nullptr});
     ASSERT_EQ(t.ctl.size(), c_rows_test_rows.size() + 1);
     EXPECT_EQ(t.ctl[0].id, 0x8001u);
     EXPECT_EQ(std::string_view(t.ctl[0].controlClass), "iChoice");
@@ -262,9 +262,9 @@ TEST(ServerRows, TheTablesAreMadeFromTheRows) {
     // The data table carries integers for the choice and the count.
     EXPECT_EQ(std::string_view(t.cdata[0].dataType), "integer");
     EXPECT_EQ(std::string_view(t.cdata[2].dataType), "integer");
-    // The names of the choice, the divider the chain block puts after its angle, then the extra
-    // hints, then the end.
-    ASSERT_EQ(t.hints.size(), 4u + 3u + 3u + 1u);
+    // The names of the choice, the divider the chain block puts after its angle, then the
+    // panel's title, then the end.
+    ASSERT_EQ(t.hints.size(), 4u + 3u + 2u + 1u);
     EXPECT_EQ(t.hints[0], ServerHintWord(VH_XPHINT_NAMES));
     EXPECT_EQ(t.hints[1], ServerHintWord(0x8001));
     EXPECT_EQ(t.hints[2], ServerHintPtr(c_rows_test_names));
@@ -272,8 +272,8 @@ TEST(ServerRows, TheTablesAreMadeFromTheRows) {
     EXPECT_EQ(t.hints[4], ServerHintWord(VH_XPHINT_GROUP_END));
     EXPECT_EQ(t.hints[5], ServerHintWord(e_CtlChainAngle));
     EXPECT_EQ(t.hints[6], nullptr);
-    EXPECT_EQ(t.hints[7], ServerHintWord(VH_XPHINT_GROUP_END));
-    EXPECT_EQ(t.hints[8], ServerHintWord(0x8002));
+    EXPECT_EQ(t.hints[7], ServerHintWord(VH_XPHINT_TITLE));
+    EXPECT_EQ(t.hints[8], ServerHintPtr(title));
     EXPECT_EQ(t.hints.back(), nullptr);
 }
 
@@ -284,10 +284,11 @@ char const* RowsPopName(void*, int index) {
     return index == 0 ? "x" : "y";
 }
 void RowsClick(XPanelId, int) {}
+void RowsChange(XPanelId, unsigned long, unsigned long, int) {}
 
 // Every hint of a control is on its row: pop-up and button functions, a choice as a row of
 // buttons, a least value, and a divider after it; the dividers of all rows are one list, ahead
-// of the extra hints, whose last list may end with the end of the whole list.
+// of the panel's own hints (its title, its change function).
 TEST(ServerRows, TheHintsOfAControlAreOnItsRow) {
     constexpr auto rows =
         ServerRowsOf(RowPop(0x8001, "Pop").Popup(&RowsPopCount, &RowsPopName).EndsGroup(),
@@ -295,8 +296,7 @@ TEST(ServerRows, TheHintsOfAControlAreOnItsRow) {
                      RowButton(0x8003, "Go").Click(&RowsClick).EndsGroup(),
                      RowCount(0x8004, "Count").Range(2).Least(2));
     static char const* const title = "T";
-    void* const extra[] = {ServerHintWord(VH_XPHINT_TITLE), ServerHintPtr(title)};
-    std::vector<void*> const h = ServerRowHints(rows, extra);
+    std::vector<void*> const h = ServerRowHints(rows, {title, &RowsChange});
     std::vector<void*> const want = {ServerHintWord(VH_XPHINT_POPUP_FUNCS),
                                      ServerHintWord(0x8001),
                                      ServerHintFunc(&RowsPopCount),
@@ -320,6 +320,8 @@ TEST(ServerRows, TheHintsOfAControlAreOnItsRow) {
                                      nullptr,
                                      ServerHintWord(VH_XPHINT_TITLE),
                                      ServerHintPtr(title),
+                                     ServerHintWord(VH_XPHINT_CHANGE_FUNC),
+                                     ServerHintFunc(&RowsChange),
                                      nullptr};
     EXPECT_EQ(h, want);
 }

@@ -176,10 +176,9 @@ TEST(DetailServer, PanelsClampTheirValues) {
     EXPECT_EQ(GetMinimize(nullptr, e_MinimizeCtlShowCorn), nullptr);
 }
 
-// The refine and minimize panels hand the host a save-to-vault button action for the shared
-// id 0x840e, which none of them has as a control: the stand-in host skips it with a note. The
-// action asks for a case name and changes nothing.
-TEST(DetailServer, RefineAndMinimizePanelsHandTheVaultButton) {
+// The refine and minimize panels hand the host no hint for a control they lack (the vault action
+// has none on any panel), and their vault action asks for a case name and changes nothing.
+TEST(DetailServer, RefineAndMinimizeVaultActionsChangeNothing) {
     struct Case {
         char const* tool;
         void (*vault)(XPanelId, int);
@@ -193,12 +192,8 @@ TEST(DetailServer, RefineAndMinimizePanelsHandTheVaultButton) {
         h.AddPolyLine({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}});
         h.host.Log().Clear();
         ASSERT_TRUE(h.Run(std::string("activate ") + c.tool + "\n")) << c.tool;
-        int vault = 0;
         for (std::string const& n : h.host.Log().Matching("xpanel.note"))
-            if (n.find("button function") != std::string::npos &&
-                n.find("0x840E") != std::string::npos)
-                ++vault;
-        EXPECT_EQ(vault, 1) << c.tool;
+            EXPECT_EQ(n.find("no control"), std::string::npos) << c.tool << ": " << n;
         std::string const before = NurbsText(h);
         c.vault(nullptr, 0);
         EXPECT_EQ(NurbsText(h), before) << c.tool;

@@ -1,11 +1,12 @@
 // The library thumbnail panel through the stand-in host's panels: the shingles panel's library
-// block built from its control table and hints, thumbnails drawn into the host's draw area,
-// clicks that pick a file or turn the page, the pop-ups' entries and the preset buttons.
+// block built from its rows, thumbnails drawn into the host's draw area, clicks that pick a file
+// or turn the page, the pop-ups' entries and the preset buttons.
 
 #include "host/LwShapeLibrary.h"
 
 #include "host/LwGlobal.h"
 #include "library/ParamPreset.h"
+#include "servers/frame/LibServerKit.h"
 
 #include "LibStoreKit.h"
 #include "SimCallLog.h"
@@ -62,17 +63,22 @@ int LwLibSet(void* inst, unsigned long id, void* value) {
     return VH_XPSET_REFRESH;
 }
 
-st_XPanelData const c_lwLibData[] = {{c_shinglePresetPopupId, "Preset", "iPopChoice"},
-                                     {c_shingleSaveId, "Save", "integer"},
-                                     {c_shingleDeleteId, "Delete", "integer"},
-                                     {c_shingleLibraryPopupId, "Library", "iPopChoice"},
-                                     {c_shingleNewLibId, "New", "integer"},
-                                     {c_shingleDelLibId, "DeleteLib", "integer"},
-                                     {c_shingleThumbId, "dThumbnail", "dThumbnail"},
-                                     {c_shingleShapePopupId, "Shape", "iPopChoice"},
-                                     {c_shingleShapeLibId, "ShapeLibrary", "iPopChoice"},
-                                     {c_shinglePreviewRowsId, "preview rows", "integer"},
-                                     {0, nullptr, nullptr}};
+// The shingles panel's library block, as its rows are: the preset pop-ups and buttons, then the
+// frame's library block with the thumbnails in the host's own area style and at least one
+// preview row.
+constexpr std::array<ServerRow, 4> LwLibBlockRows() {
+    std::array<ServerRow, 4> rows = c_server_lib_block_rows;
+    rows[0].areaStyle = 0;
+    return rows;
+}
+constexpr auto c_lwLibRows =
+    ServerRowsOf(RowPop(c_shinglePresetPopupId, "Preset").Popup(&PopCnt_preset_P, &PopFnc_preset_P),
+                 RowButton(c_shingleSaveId, "Save").Click(&Btn_savePreset_P),
+                 RowButton(c_shingleDeleteId, "Delete").Click(&Btn_delPreset_P),
+                 RowPop(c_shingleLibraryPopupId, "Library").Popup(&PopCnt_dir_P, &PopFnc_dir_P),
+                 RowButton(c_shingleNewLibId, "New").Click(&Btn_newlib_P),
+                 RowButton(c_shingleDelLibId, "Delete").Click(&Btn_dellib_P).EndsGroup(),
+                 LwLibBlockRows(), OnRow(c_shinglePreviewRowsId).Least(1));
 
 class LwShapeLibraryTest : public ::testing::Test {
 protected:
@@ -93,6 +99,7 @@ protected:
     SimXPanels m_xpanels{&m_log};
     SimClassicPanels m_cpanels{&m_log};
     SimXPanel* m_panel = nullptr;
+    ServerRowTables m_tables{c_lwLibRows, {}};
 
     void SetUp() override {
         for (int k = 0; k < 20; ++k) {
@@ -125,16 +132,10 @@ protected:
         auto* funcs = LwGlobal<st_XPanelFuncs>(VH_GLOBAL_FORM_PANELS);
         ASSERT_NE(funcs, nullptr);
         LwLibPanelBind(funcs, &m_shapes, nullptr, &m_presets, nullptr);
-        std::vector<st_XPanelControl> controls(std::begin(c_shingleLibControls),
-                                               std::end(c_shingleLibControls));
-        controls.push_back({0, nullptr, nullptr});
-        XPanelId id = funcs->create(VH_XPANEL_VIEW, controls.data());
+        XPanelId id = funcs->create(VH_XPANEL_VIEW, m_tables.ctl.data());
         ASSERT_NE(id, nullptr);
-        funcs->describe(id, c_lwLibData, &LwLibGet, &LwLibSet);
-        std::vector<void*> hints;
-        LwShingleLibHints(hints);
-        hints.push_back(nullptr);
-        funcs->hint(id, 0, hints.data());
+        funcs->describe(id, m_tables.cdata.data(), &LwLibGet, &LwLibSet);
+        funcs->hint(id, 0, m_tables.hints.data());
         m_panel = m_xpanels.Show(id, &m_inst);
         ASSERT_NE(m_panel, nullptr);
         ASSERT_TRUE(m_xpanels.errors.empty()) << m_xpanels.errors.front();
