@@ -309,12 +309,20 @@ bool PolygonIsland<T>::CalcQuad(Points<T> const& store, Container<Element<T>>& o
     for (int p = 0; p < pieceVertices.Length(); ++p) {
         DynamicArray<int> const* piece = pieceVertices[p];
         if (piece == nullptr) continue;
-        int const m = piece->Length();
-        bool inside = true;
-        for (int k = 0; k < m; ++k)
+        int const len = piece->Length();
+        bool inside = len <= 4;
+        for (int k = 0; k < len; ++k)
             if ((*piece)[k] < 0 || (*piece)[k] >= n) inside = false;
         if (!inside) continue;
-        auto at = [&](int k) -> PntPos<T> const& { return m_positions[(*piece)[k]]; };
+        // A loop that touches itself can hand a piece one stored point twice in a row: that
+        // corner goes, since no stored model holds an edge of no length.
+        int corner[4];
+        int m = 0;
+        for (int k = 0; k < len; ++k) {
+            int const v = (*piece)[k];
+            if (!m_positions[v].IsSamePnt(m_positions[(*piece)[(k + 1) % len]])) corner[m++] = v;
+        }
+        auto at = [&](int k) -> PntPos<T> const& { return m_positions[corner[k]]; };
         Element<T>* e = nullptr;
         if (m == 4)
             e = new Quad<T>(store, this->m_host_pol, at(0), at(1), at(2), at(3));

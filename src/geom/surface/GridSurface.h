@@ -667,9 +667,10 @@ void AlignGridPntToPrefferedEdg(int& e, int& i, S const& surface, int preferred)
 
 // Whether edge e of a grid surface has collapsed: fewer than 2 points, or every reference
 // names the first one's stored point (index not negative) in the same refresh state. Any e
-// outside 0 to 3 gives true.
-template <class S>
-bool IsPGridEdgSingularFnc(S const& surface, e_AcwEdg4 e) {
+// outside 0 to 3 gives true. key(u, v) gives the (stored point, refresh state) that grid point
+// stands for; by default its reference's own, and a merge passes the ones it will give.
+template <class S, class Key>
+bool IsPGridEdgSingularFnc(S const& surface, e_AcwEdg4 e, Key key) {
     if (e < 0 || e > 3) return true;
     int const nU = surface.CountU();
     int const nV = surface.CountV();
@@ -677,13 +678,19 @@ bool IsPGridEdgSingularFnc(S const& surface, e_AcwEdg4 e) {
     int const n = alongU ? nU : nV;
     if (n < 2) return true;
     int const fixed = (e == e_AcwEdgRight) ? nU - 1 : (e == e_AcwEdgTop ? nV - 1 : 0);
-    auto const& first = alongU ? surface.GridPC(0, fixed) : surface.GridPC(fixed, 0);
-    if (first.m_pnt < 0) return false;
-    for (int k = 1; k < n; ++k) {
-        auto const& r = alongU ? surface.GridPC(k, fixed) : surface.GridPC(fixed, k);
-        if (r.m_pnt != first.m_pnt || r.m_refresh != first.m_refresh) return false;
-    }
+    auto const first = alongU ? key(0, fixed) : key(fixed, 0);
+    if (first.first < 0) return false;
+    for (int k = 1; k < n; ++k)
+        if ((alongU ? key(k, fixed) : key(fixed, k)) != first) return false;
     return true;
+}
+
+template <class S>
+bool IsPGridEdgSingularFnc(S const& surface, e_AcwEdg4 e) {
+    return IsPGridEdgSingularFnc(surface, e, [&surface](int u, int v) {
+        auto const& r = surface.GridPC(u, v);
+        return std::pair<int, int>(r.m_pnt, static_cast<int>(r.m_refresh));
+    });
 }
 
 // The same walk on a bare grid of references (m_rows[u][v]), comparing the stored point index

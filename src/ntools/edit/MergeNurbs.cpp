@@ -5,12 +5,31 @@
 #include "geom/curve/NurbsCurve.h"
 #include "geom/elem/BaseViewport.h"
 #include "geom/segment/BaseSegment.h"
+#include "geom/surface/GridSurface.h"
 #include "geom/surface/Surface.h"
 
 namespace {
 
 bool IsMergeCurveKind(f_Elem f) {
     return f <= f_ElemCurve;
+}
+
+// Whether a grid surface keeps fewer than two edges of length once its references stand on
+// their groups' survivors, as the output's do after the merge: no stored model holds it. The
+// overlap points of a closed direction are their originals' (the stored form keeps only those).
+template <class T>
+bool IsGridCollapsedByMerge(GridSurface<T> const& grid, MergePnts<T> const& merge) {
+    int const du = grid.m_closed_u ? grid.CountU() - grid.DegU() : 0;
+    int const dv = grid.m_closed_v ? grid.CountV() - grid.DegV() : 0;
+    auto const merged = [&](int u, int v) {
+        PRef<T> const& r = grid.GridPC(du > 0 ? u % du : u, dv > 0 ? v % dv : v);
+        int const seed = r.m_pnt >= 0 ? merge.SurvivorPnt(r.m_pnt) : -1;
+        return std::pair<int, int>(seed >= 0 ? seed : r.m_pnt, r.m_refresh);
+    };
+    int collapsed = 0;
+    for (int e = 0; e < 4; ++e)
+        if (IsPGridEdgSingularFnc(grid, static_cast<e_AcwEdg4>(e), merged)) ++collapsed;
+    return collapsed >= 3;
 }
 
 } // namespace
@@ -400,17 +419,22 @@ void MergeNurbs<T>::AllocMergedSurfOut(int i) {
             anyDel = anyDel || d;
         }
     }
-    if (anyDel) {
-        Element<T>* copy = surf->CloneDelEdg(this->m_points, del, &m_mpnts);
-        auto const* cs = dynamic_cast<Surface<T> const*>(copy);
-        if (cs && cs->IsValidIhLoops()) {
-            copy->DirtyPnt();
-            this->AddOutElem(copy, 16);
-            return;
+    auto const* grid = dynamic_cast<GridSurface<T> const*>(&elem);
+    bool const collapses = grid && (m_flags & f_MergePnt) && IsGridCollapsedByMerge(*grid, m_mpnts);
+    if (anyDel || collapses) {
+        if (!collapses) {
+            Element<T>* copy = surf->CloneDelEdg(this->m_points, del, &m_mpnts);
+            auto const* cs = dynamic_cast<Surface<T> const*>(copy);
+            if (cs && cs->IsValidIhLoops()) {
+                copy->DirtyPnt();
+                this->AddOutElem(copy, 16);
+                return;
+            }
+            delete copy;
         }
-        delete copy;
-        // The surface cannot lose its collapsed edges: it comes through as it was, on its own
-        // points (and labelled), rather than being removed without a replacement.
+        // The surface cannot lose its collapsed edges (a grid keeps them, and one left with
+        // fewer than two edges of length is no surface): it comes through as it was, on its
+        // own points (and labelled), rather than being removed without a replacement.
         OutFailed(i);
         Element<T>* same = elem.CloneDirtyPnt(this->m_points);
         if (!same) {
