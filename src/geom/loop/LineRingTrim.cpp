@@ -264,6 +264,68 @@ int RingNearTree::BuildNode(int lo, int hi) {
     return at;
 }
 
+RingSideIndex::RingSideIndex(std::vector<RingLine> base) : m_base(std::move(base)) {
+    std::vector<SegBoxGrid::Box> boxes(m_base.size());
+    m_x0 = std::numeric_limits<double>::infinity();
+    m_x1 = -m_x0;
+    for (size_t k = 0; k < m_base.size(); ++k) {
+        boxes[k] = RingLineBox(m_base[k].a, m_base[k].b);
+        m_x0 = std::min(m_x0, boxes[k].x0);
+        m_x1 = std::max(m_x1, boxes[k].x1);
+    }
+    m_grid.Build(boxes, 0.0);
+}
+
+bool RingSideIndex::Inside(RingPnt const& p) const {
+    if (!(p.x >= m_x0 && p.x <= m_x1)) return false;
+    // Towards the nearer end of the extent: fewer cells to walk.
+    bool const right = m_x1 - p.x <= p.x - m_x0;
+    SegBoxGrid::Box const ray =
+        right ? SegBoxGrid::Box{p.x, p.y, m_x1, p.y} : SegBoxGrid::Box{m_x0, p.y, p.x, p.y};
+    bool in = false;
+    m_grid.ForEachIn(ray, [&](int k) {
+        RingLine const& l = m_base[static_cast<size_t>(k)];
+        // Half-open in y, so that a ray through a corner counts one of its two edges.
+        if ((l.a.y > p.y) == (l.b.y > p.y)) return;
+        double const x = l.a.x + (p.y - l.a.y) * (l.b.x - l.a.x) / (l.b.y - l.a.y);
+        if (right ? x > p.x : x < p.x) in = !in;
+    });
+    return in;
+}
+
+int RingSideIndex::OffsetSide(std::vector<RingLine> const& ring, double dist) const {
+    double const d = std::abs(dist);
+    if (ring.empty() || !(d > 0)) return 0;
+    double const rel = 1e-6;
+    int const n = static_cast<int>(ring.size());
+    int const samples = std::min(n, 33);
+    int inside = 0;
+    int outside = 0;
+    for (int s = 0; s < samples; ++s) {
+        RingLine const& l = ring[static_cast<size_t>(static_cast<long long>(s) * n / samples)];
+        double const lx = l.b.x - l.a.x, ly = l.b.y - l.a.y;
+        double const ll = std::hypot(lx, ly);
+        if (!(ll > 0)) continue;
+        RingPnt const m{(l.a.x + l.b.x) / 2, (l.a.y + l.b.y) / 2};
+        double const reach = d * (1 + rel);
+        m_grid.ForEachIn(
+            SegBoxGrid::Box{m.x - reach, m.y - reach, m.x + reach, m.y + reach}, [&](int k) {
+                RingLine const& e = m_base[static_cast<size_t>(k)];
+                double const ex = e.b.x - e.a.x, ey = e.b.y - e.a.y;
+                double const el = std::hypot(ex, ey);
+                if (!(el > 0) || std::abs(lx * ey - ly * ex) > 1e-9 * ll * el) return;
+                double const u = ((m.x - e.a.x) * ex + (m.y - e.a.y) * ey) / (el * el);
+                double const h = (ex * (m.y - e.a.y) - ey * (m.x - e.a.x)) / el;
+                if (!(u > 0.1 && u < 0.9) || !(std::abs(std::abs(h) - d) <= rel * d)) return;
+                // Just off the edge's middle part on the line's side, far from its corners.
+                double const eps = 1e-7 * el * (h > 0 ? 1 : -1);
+                RingPnt const q{e.a.x + u * ex - eps * ey / el, e.a.y + u * ey + eps * ex / el};
+                ++(Inside(q) ? inside : outside);
+            });
+    }
+    return inside > outside ? 1 : (outside > inside ? -1 : 0);
+}
+
 bool TrimLineRing(std::vector<RingLine> const& ring, std::vector<RingLine> const& base,
                   std::vector<RingWedge> const& wedges, double dist, double tol,
                   std::vector<std::vector<RingLine>>& loops,
@@ -381,15 +443,21 @@ bool TrimLineRing(std::vector<RingLine> const& ring, std::vector<RingLine> const
         });
         return in;
     };
+    RingSideIndex const sides(base);
+    int const offsetSide = sides.OffsetSide(ring, d);
+    // Too near, inside a wedge, or as far as the boundary is but on the polygon's other side.
     auto tooNear = [&](RingPart const& p) {
         RingPnt const mid{(p.a.x + p.b.x) / 2, (p.a.y + p.b.y) / 2};
         if (inWedge(mid)) return true;
-        if (dense) return btree.AnyNearer(p.a, p.b, limit);
         bool near = false;
-        bgrid.ForEachIn(RingLineBox(p.a, p.b), [&](int k) {
-            if (!near) near = RingSegDist(p.a, p.b, base[k].a, base[k].b) < limit;
-        });
-        return near;
+        if (dense) {
+            near = btree.AnyNearer(p.a, p.b, limit);
+        } else {
+            bgrid.ForEachIn(RingLineBox(p.a, p.b), [&](int k) {
+                if (!near) near = RingSegDist(p.a, p.b, base[k].a, base[k].b) < limit;
+            });
+        }
+        return near || (offsetSide != 0 && (sides.Inside(mid) ? 1 : -1) != offsetSide);
     };
     // A run that leaves a crossing and comes back to it while enclosing next to nothing is a
     // back-step where two nearly parallel offsets overlap by a rounding's width: its distance

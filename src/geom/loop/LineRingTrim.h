@@ -3,10 +3,11 @@
 // The trimming of a closed ring of straight offset pieces made by offsetting a closed polygon
 // by one distance with mitered corners, in the XY plane: the ring is cut at every crossing of
 // its pieces, the stretches between crossings that come nearer to the polygon than the
-// distance, or lie inside a miter wedge (the triangle of two offsets' ends and the meeting
-// point of their lines), fall away, and what is left is chained into closed loops. The result
-// is the boundary of the polygon grown (or shrunk) by the distance with mitered corners,
-// however often the ring folds over itself (spikes, teeth narrower than twice the distance).
+// distance, lie inside a miter wedge (the triangle of two offsets' ends and the meeting point
+// of their lines) or on the polygon's other side, fall away, and what is left is chained into
+// closed loops. The result is the boundary of the polygon grown (or shrunk) by the distance
+// with mitered corners, however often the ring folds over itself (spikes, teeth narrower than
+// twice the distance).
 //
 // Who calls it: the legacy joiner (OffsetSegLegacy::ConnectOSeg) for a closed chain of lines
 // offset by one distance. Cost: the crossings through a grid of the pieces' boxes, one
@@ -158,6 +159,31 @@ private:
     std::vector<char> m_valid;             // the grid leaves out inverted or non-finite boxes
     std::vector<Node> m_nodes;
     double m_margin = 0;
+};
+
+// Which side of a closed polygon a point lies on. A stretch of the ring that keeps its distance
+// from the polygon is boundary only on the side the offsets go to: inward, the miters of sharp
+// notches run across the polygon and out beyond its far side, where they stay as far from it as
+// any boundary does. The polygon's edges need no order or direction; the point must not lie on
+// one. Cost: a ray along x through the cells of a grid of the edges' boxes, to the nearer end.
+class RingSideIndex {
+public:
+    explicit RingSideIndex(std::vector<RingLine> base);
+
+    // Whether p lies inside the polygon (an odd number of its edges cross the ray from p).
+    bool Inside(RingPnt const& p) const;
+
+    // The side the offsets by dist of the ring's lines lie on: +1 inside, -1 outside, 0 when no
+    // line tells. A line parallel to an edge at the distance, its middle over the edge's middle
+    // part, is that edge's offset: its side of the edge is the offset side. The majority of the
+    // edges so found for up to 33 lines spread over the ring decides.
+    int OffsetSide(std::vector<RingLine> const& ring, double dist) const;
+
+private:
+    std::vector<RingLine> m_base;
+    SegBoxGrid m_grid; // the edges' boxes, unpadded
+    double m_x0 = 0;   // the edges' extent along x
+    double m_x1 = 0;
 };
 
 // Judges the stretches of a ring run by run: a run goes from one crossing to the next

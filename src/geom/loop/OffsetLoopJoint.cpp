@@ -571,6 +571,39 @@ struct RingRegion {
     SegBoxGrid wgrid;                  // the wedges' boxes
 };
 
+// The sides of the ring's source (RingSideIndex), a curved source by 32 chords: only a piece
+// at the distance from the curve or farther is judged by its side, and the chords decide as the
+// curve would wherever their sagitta stays below that. side: the side the offsets lie on.
+template <class T>
+RingSideIndex BuildRingSides(OLoopData<T>& data, int first, std::vector<int> const& sources, T dist,
+                             int& side) {
+    std::vector<RingLine> base;
+    for (int src : sources) {
+        BaseSegment<T> const& s = *data.segs[src];
+        int const n = IsStraight(s) ? 1 : 32;
+        Vec3<T> p;
+        s.CalcPnt(p, s.StartT());
+        for (int j = 1; j <= n; ++j) {
+            Vec3<T> q;
+            s.CalcPnt(q, j == n ? s.EndT() : s.StartT() + (s.EndT() - s.StartT()) * T(j) / T(n));
+            base.push_back(RingLine{RingOf(p), RingOf(q), -1});
+            p = q;
+        }
+    }
+    std::vector<RingLine> ring;
+    ForRing(data.osegs, first, [&](int i) {
+        OSeg<T> const& r = data.osegs[i];
+        BaseSegment<T> const* A = SegAt(data.segs, r.offsetSeg);
+        if (r.kind != e_OSegOffset || A == nullptr || !IsStraight(*A)) return;
+        RingLine l;
+        RingEnds(*A, l.a, l.b);
+        ring.push_back(l);
+    });
+    RingSideIndex out(std::move(base));
+    side = out.OffsetSide(ring, double(dist));
+    return out;
+}
+
 template <class T>
 void BuildRingRegion(OLoopData<T>& data, int first, T dist, T tol, RingRegion<T>& out) {
     ObjectArray<OSeg<T>>& osegs = data.osegs;
@@ -714,10 +747,13 @@ void TrimRingByDistance(OLoopData<T>& data, int first, T dist, T tol) {
         return in;
     };
 
+    int offsetSide = 0;
+    RingSideIndex const sides = BuildRingSides(data, first, sources, dist, offsetSide);
+
     // A piece goes when any part of it comes nearer than the limit: a piece may run from
     // outside the band of the offset deep into the source's inside, where its middle alone
     // would look far enough.
-    auto tooNear = [&](BaseSegment<T>& piece) {
+    auto swept = [&](BaseSegment<T>& piece) {
         SegBoxGrid::Box const q = BoxXY(piece);
         bool near = false;
         if (!wedges.empty()) {
@@ -753,6 +789,14 @@ void TrimRingByDistance(OLoopData<T>& data, int first, T dist, T tol) {
                 near = SampledNear(piece, *segs[sources[static_cast<size_t>(k)]], curvedLimit, tol);
         });
         return near;
+    };
+    // Or, as far as the boundary is, on the source's other side.
+    auto tooNear = [&](BaseSegment<T>& piece) {
+        if (swept(piece)) return true;
+        if (offsetSide == 0) return false;
+        Vec3<T> mid;
+        piece.CalcPnt(mid, (piece.StartT() + piece.EndT()) / T(2));
+        return (sides.Inside(RingOf(mid)) ? 1 : -1) != offsetSide;
     };
 
     // The pieces in ring order. Between two crossings the ring stays on one side of the

@@ -103,10 +103,12 @@ char const* BuildCurDivide(void* inst, st_MeshEditOp* op) {
     return ServerBuildEnd(d.codes);
 }
 
+// Not the frame's End (ServerEndReset), which asks for a build: the divide is written by the
+// build that a start or a new count asks for, and ending it leaves the test code as it is.
 void EndCurDivide(void* inst, int /*keep*/) {
     st_CurDivideData& d = CurDivideData(inst);
     if (d.work != nullptr) d.work->ResetGeom();
     if (d.primary != nullptr) d.primary->Reset(true);
-    // The count is kept for the next activation; nothing is asked of the host.
+    // The count is kept for the next activation.
     ServerSaveOptions();
 }

@@ -391,6 +391,8 @@ char const* BuildEngraver(void* inst, st_MeshEditOp* op) {
     return ServerBuildEnd(d.codes);
 }
 
+// Not the frame's End (ServerEndReset), which asks for a build: ending leaves the tool idle
+// without handles, and a build would make them again from the layer.
 void EndEngraver(void* inst, int /*keep*/) {
     st_EngraverData& d = EngraverData(inst);
     EngraverRest(d);

@@ -89,10 +89,8 @@ char const* BuildRoadLines(void* inst, st_MeshEditOp* op) {
 
 void EndRoadLines(void* inst, int /*keep*/) {
     st_RoadLinesData& d = RoadData(inst);
-    if (d.snap != nullptr) d.snap->ResetGeom();
-    if (d.primary != nullptr) d.primary->Reset(true);
+    // The working object is the snapping engine over the model: only its geometry goes.
+    ServerEndReset(nullptr, d.snap, nullptr, d.primary, nullptr, d.codes, ServerEndSnap::Geometry);
     d.built = 0;
     d.idle = 1;
-    ServerSaveOptions();
-    d.codes.test = VH_TEST_REBUILD;
 }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -272,6 +273,62 @@ TEST(RingNear, SpansAgreeWithThePointwiseTests) {
         check(p0, p1, inWedge, inW, u0, u1);
     }
     EXPECT_GT(inside, 10000);
+}
+
+// The side of a polygon a point lies on, against the crossing parity over every edge, on the
+// corpus polygons with their edges in shuffled order and at random points (those within a
+// rounding of an edge left out); and the side the offsets of a polygon's edges lie on, inward
+// and outward, with the ring of those offsets started anywhere.
+TEST(RingNear, SideIndexAgreesWithEveryEdgesParity) {
+    std::mt19937 rng(7);
+    int checked = 0;
+    for (Case const& c : RingNearCorpus()) {
+        if (c.pts.size() > 20000) continue;
+        std::vector<RingLine> edges = RingNearEdges(c.pts);
+        std::vector<RingLine> shuffled = edges;
+        std::shuffle(shuffled.begin(), shuffled.end(), rng);
+        RingSideIndex const sides(shuffled);
+        double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
+        for (P2 const& p : c.pts) {
+            x0 = std::min(x0, p.x);
+            x1 = std::max(x1, p.x);
+            y0 = std::min(y0, p.y);
+            y1 = std::max(y1, p.y);
+        }
+        std::uniform_real_distribution<double> ux(x0 - 0.1, x1 + 0.1);
+        std::uniform_real_distribution<double> uy(y0 - 0.1, y1 + 0.1);
+        for (int trial = 0; trial < 300; ++trial) {
+            RingPnt const p{ux(rng), uy(rng)};
+            bool in = false;
+            double nearest = 1e300;
+            for (RingLine const& e : edges) {
+                nearest = std::min(nearest, RingPntToSeg(p.x, p.y, e.a.x, e.a.y, e.b.x, e.b.y));
+                if ((e.a.y > p.y) != (e.b.y > p.y) &&
+                    p.x < e.a.x + (p.y - e.a.y) * (e.b.x - e.a.x) / (e.b.y - e.a.y))
+                    in = !in;
+            }
+            if (nearest < 1e-9) continue;
+            EXPECT_EQ(sides.Inside(p), in) << c.name << " at " << p.x << " " << p.y;
+            ++checked;
+        }
+        // The offsets of the anticlockwise polygon's edges by dist, positive outward.
+        for (double const dist : {0.01, -0.01}) {
+            std::vector<RingLine> ring;
+            for (RingLine const& e : edges) {
+                double const dx = e.b.x - e.a.x, dy = e.b.y - e.a.y;
+                double const l = std::hypot(dx, dy);
+                ring.push_back(RingLine{RingPnt{e.a.x + dist * dy / l, e.a.y - dist * dx / l},
+                                        RingPnt{e.b.x + dist * dy / l, e.b.y - dist * dx / l}, -1});
+            }
+            std::rotate(ring.begin(), ring.begin() + ring.size() / 3, ring.end());
+            EXPECT_EQ(sides.OffsetSide(ring, dist), dist > 0 ? -1 : 1) << c.name << " " << dist;
+        }
+    }
+    EXPECT_GT(checked, 2000);
+    // Nothing to tell by.
+    RingSideIndex const none(std::vector<RingLine>{});
+    EXPECT_FALSE(none.Inside(RingPnt{0, 0}));
+    EXPECT_EQ(none.OffsetSide({RingLine{RingPnt{0, 0}, RingPnt{1, 0}, -1}}, 0.1), 0);
 }
 
 } // namespace
