@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <numbers>
 
 namespace {
@@ -847,6 +848,25 @@ bool Pol::CalcTriple(DynamicArray<Vec3<int>>& tri, DynamicArray<Vec3<int>>* pos)
     }
     return TripleLwPolygon<double, int>(tri, pos, p->points, m_polPnt,
                                         e_CwAcw(p->acw ? e_CwAcw::c_acw : e_CwAcw::c_cw));
+}
+
+bool Pol::CalcTripleKept(DynamicArray<Vec3<int>>& tri, DynamicArray<Vec3<int>>* pos) const {
+    int const n = m_polPnt.Length();
+    if (n < 3 || m_points == nullptr) return false;
+    Pol2D const* p = m_pol2d.m_obj;
+    std::unique_ptr<Pol2D> own;
+    DynamicArray<int> chain; // the list the projection of its own is taken from
+    if (!ProjectionMatches(p, n)) {
+        chain = m_polPnt;
+        own.reset(ProjectOwnPlane(*m_points, chain));
+        p = own.get();
+    }
+    if (!ProjectionMatches(p, n)) return false;
+    bool const acw = p->orientRecorded
+                         ? p->acw
+                         : CalcAcwOrient2dFnc<double, VectorArray<Vec2<double>, double>>(p->points);
+    return TripleLwPolygon<double, int>(tri, pos, p->points, m_polPnt,
+                                        e_CwAcw(acw ? e_CwAcw::c_acw : e_CwAcw::c_cw));
 }
 
 bool Pol::GetEdgPnt0_PolPnt_next_previous(DynamicArray<int>& pos, int, int p, int& next,

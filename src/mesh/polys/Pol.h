@@ -20,10 +20,10 @@
 #include "base/BBox.h"
 #include "base/BBubble.h"
 #include "base/DynamicArray.h"
-#include "geom/elem/Polygon2D.h"
 #include "base/SObject.h"
 #include "base/Vec2.h"
 #include "base/Vec3.h"
+#include "geom/elem/Polygon2D.h"
 
 template <class T>
 class Points;
@@ -174,6 +174,9 @@ public:
     // chain positions when pos is given. False when the polygon could not be cut up whole
     // (self-crossing, no area, no usable projection); what was cut is then not the polygon.
     bool CalcTriple(DynamicArray<Vec3<int>>& tri, DynamicArray<Vec3<int>>* pos);
+    // The same cut, leaving the polygon as it is: a projection it lacks is built for this call
+    // only (a large set read for one cut would otherwise keep one for every polygon).
+    bool CalcTripleKept(DynamicArray<Vec3<int>>& tri, DynamicArray<Vec3<int>>* pos) const;
 
     // Draws nothing; writes nothing.
     void Draw(BaseViewport<double>&, e_Col, CSys<double> const*) const {}

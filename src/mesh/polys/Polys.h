@@ -325,6 +325,10 @@ public:
     // Replaces a polygon of more than 3 points by triangles carrying its attributes and the UVs
     // of the corners they came from, each aligned to the source's first-corner normal.
     void TriplePolygonUV(int pol, double unused);
+    // The triangles TriplePolygonUV would leave of a polygon, appended to out as point indexes
+    // in the corner order its pieces would take, the set left as it is. False, with nothing
+    // appended, where it would leave the polygon whole (a triangle, or one it cannot cut).
+    bool TriplePolygonPieces(int pol, DynamicArray<Vec3<int>>& out) const;
     // The same with pieces of at most maxCorners corners (convex: INT_MAX, quads: 4); appends
     // the new indexes to newPols.
     void _ConvertPolygonUV(DynamicArray<int>& newPols, int pol, int maxCorners, double unused,

@@ -455,16 +455,18 @@ namespace {
 // appending every unvisited polygon reached and marking it.
 void WalkShared(Polys const& s, DynamicArray<int>& out, DynamicArray<bool>& seen) {
     int const np = s.m_pols.Length();
-    // One list for every corner: a walk over a large object would otherwise allocate for each.
-    DynamicArray<int> users;
+    // Each corner's uses in their order, a polygon entered at its first: the order of the
+    // polygons that use the point, each once.
     for (int q = 0; q < out.Length(); ++q) {
         Pol const* p = PolAt(s, out[q]);
         if (p == nullptr) continue;
         for (int k = 0; k < p->Length(); ++k) {
-            users.Reset();
-            s.m_polTopo.PntIncidPolys(p->m_polPnt[k], users);
-            for (int u = 0; u < users.Length(); ++u) {
-                int const o = users[u];
+            int const at = p->m_polPnt[k];
+            Container<DynamicArray<PPI>> const& all = s.m_polTopo.m_pntPolI;
+            DynamicArray<PPI> const* uses = at >= 0 && at < all.Length() ? all[at] : nullptr;
+            if (uses == nullptr) continue;
+            for (int u = 0; u < uses->Length(); ++u) {
+                int const o = (*uses)[u].m_pol;
                 if (o < 0 || o >= np || seen[o]) continue;
                 seen[o] = true;
                 out.Add(o, np);

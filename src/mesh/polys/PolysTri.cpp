@@ -213,23 +213,107 @@ void Polys::_ConvertPolygonUV(DynamicArray<int>& newPols, int pol, int maxCorner
 // ---- Orientation and flips
 // -----------------------------------------------------------------------
 
-void Polys::AlignPolygonUV(int pol, Vec3<double> const& dir) {
-    Pol* p = TriPolAt(*this, pol);
-    if (p == nullptr) return;
-    int shift = -1;
-    bool flipped = _AlignPolNorm(shift, m_pnts, p->m_polPnt, dir);
+namespace {
+
+// Turns and flips a chain of point indexes so that it faces dir, as AlignPolygonUV aligns a
+// polygon: shift is the right turn made and flipped whether it was reversed. False when
+// nothing gives it a side to face, the chain then unchanged.
+bool AlignChain(Points<double> const& pts, DynamicArray<int>& chain, Vec3<double> const& dir,
+                int& shift, bool& flipped) {
+    shift = -1;
+    flipped = _AlignPolNorm(shift, pts, chain, dir);
     if (shift < 0) {
         // No corner gives a normal, yet a finely divided circle still faces a side: the whole
         // outline decides, and the chain keeps its start. Without area nothing changes.
-        if (!AlignByOutline(m_pnts, p->m_polPnt, dir)) return;
+        if (!AlignByOutline(pts, chain, dir)) return false;
         shift = 0;
         flipped = true;
-    } else if (AlignReflexStart(m_pnts, p->m_polPnt, dir)) {
+    } else if (AlignReflexStart(pts, chain, dir)) {
         // _AlignPolNorm turns the chain by its (new) first corner. When that corner is reflex
         // (a concave polygon listed from an inner corner) its normal points against the
         // polygon, and the side the whole outline faces decides instead.
         flipped = !flipped;
     }
+    return true;
+}
+
+// The triangles of a quad that ear clipping cuts without a doubt, straight from its corners:
+// a flat quad of four points, convex, whose every corner turns with it by a sine of 1/100 or
+// more and whose edges are not small beside its distance from the origin. Its own plane then
+// shows it as it is, within rounding far below those margins, so the clipping cuts the ear at
+// its first corner, then the last, as every such quad gives: (3, 0, 1) and (2, 3, 1), each
+// facing like the quad. False for any other quad, which is cut the long way.
+bool ClearQuadTriangles(Points<double> const& pts, int const* c, Vec3<int>& t0, Vec3<int>& t1) {
+    if (c[0] == c[1] || c[0] == c[2] || c[0] == c[3] || c[1] == c[2] || c[1] == c[3] ||
+        c[2] == c[3])
+        return false;
+    Vec3<double> const& p0 = pts.m_pnts[c[0]].m_pos;
+    Vec3<double> const e[4] = {
+        pts.m_pnts[c[1]].m_pos - p0, pts.m_pnts[c[2]].m_pos - pts.m_pnts[c[1]].m_pos,
+        pts.m_pnts[c[3]].m_pos - pts.m_pnts[c[2]].m_pos, p0 - pts.m_pnts[c[3]].m_pos};
+    Vec3<double> const n = (e[0] + e[1]).Cross(e[1] + e[2]); // diagonal 0-2 across 1-3
+    double const nn = n.LengthSq();
+    double len[4];
+    double least = 0;
+    for (int k = 0; k < 4; ++k) {
+        len[k] = e[k].LengthSq();
+        least = k == 0 ? len[k] : std::min(least, len[k]);
+    }
+    if (!(nn > 0) || !(least >= 1e-12 * (1 + p0.LengthSq()))) return false;
+    for (int k = 0; k < 4; ++k) {
+        double const turn = e[(k + 3) % 4].Cross(e[k]).Dot(n);
+        if (!(turn > 0) || !(turn * turn >= 1e-4 * len[(k + 3) % 4] * len[k] * nn)) return false;
+    }
+    // Flat: its warp (the volume its corners span over its area) within 1e-9 of its least edge.
+    double const off = n.Dot(e[3]);
+    if (!(off * off <= 1e-18 * least * nn)) return false;
+    t0 = Vec3<int>(c[3], c[0], c[1]);
+    t1 = Vec3<int>(c[2], c[3], c[1]);
+    return true;
+}
+
+} // namespace
+
+bool Polys::TriplePolygonPieces(int pol, DynamicArray<Vec3<int>>& out) const {
+    Pol const* p = TriPolAt(*this, pol);
+    if (p == nullptr || p->Length() <= 3 || p->m_points == nullptr) return false;
+    if (!IndexesInStore(*p->m_points, p->m_polPnt)) return false;
+    Vec3<int> t0, t1;
+    // A cached projection is the one the cut reads; only a polygon without one is seen in its
+    // own plane here.
+    if (p->Length() == 4 && p->m_pol2d.m_obj == nullptr &&
+        ClearQuadTriangles(*p->m_points, p->m_polPnt.m_buffer, t0, t1)) {
+        out.Add(t0, 1024);
+        out.Add(t1, 1024);
+        return true;
+    }
+    Vec3<double> const dir = PieceNormal(*p);
+    DynamicArray<Vec3<int>> tri;
+    DynamicArray<Vec3<int>> pos;
+    if (!p->CalcTripleKept(tri, &pos) || tri.Length() == 0 || pos.Length() != tri.Length())
+        return false;
+    int const first = out.Length();
+    DynamicArray<int> chain(3);
+    for (int t = 0; t < tri.Length(); ++t) {
+        // A piece naming a point twice in a row collapses and is not added.
+        if (tri[t].x == tri[t].y || tri[t].y == tri[t].z) continue;
+        chain[0] = tri[t].x;
+        chain[1] = tri[t].y;
+        chain[2] = tri[t].z;
+        int shift = 0;
+        bool flipped = false;
+        AlignChain(*p->m_points, chain, dir, shift, flipped);
+        out.Add(Vec3<int>(chain[0], chain[1], chain[2]), std::max(1024, first));
+    }
+    return out.Length() > first;
+}
+
+void Polys::AlignPolygonUV(int pol, Vec3<double> const& dir) {
+    Pol* p = TriPolAt(*this, pol);
+    if (p == nullptr) return;
+    int shift = -1;
+    bool flipped = false;
+    if (!AlignChain(m_pnts, p->m_polPnt, dir, shift, flipped)) return;
     RefreshTopo(*this, pol);
     if (shift > 0) m_maps.ShiftPolygonUV(pol, shift);
     if (flipped) m_maps.FlipPolygonUV(pol);

@@ -9,6 +9,7 @@
 #include "mesh/polys/Polys.h"
 #include "options/OptLeg.h"
 #include "servers/edit/EditCmdKit.h"
+#include "servers/edit/MeasureEdges.h"
 #include "servers/edit/MeasureServerKit.h"
 #include "snap/CSnap.h"
 #include "snap/SnapRes.h"
@@ -145,29 +146,20 @@ void AreaMark(LwElements& primary, CSnap& work, st_MeshEditOp* op, AreaKind cons
         ServerErrorMessage(kind.assigned);
         return;
     }
-    Polys local(primary);
-    local.m_pnts.Copy(from.m_pnts);
-    for (int k = 0; k < list.Length(); ++k)
-        if (Pol const* p = from.m_pols[list[k]]) local.AddPol(*p, list.Length());
-    // No topology while the polygons are split: it would be kept up to date for every piece,
-    // and the volume test builds its own from the triangles.
-    double const tol = ServerViewThresh();
-    for (int k = 0, n = local.m_pols.Length(); k < n; ++k) local.TriplePolygonUV(k, tol);
-    local.ShrinkNull();
-    if (kind.volume) {
-        if (!local.IsPolVolumeObj()) {
-            ServerErrorMessage("NOT valid volume object!");
-            return;
-        }
+    std::vector<int> corners;
+    bool const closed = AreaTriangles(from, list, corners, kind.volume);
+    if (!closed) {
+        ServerErrorMessage("NOT valid volume object!");
+        return;
     }
     std::vector<HostPointId> ids;
-    for (int k = 0; k < local.m_pols.Length(); ++k) {
-        Pol const* p = local.m_pols[k];
-        if (p == nullptr || p->Length() != 3) continue;
+    ids.reserve(corners.size());
+    Points<double> const& pts = from.m_pnts;
+    for (std::size_t t = 0; t + 2 < corners.size(); t += 3) {
         HostPointId corner[3] = {};
         bool known = true;
         for (int c = 0; c < 3 && known; ++c) {
-            int const at = local.m_pnts.m_pnts[p->m_polPnt[c]].m_tag;
+            int const at = pts.m_pnts[corners[t + std::size_t(c)]].m_tag;
             known = at >= 0 && at < primary.m_pntIds.Length() && primary.m_pntIds[at] != nullptr;
             if (known) corner[c] = primary.m_pntIds[at];
         }
@@ -198,6 +190,69 @@ char const* AreaBuild(D& d, st_MeshEditOp* op, AreaKind const& kind, bool object
 }
 
 } // namespace
+
+bool AreaTriangles(Polys const& from, DynamicArray<int> const& list, std::vector<int>& out,
+                   bool closedTest) {
+    out.clear();
+    int const np = from.m_pnts.Length();
+    // The faces as they are measured, in the order of the list, each split where it is split:
+    // their corners one after another (face f from start[f]), and which of them stay whole.
+    std::vector<int> corners;
+    std::vector<int> start{0};
+    std::vector<bool> whole;
+    corners.reserve(6 * std::size_t(list.Length()));
+    start.reserve(2 * std::size_t(list.Length()) + 1);
+    whole.reserve(2 * std::size_t(list.Length()));
+    DynamicArray<Vec3<int>> pieces;
+    for (int k = 0; k < list.Length(); ++k) {
+        int const i = list[k];
+        Pol const* p = i >= 0 && i < from.m_pols.Length() ? from.m_pols[i] : nullptr;
+        if (p == nullptr) continue;
+        DynamicArray<int> const& c = p->m_polPnt;
+        int const n = c.Length();
+        // A polygon naming a point the set does not hold is not measured.
+        bool usable = n >= 2;
+        for (int j = 0; j < n && usable; ++j) usable = c[j] >= 0 && c[j] < np;
+        if (!usable) continue;
+        pieces.Reset();
+        if (n > 3 && from.TriplePolygonPieces(i, pieces)) {
+            for (int t = 0; t < pieces.Length(); ++t) {
+                corners.insert(corners.end(), {pieces[t].x, pieces[t].y, pieces[t].z});
+                start.push_back(int(corners.size()));
+                whole.push_back(false);
+            }
+            continue;
+        }
+        corners.insert(corners.end(), c.m_buffer, c.m_buffer + n);
+        start.push_back(int(corners.size()));
+        whole.push_back(true);
+    }
+    int const count = int(whole.size());
+    // Closed when every edge has a second face, a face's edges as the polygon set counts them:
+    // those it walks an odd number of times, and a two-point polygon's one edge.
+    bool const closed =
+        !closedTest ||
+        MeasureClosedFaces(count, np, c_measureSeamLimit, [&](int f, bool, auto&& edge) {
+            int const* c = corners.data() + start[std::size_t(f)];
+            int const n = start[std::size_t(f) + 1] - start[std::size_t(f)];
+            if (n == 2) {
+                if (c[0] != c[1]) edge(c[0], c[1]);
+            } else if (n > 2) {
+                MeasureEachEdge(c, n, edge);
+            }
+        });
+    if (!closed) return false;
+    // The triangles left whole first, then the pieces, as the polygon set orders a split.
+    out.reserve(3 * std::size_t(count));
+    for (int pass = 0; pass < 2; ++pass)
+        for (int f = 0; f < count; ++f) {
+            int const b = start[std::size_t(f)];
+            if (whole[std::size_t(f)] != (pass == 0) || start[std::size_t(f) + 1] - b != 3)
+                continue;
+            out.insert(out.end(), corners.begin() + b, corners.begin() + b + 3);
+        }
+    return true;
+}
 
 int Activate_w_AreaTool(int version, HostGlobalFunc* global, void* local, void* /*data*/) {
     return AreaBegin<st_AreaData>(version, global, local, s_area_tool);

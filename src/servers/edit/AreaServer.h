@@ -19,6 +19,21 @@
 
 #include "servers/frame/ToolServer.h"
 
+#include <vector>
+
+class Polys;
+template <class T>
+class DynamicArray;
+
+// The triangles a click marks over the polygons list of from: the polygons split as the polygon
+// set splits them into triangles (TriplePolygonUV), written to out as point indexes of from,
+// three a triangle: those that were triangles already, in the list's order, then the pieces of
+// the split ones in the same order (a polygon that cannot be split stays whole and gives none).
+// With closedTest, false (out empty) when they are not closed, that is when an edge of the
+// triangles and of the polygons left whole has no second one; else true.
+bool AreaTriangles(Polys const& from, DynamicArray<int> const& list, std::vector<int>& out,
+                   bool closedTest);
+
 struct st_AreaData {
     LwElements* primary; // the selected elements of the primary layer
     CSnap* work;         // over the primary model: picks polygons; not the scene's engine

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <map>
 #include <numbers>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -738,4 +739,82 @@ TEST(PolysTri, HolesOfManyOutlinesGoToTheirOwnOutline) {
     for (int i = 0; i < kept; ++i) t.s.TriplePolygonUV(i, 0.0);
     t.s.ShrinkNull();
     ExpectTriangleCover(t, 0, 64.0 * side * side);
+}
+
+// The pieces the split would give, asked for without splitting, on polygons of every kind the
+// quick cut of a quad must tell apart from the rest: convex quads at every size and place, quads
+// with a corner almost straight, concave and warped ones, quads naming a point twice, and
+// pentagons and hexagons. They are the split's own pieces, corner for corner, and none where the
+// split leaves the polygon whole.
+TEST(PolysTri, PiecesAskedForAreTheSplitsPieces) {
+    std::mt19937 gen(55);
+    std::uniform_real_distribution<double> unit(0, 1);
+    auto turned = [&](std::vector<V3> pts) {
+        // A random turn about a random axis, a random size and a random place.
+        V3 axis(unit(gen) - 0.5, unit(gen) - 0.5, unit(gen) - 0.5);
+        axis = axis * (1 / std::max(axis.Length(), 1e-9));
+        double const a = 2 * std::numbers::pi * unit(gen);
+        double const size = std::pow(10.0, 8 * unit(gen) - 4);
+        V3 const at(1e3 * (unit(gen) - 0.5), 1e3 * (unit(gen) - 0.5), 1e3 * (unit(gen) - 0.5));
+        for (V3& p : pts) {
+            V3 const r = p * std::cos(a) + axis.Cross(p) * std::sin(a) +
+                         axis * (axis.Dot(p) * (1 - std::cos(a)));
+            p = r * size + at;
+        }
+        return pts;
+    };
+    // n corners on an ellipse at angles in order, each pulled by the kind's rule.
+    auto ring = [&](int n, int kind) {
+        std::vector<double> t(static_cast<std::size_t>(n));
+        for (double& x : t) x = 2 * std::numbers::pi * unit(gen);
+        std::sort(t.begin(), t.end());
+        double const e = 0.2 + unit(gen);
+        std::vector<V3> pts;
+        for (double x : t) pts.push_back(V3(std::cos(x), e * std::sin(x), 0));
+        if (kind == 1) // a corner almost on the line of its neighbours
+            pts[1] = (pts[0] + pts[2]) * 0.5 +
+                     (pts[1] - (pts[0] + pts[2]) * 0.5) * std::pow(10.0, -1 - 12 * unit(gen));
+        if (kind == 2) pts[1] = pts[1] * (0.5 * unit(gen));        // concave (or straight through)
+        if (kind == 3) pts[2].z = std::pow(10.0, -12 * unit(gen)); // warped
+        return pts;
+    };
+    int quick = 0, whole = 0;
+    for (int trial = 0; trial < 1500; ++trial) {
+        int const kind = trial % 6;
+        int const n = kind == 5 ? 5 + int(gen() % 2) : 4;
+        std::vector<V3> const pts = turned(ring(n, kind == 5 ? 0 : kind == 4 ? 0 : kind));
+        std::vector<int> chain(static_cast<std::size_t>(n));
+        for (int k = 0; k < n; ++k) chain[std::size_t(k)] = k;
+        if (kind == 4) chain = {0, 1, 0, 2}; // a point named twice
+        if (trial % 2 == 1) std::reverse(chain.begin(), chain.end());
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        PolysTriSet split, asked;
+        split.Pts(pts);
+        asked.Pts(pts);
+        split.Add(chain);
+        asked.Add(chain);
+        split.s.TriplePolygonUV(0, 0.0);
+        split.s.ShrinkNull();
+        DynamicArray<Vec3<int>> pieces;
+        bool const cut = asked.s.TriplePolygonPieces(0, pieces);
+        EXPECT_EQ(asked.s.m_pols.Length(), 1);
+        EXPECT_EQ(asked.s.m_pols[0]->m_pol2d.m_obj, nullptr); // no projection kept
+        bool const left = split.s.m_pols.Length() == 1 &&
+                          split.s.m_pols[0]->m_polPnt.Length() == int(chain.size());
+        ASSERT_EQ(cut, !left);
+        whole += left ? 1 : 0;
+        if (left) continue;
+        ASSERT_EQ(pieces.Length(), split.s.m_pols.Length());
+        for (int t = 0; t < pieces.Length(); ++t) {
+            Pol const* p = split.s.m_pols[t];
+            ASSERT_EQ(p->Length(), 3);
+            EXPECT_EQ(pieces[t].x, p->m_polPnt[0]) << "piece " << t;
+            EXPECT_EQ(pieces[t].y, p->m_polPnt[1]) << "piece " << t;
+            EXPECT_EQ(pieces[t].z, p->m_polPnt[2]) << "piece " << t;
+        }
+        quick += kind == 0 ? 1 : 0;
+    }
+    // Both ends were asked for: quads cut and polygons left whole.
+    EXPECT_GT(quick, 100);
+    EXPECT_GT(whole, 0);
 }

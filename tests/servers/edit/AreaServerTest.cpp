@@ -9,12 +9,18 @@
 #include "ArchTestKit.h"
 #include "XformTestKit.h"
 
+#include "mesh/polys/Pol.h"
+#include "mesh/polys/Polys.h"
 #include "options/OptFiles.h"
 #include "options/OptLeg.h"
 #include "servers/edit/AreaServer.h"
 #include "servers/edit/MeasureServerKit.h"
 
+#include "../../support/MemElements.h"
+
 #include <algorithm>
+#include <numbers>
+#include <random>
 #include <set>
 
 namespace {
@@ -52,6 +58,13 @@ int AreaErrors(ServerHost const& h, std::string const& text) {
     for (std::string const& r : h.host.Reports())
         if (r.find("error: " + text) != std::string::npos) ++n;
     return n;
+}
+
+// A polygon set's point list.
+DynamicArray<int> AreaChain(std::vector<int> const& v) {
+    DynamicArray<int> a;
+    for (int x : v) a.Add(x, int(v.size()));
+    return a;
 }
 
 // The view position over the cube's top face.
@@ -216,4 +229,91 @@ TEST(AreaServer, ColourModesAndPanel) {
     EXPECT_EQ(SetVolume(inst, e_VolumeCtlColorMode, &v), VH_XPSET_REFRESH);
     ASSERT_NE(GetVolume(inst, e_CtlSketchColor), nullptr);
     EXPECT_EQ(*static_cast<int*>(GetVolume(inst, e_CtlSketchColor)), 1);
+}
+
+// The triangles of a click, taken straight from the faces, against their definition: the faces
+// copied into a polygon set of their own, split there, and that set's closed test. On tori of
+// quads some warped, some given as triangles or with a point added on an edge, some missing,
+// turned over or given twice, and two-point polygons on edges (some in a missing face's place), the
+// triangles (corner for corner, in order) and the verdict agree.
+TEST(AreaServer, TheClicksTrianglesAreThoseOfTheSplitFaces) {
+    std::mt19937 gen(2055);
+    std::uniform_real_distribution<double> unit(0, 1);
+    int const nu = 9, nv = 7;
+    int closedSets = 0;
+    for (int trial = 0; trial < 40; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        MemElements elems;
+        Polys from(elems);
+        for (int i = 0; i < nu; ++i)
+            for (int j = 0; j < nv; ++j) {
+                double const u = 2 * std::numbers::pi * i / nu, v = 2 * std::numbers::pi * j / nv;
+                // A point in four off the torus warps its quads.
+                double const r = 1 + (gen() % 4 == 0 ? 0.05 * unit(gen) : 0.0);
+                from.m_pnts.AddPoint(Vec3<double>((3 + r * std::cos(v)) * std::cos(u),
+                                                  r * std::sin(v),
+                                                  (3 + r * std::cos(v)) * std::sin(u)),
+                                     nu * nv);
+            }
+        auto at = [&](int i, int j) { return (i % nu) * nv + (j % nv); };
+        int const chance = trial % 4 == 0 ? 0 : 12; // every face of a closed torus in a quarter
+        for (int i = 0; i < nu; ++i)
+            for (int j = 0; j < nv; ++j) {
+                std::vector<int> q = {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)};
+                int roll = chance > 0 ? int(gen() % unsigned(chance)) : -1;
+                // None missing outright, none with a point its neighbour lacks: closed.
+                if (trial % 4 == 1 && (roll == 0 || roll == 5)) roll = roll == 0 ? 6 : -1;
+                if (roll == 0) continue; // missing
+                if (roll == 6) {
+                    // Missing, a two-point polygon on each of its edges instead: those close.
+                    for (int k = 0; k < 4; ++k)
+                        from.AddPol(AreaChain({q[std::size_t(k)], q[std::size_t((k + 1) % 4)]}),
+                                    16);
+                    continue;
+                }
+                if (roll == 1) std::reverse(q.begin(), q.end());
+                if (roll == 2) from.AddPol(AreaChain(q), 16);            // twice
+                if (roll == 3) from.AddPol(AreaChain({q[0], q[1]}), 16); // a two-point polygon
+                if (roll == 4) {
+                    from.AddPol(AreaChain({q[0], q[1], q[2]}), 16);
+                    from.AddPol(AreaChain({q[0], q[2], q[3]}), 16);
+                    continue;
+                }
+                if (roll == 5) {
+                    // A point on the edge from the second corner to the third.
+                    Vec3<double> const m =
+                        (from.m_pnts.m_pnts[q[1]].m_pos + from.m_pnts.m_pnts[q[2]].m_pos) * 0.5;
+                    q.insert(q.begin() + 2, from.m_pnts.AddPoint(m, 16));
+                }
+                from.AddPol(AreaChain(q), 16);
+            }
+        DynamicArray<int> list;
+        for (int k = 0; k < from.m_pols.Length(); ++k) list.Add(k, from.m_pols.Length());
+        std::shuffle(list.m_buffer, list.m_buffer + list.Length(), gen);
+
+        // The definition.
+        Polys local(elems);
+        local.m_pnts.Copy(from.m_pnts);
+        for (int k = 0; k < list.Length(); ++k) local.AddPol(*from.m_pols[list[k]], list.Length());
+        for (int k = 0, n = local.m_pols.Length(); k < n; ++k) local.TriplePolygonUV(k, 0.0);
+        local.ShrinkNull();
+        bool const closed = local.IsPolVolumeObj();
+        std::vector<int> want;
+        for (int k = 0; k < local.m_pols.Length(); ++k) {
+            Pol const* p = local.m_pols[k];
+            if (p != nullptr && p->Length() == 3)
+                want.insert(want.end(), p->m_polPnt.m_buffer, p->m_polPnt.m_buffer + 3);
+        }
+        closedSets += closed ? 1 : 0;
+
+        std::vector<int> got;
+        EXPECT_TRUE(AreaTriangles(from, list, got, false));
+        EXPECT_EQ(got, want);
+        EXPECT_EQ(AreaTriangles(from, list, got, true), closed);
+        if (closed) {
+            EXPECT_EQ(got, want);
+        }
+    }
+    EXPECT_GT(closedSets, 0);
+    EXPECT_LT(closedSets, 40);
 }
