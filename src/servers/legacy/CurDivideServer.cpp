@@ -23,10 +23,24 @@ ServerToolFuncs s_cur_divide_funcs{{&DoneCurDivide, &DrawCurDivide, &HelpCurDivi
 
 constexpr auto& CurDivideData = ServerCalls<st_CurDivideData>::Data;
 
+// The read mode of LwElements::AddLwMesh that takes every element of the layer.
+constexpr int c_readWholeLayer = 0;
+
 // The stored count, at least 2 whatever the file held.
 int CurDivideCount() {
     int const n = options.m_obj != nullptr ? options.m_obj->Int32(LegacyLeg::c_divide_count) : 0;
     return std::max(n, c_cur_divide_least);
+}
+
+// Of the curves read, only the selected ones are divided.
+void CurDivideKeepSelectedCurves(st_CurDivideData& d) {
+    Curs& curs = d.work->m_curs;
+    DynamicArray<int> gone;
+    for (int i = 0; i < curs.CurCount(); ++i) {
+        Cur const* c = curs.m_curs[i];
+        if (c != nullptr && !d.primary->IsElemSel(c->m_srcElem)) gone.Add(i, 16);
+    }
+    if (gone.Length() > 0) curs.m_curs.Delete(gone);
 }
 
 // The curves cut at equal lengths, the cut ones replaced by their pieces.
@@ -90,8 +104,12 @@ void EventCurDivide(void* /*inst*/, int /*code*/) {}
 
 char const* BuildCurDivide(void* inst, st_MeshEditOp* op) {
     st_CurDivideData& d = CurDivideData(inst);
-    if (LegacyBuildBegin(*d.primary, op, LwElements::c_selSelected)) {
+    // The whole layer is read, so that an unselected polygon beside a divided surface takes
+    // over the new points of their shared edge and the mesh stays closed there; only the
+    // selection is divided.
+    if (LegacyBuildBegin(*d.primary, op, c_readWholeLayer)) {
         d.work->AllocObjectTopo(false);
+        CurDivideKeepSelectedCurves(d);
         d.work->m_polys.PolysToFSurf(nullptr);
     }
     if (op == nullptr || op->editState == nullptr) return ServerBuildEnd(d.codes);

@@ -192,29 +192,41 @@ TEST(CurDivideServer, ASelectedGridSurfaceBecomesCountByCountPiecesCoveringIt) {
 }
 
 TEST(CurDivideServer, ASelectedFaceHasEveryEdgeDividedOnItsOwnPoints) {
-    ServerHost h;
-    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
-    // The tool reads the selection only: the unselected neighbour keeps its polygon.
-    h.AddMesh({{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}, {2, 0, 0}, {2, 0, 1}},
-              {{1, 4, 5, 2}, {0, 1, 2, 3}});
-    int k = 0;
-    h.Mesh().ForEachPolygon([&](SimPolygon& p) { h.Mesh().Select(p, k++ == 1); });
-    ASSERT_TRUE(h.Run("activate CurDivide\nset Count 4\naccept\n"));
-    EXPECT_TRUE(h.host.Reports().empty());
-    std::vector<SrvPolygon> const faces = LegFaces(h);
-    ASSERT_EQ(faces.size(), 2u);
-    std::map<std::size_t, SrvPolygon> byCount;
-    for (SrvPolygon const& f : faces) byCount[f.corners.size()] = f;
-    ASSERT_EQ(byCount.count(16), 1u);
-    ASSERT_EQ(byCount.count(4), 1u);
-    SrvPolygon const& divided = byCount[16];
-    EXPECT_NEAR(std::abs(SrvGroundArea(divided.corners)), 1.0, 1e-12);
-    for (std::size_t i = 0; i < 16; ++i)
-        EXPECT_NEAR(SrvDist(divided.corners[i], divided.corners[(i + 1) % 16]), 0.25, 1e-12);
-    // The square's corners stay the host points the neighbour shares: 6 corners and 12 new
-    // points on the edges, none left over.
-    EXPECT_EQ(h.Points().size(), 18u);
-    EXPECT_TRUE(h.FreePoints().empty());
+    for (bool selectedFirst : {true, false}) {
+        SCOPED_TRACE(selectedFirst);
+        ServerHost h;
+        ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+        // Only the square over x in [0, 1] is selected; its neighbour over [1, 2] shares the
+        // edge x = 1 and comes after it in the layer or before it.
+        std::vector<std::vector<int>> squares{{0, 1, 2, 3}, {1, 4, 5, 2}};
+        if (!selectedFirst) std::swap(squares[0], squares[1]);
+        h.AddMesh({{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}, {2, 0, 0}, {2, 0, 1}}, squares);
+        int k = 0;
+        h.Mesh().ForEachPolygon(
+            [&](SimPolygon& p) { h.Mesh().Select(p, (k++ == 0) == selectedFirst); });
+        ASSERT_TRUE(h.Run("activate CurDivide\nset Count 4\naccept\n"));
+        EXPECT_TRUE(h.host.Reports().empty());
+        std::vector<SrvPolygon> const faces = LegFaces(h);
+        ASSERT_EQ(faces.size(), 2u);
+        std::map<std::size_t, SrvPolygon> byCount;
+        for (SrvPolygon const& f : faces) byCount[f.corners.size()] = f;
+        ASSERT_EQ(byCount.count(16), 1u);
+        ASSERT_EQ(byCount.count(7), 1u);
+        SrvPolygon const& divided = byCount[16];
+        EXPECT_NEAR(std::abs(SrvGroundArea(divided.corners)), 1.0, 1e-12);
+        for (std::size_t i = 0; i < 16; ++i)
+            EXPECT_NEAR(SrvDist(divided.corners[i], divided.corners[(i + 1) % 16]), 0.25, 1e-12);
+        // The unselected neighbour keeps its place and takes the three new points of the
+        // shared edge, so the mesh has no crack there: 6 corners and 12 new points on the
+        // edges, none left over.
+        SrvPolygon const& beside = byCount[7];
+        EXPECT_NEAR(std::abs(SrvGroundArea(beside.corners)), 1.0, 1e-12);
+        int onShared = 0;
+        for (SrvVec const& c : beside.corners) onShared += std::abs(c[0] - 1) < 1e-12 ? 1 : 0;
+        EXPECT_EQ(onShared, 5);
+        EXPECT_EQ(h.Points().size(), 18u);
+        EXPECT_TRUE(h.FreePoints().empty());
+    }
 }
 
 TEST(CurDivideServer, SelectedCurvesDivideAtOnceIntoEqualSegments) {
