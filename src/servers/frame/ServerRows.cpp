@@ -40,6 +40,8 @@ char const* ServerKindClass(ServerKind k) {
         return "color";
     case ServerKind::Info:
         return "sInfo";
+    case ServerKind::FileName:
+        return "sFileName";
     }
     return "float";
 }
@@ -76,6 +78,10 @@ std::vector<void*> ServerRowHints(ServerRows rows, ServerPanelHints const& panel
         if (r.hasLeast)
             out.insert(out.end(), {ServerHintWord(VH_XPHINT_MINIMUM), id,
                                    ServerHintWord(static_cast<unsigned long>(r.least))});
+        if (r.fileTitle != nullptr)
+            out.insert(out.end(), {ServerHintWord(VH_XPHINT_FILE_REQUEST), id,
+                                   ServerHintWord(static_cast<unsigned long>(r.fileKind)),
+                                   ServerHintPtr(r.fileTitle), nullptr, nullptr});
     }
     bool ends = false;
     for (ServerRow const& r : rows) ends = ends || r.endsGroup;

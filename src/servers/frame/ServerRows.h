@@ -39,7 +39,8 @@
 // Hints: what the panel shows of a control beyond its kind is on its row too: its names
 // (.Names), the functions of a pop-up (.Popup) or of a button (.Click), a choice shown as a row of
 // buttons (.Buttons), the least integer the user may enter (.Least) and a divider after it
-// (.EndsGroup), a drawn area's functions (.Area). ServerRowHints writes them. A panel adds its
+// (.EndsGroup), a drawn area's functions (.Area), a path's file dialog (.FileRequest).
+// ServerRowHints writes them. A panel adds its
 // own hints to a row of a kit's block by the row's id (OnRow); what belongs to the panel and to
 // no row (its title, its change function) is a ServerPanelHints beside the rows.
 //
@@ -73,6 +74,7 @@ enum class ServerKind : unsigned char {
     Thumbnail, // "dThumbnail" (served by the library)
     Color,     // "color" (three doubles, served by code)
     Info,      // "sInfo" (a text shown, served by code)
+    FileName,  // "sFileName" (a path the user types or picks, served by code)
 };
 
 // The exceptions to a kind's rule (see above); Kind follows the kind's rule.
@@ -153,6 +155,8 @@ struct ServerRow {
     bool buttons = false;     // a choice shown as a row of buttons
     bool endsGroup = false;   // a divider after the control
     bool storesShown = false; // a value entered while the row is hidden is not taken
+    int fileKind = 0;         // with a fileTitle: the kind of the path's file dialog
+    char const* fileTitle = nullptr;
 
     constexpr ServerRow Names(char const* const* n) const {
         ServerRow r = *this;
@@ -227,6 +231,13 @@ struct ServerRow {
     constexpr ServerRow Buttons() const {
         ServerRow r = *this;
         r.buttons = true;
+        return r;
+    }
+    // A path's file dialog: its kind (the host's file request codes) and title.
+    constexpr ServerRow FileRequest(int kind, char const* title) const {
+        ServerRow r = *this;
+        r.fileKind = kind;
+        r.fileTitle = title;
         return r;
     }
     constexpr ServerRow EndsGroup() const {

@@ -335,6 +335,24 @@ TEST(ServerRows, TheHintsOfAControlAreOnItsRow) {
     EXPECT_EQ(h, want);
 }
 
+// A path is a file-name control whose row hands its file dialog: the kind and the title.
+TEST(ServerRows, APathRowHandsItsFileDialog) {
+    static constexpr char const* title = "Pick a folder";
+    constexpr auto rows =
+        ServerRowsOf(RowOf(ServerKind::FileName, 0x8001, "Path", {}).FileRequest(2, title));
+    std::vector<st_XPanelControl> const ctl = ServerRowControls(rows);
+    ASSERT_EQ(ctl.size(), 2u);
+    EXPECT_EQ(std::string_view(ctl[0].controlClass), "sFileName");
+    std::vector<void*> const want = {ServerHintWord(VH_XPHINT_FILE_REQUEST),
+                                     ServerHintWord(0x8001),
+                                     ServerHintWord(2),
+                                     ServerHintPtr(title),
+                                     nullptr,
+                                     nullptr,
+                                     nullptr};
+    EXPECT_EQ(ServerRowHints(rows), want);
+}
+
 void RowsDraw(XPanelId, unsigned long, XPanelDrawAreaId, int, int) {}
 void RowsAreaClick(XPanelId, unsigned long, int, int, XPanelDrawAreaId, int) {}
 
