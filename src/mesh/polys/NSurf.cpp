@@ -20,6 +20,7 @@
 #include "mesh/polys/Pol.h"
 #include "mesh/polys/SurfDivide.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -154,6 +155,107 @@ bool CutGrid(NurbsSurface<double> const& s, Points<double> const& store,
                     SurfKeepOrFree(g[u][v], g[u][v].CalcCp(), *s.m_points);
         }
     return true;
+}
+
+// The point of side e (0 and 2 along U at the first and last V, 1 and 3 along V at the last
+// and first U) at parameter x of the side's direction.
+Vec3<double> SidePnt(NurbsSurface<double> const& s, int e, double x) {
+    Vec3<double> p;
+    if (e % 2 == 0)
+        s.CalcPnt(p, x, e == 0 ? s.m_knot_v.StartT() : s.m_knot_v.EndT());
+    else
+        s.CalcPnt(p, e == 1 ? s.m_knot_u.EndT() : s.m_knot_u.StartT(), x);
+    return p;
+}
+
+// The parameter of the point of side e nearest p (a dense sampling, then a golden-section
+// search about the nearest sample); false when that point lies farther than tol from p.
+bool SideParam(NurbsSurface<double> const& s, int e, Vec3<double> const& p, double tol, double& t) {
+    BKnot<double> const& kn = e % 2 == 0 ? s.m_knot_u : s.m_knot_v;
+    double const a = kn.StartT();
+    double const b = kn.EndT();
+    if (!(b > a)) return false;
+    int const m = 256;
+    int best = 0;
+    double bestD = -1;
+    for (int i = 0; i <= m; ++i) {
+        double const d = (SidePnt(s, e, a + (b - a) * i / m) - p).Length();
+        if (bestD < 0 || d < bestD) {
+            bestD = d;
+            best = i;
+        }
+    }
+    double lo = a + (b - a) * std::max(best - 1, 0) / m;
+    double hi = a + (b - a) * std::min(best + 1, m) / m;
+    double const g = 0.5 * (std::sqrt(5.0) - 1.0);
+    for (int k = 0; k < 80 && hi - lo > 0; ++k) {
+        double const x1 = hi - g * (hi - lo);
+        double const x2 = lo + g * (hi - lo);
+        if ((SidePnt(s, e, x1) - p).Length() <= (SidePnt(s, e, x2) - p).Length())
+            hi = x2;
+        else
+            lo = x1;
+    }
+    t = 0.5 * (lo + hi);
+    return (SidePnt(s, e, t) - p).Length() <= tol;
+}
+
+// The cuts of one direction that put the joints of a neighbour's pieces along side e (in the
+// side's direction) on the cut lines: the equal spans when they meet there within tol already,
+// else the joints' parameters. False when a joint is not on the side or two coincide.
+bool SideCuts(NurbsSurface<double> const& s, int e, Container<BaseSegment<double>> const& taken,
+              DynamicArray<double> const& own, double tol, DynamicArray<double>& out) {
+    int const k = taken.Length();
+    std::vector<Vec3<double>> joints;
+    for (int i = 0; i + 1 < k; ++i) {
+        if (taken[i] == nullptr) return false;
+        Vec3<double> p;
+        taken[i]->CalcPnt(p, taken[i]->EndT());
+        joints.push_back(p);
+    }
+    // Sides 2 and 3 run against their direction.
+    if (e >= 2) std::reverse(joints.begin(), joints.end());
+    bool same = own.Length() == static_cast<int>(joints.size());
+    for (int i = 0; same && i < own.Length(); ++i)
+        same = (SidePnt(s, e, own[i]) - joints[static_cast<size_t>(i)]).Length() <= tol;
+    if (same) {
+        out = own;
+        return true;
+    }
+    BKnot<double> const& kn = e % 2 == 0 ? s.m_knot_u : s.m_knot_v;
+    double const a = kn.StartT();
+    double const b = kn.EndT();
+    DynamicArray<double> at;
+    double last = a;
+    for (Vec3<double> const& p : joints) {
+        double t = 0;
+        if (!SideParam(s, e, p, tol, t) || !(t > last) || !(t < b)) return false;
+        at.Add(t, k);
+        last = t;
+    }
+    out = at;
+    return true;
+}
+
+// The control points along side e of piece, each taking the stored point of a control point
+// of the neighbour's piece (its counterpart along the shared side) that lies within tol.
+void TakeSidePoints(NurbsSurface<double>& piece, int e, BaseSegment<double> const& theirs,
+                    Points<double> const& store, double tol) {
+    Grid& g = piece.m_cp_grid;
+    int const m = e % 2 == 0 ? g.CountU() : g.CountV();
+    for (int k = 0; k < m; ++k) {
+        Vec2<int> const uv = GridAcwEdgPntI(g, static_cast<e_AcwEdg4>(e), k);
+        PntPw<double>& cp = g[uv.x][uv.y];
+        Vec3<double> const at = cp.CalcCp();
+        for (int q = 0; q < theirs.Count(); ++q) {
+            int const i = theirs.PC(q).m_pnt;
+            if (i < 0 || i >= store.Length()) continue;
+            Vec3<double> const& p = store.m_pnts[i].m_pos;
+            if ((p - at).Length() > tol) continue;
+            cp.ChangeCpPnt(p, i);
+            break;
+        }
+    }
 }
 
 // The pieces of CutGrid share the points of their common sides and go row by row into out;
@@ -430,7 +532,7 @@ bool NSurf::FixDegeneratedNorm(bool& del) {
 
 bool NSurf::SubDivideQ(Container<Surf>& out, ::Points<double>& store,
                        Container<Container<NurbsSegment<double>>>& edgSegs,
-                       NSurfTopoQuery const* topo, int n, int grow) {
+                       NSurfTopoQuery const* topo, int n, int grow, double tol) {
     NurbsSurface<double> const& s = Nurbs();
     if (n < 2 || s.CountU() < 1 || s.CountV() < 1 || s.m_points == nullptr) return false;
     // n pieces of equal parameter span in each direction.
@@ -442,10 +544,41 @@ bool NSurf::SubDivideQ(Container<Surf>& out, ::Points<double>& store,
         if (!(b > a)) return false;
         for (int i = 1; i < n; ++i) cuts[d].Add(a + (b - a) * i / n, n);
     }
+    // The sides that a neighbour divided earlier in this run, its pieces in the side's
+    // direction: the cuts of that direction follow its joints, so that the shared side gets no
+    // point of its own between the neighbour's (one side of each direction decides).
+    Container<BaseSegment<double>> const& sides = (*this)[0];
+    Container<BaseSegment<double>> taken[4];
+    bool decided[2] = {false, false};
+    for (int e = 0; e < 4 && e < sides.Length(); ++e) {
+        if (topo == nullptr || sides[e] == nullptr || !IsUsable(s, e)) continue;
+        IdxItem<e_FwdRev> const edge = topo->FindEdg(*sides[e]);
+        if (edge.m_idx < 0 || edge.m_idx >= edgSegs.Length()) continue;
+        Container<NurbsSegment<double>> const& slot = edgSegs.GetDeferM(edge.m_idx);
+        if (slot.Length() == 0) continue;
+        SurfSlotTake(taken[e], slot, edge.m_t);
+        DynamicArray<double> follow;
+        if (decided[e % 2] || !SideCuts(s, e, taken[e], cuts[e % 2], tol, follow)) continue;
+        cuts[e % 2] = follow;
+        decided[e % 2] = true;
+    }
     int R = 0;
     int C = 0;
     std::vector<std::unique_ptr<NurbsSurface<double>>> grid;
     if (!CutGrid(s, store, cuts, true, grid, R, C) || R * C < 2) return false;
+    // The pieces along such a side take the neighbour's points before the grid gives points
+    // to what is left free.
+    for (int e = 0; e < 4; ++e) {
+        int const along = e % 2 == 0 ? R : C;
+        if (taken[e].Length() != along) continue;
+        for (int i = 0; i < along; ++i) {
+            int const j = e >= 2 ? along - 1 - i : i;
+            int const r = e % 2 == 0 ? j : (e == 1 ? R - 1 : 0);
+            int const c = e % 2 == 1 ? j : (e == 0 ? 0 : C - 1);
+            if (taken[e][i] != nullptr)
+                TakeSidePoints(*grid[static_cast<size_t>(r * C + c)], e, *taken[e][i], store, tol);
+        }
+    }
     Container<NurbsSurface<double>> made;
     JoinGrid(store, grid, R, C, made);
     int const first = out.Length();
@@ -461,7 +594,6 @@ bool NSurf::SubDivideQ(Container<Surf>& out, ::Points<double>& store,
     }
     // The pieces along each side of this surface (in the side's direction) are offered to the
     // neighbours on that side, unless one of them divided it first.
-    Container<BaseSegment<double>> const& sides = (*this)[0];
     for (int e = 0; e < 4 && e < sides.Length(); ++e) {
         if (topo == nullptr || sides[e] == nullptr || !IsUsable(s, e)) continue;
         IdxItem<e_FwdRev> const edge = topo->FindEdg(*sides[e]);

@@ -166,10 +166,13 @@ public:
     // surface cut into n x n pieces of equal parameter spans, neighbouring pieces sharing their
     // sides; the points that stay where they were are copied from this surface's store, so
     // they keep their host vertices. The pieces along each boundary side go into the side's
-    // empty slot. False (nothing appended) for n below 2 or a surface that cannot be cut.
+    // empty slot. A side whose slot a neighbour filled earlier in the run is cut where the
+    // neighbour's pieces meet (unless the equal spans already meet there within tol), and the
+    // pieces along it take the neighbour's stored points that they reach within tol. False
+    // (nothing appended) for n below 2 or a surface that cannot be cut.
     bool SubDivideQ(Container<Surf>& out, ::Points<double>& store,
                     Container<Container<NurbsSegment<double>>>& edgSegs, NSurfTopoQuery const* topo,
-                    int n, int grow);
+                    int n, int grow, double tol = 0.0);
     // Extrude against the topology queries: appends the far surface to out (sharing the far
     // edges that farEdg holds from neighbours extruded earlier, storing its own for later
     // ones). walls receives, for every usable edge that bounds the extruded region, the pair

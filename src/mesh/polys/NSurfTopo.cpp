@@ -48,10 +48,10 @@ void NSurf::Freeze(Container<Pol>& out, ::Points<double>& store,
 
 bool NSurf::SubDivide(Container<Surf>& out, ::Points<double>& store,
                       Container<Container<NurbsSegment<double>>>& edgSegs,
-                      SurfTopo<double, Surf, BaseSegment<double>> const& topo, int n,
-                      double /*tol*/, int grow) {
+                      SurfTopo<double, Surf, BaseSegment<double>> const& topo, int n, double tol,
+                      int grow) {
     SurfTopoQuery const q(topo);
-    return SubDivideQ(out, store, edgSegs, &q, n, grow);
+    return SubDivideQ(out, store, edgSegs, &q, n, grow, tol);
 }
 
 bool NSurf::Extrude(Container<Surf>& out, Remap<double>& map,

@@ -14,6 +14,8 @@
 #include "mesh/polys/Polys.h"
 #include "servers/legacy/CurDivideServer.h"
 
+#include <array>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <set>
@@ -260,4 +262,117 @@ TEST(CurDivideServer, NothingSelectedWritesNothing) {
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].first, 1);
     EXPECT_TRUE(h.host.Reports().empty());
+}
+
+namespace {
+
+// Two grid surfaces side by side, A over x in [0, 2] and B over [2, 4], sharing the host points
+// of their common side x = 2. Their V (along z) has an inner knot; a reversed B runs its V the
+// other way, so that B's equal spans meet the shared side elsewhere than A's.
+void CdTwoGrids(ServerHost& h, bool aFirst, bool reversed) {
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    int const nu = 3, nv = 4;
+    double const z[nv] = {0, 0.5, 2, 3};
+    auto grid = [&](double x0, bool rev) {
+        NurbsPolGrid g;
+        g.nu = nu;
+        g.nv = nv;
+        g.degU = g.degV = 2;
+        g.knotsU = {0, 0, 0, 1, 1, 1};
+        g.knotsV = rev ? std::vector<double>{0, 0, 0, 0.7, 1, 1, 1}
+                       : std::vector<double>{0, 0, 0, 0.3, 1, 1, 1};
+        for (int i = 0; i < nu; ++i)
+            for (int j = 0; j < nv; ++j) {
+                int const k = rev ? nv - 1 - j : j;
+                double const x = x0 + i;
+                double const y = (x == 1 || x == 3 ? 0.4 : 0.0) + (k == 1 || k == 2 ? 0.2 : 0.0);
+                g.pts.push_back({x, y, z[k]});
+                g.weights.push_back(k == 1 ? 1.5 : 1.0);
+            }
+        return g;
+    };
+    NurbsPolGrid const a = grid(0, false);
+    NurbsPolGrid const b = grid(2, reversed);
+    std::vector<HostPointId> ia, ib;
+    for (NurbsPolP3 const& p : a.pts) ia.push_back(h.Mesh().NewPoint(h.Object(), 0, p.data()));
+    for (int i = 0; i < nu; ++i)
+        for (int j = 0; j < nv; ++j) {
+            int const k = reversed ? nv - 1 - j : j;
+            NurbsPolP3 const& p = b.pts[std::size_t(i * nv + j)];
+            // B's first column is A's last.
+            ib.push_back(i == 0 ? ia[std::size_t((nu - 1) * nv + k)]
+                                : h.Mesh().NewPoint(h.Object(), 0, p.data()));
+        }
+    auto add = [&](NurbsPolGrid const& g, std::vector<HostPointId> const& ids) {
+        HostPolygonId pol = h.Mesh().NewPolygon(h.Object(), 0, VH_TYPE_WSUR, ids, nullptr);
+        NurbsPolWriteTexts(h.Mesh(), pol, NurbsPolGridTexts(g), int(g.pts.size()));
+    };
+    if (aFirst) {
+        add(a, ia);
+        add(b, ib);
+    } else {
+        add(b, ib);
+        add(a, ia);
+    }
+    h.SelectAll();
+}
+
+} // namespace
+
+TEST(CurDivideServer, TwoSelectedGridSurfacesShareTheDividedSideInEitherOrder) {
+    int const n = 3;
+    for (bool reversed : {false, true})
+        for (bool aFirst : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "reversed " << reversed << " A first " << aFirst);
+            ServerHost h;
+            CdTwoGrids(h, aFirst, reversed);
+            std::unique_ptr<Polys> const before = CdReadSurfaces(h);
+            std::vector<NurbsSurface<double> const*> const whole = CdGrids(*before);
+            ASSERT_EQ(whole.size(), 2u);
+            ASSERT_TRUE(h.Run("activate CurDivide\nset Count " + std::to_string(n) + "\naccept\n"));
+            EXPECT_TRUE(h.host.Reports().empty());
+            std::unique_ptr<Polys> const after = CdReadSurfaces(h);
+            std::vector<NurbsSurface<double> const*> const pieces = CdGrids(*after);
+            auto middle = [](NurbsSurface<double> const& s) {
+                Vec3<double> mid;
+                s.CalcPnt(mid, 0.5 * (s.m_knot_u.StartT() + s.m_knot_u.EndT()),
+                          0.5 * (s.m_knot_v.StartT() + s.m_knot_v.EndT()));
+                return mid;
+            };
+            ASSERT_EQ(int(pieces.size()), 2 * n * n);
+
+            std::map<std::array<double, 3>, std::set<int>> at;
+            std::set<int> sideA, sideB;
+            for (NurbsSurface<double> const* s : pieces) {
+                bool const onA = middle(*s).x < 2;
+                // Each piece lies on the surface it came from, at the same parameters.
+                NurbsSurface<double> const& o = *whole[(middle(*whole[0]).x < 2) == onA ? 0 : 1];
+                for (double fu : {0.0, 0.3, 1.0})
+                    for (double fv : {0.0, 0.6, 1.0}) {
+                        double const u =
+                            s->m_knot_u.StartT() + fu * (s->m_knot_u.EndT() - s->m_knot_u.StartT());
+                        double const v =
+                            s->m_knot_v.StartT() + fv * (s->m_knot_v.EndT() - s->m_knot_v.StartT());
+                        Vec3<double> p, q;
+                        s->CalcPnt(p, u, v);
+                        o.CalcPnt(q, u, v);
+                        EXPECT_LT((p - q).Length(), 1e-9);
+                    }
+                for (int i = 0; i < s->CountU(); ++i)
+                    for (int j = 0; j < s->CountV(); ++j) {
+                        int const k = s->m_cp_grid[i][j].m_pnt;
+                        ASSERT_GE(k, 0);
+                        Vec3<double> const& p = after->m_pnts.m_pnts[k].m_pos;
+                        at[{p.x, p.y, p.z}].insert(k);
+                        if (std::abs(p.x - 2) < 1e-9) (onA ? sideA : sideB).insert(k);
+                    }
+            }
+            // One host point at each place, none left over.
+            for (auto const& [pos, pnts] : at) EXPECT_EQ(pnts.size(), 1u);
+            EXPECT_EQ(int(at.size()), int(h.Points().size() - h.FreePoints().size()));
+            // Both sides of the shared edge run through the same points: n pieces of degree 2,
+            // the one over the inner knot with a control point more.
+            EXPECT_EQ(int(sideA.size()), 2 * n + 2);
+            EXPECT_EQ(sideA, sideB);
+        }
 }
