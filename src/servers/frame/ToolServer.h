@@ -299,7 +299,7 @@ struct ServerCalls {
 // for a name finds it:
 //   void DoneBox(void* inst);                                       (the server defines it)
 //   inline constexpr auto& HelpBox = ServerCalls<st_BoxData>::Help;  (bound to the frame's)
-//   inline constexpr auto& DoneCloneToLine = CloneToDone;            (bound to a kit's)
+//   inline constexpr auto& DoneRadial = DoneClone;                   (bound to a kit's)
 // and its .cpp fills its ServerToolFuncs with them, slot by slot in the host's order (done,
 // draw, help, dirty, count, handle, start, adjust, down, move, up, event, panel; then test,
 // build and end), null where the server serves no such callback.
