@@ -402,7 +402,9 @@ bool ServerSetCommon(unsigned long id, void const* value) {
         }
         return true;
     case e_CtlFreezeErr:
-        if (double* v = ServerTagDouble(ServerOptTag(Opt::e_FreezeErr))) {
+        // A length: a value that is not finite is not taken (a negative one is raised below).
+        if (double* v = ServerTagDouble(ServerOptTag(Opt::e_FreezeErr));
+            v != nullptr && std::isfinite(*static_cast<double const*>(value))) {
             *v = *static_cast<double const*>(value);
             g_opt.m_obj->FreezeErrFix(ServerPixSize());
         }

@@ -439,9 +439,9 @@ Tag* ServerOptSetTag(int set, int i);
 
 // The common controls every panel serves alike ("Sketch Color", "max freeze error" with the
 // scene event's pixel size, "Auto Lock", "Surface"): Get answers the live value or null for an
-// id it does not serve; Set stores it (the freeze error raised to a tenth of the pixel size)
-// and answers whether the id was served. "Surface" follows the surface rule below on the
-// current surface that new geometry receives.
+// id it does not serve; Set stores it (the freeze error, a length, raised to a tenth of the
+// pixel size and not taken when it is not finite) and answers whether the id was served.
+// "Surface" follows the surface rule below on the current surface that new geometry receives.
 void* ServerGetCommon(unsigned long id);
 bool ServerSetCommon(unsigned long id, void const* value);
 
