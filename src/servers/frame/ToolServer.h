@@ -574,10 +574,10 @@ struct ServerForm {
         return get != nullptr ? get(*d, id) : nullptr;
     }
     // The value stored by the row's rule (a hidden row stores as well, unless it stores only
-    // while shown; a choice served by code is handed its entry folded by its row), then what the
-    // row refreshes, then the common end (ServerSetTaken); VH_XPSET_IGNORED for an id nobody
-    // serves, for a hidden row that stores only while shown and for a row that stores a value
-    // but was handed none.
+    // while shown; a flag or a choice served by code is handed its entry folded by its row), then
+    // what the row refreshes, then the common end (ServerSetTaken); VH_XPSET_IGNORED for an id
+    // nobody serves, for a hidden row that stores only while shown and for a row that stores a
+    // value but was handed none.
     int Set(void* inst, unsigned long id, void* value) const {
         D* d = static_cast<D*>(inst);
         if (d == nullptr) return VH_XPSET_IGNORED;
