@@ -146,9 +146,8 @@ char const* Buildshingle(void* inst, st_MeshEditOp* op) {
 
 void Endshingle(void* inst, int /*keep*/) {
     st_ShinglesData& d = ShinglesData(inst);
-    d.roof->ResetGeom();
-    d.primary->Reset(true);
-    d.tool->Reset();
+    // The options are not saved here.
+    ServerEndClear(d.roof, nullptr, nullptr, d.primary, d.tool);
     d.warned = 0;
     d.codes.test = VH_TEST_REBUILD;
 }

@@ -367,6 +367,12 @@ enum class ServerEndSnap : unsigned char { Free, Geometry };
 // The same End for the tools whose work plane is the scene's own (it is not copied back).
 void ServerEndReset(GObj* work, CSnap* snap, LwElements* snapMesh, LwElements* primary, BTool* tool,
                     st_ServerCodes& c, ServerEndSnap how = ServerEndSnap::Free);
+// What those Ends reset and no more: the engine (how), the snap model, the primary model, the
+// working object's geometry and the core tool; null members are skipped. The options are not
+// saved and the test code is left as it is, for the tools whose End asks for neither a save nor
+// a build, or asks for another test code.
+void ServerEndClear(GObj* work, CSnap* snap, LwElements* snapMesh, LwElements* primary, BTool* tool,
+                    ServerEndSnap how = ServerEndSnap::Free);
 // Saves both options files (every End and every panel change a server accepts).
 void ServerSaveOptions();
 
