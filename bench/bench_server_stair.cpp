@@ -51,11 +51,13 @@ struct StairBenchHost : BenchServerHost {
     }
 };
 
-// One host at a time (the host globals are process-wide).
-StairBenchHost& StairBench(int kind) {
+// One host at a time (the host globals are process-wide). fresh: a new host even when the one
+// there is of the kind, so that a run of rebuilds starts in a host of its own: the stand-in host
+// keeps every item an edit ever made, so that the rebuilds of a long run would each be slower.
+StairBenchHost& StairBench(int kind, bool fresh = false) {
     static std::unique_ptr<StairBenchHost> h;
     static int current = -1;
-    if (!h || current != kind) {
+    if (!h || current != kind || fresh) {
         h.reset();
         // 0: the big layer and a 3 m stair of 10 steps; 1: a small layer and 60 m, 200 steps;
         // 2: the small layer and 60.3 m, 201 steps.
@@ -81,9 +83,9 @@ void BM_StairServerBuildReread(benchmark::State& state) {
 }
 BENCHMARK(BM_StairServerBuildReread)->Unit(benchmark::kMillisecond);
 
-// The rebuild of the stair of the host kind with its step kind set.
+// The rebuild of the stair of the host kind with its step kind set, in a host of its own.
 void RunStairRebuild(benchmark::State& state, int kind, int type) {
-    StairBenchHost& h = StairBench(kind);
+    StairBenchHost& h = StairBench(kind, true);
     if (int* v = ServerTagInt(StairStepsTag(StepsOpt::e_Type))) *v = type;
     h.Build();
     for (auto _ : state) h.Build();
@@ -111,7 +113,7 @@ struct StairWritten {
 
 // The faces the 200-step box stair's rebuild writes, read from the host.
 StairWritten StairBoxWritten() {
-    StairBenchHost& h = StairBench(1);
+    StairBenchHost& h = StairBench(1, true);
     if (int* v = ServerTagInt(StairStepsTag(StepsOpt::e_Type))) *v = 0;
     h.Build();
     StairWritten w;
