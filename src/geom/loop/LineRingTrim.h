@@ -120,6 +120,84 @@ inline SegBoxGrid::Box RingLineBox(RingPnt const& a, RingPnt const& b) {
                            std::max(a.y, b.y)};
 }
 
+// The miter wedges of a ring, each entered only in the cells of a uniform grid that its
+// triangle meets, and looked up along a line through the cells the line meets. The miters of
+// spiky outlines are long thin triangles in every direction: their boxes, and the boxes of the
+// long ring lines along them, cover cells by the hundred that neither reaches, and a grid of
+// boxes handed every line most of the wedges.
+//
+// Allocation: two arrays per Build, sized by the cells the triangles meet (coarser cells where
+// that would pass about 32 entries per wedge), and one stamp per wedge. Queries allocate nothing;
+// they mark the wedges they visit, so an index serves one thread at a time.
+class RingWedgeIndex {
+public:
+    void Build(std::vector<RingWedge> const& wedges);
+
+    // Calls f(k) once for every wedge k whose triangle may meet the segment p0-p1 (every one
+    // that does, and some near it), until f returns true; whether it did.
+    template <class F>
+    bool ForEachAlongUntil(RingPnt const& p0, RingPnt const& p1, F&& f) const {
+        if (m_nx <= 0) return false;
+        if (++m_visit == 0) {
+            std::fill(m_stamp.begin(), m_stamp.end(), 0u);
+            m_visit = 1;
+        }
+        RingPnt const pts[2] = {p0, p1};
+        int r0 = 0, r1 = 0;
+        if (!Rows(pts, 2, r0, r1)) return false;
+        bool const down = p1.y < p0.y;
+        for (int step = 0; step <= r1 - r0; ++step) {
+            int const r = down ? r1 - step : r0 + step;
+            int c0 = 0, c1 = 0;
+            if (!Cols(pts, 2, r, c0, c1)) continue;
+            for (int c = c0; c <= c1; ++c) {
+                int const cell = r * m_nx + c;
+                for (int u = m_cellStart[cell]; u < m_cellStart[cell + 1]; ++u) {
+                    int const k = m_items[u];
+                    if (m_stamp[k] == m_visit) continue;
+                    m_stamp[k] = m_visit;
+                    if (f(k)) return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    // The entries of all cells together.
+    size_t Entries() const { return m_items.size(); }
+
+    // Calls f(k) for every wedge k whose triangle may hold p (every one that does).
+    template <class F>
+    void ForEachAt(RingPnt const& p, F&& f) const {
+        if (m_nx <= 0 || !(p.x >= m_x0 && p.x <= m_x1 && p.y >= m_y0 && p.y <= m_y1)) return;
+        int const cell = Cell(p.y - m_y0, m_ny) * m_nx + Cell(p.x - m_x0, m_nx);
+        for (int u = m_cellStart[cell]; u < m_cellStart[cell + 1]; ++u) f(m_items[u]);
+    }
+
+private:
+    int Cell(double offset, int n) const {
+        double const c = std::floor(offset / m_h);
+        return c < 0 ? 0 : (c >= n - 1 ? n - 1 : static_cast<int>(c));
+    }
+    // The rows the convex polygon pts (a segment for two points) meets; false for none.
+    bool Rows(RingPnt const* pts, int n, int& r0, int& r1) const;
+    // The columns it meets within row r, padded by a rounding's width; false for none.
+    bool Cols(RingPnt const* pts, int n, int r, int& c0, int& c1) const;
+
+    std::vector<int> m_cellStart;
+    std::vector<int> m_items;
+    mutable std::vector<unsigned> m_stamp;
+    mutable unsigned m_visit = 0;
+    double m_x0 = 0;
+    double m_y0 = 0;
+    double m_x1 = 0;
+    double m_y1 = 0;
+    double m_h = 1;
+    double m_pad = 0;
+    int m_nx = 0;
+    int m_ny = 0;
+};
+
 // The polygon's edges in a tree of runs of consecutive edges, for the judgement whether a
 // stretch comes nearer to the polygon than the distance. A run is bounded by its box and by the
 // capsule around the chord from its first point to its last (the radius is the farthest of its

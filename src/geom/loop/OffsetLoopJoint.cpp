@@ -568,7 +568,7 @@ struct RingRegion {
     SegBoxGrid grid; // the sources' boxes, padded by limit
     std::vector<RingWedge> wedges;
     std::vector<RingWedgeSides> sides; // of each wedge
-    SegBoxGrid wgrid;                  // the wedges' boxes
+    RingWedgeIndex wcells;             // the wedges by the cells they meet
 };
 
 // The sides of the ring's source (RingSideIndex), a curved source by 32 chords: only a piece
@@ -656,13 +656,7 @@ void BuildRingRegion(OLoopData<T>& data, int first, T dist, T tol, RingRegion<T>
         if (std::abs(area) > limit * limit * T(1e-6))
             wedges.push_back(RingWedge{RingOf(a), RingOf(m), RingOf(b)});
     });
-    std::vector<SegBoxGrid::Box> wboxes;
-    wboxes.reserve(wedges.size());
-    for (RingWedge const& w : wedges)
-        wboxes.push_back(
-            SegBoxGrid::Box{std::min({w.a.x, w.m.x, w.b.x}), std::min({w.a.y, w.m.y, w.b.y}),
-                            std::max({w.a.x, w.m.x, w.b.x}), std::max({w.a.y, w.m.y, w.b.y})});
-    out.wgrid.Build(wboxes, 0.0);
+    out.wcells.Build(wedges);
     out.sides.reserve(wedges.size());
     for (RingWedge const& w : wedges) out.sides.push_back(RingSidesOf(w));
     out.inset = std::abs(dist) * rel;
@@ -699,7 +693,7 @@ void DeadSpans(RingRegion<T> const& region, RingPnt const& p0, RingPnt const& p1
     auto whole = [&out] { return out.size() == 1 && out[0].first < 0 && out[0].second > 1; };
     double const inset = double(region.inset) + margin;
     if (!whole())
-        region.wgrid.ForEachInUntil(q, [&](int k) {
+        region.wcells.ForEachAlongUntil(p0, p1, [&](int k) {
             if (RingSpanInSides(p0, p1, region.sides[static_cast<size_t>(k)], inset, u0, u1))
                 AddSpan(out, u0, u1);
             return whole();
@@ -721,11 +715,11 @@ void TrimRingByDistance(OLoopData<T>& data, int first, T dist, T tol) {
     std::vector<int> const& sources = region.sources;
     SegBoxGrid const& grid = region.grid;
     std::vector<RingWedge> const& wedges = region.wedges;
-    SegBoxGrid const& wgrid = region.wgrid;
+    RingWedgeIndex const& wcells = region.wcells;
     // Strictly inside a wedge, farther than inset from each of its sides.
     auto inWedge = [&](Vec3<T> const& p) {
         bool in = false;
-        wgrid.ForEachAt(double(p.x), double(p.y), [&](int k) {
+        wcells.ForEachAt(RingOf(p), [&](int k) {
             if (!in) in = RingInWedge(wedges[static_cast<size_t>(k)], RingOf(p), double(inset));
         });
         return in;
@@ -736,15 +730,12 @@ void TrimRingByDistance(OLoopData<T>& data, int first, T dist, T tol) {
         RingPnt b;
         RingEnds(piece, a, b);
         double const margin = std::abs(double(dist)) * 1e-6;
-        bool in = false;
         double u0 = 0;
         double u1 = 0;
-        wgrid.ForEachIn(RingLineBox(a, b), [&](int k) {
-            if (!in)
-                in = RingSpanInWedge(a, b, wedges[static_cast<size_t>(k)], double(inset) + margin,
-                                     u0, u1);
+        return wcells.ForEachAlongUntil(a, b, [&](int k) {
+            return RingSpanInSides(a, b, region.sides[static_cast<size_t>(k)],
+                                   double(inset) + margin, u0, u1);
         });
-        return in;
     };
 
     int offsetSide = 0;

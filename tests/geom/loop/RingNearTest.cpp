@@ -331,4 +331,95 @@ TEST(RingNear, SideIndexAgreesWithEveryEdgesParity) {
     EXPECT_EQ(none.OffsetSide({RingLine{RingPnt{0, 0}, RingPnt{1, 0}, -1}}, 0.1), 0);
 }
 
+// Checks the wedges by the cells they meet against testing every wedge, along random lines
+// in the square [-3, 3]^2 (long and short, and points): every wedge whose triangle the line
+// enters is handed over, each once, and at each line's start every wedge that holds it. The
+// count of wedges entered.
+int RingWedgeIndexAgreesAlongLines(std::vector<RingWedge> const& wedges, std::mt19937& rng,
+                                   int trials) {
+    std::uniform_real_distribution<double> coord(-3, 3);
+    std::uniform_real_distribution<double> angle(0, 6.283185307179586);
+    std::uniform_real_distribution<double> len(0.01, 6);
+    RingWedgeIndex index;
+    index.Build(wedges);
+    int entered = 0;
+    for (int trial = 0; trial < trials; ++trial) {
+        RingPnt const p0{coord(rng), coord(rng)};
+        double const t = angle(rng);
+        double const l = trial % 3 == 0 ? 0.0 : len(rng) * (trial % 3 == 1 ? 0.05 : 1.0);
+        RingPnt const p1{p0.x + l * std::cos(t), p0.y + l * std::sin(t)};
+        std::vector<int> seen(wedges.size(), 0);
+        index.ForEachAlongUntil(p0, p1, [&](int k) {
+            ++seen[static_cast<size_t>(k)];
+            return false;
+        });
+        for (size_t k = 0; k < wedges.size(); ++k) {
+            EXPECT_LE(seen[k], 1);
+            double u0 = 0;
+            double u1 = 0;
+            if (RingSpanInWedge(p0, p1, wedges[k], 0.0, u0, u1)) {
+                ++entered;
+                EXPECT_EQ(seen[k], 1) << "wedge " << k << " trial " << trial;
+            }
+            if (RingInWedge(wedges[k], p0, 0.0)) {
+                bool found = false;
+                index.ForEachAt(p0, [&](int j) { found = found || j == static_cast<int>(k); });
+                EXPECT_TRUE(found) << "wedge " << k << " at trial " << trial;
+            }
+        }
+        // Stopped at the first wedge handed over.
+        int calls = 0;
+        bool const stopped = index.ForEachAlongUntil(p0, p1, [&](int) { return ++calls > 0; });
+        EXPECT_EQ(stopped, calls == 1);
+        EXPECT_LE(calls, 1);
+    }
+    return entered;
+}
+
+// Long thin wedges in all directions, as the miters of a spiky outline are, with one not a
+// number among them.
+TEST(RingNear, WedgeCellsHandOverEveryWedgeALineEnters) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> coord(-3, 3);
+    std::uniform_real_distribution<double> angle(0, 6.283185307179586);
+    std::uniform_real_distribution<double> len(0.01, 6);
+    std::vector<RingWedge> wedges;
+    for (int k = 0; k < 300; ++k) {
+        RingPnt const a{coord(rng), coord(rng)};
+        double const t = angle(rng);
+        double const l = len(rng);
+        double const w = 0.001 + 0.05 * std::abs(coord(rng)) / 3;
+        RingPnt const m{a.x + l * std::cos(t), a.y + l * std::sin(t)};
+        RingPnt const b{a.x - w * std::sin(t), a.y + w * std::cos(t)};
+        wedges.push_back(k % 2 == 0 ? RingWedge{a, m, b} : RingWedge{b, m, a});
+    }
+    wedges.push_back(RingWedge{RingPnt{std::nan(""), 0}, RingPnt{1, 1}, RingPnt{0, 1}});
+    EXPECT_GT(RingWedgeIndexAgreesAlongLines(wedges, rng, 600), 500);
+    RingWedgeIndex none;
+    none.Build({});
+    EXPECT_EQ(none.Entries(), 0u);
+    EXPECT_FALSE(none.ForEachAlongUntil(RingPnt{0, 0}, RingPnt{1, 1}, [](int) { return true; }));
+    none.ForEachAt(RingPnt{0, 0}, [](int) { ADD_FAILURE() << "no wedge entered"; });
+}
+
+// The square corners of a fine staircase offset far: thousands of wide wedges, each over
+// about half of the common extent. Entered in every cell each meets among four per wedge, they
+// would take millions of entries; the cells grow instead, and every look-up still finds all.
+TEST(RingNear, WedgeCellsStayLinearWhereWideWedgesOverlap) {
+    std::mt19937 rng(5);
+    std::vector<RingWedge> wedges;
+    int const n = 3000;
+    for (int k = 0; k < n; ++k) {
+        double const s = 1e-3 * k;
+        RingPnt const c{-2 + s, 2 - s};
+        wedges.push_back(
+            RingWedge{RingPnt{c.x, c.y + 3}, RingPnt{c.x + 3, c.y + 3}, RingPnt{c.x + 3, c.y}});
+    }
+    EXPECT_GT(RingWedgeIndexAgreesAlongLines(wedges, rng, 60), 1000);
+    RingWedgeIndex index;
+    index.Build(wedges);
+    EXPECT_GE(index.Entries(), static_cast<size_t>(n));
+    EXPECT_LE(index.Entries(), static_cast<size_t>(40 * n + 64));
+}
+
 } // namespace
