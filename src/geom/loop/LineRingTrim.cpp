@@ -267,28 +267,43 @@ int RingNearTree::BuildNode(int lo, int hi) {
 RingSideIndex::RingSideIndex(std::vector<RingLine> base) : m_base(std::move(base)) {
     std::vector<SegBoxGrid::Box> boxes(m_base.size());
     m_x0 = std::numeric_limits<double>::infinity();
+    m_y0 = m_x0;
     m_x1 = -m_x0;
+    m_y1 = -m_x0;
     for (size_t k = 0; k < m_base.size(); ++k) {
         boxes[k] = RingLineBox(m_base[k].a, m_base[k].b);
         m_x0 = std::min(m_x0, boxes[k].x0);
+        m_y0 = std::min(m_y0, boxes[k].y0);
         m_x1 = std::max(m_x1, boxes[k].x1);
+        m_y1 = std::max(m_y1, boxes[k].y1);
     }
     m_grid.Build(boxes, 0.0);
 }
 
 bool RingSideIndex::Inside(RingPnt const& p) const {
-    if (!(p.x >= m_x0 && p.x <= m_x1)) return false;
-    // Towards the nearer end of the extent: fewer cells to walk.
-    bool const right = m_x1 - p.x <= p.x - m_x0;
-    SegBoxGrid::Box const ray =
-        right ? SegBoxGrid::Box{p.x, p.y, m_x1, p.y} : SegBoxGrid::Box{m_x0, p.y, p.x, p.y};
+    if (!(p.x >= m_x0 && p.x <= m_x1 && p.y >= m_y0 && p.y <= m_y1)) return false;
+    // Towards the nearest side of the extent: fewer cells to walk.
+    double const reach[4] = {m_x1 - p.x, p.x - m_x0, m_y1 - p.y, p.y - m_y0};
+    int const dir = static_cast<int>(std::min_element(reach, reach + 4) - reach);
+    bool const alongX = dir < 2;
+    bool const ahead = dir % 2 == 0; // towards the greater coordinate
+    SegBoxGrid::Box const ray = dir == 0   ? SegBoxGrid::Box{p.x, p.y, m_x1, p.y}
+                                : dir == 1 ? SegBoxGrid::Box{m_x0, p.y, p.x, p.y}
+                                : dir == 2 ? SegBoxGrid::Box{p.x, p.y, p.x, m_y1}
+                                           : SegBoxGrid::Box{p.x, m_y0, p.x, p.y};
+    // Along y the roles of x and y swap.
+    auto across = [alongX](RingPnt const& q) { return alongX ? q.y : q.x; };
+    auto along = [alongX](RingPnt const& q) { return alongX ? q.x : q.y; };
+    double const pc = across(p);
+    double const pa = along(p);
     bool in = false;
     m_grid.ForEachIn(ray, [&](int k) {
         RingLine const& l = m_base[static_cast<size_t>(k)];
-        // Half-open in y, so that a ray through a corner counts one of its two edges.
-        if ((l.a.y > p.y) == (l.b.y > p.y)) return;
-        double const x = l.a.x + (p.y - l.a.y) * (l.b.x - l.a.x) / (l.b.y - l.a.y);
-        if (right ? x > p.x : x < p.x) in = !in;
+        double const ac = across(l.a), bc = across(l.b);
+        // Half-open across the ray, so that a ray through a corner counts one of its two edges.
+        if ((ac > pc) == (bc > pc)) return;
+        double const x = along(l.a) + (pc - ac) * (along(l.b) - along(l.a)) / (bc - ac);
+        if (ahead ? x > pa : x < pa) in = !in;
     });
     return in;
 }
@@ -366,6 +381,29 @@ bool RingWedgeIndex::Cols(RingPnt const* pts, int n, int r, int& c0, int& c1) co
     c0 = Cell(lo - m_x0, m_nx);
     c1 = Cell(hi - m_x0, m_nx);
     return true;
+}
+
+void RingWedgeIndex::PartIn(RingPnt const& p0, RingPnt const& p1, int r, int c, double& u0,
+                            double& u1) const {
+    // The first and last rows and columns take in whatever Cell clamps into them.
+    double const inf = std::numeric_limits<double>::infinity();
+    double const x0 = c == 0 ? -inf : m_x0 + c * m_h - m_pad;
+    double const x1 = c == m_nx - 1 ? inf : m_x0 + (c + 1) * m_h + m_pad;
+    double const y0 = r == 0 ? -inf : m_y0 + r * m_h - m_pad;
+    double const y1 = r == m_ny - 1 ? inf : m_y0 + (r + 1) * m_h + m_pad;
+    auto clip = [&](double p, double d, double lo, double hi) {
+        if (d == 0) return;
+        double a = (lo - p) / d;
+        double b = (hi - p) / d;
+        if (a > b) std::swap(a, b);
+        // Widened by a rounding of the division, relative to the part of the line it cuts.
+        u0 = std::max(u0, a - 1e-12 * (1 + std::abs(a)));
+        u1 = std::min(u1, b + 1e-12 * (1 + std::abs(b)));
+    };
+    clip(p0.x, p1.x - p0.x, x0, x1);
+    clip(p0.y, p1.y - p0.y, y0, y1);
+    // A cell the walk reached that the line only grazes, by the padding: a point of the line.
+    if (u1 < u0) u1 = u0 = std::clamp(0.5 * (u0 + u1), 0.0, 1.0);
 }
 
 void RingWedgeIndex::Build(std::vector<RingWedge> const& wedges) {
