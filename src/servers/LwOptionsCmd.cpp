@@ -2,7 +2,6 @@
 
 #include "base/WrapIndex.h"
 #include "host/LwGlobal.h"
-#include "servers/WebCmds.h"
 #include "hostsdk/Globals.h"
 #include "options/GlobalOpt.h"
 #include "options/Opt.h"
@@ -10,6 +9,8 @@
 #include "options/OptFiles.h"
 #include "options/OptLeg.h"
 #include "options/SnapOpt.h"
+#include "servers/WebCmds.h"
+#include "servers/frame/ServerRows.h"
 #include "sys/SysIO.h"
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 st_XPanelFuncs* xpanfoptions = nullptr;
 XPanelId paneloptions = nullptr;
@@ -29,68 +31,41 @@ constexpr int c_optcmd_unit_modes = 13;
 constexpr int c_optcmd_weight_steps = 4;
 constexpr int c_optcmd_angle_steps = 3;
 
-struct OptCmdRange {
-    unsigned long id;
-    int lo, hi;
-};
-// The ranges the change callback keeps the integer fields in.
-constexpr OptCmdRange c_optcmd_ranges[] = {
-    {e_OptDigits, 0, 9}, {e_OptKnotDigits, 2, 9}, {e_OptSnapPix, 1, 30}, {e_OptNurbsDiv, 1, 256}};
-
-OptCmdRange const* OptCmdRangeOf(unsigned long id) {
-    for (OptCmdRange const& r : c_optcmd_ranges)
-        if (r.id == id) return &r;
-    return nullptr;
-}
-
-// The panel's controls: id, label, control class, and the data type of its value.
-struct OptCmdControl {
-    unsigned long id;
-    char const* label;
-    char const* controlClass;
-    char const* dataType;
-};
-constexpr OptCmdControl c_optcmd_table[] = {
-    {e_OptAbout, "about", "vButton", "integer"},
-    {e_OptHelp, "online help", "vButton", "integer"},
-    {e_OptVersion, "", "sInfo", "sInfo"},
-    {e_OptPresetPath, "preset path", "sFileName", "string"},
-    {e_OptUnits, "Dimension Unit", "iChoice", "integer"},
-    {e_OptDigits, "Distance Precision [digit]", "integer", "integer"},
-    {e_OptKnotDigits, "Knot Precision [digit]", "integer", "integer"},
-    {e_OptWeightStep, "Mouse Weight Step", "iChoice", "integer"},
-    {e_OptAngleStep, "Mouse Angle Step", "iChoice", "integer"},
-    {e_OptSnapPix, "Snap Threshold [pix]", "integer", "integer"},
-    {e_OptNurbsDiv, "Nurbs Divisions", "integer", "integer"},
-    {e_OptDefaults, "Default Settings", "vButton", "integer"},
-};
-constexpr std::size_t c_optcmd_count = std::size(c_optcmd_table);
-
-// The host's control table and data description of the panel, each ended by an id of 0.
-template <class Entry, class Make>
-constexpr std::array<Entry, c_optcmd_count + 1> OptCmdEntries(Make make) {
-    std::array<Entry, c_optcmd_count + 1> out{};
-    for (std::size_t i = 0; i < c_optcmd_count; ++i) out[i] = make(c_optcmd_table[i]);
-    out[c_optcmd_count] = Entry{0, nullptr, nullptr};
-    return out;
-}
-constexpr auto c_optcmd_controls = OptCmdEntries<st_XPanelControl>([](OptCmdControl const& c) {
-    return st_XPanelControl{c.id, c.label, c.controlClass};
-});
-constexpr auto c_optcmd_data = OptCmdEntries<st_XPanelData>([](OptCmdControl const& c) {
-    return st_XPanelData{c.id, c.label, c.dataType};
-});
-
 char const* const c_optcmd_units[] = {"SI", "English", nullptr};
 char const* const c_optcmd_weights[] = {"1", "0.1", "0.01", "0.001", nullptr};
 char const* const c_optcmd_angles[] = {"1[deg]", "0.1[deg]", "0.01[deg]", nullptr};
 
-void* OptCmdWord(std::uintptr_t v) {
-    return reinterpret_cast<void*>(v);
-}
-template <class F>
-void* OptCmdFunc(F* f) {
-    return reinterpret_cast<void*>(f);
+// The panel's controls. The counts' ranges are the ones the change callback keeps the fields in
+// (until confirmed the values are the panel's own, read and written by code).
+// clang-format off
+constexpr auto c_optcmd_rows = ServerRowsOf(
+    RowButton(e_OptAbout, "about").Click(&BtnAboutFunc),
+    RowButton(e_OptHelp, "online help").Click(&BtnHelpFunc),
+    RowOf(ServerKind::Info, e_OptVersion, "", {}).EndsGroup(),
+    RowOf(ServerKind::FileName, e_OptPresetPath, "preset path", {})
+        .FileRequest(2, "Choose preset directory.").EndsGroup(),
+    RowChoice(e_OptUnits, "Dimension Unit").Names(c_optcmd_units),
+    RowCount(e_OptDigits, "Distance Precision [digit]").Range(0, 9),
+    RowCount(e_OptKnotDigits, "Knot Precision [digit]").Range(2, 9),
+    RowChoice(e_OptWeightStep, "Mouse Weight Step").Names(c_optcmd_weights),
+    RowChoice(e_OptAngleStep, "Mouse Angle Step").Names(c_optcmd_angles),
+    RowCount(e_OptSnapPix, "Snap Threshold [pix]").Range(1, 30),
+    RowCount(e_OptNurbsDiv, "Nurbs Divisions").Range(1, 256).EndsGroup(),
+    RowButton(e_OptDefaults, "Default Settings").Click(&BtnDefaultFunc));
+// clang-format on
+
+// The data table of the form: the buttons, choices and counts hold an integer, the path a
+// string, the version line its text.
+std::vector<st_XPanelData> OptCmdData() {
+    std::vector<st_XPanelData> out;
+    for (ServerRow const& r : c_optcmd_rows) {
+        char const* type = r.kind == ServerKind::Info       ? "sInfo"
+                           : r.kind == ServerKind::FileName ? "string"
+                                                            : "integer";
+        out.push_back({r.id, r.label, type});
+    }
+    out.push_back({0, nullptr, nullptr});
+    return out;
 }
 
 // The unit mode shown as the choice: the modes of the metric family read as "SI", the others
@@ -193,10 +168,10 @@ void SetOptionsPanel() {
 void ChgFunc(XPanelId panel, unsigned long controlId, unsigned long /*valueId*/, int event) {
     if (event != VH_XPEVENT_TRACK && event != VH_XPEVENT_VALUE) return;
     if (panel != paneloptions) return;
-    OptCmdRange const* r = OptCmdRangeOf(controlId);
-    if (r == nullptr) return;
+    ServerRow const* r = ServerFindRow(c_optcmd_rows, controlId);
+    if (r == nullptr || r->kind != ServerKind::Count) return;
     int const v = OptCmdInt(controlId);
-    int const clamped = std::clamp(v, r->lo, r->hi);
+    int const clamped = ServerFoldCount(v, r->lo, r->hi);
     if (clamped != v) OptCmdSetInt(controlId, clamped);
 }
 
@@ -220,52 +195,13 @@ void BtnDefaultFunc(XPanelId /*panel*/, int /*controlId*/) {
 int Paneloptions() {
     xpanfoptions = LwGlobal<st_XPanelFuncs>(VH_GLOBAL_FORM_PANELS);
     if (xpanfoptions == nullptr || xpanfoptions->create == nullptr) return 0;
-    paneloptions = xpanfoptions->create(VH_XPANEL_FORM, c_optcmd_controls.data());
+    static std::vector<st_XPanelControl> const controls = ServerRowControls(c_optcmd_rows);
+    static std::vector<st_XPanelData> const data = OptCmdData();
+    static std::vector<void*> const hints = ServerRowHints(c_optcmd_rows, {nullptr, &ChgFunc});
+    paneloptions = xpanfoptions->create(VH_XPANEL_FORM, controls.data());
     if (paneloptions == nullptr) return 0;
-    if (xpanfoptions->describe)
-        xpanfoptions->describe(paneloptions, c_optcmd_data.data(), nullptr, nullptr);
-    void* const hints[] = {
-        OptCmdWord(VH_XPHINT_FILE_REQUEST),
-        OptCmdWord(e_OptPresetPath),
-        OptCmdWord(2),
-        const_cast<char*>("Choose preset directory."),
-        OptCmdWord(0),
-        OptCmdWord(0),
-        OptCmdWord(VH_XPHINT_NAMES),
-        OptCmdWord(e_OptUnits),
-        const_cast<char**>(c_optcmd_units),
-        OptCmdWord(0),
-        OptCmdWord(VH_XPHINT_NAMES),
-        OptCmdWord(e_OptWeightStep),
-        const_cast<char**>(c_optcmd_weights),
-        OptCmdWord(0),
-        OptCmdWord(VH_XPHINT_NAMES),
-        OptCmdWord(e_OptAngleStep),
-        const_cast<char**>(c_optcmd_angles),
-        OptCmdWord(0),
-        OptCmdWord(VH_XPHINT_BUTTON),
-        OptCmdWord(e_OptAbout),
-        OptCmdFunc(&BtnAboutFunc),
-        OptCmdWord(VH_XPHINT_BUTTON),
-        OptCmdWord(e_OptHelp),
-        OptCmdFunc(&BtnHelpFunc),
-        OptCmdWord(VH_XPHINT_BUTTON),
-        OptCmdWord(e_OptDefaults),
-        OptCmdFunc(&BtnDefaultFunc),
-        OptCmdWord(VH_XPHINT_CHANGE_FUNC),
-        OptCmdFunc(&ChgFunc),
-        OptCmdWord(VH_XPHINT_GROUP_END),
-        OptCmdWord(e_OptVersion),
-        OptCmdWord(0),
-        OptCmdWord(VH_XPHINT_GROUP_END),
-        OptCmdWord(e_OptPresetPath),
-        OptCmdWord(0),
-        OptCmdWord(VH_XPHINT_GROUP_END),
-        OptCmdWord(e_OptNurbsDiv),
-        OptCmdWord(0),
-        OptCmdWord(VH_XPHINT_END),
-    };
-    if (xpanfoptions->hint) xpanfoptions->hint(paneloptions, 0, hints);
+    if (xpanfoptions->describe) xpanfoptions->describe(paneloptions, data.data(), nullptr, nullptr);
+    if (xpanfoptions->hint) xpanfoptions->hint(paneloptions, 0, hints.data());
     SetOptionsPanel();
     int const confirmed = xpanfoptions->post != nullptr ? xpanfoptions->post(paneloptions) : 0;
     if (confirmed != 0) OptCmdCopyBack();

@@ -34,8 +34,8 @@ void* ArcStairGetOwn(st_ArcStairData& /*d*/, unsigned long id) {
 
 bool ArcStairSetOwn(st_ArcStairData& d, unsigned long id, void* value) {
     if (id != e_ArcStairCtlMode) return StairSetOwn(c_arc_stair_rows, id, value);
-    if (value != nullptr)
-        d.tool->ChangeMode(ServerWrapChoice(*static_cast<int*>(value), ArcTool::c_modeCount));
+    // Wrapped into the tool's modes by the row.
+    if (value != nullptr) d.tool->ChangeMode(*static_cast<int*>(value));
     return true;
 }
 

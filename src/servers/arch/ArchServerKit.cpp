@@ -2,7 +2,6 @@
 #include "servers/frame/PrimServerKit.h"
 
 #include "base/CSys.h"
-#include "base/ClampNumber.h"
 #include "cell/Tag.h"
 #include "cell/ValueCells.h"
 #include "host/LegacyPlatfLw.h"
@@ -277,9 +276,8 @@ bool ArchSetRoof(unsigned long id, void const* value) {
         int const tag = id == e_RoofCtlSideSlope    ? RoofOpt::e_SideSlope
                         : id == e_RoofCtlFrontSlope ? RoofOpt::e_FrontSlope
                                                     : RoofOpt::e_BackSlope;
-        ServerRow const& row = *ServerFindRow(c_arch_roof_rows, id);
         double a = *static_cast<double const*>(value);
-        if (!ClampNumber(a, row.clampLo, row.clampHi)) return true;
+        if (!ServerRowFold(*ServerFindRow(c_arch_roof_rows, id), a)) return true;
         if (Tag* tg = ArchRoofTag(tag))
             if (double* v = ServerTagDouble(tg)) {
                 tg->GetDirt();

@@ -1,7 +1,6 @@
 #include "servers/arch/AutoRoofServer.h"
 
 #include "base/CSys.h"
-#include "base/ClampNumber.h"
 #include "host/LwElements.h"
 #include "host/LwEvent.h"
 #include "host/LwScene.h"
@@ -50,12 +49,7 @@ void* AutoRoofGetOwn(st_AutoRoofData& d, unsigned long id) {
 
 bool AutoRoofSetOwn(st_AutoRoofData& d, unsigned long id, void* value) {
     if (value == nullptr) return false;
-    if (id == e_AutoRoofCtlSlope) {
-        // Clamped into the slope row's range first; the row's kind then stores it (or refuses a
-        // value that is not finite).
-        ServerRow const& row = *ServerFindRow(c_auto_roof_rows, id);
-        ClampNumber(*static_cast<double*>(value), row.clampLo, row.clampHi);
-    }
+    // The slope is stored clamped into its row's range (a value that is not finite refused).
     if (id == e_AutoRoofCtlSlope || id == e_AutoRoofCtlMaxIter) {
         ServerRowStore(c_auto_roof_rows, id, AutoRoofTag(d, id), value);
         return true;

@@ -108,7 +108,7 @@ int SetWinDoorLayers(st_WinDoorData& d, unsigned long id, int in) {
         break;
     case e_WinDoorCtlLayer:
         if (!WinDoorLayersOn()) return VH_XPSET_IGNORED;
-        ServerPrimLegSetInt(WinDoorLeg::c_layer, ServerWrapChoice(in, WinDoorLeg::c_layers));
+        ServerPrimLegSetInt(WinDoorLeg::c_layer, in); // wrapped into the layers by the row
         break;
     case e_WinDoorCtlLayerActive:
         if (!WinDoorLayersOn()) return VH_XPSET_IGNORED;
@@ -168,7 +168,7 @@ bool WinDoorSetOwn(st_WinDoorData& d, unsigned long id, void* value) {
     RectTool& t = *d.tool;
     SSlave<Cell> size;
     if (RectToolSize* s = t.SizeM()) size = SSlave<Cell>(*s);
-    if (ServerRectSet(t, size, c_windoor_rect, id, value)) return true;
+    if (ServerRectSet(t, size, c_windoor_rect, c_windoor_rows, id, value)) return true;
     int const in = ArchValueInt(value);
     switch (id) {
     case e_WinDoorCtlEnableLayers:
@@ -177,7 +177,7 @@ bool WinDoorSetOwn(st_WinDoorData& d, unsigned long id, void* value) {
         return SetWinDoorLayers(d, id, in) == VH_XPSET_REFRESH;
     case e_WinDoorCtlLibType: {
         if (!WinDoorCurrentActive()) return false;
-        int const type = ServerWrapChoice(in, 2);
+        int const type = in; // a window or a door by the row
         ServerPrimLegSetInt(WinDoorLayerField(WinDoorLeg::c_libType, 4), type);
         if (CShapeLibrary* lib = WinDoorCurrentLib(d)) lib->ChangeLibIndex_LOCK(type, true);
         if (xpanfWinDoor != nullptr && xpanfWinDoor->refresh != nullptr && panelWinDoor != nullptr)

@@ -86,8 +86,8 @@ bool ArcSecSetOwn(st_ArcSectionData& d, unsigned long id, void* value) {
     ArcTool& t = *d.tool;
     switch (id) {
     case e_ArcSecCtlMode:
-        if (value != nullptr)
-            t.ChangeMode(ServerWrapChoice(*static_cast<int*>(value), ArcTool::c_modeCount));
+        // Wrapped into the tool's modes by the row.
+        if (value != nullptr) t.ChangeMode(*static_cast<int*>(value));
         return true;
     case e_ArcSecCtlCenter:
         if (value != nullptr && t.PivotHnd() != nullptr) {

@@ -62,8 +62,8 @@ void* ArcGetOwn(st_ArcData& d, unsigned long id) {
 bool ArcSetOwn(st_ArcData& d, unsigned long id, void* value) {
     if (d.autobool.PanelSetShared(id, value)) return true;
     if (id == e_ArcCtlMode) {
-        if (value != nullptr)
-            d.tool->ChangeMode(ServerWrapChoice(*static_cast<int*>(value), ArcTool::c_modeCount));
+        // Wrapped into the tool's modes by the row.
+        if (value != nullptr) d.tool->ChangeMode(*static_cast<int*>(value));
         return true;
     }
     if (id == e_ArcCtlCenter) {

@@ -212,8 +212,9 @@ bool AutoBool_cur::PanelSet(unsigned long id, void const* value) {
         return true;
     case e_CtlBoolMode:
         if (int* v = ValueM(m_curBoolean); v != nullptr && value != nullptr) {
-            *v = ServerWrapChoice(in, c_autobool_modes);
-            // With polygons there is no cut: the mode is reduced modulo 4.
+            // Wrapped into the five modes by the row; with polygons there is no cut: the mode is
+            // reduced modulo 4.
+            *v = in;
             if (CurPolBoolean() == 1) *v %= 4;
         }
         return true;

@@ -144,8 +144,8 @@ bool ServerPrimCircSet(CircTool& t, ServerPrimCircIds const& ids, ServerRows row
                        void* value) {
     if (id == ids.mode) {
         if (value == nullptr) return true;
-        // The tool's own mode follows the choice as the row stores it in the option.
-        int m = ServerWrapChoice(*static_cast<int const*>(value), CircTool::c_modeCount);
+        // The tool's own mode follows the choice as the row folded it (into the tool's modes).
+        int m = *static_cast<int const*>(value);
         if (ids.set >= 0) ServerRowStore(rows, id, ServerOptSetTag(ids.set, ids.modeTag), &m);
         t.ChangeMode(m);
     } else if (id == ids.centre) {

@@ -40,6 +40,8 @@ char const* ServerKindClass(ServerKind k) {
         return "color";
     case ServerKind::Info:
         return "sInfo";
+    case ServerKind::FileName:
+        return "sFileName";
     }
     return "float";
 }
@@ -76,6 +78,10 @@ std::vector<void*> ServerRowHints(ServerRows rows, ServerPanelHints const& panel
         if (r.hasLeast)
             out.insert(out.end(), {ServerHintWord(VH_XPHINT_MINIMUM), id,
                                    ServerHintWord(static_cast<unsigned long>(r.least))});
+        if (r.fileTitle != nullptr)
+            out.insert(out.end(), {ServerHintWord(VH_XPHINT_FILE_REQUEST), id,
+                                   ServerHintWord(static_cast<unsigned long>(r.fileKind)),
+                                   ServerHintPtr(r.fileTitle), nullptr, nullptr});
     }
     bool ends = false;
     for (ServerRow const& r : rows) ends = ends || r.endsGroup;
@@ -98,6 +104,10 @@ ServerRow const* ServerFindRow(ServerRows rows, unsigned long id) {
     for (ServerRow const& r : rows)
         if (r.id == id) return &r;
     return nullptr;
+}
+
+bool ServerRowTakes(ServerRow const* r, void* inst) {
+    return r == nullptr || !r->storesShown || r->shown == nullptr || r->shown(inst);
 }
 
 BTag* ServerRowTag(ServerRow const& r, HCell* tool) {
@@ -256,7 +266,8 @@ int ServerRowEntry(ServerRow const& r, int v, void* inst) {
 
 void* ServerRowOwnValue(ServerRow const* r, void* value, int& entry, void* inst) {
     if (r == nullptr || value == nullptr ||
-        (r->kind != ServerKind::Choice && r->kind != ServerKind::PopChoice))
+        (r->kind != ServerKind::Flag && r->kind != ServerKind::Choice &&
+         r->kind != ServerKind::PopChoice))
         return value;
     entry = ServerRowEntry(*r, *static_cast<int*>(value), inst);
     return &entry;

@@ -25,18 +25,22 @@
 //   Percent   a share: a negative value is stored as 0, as a length.
 //   Angle,
 //   Number    stored as typed; not finite, not taken.
-// A row served by code (AtOwn) follows the same rule: the frame folds a choice's entry by its
-// row before the server's own set sees it (ServerForm::Set; own code that stores a choice from
-// elsewhere folds it by ServerRowEntry).
+// A row served by code (AtOwn) follows the same rule: the frame folds a flag's or a choice's
+// entry by its row before the server's own set sees it (ServerForm::Set; own code that stores
+// one from elsewhere folds it by ServerRowEntry).
 // A row's .Clamp(lo, hi) names a number's range: after its kind's rule the typed value is
 // clamped into it (ServerRowFold, for every store of the row, by the frame or by own code).
+// A row's .When(f) hides it (its Get answers null) while f is false; a hidden row still stores
+// what it is handed, unless it says .StoresWhenShown() (then the form takes nothing and answers
+// VH_XPSET_IGNORED).
 // Every store goes through the tag's dirtying access, so that the tool and the linked options
 // see the change when the tool refreshes (ServerSetTaken).
 //
 // Hints: what the panel shows of a control beyond its kind is on its row too: its names
 // (.Names), the functions of a pop-up (.Popup) or of a button (.Click), a choice shown as a row of
 // buttons (.Buttons), the least integer the user may enter (.Least) and a divider after it
-// (.EndsGroup), a drawn area's functions (.Area). ServerRowHints writes them. A panel adds its
+// (.EndsGroup), a drawn area's functions (.Area), a path's file dialog (.FileRequest).
+// ServerRowHints writes them. A panel adds its
 // own hints to a row of a kit's block by the row's id (OnRow); what belongs to the panel and to
 // no row (its title, its change function) is a ServerPanelHints beside the rows.
 //
@@ -70,6 +74,7 @@ enum class ServerKind : unsigned char {
     Thumbnail, // "dThumbnail" (served by the library)
     Color,     // "color" (three doubles, served by code)
     Info,      // "sInfo" (a text shown, served by code)
+    FileName,  // "sFileName" (a path the user types or picks, served by code)
 };
 
 // The exceptions to a kind's rule (see above); Kind follows the kind's rule.
@@ -147,8 +152,11 @@ struct ServerRow {
     bool clamps = false;
     int least = 0; // with hasLeast: the least integer the user may enter
     bool hasLeast = false;
-    bool buttons = false;   // a choice shown as a row of buttons
-    bool endsGroup = false; // a divider after the control
+    bool buttons = false;     // a choice shown as a row of buttons
+    bool endsGroup = false;   // a divider after the control
+    bool storesShown = false; // a value entered while the row is hidden is not taken
+    int fileKind = 0;         // with a fileTitle: the kind of the path's file dialog
+    char const* fileTitle = nullptr;
 
     constexpr ServerRow Names(char const* const* n) const {
         ServerRow r = *this;
@@ -184,6 +192,12 @@ struct ServerRow {
         r.shown = f;
         return r;
     }
+    // A row whose value is taken only while it is shown (by default a hidden row stores too).
+    constexpr ServerRow StoresWhenShown() const {
+        ServerRow r = *this;
+        r.storesShown = true;
+        return r;
+    }
     constexpr ServerRow Then(void (*f)(void*)) const {
         ServerRow r = *this;
         r.taken = f;
@@ -217,6 +231,13 @@ struct ServerRow {
     constexpr ServerRow Buttons() const {
         ServerRow r = *this;
         r.buttons = true;
+        return r;
+    }
+    // A path's file dialog: its kind (the host's file request codes) and title.
+    constexpr ServerRow FileRequest(int kind, char const* title) const {
+        ServerRow r = *this;
+        r.fileKind = kind;
+        r.fileTitle = title;
         return r;
     }
     constexpr ServerRow EndsGroup() const {
@@ -375,6 +396,9 @@ std::vector<void*> ServerRowHints(ServerRows rows, ServerPanelHints const& panel
 
 // The row with the id, or null.
 ServerRow const* ServerFindRow(ServerRows rows, unsigned long id);
+// Whether a form takes a value for the row now: false for a row that stores only while shown
+// and is hidden for the instance.
+bool ServerRowTakes(ServerRow const* r, void* inst);
 // The tag a stored row (Opt, OptSet, Tool, Size, Clone) reads and writes; null for other rows,
 // a missing tag or, for a row of the tool, without a tool.
 BTag* ServerRowTag(ServerRow const& r, HCell* tool);
@@ -401,8 +425,8 @@ int ServerFoldCount(int v, int lo, int hi);
 // inst is what a pop-up's count function is handed (null: a pop-up counted by its function
 // keeps the entry, as the frame folded it already).
 int ServerRowEntry(ServerRow const& r, int v, void* inst = nullptr);
-// What a server's own set is handed for the row r (null: an id outside the rows): for a choice,
-// its entry folded by the row into `entry` and &entry; otherwise value itself.
+// What a server's own set is handed for the row r (null: an id outside the rows): for a flag or
+// a choice, its entry folded by the row into `entry` and &entry; otherwise value itself.
 void* ServerRowOwnValue(ServerRow const* r, void* value, int& entry, void* inst);
 // False for a value that is not finite (then not taken).
 bool ServerFoldLength(double& v, ServerFold fold);

@@ -59,14 +59,15 @@
 //   {e_WallCtlWidth, "Width", ServerKind::Length, AtTool(NetTool::e_Width)}.Fold(ServerFold::Abs)
 // (id, label, kind, where the value lives, then its choices `.Names(..)` / `.Stores(n)`, its
 // range `.Range(lo, hi)`, the exception to its kind's rule `.Fold(..)`, when it shows `.When(f)`
-// and what it refreshes `.Then(f)`, what the panel shows of it `.Popup(..)`, `.Click(f)`,
-// `.EndsGroup()` ...). The control table, the data table and the hints come from the rows
-// (ServerRowControls, ServerPanelData, ServerRowHints); a panel adds its own hints to a row of a
-// kit's block by the row's id (OnRow). The server's Get and Set hand the id
-// to its ServerForm: rows at an option, an option set or a tool tag are read and stored by the
-// form with the kind's rule (ServerRows.h), rows at AtCommon by ServerGetCommon/SetCommon, and
-// every other id (AtOwn rows: the chain, UV, library blocks and values of the server's record)
-// goes to the form's own get/set, a short switch over those ids only. Shared rows (the
+// (and `.StoresWhenShown()` when it takes nothing while hidden) and what it refreshes
+// `.Then(f)`, what the panel shows of it `.Popup(..)`, `.Click(f)`, `.EndsGroup()` ...). The
+// control table, the data table and the hints come from the rows (ServerRowControls,
+// ServerPanelData, ServerRowHints); a panel adds its own hints to a row of a kit's block by the
+// row's id (OnRow). The server's Get and Set hand the id to its ServerForm: rows at an option,
+// an option set or a tool tag are read and stored by the form with the kind's rule
+// (ServerRows.h), rows at AtCommon by ServerGetCommon/SetCommon, and every other id (AtOwn
+// rows: the chain, UV, library blocks and values of the server's record) goes to the form's own
+// get/set, a short switch over those ids only. Shared rows (the
 // primitive tools' "Polygon Boolean", "Reduce", "Geometry Type") are constants of the kits,
 // used by value in the tables. A new server declares its rows this way and writes code only for
 // what its rows cannot say.
@@ -298,7 +299,7 @@ struct ServerCalls {
 // for a name finds it:
 //   void DoneBox(void* inst);                                       (the server defines it)
 //   inline constexpr auto& HelpBox = ServerCalls<st_BoxData>::Help;  (bound to the frame's)
-//   inline constexpr auto& DoneCloneToLine = CloneToDone;            (bound to a kit's)
+//   inline constexpr auto& DoneRadial = DoneClone;                   (bound to a kit's)
 // and its .cpp fills its ServerToolFuncs with them, slot by slot in the host's order (done,
 // draw, help, dirty, count, handle, start, adjust, down, move, up, event, panel; then test,
 // build and end), null where the server serves no such callback.
@@ -366,6 +367,12 @@ enum class ServerEndSnap : unsigned char { Free, Geometry };
 // The same End for the tools whose work plane is the scene's own (it is not copied back).
 void ServerEndReset(GObj* work, CSnap* snap, LwElements* snapMesh, LwElements* primary, BTool* tool,
                     st_ServerCodes& c, ServerEndSnap how = ServerEndSnap::Free);
+// What those Ends reset and no more: the engine (how), the snap model, the primary model, the
+// working object's geometry and the core tool; null members are skipped. The options are not
+// saved and the test code is left as it is, for the tools whose End asks for neither a save nor
+// a build, or asks for another test code.
+void ServerEndClear(GObj* work, CSnap* snap, LwElements* snapMesh, LwElements* primary, BTool* tool,
+                    ServerEndSnap how = ServerEndSnap::Free);
 // Saves both options files (every End and every panel change a server accepts).
 void ServerSaveOptions();
 
@@ -438,9 +445,9 @@ Tag* ServerOptSetTag(int set, int i);
 
 // The common controls every panel serves alike ("Sketch Color", "max freeze error" with the
 // scene event's pixel size, "Auto Lock", "Surface"): Get answers the live value or null for an
-// id it does not serve; Set stores it (the freeze error raised to a tenth of the pixel size)
-// and answers whether the id was served. "Surface" follows the surface rule below on the
-// current surface that new geometry receives.
+// id it does not serve; Set stores it (the freeze error, a length, raised to a tenth of the
+// pixel size and not taken when it is not finite) and answers whether the id was served.
+// "Surface" follows the surface rule below on the current surface that new geometry receives.
 void* ServerGetCommon(unsigned long id);
 bool ServerSetCommon(unsigned long id, void const* value);
 
@@ -572,16 +579,18 @@ struct ServerForm {
             return ServerRowGet(*r, ServerFormTool(*d));
         return get != nullptr ? get(*d, id) : nullptr;
     }
-    // The value stored by the row's rule (a hidden row stores as well; a choice served by code
-    // is handed its entry folded by its row), then what the row
-    // refreshes, then the common end (ServerSetTaken); VH_XPSET_IGNORED for an id nobody serves
-    // and for a row that stores a value but was handed none.
+    // The value stored by the row's rule (a hidden row stores as well, unless it stores only
+    // while shown; a flag or a choice served by code is handed its entry folded by its row), then
+    // what the row refreshes, then the common end (ServerSetTaken); VH_XPSET_IGNORED for an id
+    // nobody serves, for a hidden row that stores only while shown and for a row that stores a
+    // value but was handed none.
     int Set(void* inst, unsigned long id, void* value) const {
         D* d = static_cast<D*>(inst);
         if (d == nullptr) return VH_XPSET_IGNORED;
         ServerRow const* r = ServerFindRow(rows, id);
         if (r != nullptr && r->at.where != ServerAt::Own && value == nullptr)
             return VH_XPSET_IGNORED;
+        if (!ServerRowTakes(r, inst)) return VH_XPSET_IGNORED;
         if (r != nullptr && r->at.where == ServerAt::Common) {
             ServerSetCommon(id, value);
         } else if (r != nullptr && r->at.where != ServerAt::Own) {

@@ -27,7 +27,7 @@ void* MaterialOwnGet(st_MaterialData& d, unsigned long id) {
 // the clicks made so far are dropped. The pop-up's value is not set.
 bool MaterialOwnSet(st_MaterialData& d, unsigned long id, void* value) {
     if (id != e_MaterialCtlMode) return false;
-    int const v = ServerWrapChoice(*static_cast<int*>(value), 2);
+    int const v = *static_cast<int*>(value); // 0 or 1 by the row
     if (v != d.mode) {
         d.mode = (d.mode + 1) % 2;
         if (int* keepLast = d.tool->TagM(PickSurfTool::c_tag_pick_mode).IntDirt())

@@ -22,21 +22,8 @@ S* DetailOptSetM(int set) {
     return c != nullptr && c->CellSKey() == S::c_skey ? static_cast<S*>(c) : nullptr;
 }
 
-// The adaptive levels' angles, shares and thresholds are rows at a tag of an option set S
-// (AtOwnTag) whose typed value is stored by the row's rule and clamp (ServerRowFold); a value
-// that is not finite is not taken. The value shown is the tag's, as the row's kind reads it.
-template <class S>
-bool DetailSetClamped(ServerRows rows, unsigned long id, void* value) {
-    ServerRow const* r = ServerFindRow(rows, id);
-    S* o = r != nullptr ? DetailOptSetM<S>(r->at.set) : nullptr;
-    if (o == nullptr || value == nullptr) return false;
-    double v = *static_cast<double const*>(value);
-    return ServerRowFold(*r, v) && OptSetSetDbl(*o, r->at.tag, v);
-}
-void* DetailGet(ServerRows rows, unsigned long id) {
-    ServerRow const* r = ServerFindRow(rows, id);
-    return r != nullptr ? ServerRowValue(*r, ServerOptSetTag(r->at.set, r->at.tag)) : nullptr;
-}
+// The adaptive levels' angles, shares and thresholds are rows at their option set's tags,
+// stored by the form with the row's rule and clamp; a value that is not finite is not taken.
 
 // ---- Refine ---------------------------------------------------------------------------------
 
@@ -51,41 +38,19 @@ constexpr ServerAt RefineAt(int tag) {
 
 // clang-format off
 constexpr auto c_refine_rows = ServerRowsOf(
-    RowAngle(e_RefineCtlAngle, "Max Angle", AtOwnTag(Opt::e_Refine, RefineOpt::e_Angle)).Clamp(c_one_degree, c_half_turn),
-    RowPercent(e_RefineCtlRatio, "Uniform Ratio", AtOwnTag(Opt::e_Refine, RefineOpt::e_Ratio)).Clamp(0.0, 1.0),
+    RowAngle(e_RefineCtlAngle, "Max Angle", RefineAt(RefineOpt::e_Angle)).Clamp(c_one_degree, c_half_turn),
+    RowPercent(e_RefineCtlRatio, "Uniform Ratio", RefineAt(RefineOpt::e_Ratio)).Clamp(0.0, 1.0),
     RowButton(e_RefineCtlLow, "Set Low").Click(&Btn_RefineSetLevelLow),
     RowButton(e_RefineCtlMedium, "Set Medium").Click(&Btn_RefineSetLevelMedium),
     RowButton(e_RefineCtlHigh, "Set High").Click(&Btn_RefineSetLevelHigh).EndsGroup(),
+    // No value: refined edges always get the range 0 to 1.
     RowFlag(e_RefineCtlNormalize, "Normalize Knot(s)").EndsGroup(),
     RowFlag(e_RefineCtlShowKnots, "Show Knots", RefineAt(RefineOpt::e_ShowKnots)),
     RowFlag(e_RefineCtlShowKnotsVal, "Show Knots Value", RefineAt(RefineOpt::e_ShowKnotsVal))
         .When(&RefineShowsKnots));
 // clang-format on
 
-void* RefineOwnGet(RefineLwPlugin& /*p*/, unsigned long id) {
-    switch (id) {
-    case e_RefineCtlAngle:
-        return DetailGet(c_refine_rows, id);
-    case e_RefineCtlRatio:
-        return DetailGet(c_refine_rows, id);
-    default:
-        // "Normalize Knot(s)" has no value: refined edges always get the range 0 to 1.
-        return nullptr;
-    }
-}
-
-bool RefineOwnSet(RefineLwPlugin& /*p*/, unsigned long id, void* value) {
-    switch (id) {
-    case e_RefineCtlAngle:
-        return DetailSetClamped<RefineOpt>(c_refine_rows, id, value);
-    case e_RefineCtlRatio:
-        return DetailSetClamped<RefineOpt>(c_refine_rows, id, value);
-    default:
-        return false;
-    }
-}
-
-constexpr NurbsForm<RefineLwPlugin> c_refine_form{c_refine_rows, &RefineOwnGet, &RefineOwnSet};
+constexpr NurbsForm<RefineLwPlugin> c_refine_form{c_refine_rows};
 
 // The refine angle of a level button, taken by the panel of p.
 template <class P>
@@ -126,12 +91,13 @@ constexpr auto c_edge_refine_rows = ServerRowsOf(
     c_nurbs_row_select_all.Click(&EdgeRefineSelectAllEditToolFnc).EndsGroup(),
     RowChoice(e_EdgeRefineCtlMode, "Mode", RefineAt(RefineOpt::e_Mode))
         .Names(c_edge_refine_mode_names).Then(&EdgeRefineModeTaken).EndsGroup(),
-    RowChoice(e_EdgeRefineCtlManual, "Manual Mode")
-        .Names(c_edge_refine_tool_names).When(&EdgeRefineManualShown).Buttons().EndsGroup(),
-    RowAngle(e_EdgeRefineCtlAngle, "Max Angle", AtOwnTag(Opt::e_Refine, RefineOpt::e_Angle))
-        .Clamp(c_one_degree, c_half_turn).When(&EdgeRefineAdaptiveShown),
-    RowPercent(e_EdgeRefineCtlRatio, "Uniform Ratio", AtOwnTag(Opt::e_Refine, RefineOpt::e_Ratio))
-        .Clamp(0.0, 1.0).When(&EdgeRefineAdaptiveShown),
+    // The tool's mode is taken in manual mode only, the angle and ratio in adaptive mode only.
+    RowChoice(e_EdgeRefineCtlManual, "Manual Mode", AtTool(RefineTool::c_tag_mode))
+        .Names(c_edge_refine_tool_names).When(&EdgeRefineManualShown).StoresWhenShown().Buttons().EndsGroup(),
+    RowAngle(e_EdgeRefineCtlAngle, "Max Angle", RefineAt(RefineOpt::e_Angle))
+        .Clamp(c_one_degree, c_half_turn).When(&EdgeRefineAdaptiveShown).StoresWhenShown(),
+    RowPercent(e_EdgeRefineCtlRatio, "Uniform Ratio", RefineAt(RefineOpt::e_Ratio))
+        .Clamp(0.0, 1.0).When(&EdgeRefineAdaptiveShown).StoresWhenShown(),
     RowButton(e_EdgeRefineCtlLow, "Set Low").Click(&Btn_EdgRefineSetLevelLow),
     RowButton(e_EdgeRefineCtlMedium, "Set Medium").Click(&Btn_EdgRefineSetLevelMedium),
     RowButton(e_EdgeRefineCtlHigh, "Set High").Click(&Btn_EdgRefineSetLevelHigh).EndsGroup(),
@@ -140,33 +106,7 @@ constexpr auto c_edge_refine_rows = ServerRowsOf(
         .When(&RefineShowsKnots));
 // clang-format on
 
-// The tool's own mode tag; null without a tool.
-BTag* EdgeRefineToolMode(EdgeRefineLwPlugin& p) {
-    RefineTool* t = p.m_tool.m_obj;
-    return t != nullptr && t->TagCount() > RefineTool::c_tag_mode ? &t->TagM(RefineTool::c_tag_mode)
-                                                                  : nullptr;
-}
-
-bool EdgeRefineIsLevel(unsigned long id) {
-    return id == e_EdgeRefineCtlAngle || id == e_EdgeRefineCtlRatio;
-}
-
-void* EdgeRefineOwnGet(EdgeRefineLwPlugin& p, unsigned long id) {
-    if (id == e_EdgeRefineCtlManual)
-        return ServerRowValue(c_edge_refine_rows, id, EdgeRefineToolMode(p));
-    return EdgeRefineIsLevel(id) ? DetailGet(c_edge_refine_rows, id) : nullptr;
-}
-// The tool's mode is taken in manual mode only, the angle and ratio in adaptive mode only.
-bool EdgeRefineOwnSet(EdgeRefineLwPlugin& p, unsigned long id, void* value) {
-    if (id == e_EdgeRefineCtlManual)
-        return EdgeRefineManualShown(&p) &&
-               ServerRowStore(c_edge_refine_rows, id, EdgeRefineToolMode(p), value);
-    return EdgeRefineAdaptive() && EdgeRefineIsLevel(id) &&
-           DetailSetClamped<RefineOpt>(c_edge_refine_rows, id, value);
-}
-
-constexpr NurbsForm<EdgeRefineLwPlugin> c_edge_refine_form{c_edge_refine_rows, &EdgeRefineOwnGet,
-                                                           &EdgeRefineOwnSet};
+constexpr NurbsForm<EdgeRefineLwPlugin> c_edge_refine_form{c_edge_refine_rows};
 
 // ---- Freeze ---------------------------------------------------------------------------------
 
@@ -193,9 +133,9 @@ constexpr auto c_freeze_rows = ServerRowsOf(
         .Names(c_freeze_mode_names),
     RowCount(e_FreezeCtlDiv, "Divisions per Iso", FreezeAt(FreezeOpt::e_Div)).Range(1, 512)
         .When(&FreezeFixed),
-    RowAngle(e_FreezeCtlAngle, "Max Angle", AtOwnTag(Opt::e_Freeze, FreezeOpt::e_Angle))
+    RowAngle(e_FreezeCtlAngle, "Max Angle", FreezeAt(FreezeOpt::e_Angle))
         .Clamp(c_one_degree, c_half_turn).When(&FreezeAdaptive),
-    RowPercent(e_FreezeCtlRatio, "Uniform Ratio", AtOwnTag(Opt::e_Freeze, FreezeOpt::e_Ratio))
+    RowPercent(e_FreezeCtlRatio, "Uniform Ratio", FreezeAt(FreezeOpt::e_Ratio))
         .Clamp(0.0, 1.0).When(&FreezeAdaptive).EndsGroup(),
     RowButton(e_FreezeCtlLow, "Set Low").Click(&Btn_FreezeSetLevelLow),
     RowButton(e_FreezeCtlMedium, "Set Medium").Click(&Btn_FreezeSetLevelMedium),
@@ -203,19 +143,7 @@ constexpr auto c_freeze_rows = ServerRowsOf(
     RowFlag(e_FreezeCtlShowIso, "Show Iso Points", FreezeAt(FreezeOpt::e_ShowIso)));
 // clang-format on
 
-void* FreezeOwnGet(FreezeNurbsLwPlugin& /*p*/, unsigned long id) {
-    if (!FreezeModeIs(1)) return nullptr;
-    if (id == e_FreezeCtlAngle || id == e_FreezeCtlRatio) return DetailGet(c_freeze_rows, id);
-    return nullptr;
-}
-
-bool FreezeOwnSet(FreezeNurbsLwPlugin& /*p*/, unsigned long id, void* value) {
-    if (id == e_FreezeCtlAngle || id == e_FreezeCtlRatio)
-        return DetailSetClamped<FreezeOpt>(c_freeze_rows, id, value);
-    return false;
-}
-
-constexpr NurbsForm<FreezeNurbsLwPlugin> c_freeze_form{c_freeze_rows, &FreezeOwnGet, &FreezeOwnSet};
+constexpr NurbsForm<FreezeNurbsLwPlugin> c_freeze_form{c_freeze_rows};
 
 void FreezePreset(void (FreezeOpt::*preset)()) {
     if (FreezeOpt* o = DetailOptSetM<FreezeOpt>(Opt::e_Freeze)) (o->*preset)();
@@ -243,11 +171,11 @@ constexpr ServerAt MinimizeAt(int tag) {
 // clang-format off
 constexpr auto c_minimize_rows = ServerRowsOf(
     RowFlag(e_MinimizeCtlCorn, "Points", MinimizeAt(OptimizeOpt::e_Corn)),
-    RowAngle(e_MinimizeCtlAngle, "Angle", AtOwnTag(Opt::e_ReduceEdg, OptimizeOpt::e_CornAngle))
+    RowAngle(e_MinimizeCtlAngle, "Angle", MinimizeAt(OptimizeOpt::e_CornAngle))
         .Clamp(c_one_degree, 15 * c_one_degree).When(&MinimizeCorn),
     RowFlag(e_MinimizeCtlKnot, "Knots", MinimizeAt(OptimizeOpt::e_Knot)),
     RowLength(e_MinimizeCtlThresh, "Threshold",
-              AtOwnTag(Opt::e_ReduceEdg, OptimizeOpt::e_KnotThresh)).Clamp(c_least_thresh, 1e300).When(&MinimizeKnot).EndsGroup(),
+              MinimizeAt(OptimizeOpt::e_KnotThresh)).Clamp(c_least_thresh, 1e300).When(&MinimizeKnot).EndsGroup(),
     RowFlag(e_MinimizeCtlShowCorn, "Show Reduced Points", MinimizeAt(OptimizeOpt::e_ShowRedCorn))
         .When(&MinimizeCorn),
     RowFlag(e_MinimizeCtlShowKnot, "Show Reduced Knots", MinimizeAt(OptimizeOpt::e_ShowRedKnot))
@@ -255,34 +183,8 @@ constexpr auto c_minimize_rows = ServerRowsOf(
 constexpr auto c_minimize_edge_rows = ServerRowsOf(c_nurbs_row_select_all.Click(&MinimizeEdgeSelectAllEditToolFnc), c_minimize_rows);
 // clang-format on
 
-void* MinimizeGetOwn(unsigned long id) {
-    if (id == e_MinimizeCtlAngle && MinimizeOn(OptimizeOpt::e_Corn))
-        return DetailGet(c_minimize_rows, id);
-    if (id == e_MinimizeCtlThresh && MinimizeOn(OptimizeOpt::e_Knot))
-        return DetailGet(c_minimize_rows, id);
-    return nullptr;
-}
-
-bool MinimizeSetOwn(unsigned long id, void* value) {
-    if (id == e_MinimizeCtlAngle || id == e_MinimizeCtlThresh)
-        return DetailSetClamped<OptimizeOpt>(c_minimize_rows, id, value);
-    return false;
-}
-
-template <class P>
-void* MinimizeOwnGet(P& /*p*/, unsigned long id) {
-    return MinimizeGetOwn(id);
-}
-template <class P>
-bool MinimizeOwnSet(P& /*p*/, unsigned long id, void* value) {
-    return MinimizeSetOwn(id, value);
-}
-
-constexpr NurbsForm<MinimizeLwPlugin> c_minimize_form{
-    c_minimize_rows, &MinimizeOwnGet<MinimizeLwPlugin>, &MinimizeOwnSet<MinimizeLwPlugin>};
-constexpr NurbsForm<MinimizeEdgeLwPlugin> c_minimize_edge_form{
-    c_minimize_edge_rows, &MinimizeOwnGet<MinimizeEdgeLwPlugin>,
-    &MinimizeOwnSet<MinimizeEdgeLwPlugin>};
+constexpr NurbsForm<MinimizeLwPlugin> c_minimize_form{c_minimize_rows};
+constexpr NurbsForm<MinimizeEdgeLwPlugin> c_minimize_edge_form{c_minimize_edge_rows};
 
 
 } // namespace

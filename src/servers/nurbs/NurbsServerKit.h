@@ -201,13 +201,15 @@ struct NurbsForm {
             return ServerRowGet(*r, p.m_tool.m_obj);
         return get != nullptr ? get(p, id) : nullptr;
     }
-    // The value stored by the row's rule (a hidden row stores as well; a choice served by code
-    // is handed its entry folded by its row; AtCommon rows by ServerSetCommon), what the row
-    // refreshes, then a redraw and a build asked for and the panel view refreshed:
-    // VH_XPSET_REFRESH. VH_XPSET_IGNORED, changing nothing, for a button or an id nobody serves.
+    // The value stored by the row's rule (a hidden row stores as well, unless it stores only
+    // while shown; a choice served by code is handed its entry folded by its row; AtCommon rows
+    // by ServerSetCommon), what the row refreshes, then a redraw and a build asked for and the
+    // panel view refreshed: VH_XPSET_REFRESH. VH_XPSET_IGNORED, changing nothing, for a button,
+    // an id nobody serves or a hidden row that stores only while shown.
     int Set(P& p, unsigned long id, void* value) const {
         ServerRow const* r = ServerFindRow(rows, id);
         if (r != nullptr && r->kind == ServerKind::Button) return VH_XPSET_IGNORED;
+        if (!ServerRowTakes(r, &p)) return VH_XPSET_IGNORED;
         if (r != nullptr && r->at.where == ServerAt::Common) {
             if (!ServerSetCommon(id, value)) return VH_XPSET_IGNORED;
         } else if (r != nullptr && r->at.where != ServerAt::Own) {

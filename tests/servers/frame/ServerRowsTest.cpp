@@ -156,6 +156,10 @@ constexpr auto c_rows_test_rows = ServerRowsOf(
     ServerRow{0x8003, "Own", ServerKind::Count}, c_server_chain_tail_rows);
 constexpr ServerForm<st_RowsTestData> c_rows_test_form{c_rows_test_rows, &RowsTestGetOwn,
                                                        &RowsTestSetOwn};
+// The same length, stored only while shown.
+constexpr auto c_rows_shown_rows = ServerRowsOf(
+    RowLength(0x8002, "Length", AtTool(e_TDbl)).When(&RowsTestShown).StoresWhenShown());
+constexpr ServerForm<st_RowsTestData> c_rows_shown_form{c_rows_shown_rows};
 
 } // namespace
 
@@ -166,11 +170,16 @@ TEST(ServerRows, TheFormServesTheRowsAndHandsOnTheRest) {
     EXPECT_EQ(*static_cast<int*>(c_rows_test_form.Get(&d, 0x8001)), 2);
     EXPECT_EQ(d.refreshed, 1);
     EXPECT_EQ(d.codes.test, VH_TEST_REBUILD);
-    // A hidden row shows nothing but still stores.
+    // A hidden row shows nothing but still stores; one that stores only while shown takes
+    // nothing.
     d.shown = false;
     double len = 4.0;
     EXPECT_EQ(c_rows_test_form.Set(&d, 0x8002, &len), VH_XPSET_REFRESH);
     EXPECT_EQ(c_rows_test_form.Get(&d, 0x8002), nullptr);
+    d.codes.test = 0;
+    double other = 6.0;
+    EXPECT_EQ(c_rows_shown_form.Set(&d, 0x8002, &other), VH_XPSET_IGNORED);
+    EXPECT_EQ(d.codes.test, 0);
     d.shown = true;
     EXPECT_EQ(*static_cast<double*>(c_rows_test_form.Get(&d, 0x8002)), 4.0);
     // A stored row handed no value takes nothing and asks for no build.
@@ -215,14 +224,16 @@ bool RowsOwnSet(st_RowsOwnData& d, unsigned long, void* value) {
 constexpr auto c_rows_own_rows = ServerRowsOf(
     RowChoice(0x8001, "Named").Names(c_rows_test_names), RowChoice(0x8002, "Stored").Stores(5),
     RowPop(0x8003, "Listed").Popup(&RowsOwnCount, &RowsOwnName),
-    RowPop(0x8004, "Preset").Popup(&RowsOwnCount, &RowsOwnName).Fold(ServerFold::Entry));
+    RowPop(0x8004, "Preset").Popup(&RowsOwnCount, &RowsOwnName).Fold(ServerFold::Entry),
+    RowFlag(0x8005, "Switch"));
 constexpr ServerForm<st_RowsOwnData> c_rows_own_form{c_rows_own_rows, nullptr, &RowsOwnSet};
 
 } // namespace
 
 // A choice that the server's own code stores is handed its entry folded by its row, as a stored
 // choice is: wrapped into its names, its Stores or the entries its pop-up's function lists now;
-// a row that passes the entry on (a preset manager checks it) hands it as chosen.
+// a row that passes the entry on (a preset manager checks it) hands it as chosen. A flag is
+// handed 0 or 1.
 TEST(ServerRows, AChoiceServedByCodeIsHandedItsEntryByItsRule) {
     struct Case {
         unsigned long id;
@@ -230,7 +241,8 @@ TEST(ServerRows, AChoiceServedByCodeIsHandedItsEntryByItsRule) {
     } const cases[] = {
         {0x8001, 4, 1, 1},  {0x8001, 4, 3, 0},   {0x8001, 4, -1, 2}, {0x8002, 4, 7, 2},
         {0x8002, 4, -1, 4}, {0x8003, 4, 5, 1},   {0x8003, 4, -1, 3}, {0x8003, 2, 5, 1},
-        {0x8003, 0, 5, 0},  {0x8004, 4, -7, -7}, {0x8004, 4, 9, 9},
+        {0x8003, 0, 5, 0},  {0x8004, 4, -7, -7}, {0x8004, 4, 9, 9},  {0x8005, 4, 2, 1},
+        {0x8005, 4, -7, 1}, {0x8005, 4, 0, 0},
     };
     for (Case const& c : cases) {
         st_RowsOwnData d;
@@ -324,6 +336,24 @@ TEST(ServerRows, TheHintsOfAControlAreOnItsRow) {
                                      ServerHintFunc(&RowsChange),
                                      nullptr};
     EXPECT_EQ(h, want);
+}
+
+// A path is a file-name control whose row hands its file dialog: the kind and the title.
+TEST(ServerRows, APathRowHandsItsFileDialog) {
+    static constexpr char const* title = "Pick a folder";
+    constexpr auto rows =
+        ServerRowsOf(RowOf(ServerKind::FileName, 0x8001, "Path", {}).FileRequest(2, title));
+    std::vector<st_XPanelControl> const ctl = ServerRowControls(rows);
+    ASSERT_EQ(ctl.size(), 2u);
+    EXPECT_EQ(std::string_view(ctl[0].controlClass), "sFileName");
+    std::vector<void*> const want = {ServerHintWord(VH_XPHINT_FILE_REQUEST),
+                                     ServerHintWord(0x8001),
+                                     ServerHintWord(2),
+                                     ServerHintPtr(title),
+                                     nullptr,
+                                     nullptr,
+                                     nullptr};
+    EXPECT_EQ(ServerRowHints(rows), want);
 }
 
 void RowsDraw(XPanelId, unsigned long, XPanelDrawAreaId, int, int) {}

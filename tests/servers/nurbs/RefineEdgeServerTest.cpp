@@ -140,6 +140,9 @@ TEST(RefineEdgeServer, PanelSwitchesAndClampsByMode) {
     EXPECT_EQ(setInt(e_EdgeRefineCtlMode, 3), VH_XPSET_REFRESH);
     EXPECT_EQ(OptSetInt(*o, RefineOpt::e_Mode, -1), 1);
     EXPECT_EQ(GetEdgeRefine(nullptr, e_EdgeRefineCtlManual), nullptr);
+    // The hidden manual mode takes nothing.
+    EXPECT_EQ(setInt(e_EdgeRefineCtlManual, 2), VH_XPSET_IGNORED);
+    EXPECT_EQ(t->Mode(), 0);
     setDbl(e_EdgeRefineCtlAngle, 0.001);
     EXPECT_DOUBLE_EQ(OptSetDbl(*o, RefineOpt::e_Angle, 0), 0.017453292519943295);
     setDbl(e_EdgeRefineCtlAngle, 4.0);
@@ -149,6 +152,11 @@ TEST(RefineEdgeServer, PanelSwitchesAndClampsByMode) {
     // Manual: the tool's mode is offered and wraps; the angle shows no value.
     setInt(e_EdgeRefineCtlMode, 0);
     EXPECT_EQ(GetEdgeRefine(nullptr, e_EdgeRefineCtlAngle), nullptr);
+    // ... and takes none either, nor a ratio: the options keep what adaptive mode stored.
+    EXPECT_EQ(setDbl(e_EdgeRefineCtlAngle, 0.5), VH_XPSET_IGNORED);
+    EXPECT_EQ(setDbl(e_EdgeRefineCtlRatio, 0.25), VH_XPSET_IGNORED);
+    EXPECT_DOUBLE_EQ(OptSetDbl(*o, RefineOpt::e_Angle, 0), 3.141592653589793);
+    EXPECT_DOUBLE_EQ(OptSetDbl(*o, RefineOpt::e_Ratio, 0), 1.0);
     ASSERT_NE(GetEdgeRefine(nullptr, e_EdgeRefineCtlManual), nullptr);
     EXPECT_EQ(setInt(e_EdgeRefineCtlManual, 5), VH_XPSET_REFRESH);
     EXPECT_EQ(t->Mode(), 2);
