@@ -39,7 +39,8 @@ void BM_RoadLines(benchmark::State& state, int line) {
     SetRoadLines(inst, e_RoadCtlLine1, &line);
     for (auto _ : state) h.Build();
     state.SetItemsProcessed(state.iterations() * segments);
-    state.counters["outlines"] = double(h.Polygons() - 1);
+    // The tool takes out the curve it painted, so every polygon left is an outline.
+    state.counters["outlines"] = double(h.Polygons());
 }
 
 void BM_RoadLinesDash(benchmark::State& state) {

@@ -44,7 +44,8 @@ void* FurnitureGetOwn(st_FurnitureData& d, unsigned long id) {
 }
 
 bool FurnitureSetOwn(st_FurnitureData& d, unsigned long id, void* value) {
-    if (ServerRectSet(*d.tool, SSlave<Cell>(), c_furniture_rect, id, value)) return true;
+    if (ServerRectSet(*d.tool, SSlave<Cell>(), c_furniture_rect, c_furniture_rows, id, value))
+        return true;
     switch (id) {
     case e_FurnCtlShowDim:
         FurnitureSetShowDim(ArchValueInt(value) != 0 ? 1 : 0);

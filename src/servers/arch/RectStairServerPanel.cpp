@@ -47,7 +47,8 @@ void* RectStairGetOwn(st_RectangleStairData& d, unsigned long id) {
 }
 
 bool RectStairSetOwn(st_RectangleStairData& d, unsigned long id, void* value) {
-    if (ServerRectSet(*d.tool, rectstair_sizeSL, c_rect_stair_rect, id, value)) return true;
+    if (ServerRectSet(*d.tool, rectstair_sizeSL, c_rect_stair_rect, c_rect_stair_rows, id, value))
+        return true;
     return StairSetOwn(c_rect_stair_rows, id, value);
 }
 

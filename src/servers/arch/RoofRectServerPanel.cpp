@@ -30,8 +30,9 @@ constexpr auto c_roof_rect_rows = ServerRowsOf(
     c_arch_roof_rows,
     RowChoice(e_RoofRectCtlBaseMode, "Base Mode").Names(c_roof_rect_base_names),
     RowPop(e_CtlSizePreset, "Size Preset").Popup(&rectroofsize_popupcount, &rectroofsize_popupname).Fold(ServerFold::Entry),
-    RowLength(e_RoofRectCtlWidth, "Width").Least(0),
-    RowLength(e_RoofRectCtlHeight, "Height").Least(0).EndsGroup(),
+    // The roof's sides are stored as typed (a negative one mirrors the rectangle).
+    RowLength(e_RoofRectCtlWidth, "Width").Fold(ServerFold::Signed).Least(0),
+    RowLength(e_RoofRectCtlHeight, "Height").Fold(ServerFold::Signed).Least(0).EndsGroup(),
     c_server_uv_rows,
     RowFlag(e_RoofRectCtlShowDim, "Show Dimension", AtOptSet(Opt::e_Roof, RoofOpt::e_RectShowDim)));
 // clang-format on
@@ -40,9 +41,8 @@ PopupCellManager* RoofRectPresets() {
     return ServerSizePresets(rectangle_sizeSL);
 }
 
-// The roof's sides are stored as typed (a negative one mirrors the rectangle).
 constexpr ServerRectIds c_roof_rect_rect{e_RoofRectCtlBaseMode, 0, e_RoofRectCtlWidth,
-                                         e_RoofRectCtlHeight, ServerFold::Signed};
+                                         e_RoofRectCtlHeight};
 
 // The rectangle's controls, the roof block and the UV record.
 void* RoofRectGetOwn(st_RoofRectangleData& d, unsigned long id) {
@@ -54,7 +54,8 @@ void* RoofRectGetOwn(st_RoofRectangleData& d, unsigned long id) {
 
 bool RoofRectSetOwn(st_RoofRectangleData& d, unsigned long id, void* value) {
     if (value == nullptr) return false;
-    if (ServerRectSet(*d.tool, rectangle_sizeSL, c_roof_rect_rect, id, value)) return true;
+    if (ServerRectSet(*d.tool, rectangle_sizeSL, c_roof_rect_rect, c_roof_rect_rows, id, value))
+        return true;
     if (ArchSetRoof(id, value)) return true;
     return ArchIsUVCtl(id) && ArchSetUV(c_arch_uv_roof, id, value);
 }

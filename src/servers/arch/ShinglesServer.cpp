@@ -100,15 +100,13 @@ int Downshingle(void* inst, st_LWToolEvent* ev) {
 }
 
 void Drawshingle(void* inst, st_LWWireDrawAccess* access) {
-    st_ShinglesData& d = ShinglesData(inst);
-    LwViewport vp;
-    ServerDrawBegin(vp, access, nullptr);
-    d.tool->Draw(vp, true, false, true);
-    d.tool->DrawHelpers(vp);
-    // The materials the shapes brought take their colours to the host's surfaces.
-    if (ShinglesPresetReady(*d.presets) && lw_wrap.m_obj != nullptr)
-        d.primary->WriteMat(*lw_wrap.m_obj);
-    d.codes.dirty = 0;
+    ServerDrawToolOver<st_ShinglesData>(
+        inst, access, nullptr, [](st_ShinglesData& d, LwViewport& vp) {
+            d.tool->DrawHelpers(vp);
+            // The materials the shapes brought take their colours to the host's surfaces.
+            if (ShinglesPresetReady(*d.presets) && lw_wrap.m_obj != nullptr)
+                d.primary->WriteMat(*lw_wrap.m_obj);
+        });
 }
 
 char const* Buildshingle(void* inst, st_MeshEditOp* op) {
@@ -148,9 +146,8 @@ char const* Buildshingle(void* inst, st_MeshEditOp* op) {
 
 void Endshingle(void* inst, int /*keep*/) {
     st_ShinglesData& d = ShinglesData(inst);
-    d.roof->ResetGeom();
-    d.primary->Reset(true);
-    d.tool->Reset();
+    // The options are not saved here.
+    ServerEndClear(d.roof, nullptr, nullptr, d.primary, d.tool);
     d.warned = 0;
     d.codes.test = VH_TEST_REBUILD;
 }

@@ -168,7 +168,7 @@ bool WinDoorSetOwn(st_WinDoorData& d, unsigned long id, void* value) {
     RectTool& t = *d.tool;
     SSlave<Cell> size;
     if (RectToolSize* s = t.SizeM()) size = SSlave<Cell>(*s);
-    if (ServerRectSet(t, size, c_windoor_rect, id, value)) return true;
+    if (ServerRectSet(t, size, c_windoor_rect, c_windoor_rows, id, value)) return true;
     int const in = ArchValueInt(value);
     switch (id) {
     case e_WinDoorCtlEnableLayers:

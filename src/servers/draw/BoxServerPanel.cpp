@@ -74,7 +74,7 @@ void* BoxGetOwn(st_BoxData& d, unsigned long id) {
 }
 
 bool BoxSetOwn(st_BoxData& d, unsigned long id, void* value) {
-    return ServerRectSet(*d.tool, box_sizeSL, c_box_rect, id, value) ||
+    return ServerRectSet(*d.tool, box_sizeSL, c_box_rect, c_box_rows, id, value) ||
            ServerPrimSetUV(id, value) || ServerSetLib(d.lib, id, value);
 }
 

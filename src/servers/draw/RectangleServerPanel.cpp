@@ -84,7 +84,7 @@ bool RectangleSetOwn(st_RectangleData& d, unsigned long id, void* value) {
         d.autobool.PanelSet(id, value);
         return true;
     default:
-        return ServerRectSet(*d.tool, rect_sizeSL, c_rectangle_rect, id, value) ||
+        return ServerRectSet(*d.tool, rect_sizeSL, c_rectangle_rect, c_rectangle_rows, id, value) ||
                ServerSetLib(d.lib, id, value);
     }
 }

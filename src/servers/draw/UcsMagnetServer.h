@@ -47,7 +47,9 @@ void DrawUCSMagnet(void* inst, st_LWWireDrawAccess* access);
 char const* HelpUCSMagnet(void* inst, st_LWToolEvent* ev);
 int DirtyUCSMagnet(void* inst);
 int DownUCSMagnet(void* inst, st_LWToolEvent* ev);
-// A drag with the button held: while pressed, the threshold follows it; answers the index.
+// A drag with the button held: while pressed, the threshold follows it; answers the index. The
+// drag is served here rather than by a move callback (MoveUCSMagnet), since the host calls a
+// tool's move only while no button is held.
 int AdjustUCSMagnet(void* inst, st_LWToolEvent* ev, int index);
 void EventUCSMagnet(void* inst, int code);
 void* PanelUCSMagnet(void* inst);

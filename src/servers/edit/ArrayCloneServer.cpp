@@ -9,8 +9,8 @@
 #include "host/LwViewport.h"
 #include "mesh/polys/Elements.h"
 #include "options/Opt.h"
-#include "servers/frame/PrimServerKit.h"
 #include "servers/edit/XformServerKit.h"
+#include "servers/frame/PrimServerKit.h"
 #include "snap/CSnap.h"
 #include "tool/construct/ArrayTool.h"
 
@@ -91,12 +91,9 @@ void UpArrayClone(void* inst, st_LWToolEvent* ev) {
 }
 
 void DrawArrayClone(void* inst, st_LWWireDrawAccess* access) {
-    st_ArrayCloneData& d = ArrayCloneData(inst);
-    LwViewport vp;
-    ServerDrawBegin(vp, access, d.snap);
-    d.tool->Draw(vp, true, false, true);
-    d.tool->DrawHelpers(vp, ArrayCloneOptInt(Opt::e_ArrayCloneShowDist) != 0);
-    d.codes.dirty = 0;
+    ServerDrawTool<st_ArrayCloneData>(inst, access, [](st_ArrayCloneData& d, LwViewport& vp) {
+        d.tool->DrawHelpers(vp, ArrayCloneOptInt(Opt::e_ArrayCloneShowDist) != 0);
+    });
 }
 
 char const* BuildArrayClone(void* inst, st_MeshEditOp* op) {

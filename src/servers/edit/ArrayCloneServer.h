@@ -20,7 +20,9 @@
 // values of their sources. End keeps a work plane set while the tool ran.
 //
 // The callbacks are named after the server, so that they stay apart from the clone-to-array
-// tool's.
+// tool's, to which the host gives the same names (DoneArray, HelpArray, CountArray, HandleArray,
+// AdjustArray, DrawArray, DirtyArray, EventArray, BuildArray, TestArray, EndArray, DownArray,
+// GetArray, SetArray).
 //
 // Host user-interface thread only.
 

@@ -7,7 +7,7 @@ namespace {
 ServerToolFuncs s_clone_to_array_tool{{&DoneCloneToArray, &DrawCloneToArray, &HelpCloneToArray,
                                        &DirtyCloneToArray, &CountCloneToArray, &HandleCloneToArray,
                                        nullptr, &AdjustCloneToArray, &DownCloneToArray, nullptr,
-                                       &UpCloneToArray, &EventCloneToArray, &PanelCloneToArray},
+                                       &UpClone, &EventCloneToArray, &PanelCloneToArray},
                                       &TestCloneToArray,
                                       &BuildCloneToArray,
                                       &EndCloneToArray};

@@ -34,18 +34,20 @@ enum e_CloneToArrayCtl : unsigned long {
 
 int Activate_CloneToArray(int version, HostGlobalFunc* global, void* local, void* serverData);
 
-inline constexpr auto& DoneCloneToArray = CloneToDone;
-inline constexpr auto& HelpCloneToArray = CloneToHelp;
-inline constexpr auto& CountCloneToArray = CloneToCount;
-inline constexpr auto& HandleCloneToArray = CloneToHandle;
-inline constexpr auto& AdjustCloneToArray = CloneToAdjust;
-inline constexpr auto& DrawCloneToArray = CloneToDraw;
-inline constexpr auto& DirtyCloneToArray = CloneToDirty;
-inline constexpr auto& EventCloneToArray = CloneToEvent;
-inline constexpr auto& TestCloneToArray = CloneToTest;
-inline constexpr auto& EndCloneToArray = CloneToEnd;
-inline constexpr auto& DownCloneToArray = CloneToDown;
-inline constexpr auto& UpCloneToArray = CloneToUp;
+// The host's names for these (DoneArray, HelpArray, ..., BuildArray, GetArray, SetArray) are the
+// array clone tool's as well (ArrayCloneServer.h): they are named after the server, so that the
+// two stay apart; Up is the kit's UpClone.
+inline constexpr auto& DoneCloneToArray = DoneClone;
+inline constexpr auto& HelpCloneToArray = HelpClone;
+inline constexpr auto& CountCloneToArray = CountClone;
+inline constexpr auto& HandleCloneToArray = HandleClone;
+inline constexpr auto& AdjustCloneToArray = AdjustClone;
+inline constexpr auto& DrawCloneToArray = DrawClone;
+inline constexpr auto& DirtyCloneToArray = DirtyClone;
+inline constexpr auto& EventCloneToArray = EventClone;
+inline constexpr auto& TestCloneToArray = TestClone;
+inline constexpr auto& EndCloneToArray = EndClone;
+inline constexpr auto& DownCloneToArray = DownClone;
 char const* BuildCloneToArray(void* inst, st_MeshEditOp* op);
 void* PanelCloneToArray(void* inst);
 void* GetCloneToArray(void* inst, unsigned long id);

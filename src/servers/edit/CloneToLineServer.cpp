@@ -4,13 +4,12 @@
 
 namespace {
 
-ServerToolFuncs s_clone_to_line_tool{{&DoneCloneToLine, &DrawCloneToLine, &HelpCloneToLine,
-                                      &DirtyCloneToLine, &CountCloneToLine, &HandleCloneToLine,
-                                      nullptr, &AdjustCloneToLine, &DownCloneToLine, nullptr,
-                                      &UpCloneToLine, &EventCloneToLine, &PanelCloneToLine},
-                                     &TestCloneToLine,
+ServerToolFuncs s_clone_to_line_tool{{&DoneClone, &DrawClone, &HelpClone, &DirtyClone, &CountClone,
+                                      &HandleClone, nullptr, &AdjustClone, &DownClone, nullptr,
+                                      &UpClone, &EventClone, &PanelCloneToLine},
+                                     &TestClone,
                                      &BuildCloneToLine,
-                                     &EndCloneToLine};
+                                     &EndClone};
 
 CloneObj* MakeCloneToLine(Elements& sink, BShapeLibrary* lib) {
     return new LineCloneObj(sink, lib);

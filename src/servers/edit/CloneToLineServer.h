@@ -32,18 +32,9 @@ enum e_CloneToLineCtl : unsigned long {
 
 int Activate_CloneToLine(int version, HostGlobalFunc* global, void* local, void* serverData);
 
-inline constexpr auto& DoneCloneToLine = CloneToDone;
-inline constexpr auto& HelpCloneToLine = CloneToHelp;
-inline constexpr auto& CountCloneToLine = CloneToCount;
-inline constexpr auto& HandleCloneToLine = CloneToHandle;
-inline constexpr auto& AdjustCloneToLine = CloneToAdjust;
-inline constexpr auto& DrawCloneToLine = CloneToDraw;
-inline constexpr auto& DirtyCloneToLine = CloneToDirty;
-inline constexpr auto& EventCloneToLine = CloneToEvent;
-inline constexpr auto& TestCloneToLine = CloneToTest;
-inline constexpr auto& EndCloneToLine = CloneToEnd;
-inline constexpr auto& DownCloneToLine = CloneToDown;
-inline constexpr auto& UpCloneToLine = CloneToUp;
+// Done, Help, Count, Handle, Adjust, Draw, Dirty, Event, Test, End, Down and Up are the kit's
+// (DoneClone ... UpClone), the names the host knows them by. The build, get and set are named
+// after the server: the host calls the point clone's BuildClone, GetClone and SetClone as well.
 char const* BuildCloneToLine(void* inst, st_MeshEditOp* op);
 void* PanelCloneToLine(void* inst);
 void* GetCloneToLine(void* inst, unsigned long id);

@@ -4,13 +4,12 @@
 
 namespace {
 
-ServerToolFuncs s_clone_to_point_tool{{&DoneCloneToPoint, &DrawCloneToPoint, &HelpCloneToPoint,
-                                       &DirtyCloneToPoint, &CountCloneToPoint, &HandleCloneToPoint,
-                                       nullptr, &AdjustCloneToPoint, &DownCloneToPoint, nullptr,
-                                       &UpCloneToPoint, &EventCloneToPoint, &PanelCloneToPoint},
-                                      &TestCloneToPoint,
+ServerToolFuncs s_clone_to_point_tool{{&DoneClone, &DrawClone, &HelpClone, &DirtyClone, &CountClone,
+                                       &HandleClone, nullptr, &AdjustClone, &DownClone, nullptr,
+                                       &UpClone, &EventClone, &PanelCloneToPoint},
+                                      &TestClone,
                                       &BuildCloneToPoint,
-                                      &EndCloneToPoint};
+                                      &EndClone};
 
 CloneObj* MakeCloneToPoint(Elements& sink, BShapeLibrary* lib) {
     return new PointCloneObj(sink, lib);

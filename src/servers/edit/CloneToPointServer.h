@@ -23,18 +23,9 @@ enum e_CloneToPointCtl : unsigned long {
 
 int Activate_CloneToPoint(int version, HostGlobalFunc* global, void* local, void* serverData);
 
-inline constexpr auto& DoneCloneToPoint = CloneToDone;
-inline constexpr auto& HelpCloneToPoint = CloneToHelp;
-inline constexpr auto& CountCloneToPoint = CloneToCount;
-inline constexpr auto& HandleCloneToPoint = CloneToHandle;
-inline constexpr auto& AdjustCloneToPoint = CloneToAdjust;
-inline constexpr auto& DrawCloneToPoint = CloneToDraw;
-inline constexpr auto& DirtyCloneToPoint = CloneToDirty;
-inline constexpr auto& EventCloneToPoint = CloneToEvent;
-inline constexpr auto& TestCloneToPoint = CloneToTest;
-inline constexpr auto& EndCloneToPoint = CloneToEnd;
-inline constexpr auto& DownCloneToPoint = CloneToDown;
-inline constexpr auto& UpCloneToPoint = CloneToUp;
+// Done, Help, Count, Handle, Adjust, Draw, Dirty, Event, Test, End, Down and Up are the kit's
+// (DoneClone ... UpClone), the names the host knows them by. The build, get and set are named
+// after the server: the host calls the line clone's BuildClone, GetClone and SetClone as well.
 char const* BuildCloneToPoint(void* inst, st_MeshEditOp* op);
 void* PanelCloneToPoint(void* inst);
 void* GetCloneToPoint(void* inst, unsigned long id);

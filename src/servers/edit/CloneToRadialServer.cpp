@@ -5,12 +5,11 @@
 namespace {
 
 ServerToolFuncs s_clone_to_radial_tool{
-    {&DoneCloneToRadial, &DrawCloneToRadial, &HelpCloneToRadial, &DirtyCloneToRadial,
-     &CountCloneToRadial, &HandleCloneToRadial, nullptr, &AdjustCloneToRadial, &DownCloneToRadial,
-     nullptr, &UpCloneToRadial, &EventCloneToRadial, &PanelCloneToRadial},
-    &TestCloneToRadial,
-    &BuildCloneToRadial,
-    &EndCloneToRadial};
+    {&DoneRadial, &DrawRadial, &HelpRadial, &DirtyRadial, &CountRadial, &HandleRadial, nullptr,
+     &AdjustRadial, &DownRadial, nullptr, &UpClone, &EventRadial, &PanelCloneToRadial},
+    &TestRadial,
+    &BuildRadial,
+    &EndRadial};
 
 CloneObj* MakeCloneToRadial(Elements& sink, BShapeLibrary* lib) {
     return new RadialCloneObj(sink, lib);
@@ -22,6 +21,6 @@ int Activate_CloneToRadial(int version, HostGlobalFunc* global, void* local, voi
     return CloneToActivate(version, global, local, s_clone_to_radial_tool, &MakeCloneToRadial);
 }
 
-char const* BuildCloneToRadial(void* inst, st_MeshEditOp* op) {
+char const* BuildRadial(void* inst, st_MeshEditOp* op) {
     return CloneToBuild(CloneToData(inst), op);
 }

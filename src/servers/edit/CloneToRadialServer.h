@@ -35,19 +35,18 @@ enum e_CloneToRadialCtl : unsigned long {
 
 int Activate_CloneToRadial(int version, HostGlobalFunc* global, void* local, void* serverData);
 
-inline constexpr auto& DoneCloneToRadial = CloneToDone;
-inline constexpr auto& HelpCloneToRadial = CloneToHelp;
-inline constexpr auto& CountCloneToRadial = CloneToCount;
-inline constexpr auto& HandleCloneToRadial = CloneToHandle;
-inline constexpr auto& AdjustCloneToRadial = CloneToAdjust;
-inline constexpr auto& DrawCloneToRadial = CloneToDraw;
-inline constexpr auto& DirtyCloneToRadial = CloneToDirty;
-inline constexpr auto& EventCloneToRadial = CloneToEvent;
-inline constexpr auto& TestCloneToRadial = CloneToTest;
-inline constexpr auto& EndCloneToRadial = CloneToEnd;
-inline constexpr auto& DownCloneToRadial = CloneToDown;
-inline constexpr auto& UpCloneToRadial = CloneToUp;
-char const* BuildCloneToRadial(void* inst, st_MeshEditOp* op);
+inline constexpr auto& DoneRadial = DoneClone;
+inline constexpr auto& HelpRadial = HelpClone;
+inline constexpr auto& CountRadial = CountClone;
+inline constexpr auto& HandleRadial = HandleClone;
+inline constexpr auto& AdjustRadial = AdjustClone;
+inline constexpr auto& DrawRadial = DrawClone;
+inline constexpr auto& DirtyRadial = DirtyClone;
+inline constexpr auto& EventRadial = EventClone;
+inline constexpr auto& TestRadial = TestClone;
+inline constexpr auto& EndRadial = EndClone;
+inline constexpr auto& DownRadial = DownClone;
+char const* BuildRadial(void* inst, st_MeshEditOp* op);
 void* PanelCloneToRadial(void* inst);
-void* GetCloneToRadial(void* inst, unsigned long id);
-int SetCloneToRadial(void* inst, unsigned long id, void* value);
+void* GetRadial(void* inst, unsigned long id);
+int SetRadial(void* inst, unsigned long id, void* value);

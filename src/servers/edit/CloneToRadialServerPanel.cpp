@@ -90,14 +90,14 @@ constexpr auto const& c_clone_to_radial_form = c_clone_to_form<c_clone_to_radial
 
 void* PanelCloneToRadial(void* inst) {
     static ServerRowTables const tables(c_clone_to_radial_rows, {});
-    return CloneToPanel(s_clone_to_radial_funcs, panelRadial, tables, &GetCloneToRadial,
-                        &SetCloneToRadial, 0, inst);
+    return CloneToPanel(s_clone_to_radial_funcs, panelRadial, tables, &GetRadial, &SetRadial, 0,
+                        inst);
 }
 
-void* GetCloneToRadial(void* inst, unsigned long id) {
+void* GetRadial(void* inst, unsigned long id) {
     return c_clone_to_radial_form.Get(inst, id);
 }
 
-int SetCloneToRadial(void* inst, unsigned long id, void* value) {
+int SetRadial(void* inst, unsigned long id, void* value) {
     return c_clone_to_radial_form.Set(inst, id, value);
 }

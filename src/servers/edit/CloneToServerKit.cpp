@@ -98,34 +98,34 @@ int CloneToActivate(int version, HostGlobalFunc* global, void* local, ServerTool
 
 // ---- Callbacks ----------------------------------------------------------------------------------
 
-void CloneToDone(void* inst) {
+void DoneClone(void* inst) {
     // The clone goes with its tool and its library.
     ServerDone<st_CloneToData>(inst, &st_CloneToData::clone, &st_CloneToData::work,
                                &st_CloneToData::primary, &st_CloneToData::snap,
                                &st_CloneToData::snapMesh);
 }
 
-char const* CloneToHelp(void* /*inst*/, st_LWToolEvent* /*ev*/) {
+char const* HelpClone(void* /*inst*/, st_LWToolEvent* /*ev*/) {
     return nullptr;
 }
 
-int CloneToDirty(void* inst) {
+int DirtyClone(void* inst) {
     return ServerDirty(CloneToData(inst).codes);
 }
 
-int CloneToTest(void* inst) {
+int TestClone(void* inst) {
     return CloneToData(inst).codes.test;
 }
 
-int CloneToCount(void* inst, st_LWToolEvent* /*ev*/) {
+int CountClone(void* inst, st_LWToolEvent* /*ev*/) {
     return ServerCount(CloneToData(inst).cstool);
 }
 
-int CloneToHandle(void* inst, st_LWToolEvent* /*ev*/, int /*index*/, double pos[3]) {
+int HandleClone(void* inst, st_LWToolEvent* /*ev*/, int /*index*/, double pos[3]) {
     return ServerHandle(CloneToData(inst).cstool, pos);
 }
 
-int CloneToAdjust(void* inst, st_LWToolEvent* ev, int index) {
+int AdjustClone(void* inst, st_LWToolEvent* ev, int index) {
     st_CloneToData& d = CloneToData(inst);
     if (LwEvent* event = ServerEvent(); event != nullptr && ev != nullptr) {
         event->Adjust(*ev);
@@ -135,7 +135,7 @@ int CloneToAdjust(void* inst, st_LWToolEvent* ev, int index) {
     return index;
 }
 
-int CloneToDown(void* inst, st_LWToolEvent* ev) {
+int DownClone(void* inst, st_LWToolEvent* ev) {
     st_CloneToData& d = CloneToData(inst);
     static LwViewport down_viewport;
     if (ServerLoadDown(ev, down_viewport)) d.clone->Mouse();
@@ -144,7 +144,7 @@ int CloneToDown(void* inst, st_LWToolEvent* ev) {
     return 1;
 }
 
-void CloneToUp(void* inst, st_LWToolEvent* ev) {
+void UpClone(void* inst, st_LWToolEvent* ev) {
     st_CloneToData& d = CloneToData(inst);
     static LwViewport up_viewport;
     if (ServerLoadDown(ev, up_viewport)) {
@@ -154,7 +154,7 @@ void CloneToUp(void* inst, st_LWToolEvent* ev) {
     d.codes.Set(VH_TEST_REBUILD, c_server_dirty_all);
 }
 
-void CloneToDraw(void* inst, st_LWWireDrawAccess* access) {
+void DrawClone(void* inst, st_LWWireDrawAccess* access) {
     st_CloneToData& d = CloneToData(inst);
     LwViewport vp;
     ServerDrawBegin(vp, access, d.snap);
@@ -172,7 +172,7 @@ void CloneToDraw(void* inst, st_LWWireDrawAccess* access) {
     d.codes.dirty = 0;
 }
 
-void CloneToEvent(void* inst, int code) {
+void EventClone(void* inst, int code) {
     st_CloneToData& d = CloneToData(inst);
     ServerEventCode(d.cstool, code, d.codes);
 }
@@ -196,7 +196,7 @@ void CloneToEndWith(void* inst, bool keepUcs) {
 
 } // namespace
 
-void CloneToEnd(void* inst, int /*keep*/) {
+void EndClone(void* inst, int /*keep*/) {
     CloneToEndWith(inst, true);
 }
 

@@ -93,33 +93,35 @@ inline st_CloneToData& CloneToData(void* inst) {
 
 // Done: the clone object (with its library and tool), the working object, the primary model, the
 // engine and the snap model deleted, in this order, then the record.
-void CloneToDone(void* inst);
-char const* CloneToHelp(void* inst, st_LWToolEvent* ev);
-int CloneToDirty(void* inst);
-int CloneToTest(void* inst);
+void DoneClone(void* inst);
+char const* HelpClone(void* inst, st_LWToolEvent* ev);
+int DirtyClone(void* inst);
+int TestClone(void* inst);
 // The tool's handle count and active handle.
-int CloneToCount(void* inst, st_LWToolEvent* ev);
-int CloneToHandle(void* inst, st_LWToolEvent* ev, int index, double pos[3]);
+int CountClone(void* inst, st_LWToolEvent* ev);
+int HandleClone(void* inst, st_LWToolEvent* ev, int index, double pos[3]);
 // The drag loaded into the scene event and handed to the object; test 1, dirty 3.
-int CloneToAdjust(void* inst, st_LWToolEvent* ev, int index);
+int AdjustClone(void* inst, st_LWToolEvent* ev, int index);
 // The press loaded and handed to the object; test 4 with the alternate button (the host keeps
 // what was built and the next build starts a new edit), else 1.
-int CloneToDown(void* inst, st_LWToolEvent* ev);
+int DownClone(void* inst, st_LWToolEvent* ev);
 // The release loaded as a press at the release point, marked a release and handed to the
 // object, so that the tool sees its gesture end; test 1, dirty 3.
-void CloneToUp(void* inst, st_LWToolEvent* ev);
+void UpClone(void* inst, st_LWToolEvent* ev);
 // The snap result, the current library shape's material colours to the host, the object.
-void CloneToDraw(void* inst, st_LWWireDrawAccess* access);
+void DrawClone(void* inst, st_LWWireDrawAccess* access);
 // Host codes 0 to 2 reset the tool; test 1, dirty 3.
-void CloneToEvent(void* inst, int code);
+void EventClone(void* inst, int code);
 // Codes 0 to 3 (the surface clone's tool also drops its picks on code 3).
 void CloneToEventUpTo3(void* inst, int code);
 // End with the tool's work plane copied into the scene's; CloneToEndNoUcs without.
-void CloneToEnd(void* inst, int keep);
+void EndClone(void* inst, int keep);
 void CloneToEndNoUcs(void* inst, int keep);
 
-// A clone-to server's header binds its Done, Help, Count, Handle, Adjust, Draw, Dirty, Event,
-// Test, End, Down and Up names to these, one line each.
+// These are the point and line clones' callbacks under the names the host knows them by, and
+// UpClone every clone-to tool's; the radial and surface clones' headers bind their own names
+// (DoneRadial, DoneSpray, ...) to them, one line each, and the array clone's header binds names
+// after the server, since the host gives its callbacks the names of the array clone tool's.
 
 // ---- Build --------------------------------------------------------------------------------------
 

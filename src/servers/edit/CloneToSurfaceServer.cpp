@@ -11,12 +11,11 @@
 namespace {
 
 ServerToolFuncs s_clone_to_surface_tool{
-    {&DoneCloneToSurface, &DrawCloneToSurface, &HelpCloneToSurface, &DirtyCloneToSurface,
-     &CountCloneToSurface, &HandleCloneToSurface, nullptr, &AdjustCloneToSurface,
-     &DownCloneToSurface, nullptr, &UpCloneToSurface, &EventCloneToSurface, &PanelCloneToSurface},
-    &TestCloneToSurface,
-    &BuildCloneToSurface,
-    &EndCloneToSurface};
+    {&DoneSpray, &DrawSpray, &HelpSpray, &DirtySpray, &CountSpray, &HandleSpray, nullptr,
+     &AdjustSpray, &DownSpray, nullptr, &UpClone, &EventSpray, &PanelCloneToSurface},
+    &TestSpray,
+    &BuildSpray,
+    &EndSpray};
 
 // Flat NURBS surfaces within this of their plane are picked as flat faces too.
 constexpr double c_clone_sur_flat_tol = 1e-10;
@@ -58,7 +57,7 @@ int Activate_CloneToSurface(int version, HostGlobalFunc* global, void* local,
                            &CloneSurIni);
 }
 
-char const* BuildCloneToSurface(void* inst, st_MeshEditOp* op) {
+char const* BuildSpray(void* inst, st_MeshEditOp* op) {
     st_CloneToData& d = CloneToData(inst);
     if (op == nullptr || op->editState == nullptr) return ServerBuildEnd(d.codes);
     if (ServerBuildBegin(*d.primary, *d.snapMesh, op)) {

@@ -28,20 +28,21 @@ enum e_CloneToSurfaceCtl : unsigned long {
 
 int Activate_CloneToSurface(int version, HostGlobalFunc* global, void* local, void* serverData);
 
-inline constexpr auto& DoneCloneToSurface = CloneToDone;
-inline constexpr auto& HelpCloneToSurface = CloneToHelp;
-inline constexpr auto& CountCloneToSurface = CloneToCount;
-inline constexpr auto& HandleCloneToSurface = CloneToHandle;
-inline constexpr auto& AdjustCloneToSurface = CloneToAdjust;
-inline constexpr auto& DrawCloneToSurface = CloneToDraw;
-inline constexpr auto& DirtyCloneToSurface = CloneToDirty;
-inline constexpr auto& TestCloneToSurface = CloneToTest;
-inline constexpr auto& DownCloneToSurface = CloneToDown;
-inline constexpr auto& UpCloneToSurface = CloneToUp;
+inline constexpr auto& DoneSpray = DoneClone;
+inline constexpr auto& HelpSpray = HelpClone;
+inline constexpr auto& CountSpray = CountClone;
+inline constexpr auto& HandleSpray = HandleClone;
+inline constexpr auto& AdjustSpray = AdjustClone;
+inline constexpr auto& DrawSpray = DrawClone;
+inline constexpr auto& DirtySpray = DirtyClone;
+inline constexpr auto& TestSpray = TestClone;
+inline constexpr auto& DownSpray = DownClone;
 // The surface clone's tool drops its picks on code 3 and keeps the scene's work plane.
-inline constexpr auto& EventCloneToSurface = CloneToEventUpTo3;
-inline constexpr auto& EndCloneToSurface = CloneToEndNoUcs;
-char const* BuildCloneToSurface(void* inst, st_MeshEditOp* op);
+inline constexpr auto& EventSpray = CloneToEventUpTo3;
+inline constexpr auto& EndSpray = CloneToEndNoUcs;
+char const* BuildSpray(void* inst, st_MeshEditOp* op);
 void* PanelCloneToSurface(void* inst);
+// Named after the server: the host calls the UV random tool's get and set GetSpray and SetSpray
+// as well.
 void* GetCloneToSurface(void* inst, unsigned long id);
 int SetCloneToSurface(void* inst, unsigned long id, void* value);

@@ -93,21 +93,15 @@ void DoneAngle(void* inst) {
 }
 
 void DrawDistance(void* inst, st_LWWireDrawAccess* access) {
-    auto& d = *static_cast<st_DistanceData*>(inst);
-    LwViewport vp;
-    ServerDrawBegin(vp, access, d.snap);
-    d.tool->Draw(vp, true, false, true);
-    d.tool->DrawHelpers(vp, MeasureLabels(MeasureLeg::c_dist_perm));
-    d.codes.dirty = 0;
+    ServerDrawTool<st_DistanceData>(inst, access, [](st_DistanceData& d, LwViewport& vp) {
+        d.tool->DrawHelpers(vp, MeasureLabels(MeasureLeg::c_dist_perm));
+    });
 }
 
 void DrawAngle(void* inst, st_LWWireDrawAccess* access) {
-    auto& d = *static_cast<st_AngleData*>(inst);
-    LwViewport vp;
-    ServerDrawBegin(vp, access, d.snap);
-    d.tool->Draw(vp, true, false, true);
-    d.tool->DrawHelpers(vp, false, MeasureLabels(MeasureLeg::c_angle_perm));
-    d.codes.dirty = 0;
+    ServerDrawTool<st_AngleData>(inst, access, [](st_AngleData& d, LwViewport& vp) {
+        d.tool->DrawHelpers(vp, false, MeasureLabels(MeasureLeg::c_angle_perm));
+    });
 }
 
 char const* BuildDistance(void* inst, st_MeshEditOp* op) {

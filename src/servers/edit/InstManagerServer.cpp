@@ -8,8 +8,8 @@
 #include "mesh/polys/ShpInst.h"
 #include "objbase/GObj.h"
 #include "options/OptLeg.h"
-#include "servers/frame/LibServerKit.h"
 #include "servers/edit/ArchLibServer.h"
+#include "servers/frame/LibServerKit.h"
 
 #include <memory>
 #include <utility>
@@ -128,7 +128,7 @@ char const* BuildInstManager(void* inst, st_MeshEditOp* op) {
 
 void EndInstManager(void* inst, int /*keep*/) {
     st_InstManagerData& d = InstManagerData(inst);
-    d.work->ResetGeom();
-    d.primary->Reset(true);
+    // The options are not saved here.
+    ServerEndClear(d.work, nullptr, nullptr, d.primary, nullptr);
     d.codes.test = VH_TEST_REBUILD;
 }

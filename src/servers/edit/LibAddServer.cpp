@@ -168,8 +168,8 @@ char const* Buildlib3d(void* inst, st_MeshEditOp* op) {
 
 void Endlib1d(void* inst, int /*keep*/) {
     st_LibAddData& d = LibAddData(inst);
-    d.work->ResetGeom();
-    d.primary->Reset(true);
+    // The options are not saved here: the panel saves them at every change.
+    ServerEndClear(d.work, nullptr, nullptr, d.primary, nullptr);
     d.warned = 0;
     d.codes.test = VH_TEST_REBUILD;
 }

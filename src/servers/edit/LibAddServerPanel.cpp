@@ -104,21 +104,42 @@ int SetLIB3DPanel(void* inst, unsigned long id, void* value) {
     return c_lib3d_form.Set(inst, id, value);
 }
 
-// The buttons of the block other than "add shape", one set a panel.
-#define VEMRO_LIBADD_BUTTONS(SUFFIX, XPANF)                                                        \
-    void Btn_del##SUFFIX(XPanelId panel, int /*controlId*/) {                                      \
-        if (auto* d = LibAddOf<st_LibAddData>(XPANF, panel))                                       \
-            LibAddDeleteShape(XPANF, panel, d->lib);                                               \
-    }                                                                                              \
-    void Btn_newlib##SUFFIX(XPanelId panel, int /*controlId*/) {                                   \
-        if (auto* d = LibAddOf<st_LibAddData>(XPANF, panel))                                       \
-            LibAddNewFolder(XPANF, panel, d->lib);                                                 \
-    }                                                                                              \
-    void Btn_dellib##SUFFIX(XPanelId panel, int /*controlId*/) {                                   \
-        if (auto* d = LibAddOf<st_LibAddData>(XPANF, panel))                                       \
-            LibAddDeleteFolder(XPANF, panel, d->lib);                                              \
-    }
-VEMRO_LIBADD_BUTTONS(LIB1D, xpanfLib1d)
-VEMRO_LIBADD_BUTTONS(LIB2D, xpanfLib2d)
-VEMRO_LIBADD_BUTTONS(LIB3D, xpanfLib3d)
-#undef VEMRO_LIBADD_BUTTONS
+namespace {
+
+// A button of the block other than "add shape", on the library of the panel's instance.
+void LibAddButton(void (*work)(st_XPanelFuncs const*, XPanelId, CShapeLibrary*),
+                  st_XPanelFuncs const* xpanf, XPanelId panel) {
+    if (auto* d = LibAddOf<st_LibAddData>(xpanf, panel)) work(xpanf, panel, d->lib);
+}
+
+} // namespace
+
+void Btn_delLIB1D(XPanelId panel, int /*controlId*/) {
+    LibAddButton(&LibAddDeleteShape, xpanfLib1d, panel);
+}
+void Btn_newlibLIB1D(XPanelId panel, int /*controlId*/) {
+    LibAddButton(&LibAddNewFolder, xpanfLib1d, panel);
+}
+void Btn_dellibLIB1D(XPanelId panel, int /*controlId*/) {
+    LibAddButton(&LibAddDeleteFolder, xpanfLib1d, panel);
+}
+
+void Btn_delLIB2D(XPanelId panel, int /*controlId*/) {
+    LibAddButton(&LibAddDeleteShape, xpanfLib2d, panel);
+}
+void Btn_newlibLIB2D(XPanelId panel, int /*controlId*/) {
+    LibAddButton(&LibAddNewFolder, xpanfLib2d, panel);
+}
+void Btn_dellibLIB2D(XPanelId panel, int /*controlId*/) {
+    LibAddButton(&LibAddDeleteFolder, xpanfLib2d, panel);
+}
+
+void Btn_delLIB3D(XPanelId panel, int /*controlId*/) {
+    LibAddButton(&LibAddDeleteShape, xpanfLib3d, panel);
+}
+void Btn_newlibLIB3D(XPanelId panel, int /*controlId*/) {
+    LibAddButton(&LibAddNewFolder, xpanfLib3d, panel);
+}
+void Btn_dellibLIB3D(XPanelId panel, int /*controlId*/) {
+    LibAddButton(&LibAddDeleteFolder, xpanfLib3d, panel);
+}

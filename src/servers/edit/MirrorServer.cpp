@@ -45,12 +45,8 @@ void DoneMirror(void* inst) {
 }
 
 void DrawMirror(void* inst, st_LWWireDrawAccess* access) {
-    st_MirrorData& d = MirrorData(inst);
-    LwViewport vp;
-    ServerDrawBegin(vp, access, d.snap);
-    d.tool->Draw(vp, true, false, true);
-    d.tool->DrawHelpers(vp, false);
-    d.codes.dirty = 0;
+    ServerDrawTool<st_MirrorData>(
+        inst, access, [](st_MirrorData& d, LwViewport& vp) { d.tool->DrawHelpers(vp, false); });
 }
 
 char const* BuildMirror(void* inst, st_MeshEditOp* op) {

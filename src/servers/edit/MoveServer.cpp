@@ -1,8 +1,8 @@
 #include "servers/edit/MoveServer.h"
 
 #include "cell/Tag.h"
-#include "servers/frame/PrimServerKit.h"
 #include "servers/edit/XformServerKit.h"
+#include "servers/frame/PrimServerKit.h"
 #include "tool/construct/CsCloned.h"
 #include "tool/construct/VectorTool.h"
 
@@ -34,8 +34,7 @@ void DoneMove(void* inst) {
 }
 
 void DrawMove(void* inst, st_LWWireDrawAccess* access) {
-    st_MoveData& d = MoveData(inst);
-    XformDrawVector(*d.tool, d.snap, access, d.codes);
+    XformDrawVector<st_MoveData>(inst, access);
 }
 
 char const* BuildMove(void* inst, st_MeshEditOp* op) {

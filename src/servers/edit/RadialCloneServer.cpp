@@ -3,8 +3,8 @@
 #include "cell/Tag.h"
 #include "objects/clone/RadialClone.h"
 #include "options/Opt.h"
-#include "servers/frame/PrimServerKit.h"
 #include "servers/edit/XformServerKit.h"
+#include "servers/frame/PrimServerKit.h"
 #include "tool/construct/AngleTool.h"
 
 #include <utility>
@@ -42,8 +42,7 @@ void DoneRadialClone(void* inst) {
 }
 
 void DrawRadialClone(void* inst, st_LWWireDrawAccess* access) {
-    st_RadialCloneData& d = RadialCloneData(inst);
-    XformDrawAngle(*d.tool, d.snap, access, d.codes);
+    XformDrawAngle<st_RadialCloneData>(inst, access);
 }
 
 char const* BuildRadialClone(void* inst, st_MeshEditOp* op) {

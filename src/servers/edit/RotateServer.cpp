@@ -1,8 +1,8 @@
 #include "servers/edit/RotateServer.h"
 
 #include "cell/Tag.h"
-#include "servers/frame/PrimServerKit.h"
 #include "servers/edit/XformServerKit.h"
+#include "servers/frame/PrimServerKit.h"
 #include "tool/construct/AngleTool.h"
 
 namespace {
@@ -31,8 +31,7 @@ void DoneRot(void* inst) {
 }
 
 void DrawRot(void* inst, st_LWWireDrawAccess* access) {
-    st_RotData& d = RotData(inst);
-    XformDrawAngle(*d.tool, d.snap, access, d.codes);
+    XformDrawAngle<st_RotData>(inst, access);
 }
 
 char const* BuildRot(void* inst, st_MeshEditOp* op) {

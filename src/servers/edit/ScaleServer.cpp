@@ -7,8 +7,8 @@
 #include "objbase/GObj.h"
 #include "options/ModifyOpt.h"
 #include "options/Opt.h"
-#include "servers/frame/PrimServerKit.h"
 #include "servers/edit/XformServerKit.h"
+#include "servers/frame/PrimServerKit.h"
 #include "snap/CSnap.h"
 #include "tool/construct/VectorTool.h"
 
@@ -57,13 +57,10 @@ void DoneScale(void* inst) {
 }
 
 void DrawScale(void* inst, st_LWWireDrawAccess* access) {
-    st_ScaleData& d = ScaleData(inst);
-    LwViewport vp;
-    ServerDrawBegin(vp, access, d.snap);
-    d.tool->Draw(vp, true, false, true);
-    int const* show = ServerTagInt(ServerOptSetTag(Opt::e_Modify, ModifyOpt::e_ScaleShowDist));
-    d.tool->DrawHelpers(vp, show == nullptr || *show != 0);
-    d.codes.dirty = 0;
+    ServerDrawTool<st_ScaleData>(inst, access, [](st_ScaleData& d, LwViewport& vp) {
+        int const* show = ServerTagInt(ServerOptSetTag(Opt::e_Modify, ModifyOpt::e_ScaleShowDist));
+        d.tool->DrawHelpers(vp, show == nullptr || *show != 0);
+    });
 }
 
 char const* BuildScale(void* inst, st_MeshEditOp* op) {

@@ -1,8 +1,8 @@
 #include "servers/edit/VectorCloneServer.h"
 
 #include "options/Opt.h"
-#include "servers/frame/PrimServerKit.h"
 #include "servers/edit/XformServerKit.h"
+#include "servers/frame/PrimServerKit.h"
 #include "tool/construct/VectorTool.h"
 
 namespace {
@@ -34,8 +34,7 @@ void DoneVectorClone(void* inst) {
 }
 
 void DrawVectorClone(void* inst, st_LWWireDrawAccess* access) {
-    st_VectorCloneData& d = VectorCloneData(inst);
-    XformDrawVector(*d.tool, d.snap, access, d.codes);
+    XformDrawVector<st_VectorCloneData>(inst, access);
 }
 
 char const* BuildVectorClone(void* inst, st_MeshEditOp* op) {

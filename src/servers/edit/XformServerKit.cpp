@@ -114,24 +114,14 @@ void XformWriteMove(LwElements& primary, VectorTool const& t, int& warned) {
     primary.Move(v, XformCloneCount(t), XformSpacing());
 }
 
-void XformDrawVector(VectorTool& t, CSnap const* snap, st_LWWireDrawAccess* access,
-                     st_ServerCodes& c) {
-    LwViewport vp;
-    ServerDrawBegin(vp, access, snap);
-    t.Draw(vp, true, false, true);
+void XformDrawVectorGuides(VectorTool& t, LwViewport& vp) {
     int const* show = ServerTagInt(ServerOptSetTag(Opt::e_Modify, ModifyOpt::e_MoveShowDist));
     t.DrawHelpers(vp, show == nullptr || *show != 0);
-    c.dirty = 0;
 }
 
-void XformDrawAngle(AngleTool& t, CSnap const* snap, st_LWWireDrawAccess* access,
-                    st_ServerCodes& c) {
-    LwViewport vp;
-    ServerDrawBegin(vp, access, snap);
-    t.Draw(vp, true, false, true);
+void XformDrawAngleGuides(AngleTool& t, LwViewport& vp) {
     int const* show = ServerTagInt(ServerOptSetTag(Opt::e_Modify, ModifyOpt::e_RotShowAng));
     t.DrawHelpers(vp, false, show == nullptr || *show != 0);
-    c.dirty = 0;
 }
 
 void XformWriteTurn(LwElements& primary, AngleTool& t, double depth, int& warned) {

@@ -134,10 +134,14 @@ char const* XformBuildMove(void* inst, st_MeshEditOp* op) {
     if (XformHasEdit(op)) XformWriteMove(*d.primary, *d.tool, d.warned);
     return ServerBuildEnd(d.codes);
 }
-// The draw of the move and the vector clone: the vector, then its guides with the distances
-// while the "Modify" set's "MoveShowDist" is on; the dirty flag cleared.
-void XformDrawVector(VectorTool& t, CSnap const* snap, st_LWWireDrawAccess* access,
-                     st_ServerCodes& c);
+// The draw of the move and the vector clone over a record D (ServerDrawTool): the vector, then
+// its guides with the distances while the "Modify" set's "MoveShowDist" is on.
+void XformDrawVectorGuides(VectorTool& t, LwViewport& vp);
+template <class D>
+void XformDrawVector(void* inst, st_LWWireDrawAccess* access) {
+    ServerDrawTool<D>(inst, access,
+                      [](D& d, LwViewport& vp) { XformDrawVectorGuides(*d.tool, vp); });
+}
 // The edit of the rotate and the radial clone: the selection turned by the tool's angle about
 // the tool frame's normal through its centre, or, while cloning, the clone module's count of
 // turned copies, each moved a further depth step along the normal. Nothing before the centre is
@@ -158,10 +162,14 @@ char const* XformBuildTurn(void* inst, st_MeshEditOp* op) {
     }
     return ServerBuildEnd(d.codes);
 }
-// The draw of the rotate and the radial clone: the angle, then its guides with the angles while
-// the "Modify" set's "RotShowAng" is on; the dirty flag cleared.
-void XformDrawAngle(AngleTool& t, CSnap const* snap, st_LWWireDrawAccess* access,
-                    st_ServerCodes& c);
+// The draw of the rotate and the radial clone over a record D (ServerDrawTool): the angle, then
+// its guides with the angles while the "Modify" set's "RotShowAng" is on.
+void XformDrawAngleGuides(AngleTool& t, LwViewport& vp);
+template <class D>
+void XformDrawAngle(void* inst, st_LWWireDrawAccess* access) {
+    ServerDrawTool<D>(inst, access,
+                      [](D& d, LwViewport& vp) { XformDrawAngleGuides(*d.tool, vp); });
+}
 
 // The first steps of a transform tool's activation: the version checked and the options read
 // (ServerToolBegin), the record allocated and installed with the server's functions, both mesh

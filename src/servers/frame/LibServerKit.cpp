@@ -139,7 +139,7 @@ bool ServerRectGet(RectTool& t, ServerRectIds const& ids, unsigned long id, void
     return true;
 }
 
-bool ServerRectSet(RectTool& t, SSlave<Cell> const& size, ServerRectIds const& ids,
+bool ServerRectSet(RectTool& t, SSlave<Cell> const& size, ServerRectIds const& ids, ServerRows rows,
                    unsigned long id, void* value) {
     if (id == 0) return false;
     int const in = value != nullptr ? *static_cast<int const*>(value) : 0;
@@ -147,9 +147,11 @@ bool ServerRectSet(RectTool& t, SSlave<Cell> const& size, ServerRectIds const& i
         t.ChangeMode(in); // wrapped into the tool's modes by the row
     else if (id == ids.centre)
         ServerSetToolCentre(t, value);
-    else if (id == ids.width || id == ids.height)
-        ServerSetRectLength(t, id == ids.width ? 0 : 1, value, ids.sideFold);
-    else if (id == e_CtlSizePreset) {
+    else if (id == ids.width || id == ids.height) {
+        ServerRow const* r = ServerFindRow(rows, id);
+        ServerSetRectLength(t, id == ids.width ? 0 : 1, value,
+                            r != nullptr ? r->fold : ServerFold::Kind);
+    } else if (id == e_CtlSizePreset) {
         if (value != nullptr) ServerSizePresetChoose(t, size, in);
     } else
         return false;

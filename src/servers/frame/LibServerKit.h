@@ -106,13 +106,12 @@ void ServerSizePresetChoose(RectTool& t, SSlave<Cell> const& size, int i);
 // e_CtlSizePreset in every panel.
 struct ServerRectIds {
     unsigned long mode, centre, width, height;
-    ServerFold sideFold = ServerFold::Kind; // how a typed side is folded
 };
 // Base mode: the tool's mode; set wrapped into its modes through RectTool::ChangeMode. Centre:
-// as ServerGetToolCentre. Width and height: the size cell's sides, set as lengths with the ids'
-// fold (ServerSetRectLength). Size preset: always no entry; set chooses the entry of the size
-// cell's presets. Get answers whether the id is one of them, with its value in out; Set whether it
-// served the id.
+// as ServerGetToolCentre. Width and height: the size cell's sides, set as lengths with the fold
+// of their rows among rows (ServerSetRectLength). Size preset: always no entry; set chooses the
+// entry of the size cell's presets. Get answers whether the id is one of them, with its value in
+// out; Set whether it served the id.
 bool ServerRectGet(RectTool& t, ServerRectIds const& ids, unsigned long id, void*& out);
-bool ServerRectSet(RectTool& t, SSlave<Cell> const& size, ServerRectIds const& ids,
+bool ServerRectSet(RectTool& t, SSlave<Cell> const& size, ServerRectIds const& ids, ServerRows rows,
                    unsigned long id, void* value);

@@ -217,7 +217,11 @@ public:
 };
 
 // The host's side of one adapter server: the activation and the callbacks, all on the global
-// instance. P derives from LwPlugin<T> for some T.
+// instance. P derives from LwPlugin<T> for some T. The host knows the callbacks by names after
+// the server (for Join Edge: EdgeJoinDone, EdgeJoinDraw, EdgeJoinHelp, EdgeJoinDirty,
+// EdgeJoinCount, EdgeJoinHandle, EdgeJoinAdjust, EdgeJoinDown, EdgeJoinUp, EdgeJoinEvent,
+// EdgeJoinPanel, EdgeJoinTest, EdgeJoinBuild, EdgeJoinEnd): they are these members of the
+// server's LwPluginHost, whose Activate its header binds by the server's name (EdgeJoinActivate).
 template <class P, P* Instance>
 struct LwPluginHost {
     static void Done(void*) {}

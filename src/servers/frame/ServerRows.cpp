@@ -266,7 +266,8 @@ int ServerRowEntry(ServerRow const& r, int v, void* inst) {
 
 void* ServerRowOwnValue(ServerRow const* r, void* value, int& entry, void* inst) {
     if (r == nullptr || value == nullptr ||
-        (r->kind != ServerKind::Choice && r->kind != ServerKind::PopChoice))
+        (r->kind != ServerKind::Flag && r->kind != ServerKind::Choice &&
+         r->kind != ServerKind::PopChoice))
         return value;
     entry = ServerRowEntry(*r, *static_cast<int*>(value), inst);
     return &entry;

@@ -25,9 +25,9 @@
 //   Percent   a share: a negative value is stored as 0, as a length.
 //   Angle,
 //   Number    stored as typed; not finite, not taken.
-// A row served by code (AtOwn) follows the same rule: the frame folds a choice's entry by its
-// row before the server's own set sees it (ServerForm::Set; own code that stores a choice from
-// elsewhere folds it by ServerRowEntry).
+// A row served by code (AtOwn) follows the same rule: the frame folds a flag's or a choice's
+// entry by its row before the server's own set sees it (ServerForm::Set; own code that stores
+// one from elsewhere folds it by ServerRowEntry).
 // A row's .Clamp(lo, hi) names a number's range: after its kind's rule the typed value is
 // clamped into it (ServerRowFold, for every store of the row, by the frame or by own code).
 // A row's .When(f) hides it (its Get answers null) while f is false; a hidden row still stores
@@ -425,8 +425,8 @@ int ServerFoldCount(int v, int lo, int hi);
 // inst is what a pop-up's count function is handed (null: a pop-up counted by its function
 // keeps the entry, as the frame folded it already).
 int ServerRowEntry(ServerRow const& r, int v, void* inst = nullptr);
-// What a server's own set is handed for the row r (null: an id outside the rows): for a choice,
-// its entry folded by the row into `entry` and &entry; otherwise value itself.
+// What a server's own set is handed for the row r (null: an id outside the rows): for a flag or
+// a choice, its entry folded by the row into `entry` and &entry; otherwise value itself.
 void* ServerRowOwnValue(ServerRow const* r, void* value, int& entry, void* inst);
 // False for a value that is not finite (then not taken).
 bool ServerFoldLength(double& v, ServerFold fold);

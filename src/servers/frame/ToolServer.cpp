@@ -234,16 +234,7 @@ namespace {
 // there is one.
 void ServerEndResetModels(GObj* work, CSnap* snap, LwElements* snapMesh, LwElements* primary,
                           BTool* tool, UcsTool* ucsTool, st_ServerCodes& c, ServerEndSnap how) {
-    if (snap != nullptr) {
-        if (how == ServerEndSnap::Free)
-            snap->FreeSnapObj();
-        else
-            snap->ResetGeom();
-    }
-    if (snapMesh != nullptr) snapMesh->Reset(true);
-    if (primary != nullptr) primary->Reset(true);
-    if (work != nullptr) work->ResetGeom();
-    if (tool != nullptr) tool->Reset();
+    ServerEndClear(work, snap, snapMesh, primary, tool, how);
     // A work plane set while the tool ran stays in force for the next tool.
     if (ucsTool != nullptr) {
         if (Ucs const* w = ucsTool->WorkUcsC(); w != nullptr && lw_scene.m_obj != nullptr)
@@ -254,6 +245,20 @@ void ServerEndResetModels(GObj* work, CSnap* snap, LwElements* snapMesh, LwEleme
 }
 
 } // namespace
+
+void ServerEndClear(GObj* work, CSnap* snap, LwElements* snapMesh, LwElements* primary, BTool* tool,
+                    ServerEndSnap how) {
+    if (snap != nullptr) {
+        if (how == ServerEndSnap::Free)
+            snap->FreeSnapObj();
+        else
+            snap->ResetGeom();
+    }
+    if (snapMesh != nullptr) snapMesh->Reset(true);
+    if (primary != nullptr) primary->Reset(true);
+    if (work != nullptr) work->ResetGeom();
+    if (tool != nullptr) tool->Reset();
+}
 
 void ServerEndCurveOrder(GObj* work, CSnap* snap, LwElements* snapMesh, LwElements* primary,
                          UcsTool* tool, st_ServerCodes& c) {
@@ -402,7 +407,9 @@ bool ServerSetCommon(unsigned long id, void const* value) {
         }
         return true;
     case e_CtlFreezeErr:
-        if (double* v = ServerTagDouble(ServerOptTag(Opt::e_FreezeErr))) {
+        // A length: a value that is not finite is not taken (a negative one is raised below).
+        if (double* v = ServerTagDouble(ServerOptTag(Opt::e_FreezeErr));
+            v != nullptr && std::isfinite(*static_cast<double const*>(value))) {
             *v = *static_cast<double const*>(value);
             g_opt.m_obj->FreezeErrFix(ServerPixSize());
         }

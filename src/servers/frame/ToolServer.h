@@ -299,7 +299,7 @@ struct ServerCalls {
 // for a name finds it:
 //   void DoneBox(void* inst);                                       (the server defines it)
 //   inline constexpr auto& HelpBox = ServerCalls<st_BoxData>::Help;  (bound to the frame's)
-//   inline constexpr auto& DoneCloneToLine = CloneToDone;            (bound to a kit's)
+//   inline constexpr auto& DoneRadial = DoneClone;                   (bound to a kit's)
 // and its .cpp fills its ServerToolFuncs with them, slot by slot in the host's order (done,
 // draw, help, dirty, count, handle, start, adjust, down, move, up, event, panel; then test,
 // build and end), null where the server serves no such callback.
@@ -367,6 +367,12 @@ enum class ServerEndSnap : unsigned char { Free, Geometry };
 // The same End for the tools whose work plane is the scene's own (it is not copied back).
 void ServerEndReset(GObj* work, CSnap* snap, LwElements* snapMesh, LwElements* primary, BTool* tool,
                     st_ServerCodes& c, ServerEndSnap how = ServerEndSnap::Free);
+// What those Ends reset and no more: the engine (how), the snap model, the primary model, the
+// working object's geometry and the core tool; null members are skipped. The options are not
+// saved and the test code is left as it is, for the tools whose End asks for neither a save nor
+// a build, or asks for another test code.
+void ServerEndClear(GObj* work, CSnap* snap, LwElements* snapMesh, LwElements* primary, BTool* tool,
+                    ServerEndSnap how = ServerEndSnap::Free);
 // Saves both options files (every End and every panel change a server accepts).
 void ServerSaveOptions();
 
@@ -439,9 +445,9 @@ Tag* ServerOptSetTag(int set, int i);
 
 // The common controls every panel serves alike ("Sketch Color", "max freeze error" with the
 // scene event's pixel size, "Auto Lock", "Surface"): Get answers the live value or null for an
-// id it does not serve; Set stores it (the freeze error raised to a tenth of the pixel size)
-// and answers whether the id was served. "Surface" follows the surface rule below on the
-// current surface that new geometry receives.
+// id it does not serve; Set stores it (the freeze error, a length, raised to a tenth of the
+// pixel size and not taken when it is not finite) and answers whether the id was served.
+// "Surface" follows the surface rule below on the current surface that new geometry receives.
 void* ServerGetCommon(unsigned long id);
 bool ServerSetCommon(unsigned long id, void const* value);
 
@@ -574,10 +580,10 @@ struct ServerForm {
         return get != nullptr ? get(*d, id) : nullptr;
     }
     // The value stored by the row's rule (a hidden row stores as well, unless it stores only
-    // while shown; a choice served by code is handed its entry folded by its row), then what the
-    // row refreshes, then the common end (ServerSetTaken); VH_XPSET_IGNORED for an id nobody
-    // serves, for a hidden row that stores only while shown and for a row that stores a value
-    // but was handed none.
+    // while shown; a flag or a choice served by code is handed its entry folded by its row), then
+    // what the row refreshes, then the common end (ServerSetTaken); VH_XPSET_IGNORED for an id
+    // nobody serves, for a hidden row that stores only while shown and for a row that stores a
+    // value but was handed none.
     int Set(void* inst, unsigned long id, void* value) const {
         D* d = static_cast<D*>(inst);
         if (d == nullptr) return VH_XPSET_IGNORED;

@@ -72,18 +72,15 @@ int AdjustCrossWalk(void* inst, st_LWToolEvent* ev, int index) {
 }
 
 void DrawCrossWalk(void* inst, st_LWWireDrawAccess* access) {
-    st_CrossWalkData& d = CrossData(inst);
-    LwViewport vp;
-    ServerDrawBegin(vp, access, d.snap);
-    d.tool->Draw(vp, true, false, true);
-    OptLeg const* leg = options.m_obj;
-    d.tool->DrawHelpers(vp, leg != nullptr && leg->Int32(LegacyLeg::c_cross_show_dim) != 0);
-    if (leg != nullptr && CrossAligned(*leg)) {
-        double const width = leg->Double(LegacyLeg::c_cross_width);
-        CrossDrawSide(vp, d.tool->m_pivotHnd.m_obj, d.sideStart, width);
-        CrossDrawSide(vp, d.tool->m_dirHnd.m_obj, d.sideEnd, width);
-    }
-    d.codes.dirty = 0;
+    ServerDrawTool<st_CrossWalkData>(inst, access, [](st_CrossWalkData& d, LwViewport& vp) {
+        OptLeg const* leg = options.m_obj;
+        d.tool->DrawHelpers(vp, leg != nullptr && leg->Int32(LegacyLeg::c_cross_show_dim) != 0);
+        if (leg != nullptr && CrossAligned(*leg)) {
+            double const width = leg->Double(LegacyLeg::c_cross_width);
+            CrossDrawSide(vp, d.tool->m_pivotHnd.m_obj, d.sideStart, width);
+            CrossDrawSide(vp, d.tool->m_dirHnd.m_obj, d.sideEnd, width);
+        }
+    });
 }
 
 char const* BuildCrossWalk(void* inst, st_MeshEditOp* op) {

@@ -125,8 +125,7 @@ char const* BuildCurDivide(void* inst, st_MeshEditOp* op) {
 // build that a start or a new count asks for, and ending it leaves the test code as it is.
 void EndCurDivide(void* inst, int /*keep*/) {
     st_CurDivideData& d = CurDivideData(inst);
-    if (d.work != nullptr) d.work->ResetGeom();
-    if (d.primary != nullptr) d.primary->Reset(true);
+    ServerEndClear(d.work, nullptr, nullptr, d.primary, nullptr);
     // The count is kept for the next activation.
     ServerSaveOptions();
 }

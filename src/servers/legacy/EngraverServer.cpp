@@ -396,8 +396,7 @@ char const* BuildEngraver(void* inst, st_MeshEditOp* op) {
 void EndEngraver(void* inst, int /*keep*/) {
     st_EngraverData& d = EngraverData(inst);
     EngraverRest(d);
-    if (d.work != nullptr) d.work->ResetGeom();
-    if (d.primary != nullptr) d.primary->Reset(true);
+    ServerEndClear(d.work, nullptr, nullptr, d.primary, nullptr);
     ServerSaveOptions();
     d.codes.test = VH_TEST_NONE;
 }

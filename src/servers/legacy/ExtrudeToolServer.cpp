@@ -59,12 +59,9 @@ void DoneExtrude(void* inst) {
 }
 
 void DrawExtrude(void* inst, st_LWWireDrawAccess* access) {
-    st_ExtrudeToolData& d = ExtrudeToolData(inst);
-    LwViewport vp;
-    ServerDrawBegin(vp, access, d.snap);
-    d.tool->Draw(vp, true, false, true);
-    d.tool->DrawHelpers(vp, ExtrudeLegInt(LegacyLeg::c_extrude_show_dim) != 0);
-    d.codes.dirty = 0;
+    ServerDrawTool<st_ExtrudeToolData>(inst, access, [](st_ExtrudeToolData& d, LwViewport& vp) {
+        d.tool->DrawHelpers(vp, ExtrudeLegInt(LegacyLeg::c_extrude_show_dim) != 0);
+    });
 }
 
 char const* BuildExtrude(void* inst, st_MeshEditOp* op) {

@@ -53,15 +53,13 @@ void DoneJitter(void* inst) {
 }
 
 void DrawJitter(void* inst, st_LWWireDrawAccess* access) {
-    st_JitterData& d = JitterData(inst);
-    LwViewport vp;
-    ServerDrawBegin(vp, access, nullptr);
-    d.tool->Draw(vp, true, false, true);
-    d.tool->DrawHelpers(vp, false);
-    if (JitterInt(LegacyLeg::c_jitter_geom) == 1 && JitterInt(LegacyLeg::c_jitter_show_pivot) != 0)
-        for (int i = 0; i < jitter_pivots.Length(); ++i)
-            vp.DRAW_PNT(jitter_pivots[i], e_BrushMedium, c_jitter_pivot_col);
-    d.codes.dirty = 0;
+    ServerDrawToolOver<st_JitterData>(inst, access, nullptr, [](st_JitterData& d, LwViewport& vp) {
+        d.tool->DrawHelpers(vp, false);
+        if (JitterInt(LegacyLeg::c_jitter_geom) == 1 &&
+            JitterInt(LegacyLeg::c_jitter_show_pivot) != 0)
+            for (int i = 0; i < jitter_pivots.Length(); ++i)
+                vp.DRAW_PNT(jitter_pivots[i], e_BrushMedium, c_jitter_pivot_col);
+    });
 }
 
 char const* BuildJitter(void* inst, st_MeshEditOp* op) {

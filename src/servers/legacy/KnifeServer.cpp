@@ -80,25 +80,23 @@ void DoneKnife(void* inst) {
 }
 
 void DrawKnife(void* inst, st_LWWireDrawAccess* access) {
-    st_KnifeData& d = KnifeData(inst);
-    LwViewport vp;
-    ServerDrawBegin(vp, access, d.snap);
-    d.tool->Draw(vp, true, false, true);
-    d.tool->DrawHelpers(vp, false);
-    Hnd const* a = d.tool->m_pivotHnd.m_obj;
-    Hnd const* b = d.tool->m_dirHnd.m_obj;
-    KnifeBlades const blades = KnifeBladeOptions();
-    if (a != nullptr && b != nullptr && blades.count > 0) {
-        Vec3<double> dir = a->m_pos - b->m_pos;
-        Vec3<double> side = dir.Normalize() ? dir.Cross(KnifePlane(d).k) : Vec3<double>(0, 0, 0);
-        if (side.Normalize())
-            for (int k = 1; k <= blades.count; ++k) {
-                Vec3<double> const off = side * (k * blades.spacing);
-                vp.DRAW_LINE(a->m_pos + off, b->m_pos + off, c_knife_blade_col);
-                vp.DRAW_LINE(a->m_pos - off, b->m_pos - off, c_knife_blade_col);
-            }
-    }
-    d.codes.dirty = 0;
+    ServerDrawTool<st_KnifeData>(inst, access, [](st_KnifeData& d, LwViewport& vp) {
+        d.tool->DrawHelpers(vp, false);
+        Hnd const* a = d.tool->m_pivotHnd.m_obj;
+        Hnd const* b = d.tool->m_dirHnd.m_obj;
+        KnifeBlades const blades = KnifeBladeOptions();
+        if (a != nullptr && b != nullptr && blades.count > 0) {
+            Vec3<double> dir = a->m_pos - b->m_pos;
+            Vec3<double> side =
+                dir.Normalize() ? dir.Cross(KnifePlane(d).k) : Vec3<double>(0, 0, 0);
+            if (side.Normalize())
+                for (int k = 1; k <= blades.count; ++k) {
+                    Vec3<double> const off = side * (k * blades.spacing);
+                    vp.DRAW_LINE(a->m_pos + off, b->m_pos + off, c_knife_blade_col);
+                    vp.DRAW_LINE(a->m_pos - off, b->m_pos - off, c_knife_blade_col);
+                }
+        }
+    });
 }
 
 char const* BuildKnife(void* inst, st_MeshEditOp* op) {

@@ -113,7 +113,7 @@ bool RectUVOwnSet(st_RectangleUVData& d, unsigned long id, void* value) {
             return ServerSetRectLength(*d.tool, id == e_RectangleUVCtlSizeU ? 0 : 1, value);
         return ServerRowStore(c_rectuv_rows, id, RectUVSizeTag(id), value);
     default:
-        return ServerRectSet(*d.tool, SSlave<Cell>(), c_rectuv_rect, id, value);
+        return ServerRectSet(*d.tool, SSlave<Cell>(), c_rectuv_rect, c_rectuv_rows, id, value);
     }
 }
 

@@ -47,15 +47,15 @@ bool QuadUvScalesV(void*) {
 }
 
 // The "Size Preset" pop-up's entries: the presets of the options' size cell (below).
-int QuadUvPresetCount(void*);
-char const* QuadUvPresetName(void*, int i);
+int quadUVsize_popupcount(void*);
+char const* quadUVsize_popupname(void*, int i);
 
 // clang-format off
 constexpr auto c_quad_uv_rows = ServerRowsOf(
     RowFlag(e_QuadUvCtlApply, "Apply Surface", AtOptSet(Opt::e_UtilUV, UVUtilOpt::e_Apply)),
     c_server_row_surface.When(&QuadUvApplies).EndsGroup(),
     // The popup shows no selection; choosing an entry loads, stores or opens the presets.
-    RowPop(e_QuadUvCtlPreset, "Size Preset").Popup(&QuadUvPresetCount, &QuadUvPresetName).Fold(ServerFold::Entry),
+    RowPop(e_QuadUvCtlPreset, "Size Preset").Popup(&quadUVsize_popupcount, &quadUVsize_popupname).Fold(ServerFold::Entry),
     // A size of 0 gives no texture scale: the UVs then stay normalised, as stretched.
     RowLength(e_QuadUvCtlUSize, "U Size", AtOwnTag(Opt::e_RectUV, RectToolSize::e_X))
         .When(&QuadUvScalesU),
@@ -71,13 +71,13 @@ constexpr auto c_quad_uv_rows = ServerRowsOf(
 
 int g_quad_uv_preset_shown = -1;
 
-int QuadUvPresetCount(void*) {
+int quadUVsize_popupcount(void*) {
     PopupCellManager* m = QuadUvPresets();
     if (m == nullptr) return 0;
     m->PopupRefreshName();
     return m->PopupCount();
 }
-char const* QuadUvPresetName(void*, int i) {
+char const* quadUVsize_popupname(void*, int i) {
     PopupCellManager const* m = QuadUvPresets();
     if (m == nullptr || i < 0 || i >= m->PopupCount()) return nullptr;
     char const* n = m->PopupName(i);

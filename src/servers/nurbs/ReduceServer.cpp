@@ -147,8 +147,7 @@ char const* BuildReduce(void* inst, st_MeshEditOp* op) {
 void EndReduce(void* inst, int /*keep*/) {
     st_ReduceData& d = ReduceData(inst);
     d.run = 0;
-    d.obj->ResetGeom();
-    d.elems->Reset(true);
+    ServerEndClear(d.obj, nullptr, nullptr, d.elems, nullptr);
     ServerSaveOptions();
 }
 

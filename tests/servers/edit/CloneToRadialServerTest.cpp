@@ -132,27 +132,27 @@ TEST(CloneToRadialServer, ThePanelsBlocksAndItsOwnControls) {
     CloneToPanelHost p("CloneToRadial");
     void* inst = p.inst;
     ASSERT_NE(inst, nullptr);
-    CloneToExpectSharedBlocks(inst, &GetCloneToRadial, &SetCloneToRadial, true, true);
+    CloneToExpectSharedBlocks(inst, &GetRadial, &SetRadial, true, true);
     // The spiral's ends only while it is on.
-    EXPECT_EQ(GetCloneToRadial(inst, e_CloneRadCtlRadiusEnd), nullptr);
-    EXPECT_EQ(GetCloneToRadial(inst, e_CloneRadCtlScaleEnd), nullptr);
-    XformExpectInts(inst, &GetCloneToRadial, &SetCloneToRadial,
+    EXPECT_EQ(GetRadial(inst, e_CloneRadCtlRadiusEnd), nullptr);
+    EXPECT_EQ(GetRadial(inst, e_CloneRadCtlScaleEnd), nullptr);
+    XformExpectInts(inst, &GetRadial, &SetRadial,
                     {{e_CloneRadCtlSpiral, 1, 1},
                      {e_CloneRadCtlDepthType, 3, 1},
                      {e_CloneRadCtlSpacing, 0, 0},
                      {e_CloneRadCtlCount, 0, 1},
                      {e_CloneRadCtlCount, 4, 4}});
-    EXPECT_NE(GetCloneToRadial(inst, e_CloneRadCtlRadiusEnd), nullptr);
+    EXPECT_NE(GetRadial(inst, e_CloneRadCtlRadiusEnd), nullptr);
     // "Pivot" with 4 copies: the segment angle is the tool's; "Bound": none.
-    ASSERT_NE(GetCloneToRadial(inst, e_CloneRadCtlAngleSeg), nullptr);
-    XformExpectInts(inst, &GetCloneToRadial, &SetCloneToRadial, {{e_CloneRadCtlSpacing, 1, 1}});
-    EXPECT_EQ(GetCloneToRadial(inst, e_CloneRadCtlAngleSeg), nullptr);
-    EXPECT_EQ(GetCloneToRadial(inst, e_CloneToCtlPivotX), nullptr);
+    ASSERT_NE(GetRadial(inst, e_CloneRadCtlAngleSeg), nullptr);
+    XformExpectInts(inst, &GetRadial, &SetRadial, {{e_CloneRadCtlSpacing, 1, 1}});
+    EXPECT_EQ(GetRadial(inst, e_CloneRadCtlAngleSeg), nullptr);
+    EXPECT_EQ(GetRadial(inst, e_CloneToCtlPivotX), nullptr);
     // A negative depth is kept: its sign picks the side.
     double v = -2;
-    SetCloneToRadial(inst, e_CloneRadCtlDepth, &v);
-    EXPECT_DOUBLE_EQ(*static_cast<double*>(GetCloneToRadial(inst, e_CloneRadCtlDepth)), -2);
-    EXPECT_EQ(CloneToInt(&GetCloneToRadial, inst, e_CloneRadCtlDepthType), 1);
+    SetRadial(inst, e_CloneRadCtlDepth, &v);
+    EXPECT_DOUBLE_EQ(*static_cast<double*>(GetRadial(inst, e_CloneRadCtlDepth)), -2);
+    EXPECT_EQ(CloneToInt(&GetRadial, inst, e_CloneRadCtlDepthType), 1);
 }
 
 // The depth type and depth are one value with the radial clone tool's, both ways, from one
@@ -184,10 +184,10 @@ TEST(CloneToRadialServer, TheDepthIsTheRadialClonesAndTheCountIsNot) {
     ASSERT_TRUE(h.Run("activate RadialClone\nset \"Depth\" 2\ncancel\n"));
     ASSERT_TRUE(h.Run(RadActivate("top")));
     void* inst = h.host.Tool().Record().instance;
-    EXPECT_EQ(CloneToInt(&GetCloneToRadial, inst, e_CloneRadCtlDepthType), 1);
-    ASSERT_NE(GetCloneToRadial(inst, e_CloneRadCtlDepth), nullptr);
-    EXPECT_DOUBLE_EQ(*static_cast<double*>(GetCloneToRadial(inst, e_CloneRadCtlDepth)), 2);
-    EXPECT_EQ(CloneToInt(&GetCloneToRadial, inst, e_CloneRadCtlCount), 3);
+    EXPECT_EQ(CloneToInt(&GetRadial, inst, e_CloneRadCtlDepthType), 1);
+    ASSERT_NE(GetRadial(inst, e_CloneRadCtlDepth), nullptr);
+    EXPECT_DOUBLE_EQ(*static_cast<double*>(GetRadial(inst, e_CloneRadCtlDepth)), 2);
+    EXPECT_EQ(CloneToInt(&GetRadial, inst, e_CloneRadCtlCount), 3);
     // Its copies rise by a half of it each along the rail (on the helix's curve to its
     // accuracy): the bricks' boxes a unit apart upwards.
     ASSERT_TRUE(h.Run(RadArc("top", c, 5) + "accept\n"));

@@ -150,8 +150,8 @@ TEST(CloneToSurfaceServer, Code3DropsThePicksAndEndLeavesTheWorkPlane) {
     ASSERT_TRUE(h.Run(SurActivate("top") + "set \"Count\" 3\n" + ArchClicks("top", {{7, 0, 0}})));
     EXPECT_EQ(SurCopiesOnGround(h).size(), 3u);
     void* inst = h.host.Tool().Record().instance;
-    EventCloneToSurface(inst, 3);
-    EXPECT_EQ(TestCloneToSurface(inst), VH_TEST_REBUILD);
+    EventSpray(inst, 3);
+    EXPECT_EQ(TestSpray(inst), VH_TEST_REBUILD);
     ASSERT_TRUE(h.Run("set \"Count\" 4\n"));
     EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), before);
     ASSERT_TRUE(h.Run("cancel\n"));

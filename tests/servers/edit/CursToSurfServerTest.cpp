@@ -327,6 +327,10 @@ TEST(CursToSurfServer, ThePanelFoldsItsValuesByKind) {
     e = 0.25;
     EXPECT_EQ(SetCursToSurf(inst, e_CtlFreezeErr, &e), VH_XPSET_REFRESH);
     EXPECT_EQ(*static_cast<double*>(GetCursToSurf(inst, e_CtlFreezeErr)), 0.25);
+    // A value that is not finite is not taken: every tool keeps its freeze error.
+    e = std::nan("");
+    SetCursToSurf(inst, e_CtlFreezeErr, &e);
+    EXPECT_EQ(*static_cast<double*>(GetCursToSurf(inst, e_CtlFreezeErr)), 0.25);
     int v = 1;
     EXPECT_EQ(SetCursToSurf(inst, 0x8050, &v), VH_XPSET_IGNORED);
     EXPECT_EQ(GetCursToSurf(inst, 0x8050), nullptr);

@@ -224,14 +224,16 @@ bool RowsOwnSet(st_RowsOwnData& d, unsigned long, void* value) {
 constexpr auto c_rows_own_rows = ServerRowsOf(
     RowChoice(0x8001, "Named").Names(c_rows_test_names), RowChoice(0x8002, "Stored").Stores(5),
     RowPop(0x8003, "Listed").Popup(&RowsOwnCount, &RowsOwnName),
-    RowPop(0x8004, "Preset").Popup(&RowsOwnCount, &RowsOwnName).Fold(ServerFold::Entry));
+    RowPop(0x8004, "Preset").Popup(&RowsOwnCount, &RowsOwnName).Fold(ServerFold::Entry),
+    RowFlag(0x8005, "Switch"));
 constexpr ServerForm<st_RowsOwnData> c_rows_own_form{c_rows_own_rows, nullptr, &RowsOwnSet};
 
 } // namespace
 
 // A choice that the server's own code stores is handed its entry folded by its row, as a stored
 // choice is: wrapped into its names, its Stores or the entries its pop-up's function lists now;
-// a row that passes the entry on (a preset manager checks it) hands it as chosen.
+// a row that passes the entry on (a preset manager checks it) hands it as chosen. A flag is
+// handed 0 or 1.
 TEST(ServerRows, AChoiceServedByCodeIsHandedItsEntryByItsRule) {
     struct Case {
         unsigned long id;
@@ -239,7 +241,8 @@ TEST(ServerRows, AChoiceServedByCodeIsHandedItsEntryByItsRule) {
     } const cases[] = {
         {0x8001, 4, 1, 1},  {0x8001, 4, 3, 0},   {0x8001, 4, -1, 2}, {0x8002, 4, 7, 2},
         {0x8002, 4, -1, 4}, {0x8003, 4, 5, 1},   {0x8003, 4, -1, 3}, {0x8003, 2, 5, 1},
-        {0x8003, 0, 5, 0},  {0x8004, 4, -7, -7}, {0x8004, 4, 9, 9},
+        {0x8003, 0, 5, 0},  {0x8004, 4, -7, -7}, {0x8004, 4, 9, 9},  {0x8005, 4, 2, 1},
+        {0x8005, 4, -7, 1}, {0x8005, 4, 0, 0},
     };
     for (Case const& c : cases) {
         st_RowsOwnData d;
