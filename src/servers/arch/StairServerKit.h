@@ -23,6 +23,7 @@
 #include "objects/stair/StepsOpt.h"
 #include "options/Opt.h"
 #include "servers/arch/ArchServerKit.h"
+#include "servers/frame/PrimServerKit.h"
 #include "servers/frame/ServerRecords.h"
 #include "servers/frame/ToolServer.h"
 
@@ -58,7 +59,6 @@ extern char const* const c_stair_type_names[4];
 extern char const* const c_stair_rail_names[5];
 extern char const* const c_stair_beam_names[4];
 extern char const* const c_stair_platf_names[5];
-extern char const* const c_stair_geometry_names[3];
 extern char const* const c_stair_dim_names[3];
 
 // When the block's controls show (the instance is not read: the block's values live in the
@@ -87,7 +87,7 @@ void StairDepthTaken(void* inst) {
 // lengths' rule. The enumeration of "Railing" has five values, one more than the panel names.
 // clang-format off
 inline constexpr ServerRow c_stair_row_geometry =
-    RowChoice(e_CtlGeometryType, "Geometry Type", AtOpt(Opt::e_PolygonsNurbs)).Names(c_stair_geometry_names).When(&StairShownSolid);
+    c_server_prim_row_geometry.When(&StairShownSolid);
 inline constexpr ServerRow c_stair_row_sides = RowCount(e_CtlSidesPerSeg, "Sides per Seg").Range(2, 512);
 inline constexpr ServerRow c_stair_row_type =
     RowChoice(e_StairCtlType, "Type", AtOptSet(Opt::e_Steps, StepsOpt::e_Type)).Names(c_stair_type_names).When(&StairShownSolid);

@@ -36,7 +36,7 @@ struct st_ArcData : ServerCurveData<ArcTool> {};
 
 // The panel's own controls.
 enum e_ArcCtl : unsigned long {
-    e_ArcCtlPolygon = 0x8000,
+    e_ArcCtlPolygon = c_autobool_ctl_polygon, // the boolean's row (c_autobool_rows)
     e_ArcCtlMode = 0x8014,
     e_ArcCtlCenter = 0x8015,
     e_ArcCtlRadius = 0x8016,

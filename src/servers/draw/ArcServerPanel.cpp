@@ -13,8 +13,6 @@ st_XPanelFuncs* xpanfArc = nullptr;
 
 namespace {
 
-char const* const c_arc_geometry_names[] = {"curves", "polygons", nullptr};
-char const* const c_arc_bool_names[] = {"off", "add", "sub", "int", "cut", nullptr};
 char const* const c_arc_mode_names[] = {"3point", "tangent", "angle", nullptr};
 char const* const c_arc_depth_names[] = {"2D", "3D", nullptr};
 
@@ -33,9 +31,7 @@ bool ArcSpiralOn(void* inst) {
 // clang-format off
 constexpr auto c_arc_rows = ServerRowsOf(
     c_server_row_sketch,
-    RowChoice(e_CtlBoolGeometry, "Boolean Geometry").Names(c_arc_geometry_names),
-    RowChoice(e_CtlBoolMode, "Boolean Mode").Names(c_arc_bool_names),
-    RowFlag(e_ArcCtlPolygon, "Polygon").EndsGroup(),
+    c_autobool_rows,
     RowChoice(e_ArcCtlMode, "Mode").Names(c_arc_mode_names),
     RowLength(e_CtlFreezeErr, "max freeze error").EndsGroup(),
     RowPosition(e_ArcCtlCenter, "Center"),

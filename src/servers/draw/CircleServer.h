@@ -35,7 +35,7 @@ struct st_CircleData : ServerCurveData<CircTool> {};
 
 // The panel's own controls.
 enum e_CircleCtl : unsigned long {
-    e_CircleCtlPolygon = 0x8000,
+    e_CircleCtlPolygon = c_autobool_ctl_polygon, // the boolean's row (c_autobool_rows)
     e_CircleCtlBaseMode = 0x8010,
     e_CircleCtlCenter = 0x8011,
     e_CircleCtlRadiusA = 0x8012,

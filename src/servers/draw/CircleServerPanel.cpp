@@ -14,16 +14,12 @@ st_XPanelFuncs* xpanfCircle = nullptr;
 
 namespace {
 
-char const* const c_circle_geometry_names[] = {"curves", "polygons", nullptr};
-char const* const c_circle_bool_names[] = {"off", "add", "sub", "int", "cut", nullptr};
 char const* const c_circle_base_names[] = {"Radius", "Diameter", "3point", "Elliptic", nullptr};
 
 // clang-format off
 constexpr auto c_circle_rows = ServerRowsOf(
     c_server_row_sketch,
-    RowChoice(e_CtlBoolGeometry, "Boolean Geometry").Names(c_circle_geometry_names),
-    RowChoice(e_CtlBoolMode, "Boolean Mode").Names(c_circle_bool_names),
-    RowFlag(e_CircleCtlPolygon, "Polygon").EndsGroup(),
+    c_autobool_rows,
     RowChoice(e_CircleCtlBaseMode, "Base Mode").Names(c_circle_base_names).Buttons(),
     RowLength(e_CtlFreezeErr, "max freeze error").EndsGroup(),
     RowPosition(e_CircleCtlCenter, "Center"),

@@ -33,7 +33,7 @@ struct st_LineData : ServerCurveData<NetTool> {};
 
 // The panel's own controls.
 enum e_LineCtl : unsigned long {
-    e_LineCtlPolygon = 0x8000,
+    e_LineCtlPolygon = c_autobool_ctl_polygon, // the boolean's row (c_autobool_rows)
     e_LineCtlMode = 0x8001,
     e_LineCtlSmoothEnds = 0x8002,
     e_LineCtlDegree = 0x8003,

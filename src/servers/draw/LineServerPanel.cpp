@@ -11,8 +11,6 @@ st_XPanelFuncs* xpanfLine = nullptr;
 
 namespace {
 
-char const* const c_line_geometry_names[] = {"curves", "polygons", nullptr};
-char const* const c_line_bool_names[] = {"off", "add", "sub", "int", "cut", nullptr};
 char const* const c_line_type_names[] = {"Line", "Curve", "Spline", nullptr};
 // The smallest and largest curve degree a user may choose.
 constexpr int c_line_degree_min = 2;
@@ -42,9 +40,7 @@ constexpr ServerAt LineAt(int tag) {
 // clang-format off
 constexpr auto c_line_rows = ServerRowsOf(
     c_server_row_sketch,
-    RowChoice(e_CtlBoolGeometry, "Boolean Geometry").Names(c_line_geometry_names),
-    RowChoice(e_CtlBoolMode, "Boolean Mode").Names(c_line_bool_names),
-    RowFlag(e_LineCtlPolygon, "Polygon").EndsGroup(),
+    c_autobool_rows,
     RowChoice(e_LineCtlMode, "Mode", LineAt(LineObjOpt::e_LineType)).Names(c_line_type_names),
     RowFlag(e_LineCtlSmoothEnds, "Smooth Ends", LineAt(LineObjOpt::e_SmoothEnds)).When(&LineIsOpenSpline),
     RowLength(e_CtlFreezeErr, "max freeze error", AtCommon()).When(&LineFreezes),

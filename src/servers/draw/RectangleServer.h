@@ -44,7 +44,7 @@ struct st_RectangleData : ServerCurveData<RectTool> {
 
 // The panel's own controls.
 enum e_RectangleCtl : unsigned long {
-    e_RectangleCtlPolygon = 0x8000,
+    e_RectangleCtlPolygon = c_autobool_ctl_polygon, // the boolean's row (c_autobool_rows)
     e_RectangleCtlPrimitive = 0x8010,
     e_RectangleCtlBaseMode = 0x8011,
     e_RectangleCtlCenter = 0x8012,

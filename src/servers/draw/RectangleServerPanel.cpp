@@ -20,8 +20,6 @@ SSlave<Cell> rect_sizeSL;
 
 namespace {
 
-char const* const c_rectangle_geometry_names[] = {"curves", "polygons", nullptr};
-char const* const c_rectangle_bool_names[] = {"off", "add", "sub", "int", "cut", nullptr};
 char const* const c_rectangle_prim_names[] = {"RECT", "LIB1D", "LIB2D", nullptr};
 char const* const c_rectangle_base_names[] = {"Center", "Corner", "Rotate", nullptr};
 
@@ -35,9 +33,7 @@ void RectanglePrimTaken(void* inst) {
 // clang-format off
 constexpr auto c_rectangle_rows = ServerRowsOf(
     c_server_row_sketch,
-    RowChoice(e_CtlBoolGeometry, "Boolean Geometry").Names(c_rectangle_geometry_names),
-    RowChoice(e_CtlBoolMode, "Boolean Mode").Names(c_rectangle_bool_names),
-    RowFlag(e_RectangleCtlPolygon, "Polygon").EndsGroup(),
+    c_autobool_rows,
     RowChoice(e_RectangleCtlPrimitive, "Primitive", AtOptSet(Opt::e_Rect, RectObjOpt::e_Prim)).Names(c_rectangle_prim_names).Then(&RectanglePrimTaken),
     RowLength(e_CtlFreezeErr, "max freeze error"),
     c_server_lib_block_rows,

@@ -34,8 +34,6 @@ constexpr AutoBoolButton c_autobool_buttons[AutoBool_cur::e_ButCount] = {
     {1, 0, "OFF"}, {2, 1, "ADD"}, {2, 1, "SLC"}, {3, 2, "SUB"}, {4, 3, "INT"}, {5, 4, "CUT"}};
 constexpr int c_autobool_button_row = 1;
 constexpr int c_autobool_modes = 5;
-// The "Polygon" control every curve tool's panel has.
-constexpr unsigned long c_autobool_ctl_polygon = 0x8000;
 
 // The snap options' work-plane mode (0 off, 1 auto, 2 fixed); 0 without an options tree.
 int AutoBoolUcsMode() {

@@ -28,7 +28,11 @@
 #include "mesh/boolean/RTBool.h"
 #include "mesh/curs/Curs.h"
 #include "objbase/GObj.h"
+#include "servers/frame/ServerRows.h"
+#include "servers/frame/ToolServer.h"
 #include "snap/CSnap.h"
+
+#include <array>
 
 class CsTool;
 class Cell;
@@ -39,6 +43,20 @@ template <class T>
 class BaseViewport;
 template <class T>
 class CSys;
+
+// The "Polygon" control every curve tool's panel has, and the block of rows the curve tools'
+// panels share: "Boolean Geometry", "Boolean Mode" with its five modes (with polygons, which have
+// no cut, the boolean keeps the first four: PanelSet) and "Polygon", a divider after it; all
+// served by the tool's boolean (PanelGet, PanelSet).
+inline constexpr unsigned long c_autobool_ctl_polygon = 0x8000;
+inline constexpr char const* const c_autobool_geometry_names[] = {"curves", "polygons", nullptr};
+inline constexpr char const* const c_autobool_mode_names[] = {"off", "add", "sub",
+                                                              "int", "cut", nullptr};
+inline constexpr std::array<ServerRow, 3> c_autobool_rows{{
+    RowChoice(e_CtlBoolGeometry, "Boolean Geometry").Names(c_autobool_geometry_names),
+    RowChoice(e_CtlBoolMode, "Boolean Mode").Names(c_autobool_mode_names),
+    RowFlag(c_autobool_ctl_polygon, "Polygon").EndsGroup(),
+}};
 
 class AutoBool_cur {
 public:

@@ -3,6 +3,7 @@
 #include "servers/legacy/LegacyLeg.h"
 
 #include "options/Opt.h"
+#include "servers/frame/PrimServerKit.h"
 #include "servers/frame/ServerUV.h"
 
 // The panel function table of the extrude-along-a-vector panel.
@@ -10,7 +11,6 @@ st_XPanelFuncs* xpanfExtrude = nullptr;
 
 namespace {
 
-constexpr char const* const c_extrude_tool_geometry_names[] = {"polygons", "nurbs", nullptr};
 constexpr ServerUVRecord c_extrude_tool_uv{LegacyLeg::c_extrude_uv, LegacyLeg::c_extrude_uv_cell};
 
 bool ExtrudeToolPolygons(void*) {
@@ -20,8 +20,7 @@ bool ExtrudeToolPolygons(void*) {
 
 // clang-format off
 constexpr auto c_extrude_tool_rows = ServerRowsOf(
-    RowChoice(e_CtlGeometryType, "Geometry Type", AtOpt(Opt::e_PolygonsNurbs))
-        .Names(c_extrude_tool_geometry_names),
+    c_server_prim_row_geometry,
     RowFlag(e_ExtrudeToolCtlExtend, "Extend Mode", AtLeg(LegacyLeg::c_extrude_extend)),
     RowLength(e_CtlFreezeErr, "max freeze error", AtCommon()).When(&ExtrudeToolPolygons),
     RowLength(e_ExtrudeToolCtlDist, "Offset", AtTool(VectorTool::e_Dist)).EndsGroup(),

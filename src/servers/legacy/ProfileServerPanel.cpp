@@ -12,6 +12,7 @@
 #include "options/OptLeg.h"
 #include "options/ProfileObjOpt.h"
 #include "servers/frame/LibServerKit.h"
+#include "servers/frame/PrimServerKit.h"
 #include "servers/frame/ServerUV.h"
 
 #include <numbers>
@@ -29,7 +30,6 @@ constexpr char const* const c_profile_hnd_names[] = {"Diameter", "Angle", nullpt
 constexpr char const* const c_profile_place_names[] = {"Segment Ends", "Corner Ends", "Rail Ends",
                                                        nullptr};
 constexpr char const* const c_profile_end_names[] = {"Start", "End", "Both", nullptr};
-constexpr char const* const c_profile_geometry_names[] = {"polygons", "nurbs", nullptr};
 constexpr char const* const c_profile_lib_names[] = {"LIB1D", "LIB2D", nullptr};
 constexpr ServerUVRecord c_profile_uv{LegacyLeg::c_profile_uv, LegacyLeg::c_profile_uv_cell};
 
@@ -74,8 +74,7 @@ constexpr auto c_profile_rows = ServerRowsOf(
     RowButton(e_ProfileCtlDefault, "Set Default").Click(&BtnDefaultProfile),
     RowAngle(e_ProfileCtlAngle, "Angle <shift>"),
     RowButton(e_ProfileCtlRot90, "Rotate 90").Click(&BtnRot90Profile).EndsGroup(),
-    RowChoice(e_CtlGeometryType, "Geometry Type", AtOpt(Opt::e_PolygonsNurbs))
-        .Names(c_profile_geometry_names),
+    c_server_prim_row_geometry,
     RowCount(e_ProfileCtlRailDiv, "Rail Divisions", AtLeg(LegacyLeg::c_profile_rail_div)).Range(1),
     RowLength(e_ProfileCtlFreezeErr, "shape freeze error", AtLeg(LegacyLeg::c_profile_freeze_err))
         .When(&ProfileFreezes).Then(&ProfileFreezeTaken),

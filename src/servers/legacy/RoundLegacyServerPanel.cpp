@@ -5,6 +5,7 @@
 #include "cell/Tag.h"
 #include "options/Opt.h"
 #include "options/RoundObjOpt.h"
+#include "servers/frame/PrimServerKit.h"
 
 #include <limits>
 
@@ -13,7 +14,6 @@ st_XPanelFuncs* xpanfFillet = nullptr;
 
 namespace {
 
-constexpr char const* const c_fillet_geometry_names[] = {"polygons", "nurbs", nullptr};
 constexpr char const* const c_fillet_mode_names[] = {"Fillet", "Chamfer", "Blend", nullptr};
 
 // The round options live in the tool's "Data", linked both ways with the options tree's
@@ -45,8 +45,7 @@ void FilletAngleTaken(void* inst);
 
 // clang-format off
 constexpr auto c_fillet_rows = ServerRowsOf(
-    RowChoice(e_CtlGeometryType, "Geometry Type", AtOpt(Opt::e_PolygonsNurbs))
-        .Names(c_fillet_geometry_names),
+    c_server_prim_row_geometry,
     RowCount(e_CtlSidesPerSeg, "Nurbs Divisions", AtLeg(LegacyLeg::c_round_divisions))
         .Range(2, OptLeg::c_nurbs_div_max).When(&FilletPolygons).EndsGroup(),
     RowChoice(e_FilletCtlMode, "Mode", FilletAt(RoundObjOpt::e_Mode)).Names(c_fillet_mode_names),
