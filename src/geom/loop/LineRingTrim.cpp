@@ -597,19 +597,14 @@ bool TrimLineRing(std::vector<RingLine> const& ring, std::vector<RingLine> const
     bgrid.Build(bboxes, std::max(limit, 0.0));
     std::vector<RingLine> const none;
     RingNearTree const btree(dense ? base : none, std::max(limit, 0.0));
-    std::vector<SegBoxGrid::Box> wboxes(wedges.size());
-    for (size_t k = 0; k < wedges.size(); ++k) {
-        RingWedge const& w = wedges[k];
-        wboxes[k] =
-            SegBoxGrid::Box{std::min({w.a.x, w.m.x, w.b.x}), std::min({w.a.y, w.m.y, w.b.y}),
-                            std::max({w.a.x, w.m.x, w.b.x}), std::max({w.a.y, w.m.y, w.b.y})};
-    }
-    SegBoxHash wgrid;
-    wgrid.Build(wboxes, 0.0);
+    // By the cells their triangles meet: the boxes of a spiky outline's long thin miters
+    // cover most of the outline, and a grid of boxes handed every point most of the wedges.
+    RingWedgeIndex wcells;
+    wcells.Build(wedges);
     double const inset = d * 1e-7;
     auto inWedge = [&](RingPnt const& p) {
         bool in = false;
-        wgrid.ForEachAt(p.x, p.y, [&](int k) {
+        wcells.ForEachAt(p, [&](int k) {
             if (!in) in = RingInWedge(wedges[static_cast<size_t>(k)], p, inset);
         });
         return in;
