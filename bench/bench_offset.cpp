@@ -10,7 +10,8 @@
 // against the stored exact figures, the growth exponents over 1e3 .. 1e5 points (goal at most
 // 1.2) and the engine's time over Clipper's at 1e4 points (goal at most 3). The spiky star's
 // mitred ring crosses itself about n^2.3 times inward (11.3 million times at 1e4 points) and
-// n^2.2 times outward (39 619): the inward growth is also given against that number.
+// n^2.2 times outward (39 619): the inward growth is also given against that number. The
+// engine's spiky runs go on to 1e5 points (near a minute each), Clipper's stop at 1e4.
 
 #include "BenchRatio.h"
 #include "CursOffsetCorpus.h"
@@ -117,13 +118,13 @@ void BM_EngineSpikyInward(benchmark::State& state) {
     std::vector<P2> const pts = Spiky(static_cast<int>(state.range(0)), 5);
     for (auto _ : state) benchmark::DoNotOptimize(RunEngine(pts, -0.02).area);
 }
-BENCHMARK(BM_EngineSpikyInward)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineSpikyInward)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_EngineSpikyOutward(benchmark::State& state) {
     std::vector<P2> const pts = Spiky(static_cast<int>(state.range(0)), 5);
     for (auto _ : state) benchmark::DoNotOptimize(RunEngine(pts, 0.02).area);
 }
-BENCHMARK(BM_EngineSpikyOutward)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineSpikyOutward)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The self-crossings of the mitred ring of pts offset by dist: the polygon through the meeting
 // points of consecutive offset lines, which a miter offset resolves into its loops. Every pair
@@ -230,7 +231,9 @@ int main(int argc, char** argv) {
         };
         exponent("BM_EngineStar", " (goal <= 1.2)");
         exponent("BM_EngineZigZag", " (goal <= 1.2)");
-        // The spiky star's runs stop at 1e4 points: Clipper needs minutes beyond.
+        exponent("BM_EngineSpikyOutward", " (goal <= 1.2)");
+        exponent("BM_EngineSpikyInward", " (goal <= 1.2)");
+        // Clipper's spiky runs stop at 1e4 points: it needs minutes beyond.
         auto exponent4 = [&](std::string const& name, char const* goal) {
             double const r = times.RealRatio(name + "/10000", name + "/1000");
             if (r > 0)

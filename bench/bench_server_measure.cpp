@@ -5,10 +5,10 @@
 // unwelded faces) and the whole command with its read; connecting the free ends of n open lines
 // (goal: n log n, under 200 ms for 1e5 ends). Beside the measure, its anchors: a plain loop over
 // the triangles of the same faces, and the host's read with that loop. The Volume tool's click on
-// the torus (goal: within 2 times the measure), and Fix Polygons on it with every 16th quad
-// naming a corner twice: the repair alone beside a plain pass that drops repeated corners (goal:
-// within 10 times it) and the whole command beside the host's read and that pass. The ratios are
-// printed after the timings.
+// the torus (goal: within 2 times the measure; the mark's corners hashed beside it, to compare
+// two builds), and Fix Polygons on it with every 16th quad naming a corner twice: the repair
+// alone beside a plain pass that drops repeated corners (goal: within 10 times it) and the whole
+// command beside the host's read and that pass. The ratios are printed after the timings.
 
 #include "BenchRatio.h"
 #include "BenchServerHost.h"
@@ -33,8 +33,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <numbers>
@@ -310,15 +312,24 @@ void BM_VolumeToolClick1e6(benchmark::State& state) {
     h.Activate(&Activate_w_VolumeTool);
     h.Build();
     double marks = 0, corners = 0;
+    std::uint64_t hash = 14695981039346656037ull;
     for (auto _ : state) {
         // Inside the first quad of the row at the top of the tube.
         h.Click(SimViewKind::Top, {2.9985, 1, 0.0047});
         state.PauseTiming();
         marks = corners = 0;
+        hash = 14695981039346656037ull;
         h.mesh.ForEachPolygon([&](SimPolygon const& p) {
             if (p.info.typeId != VH_TYPE_WDIM) return;
             ++marks;
             corners += double(p.points.size());
+            for (HostPointId q : p.points)
+                if (SimPoint const* pt = h.mesh.FindPoint(q))
+                    for (double x : pt->info.position) {
+                        std::uint64_t bits;
+                        std::memcpy(&bits, &x, sizeof bits);
+                        hash = (hash ^ bits) * 1099511628211ull;
+                    }
         });
         h.Build();
         state.ResumeTiming();
@@ -329,6 +340,8 @@ void BM_VolumeToolClick1e6(benchmark::State& state) {
         state.SkipWithError(why.c_str());
     }
     state.counters["mark_corners"] = corners;
+    // The mark's corners in their order, hashed (the low 32 bits), to compare two builds.
+    state.counters["mark_hash"] = double(hash & 0xffffffffu);
     state.SetItemsProcessed(state.iterations() * 1000000);
 }
 BENCHMARK(BM_VolumeToolClick1e6)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -201,5 +201,7 @@ int main(int argc, char** argv) {
         if (t > 0.0) std::printf("rotate / move of 10 000 quads: %.2f (goal <= 1.2)\n", t);
         double const m = times.RealRatio("BM_XformBuild1e6Points/1", "BM_XformBuild1e6Points/0");
         if (m > 0.0) std::printf("rotate / move of 1e6 points: %.2f (goal <= 1.2)\n", m);
+        double const mc = times.CpuRatio("BM_XformBuild1e6Points/1", "BM_XformBuild1e6Points/0");
+        if (mc > 0.0) std::printf("the same by CPU time: %.2f (goal <= 1.2)\n", mc);
     });
 }

@@ -267,28 +267,43 @@ int RingNearTree::BuildNode(int lo, int hi) {
 RingSideIndex::RingSideIndex(std::vector<RingLine> base) : m_base(std::move(base)) {
     std::vector<SegBoxGrid::Box> boxes(m_base.size());
     m_x0 = std::numeric_limits<double>::infinity();
+    m_y0 = m_x0;
     m_x1 = -m_x0;
+    m_y1 = -m_x0;
     for (size_t k = 0; k < m_base.size(); ++k) {
         boxes[k] = RingLineBox(m_base[k].a, m_base[k].b);
         m_x0 = std::min(m_x0, boxes[k].x0);
+        m_y0 = std::min(m_y0, boxes[k].y0);
         m_x1 = std::max(m_x1, boxes[k].x1);
+        m_y1 = std::max(m_y1, boxes[k].y1);
     }
     m_grid.Build(boxes, 0.0);
 }
 
 bool RingSideIndex::Inside(RingPnt const& p) const {
-    if (!(p.x >= m_x0 && p.x <= m_x1)) return false;
-    // Towards the nearer end of the extent: fewer cells to walk.
-    bool const right = m_x1 - p.x <= p.x - m_x0;
-    SegBoxGrid::Box const ray =
-        right ? SegBoxGrid::Box{p.x, p.y, m_x1, p.y} : SegBoxGrid::Box{m_x0, p.y, p.x, p.y};
+    if (!(p.x >= m_x0 && p.x <= m_x1 && p.y >= m_y0 && p.y <= m_y1)) return false;
+    // Towards the nearest side of the extent: fewer cells to walk.
+    double const reach[4] = {m_x1 - p.x, p.x - m_x0, m_y1 - p.y, p.y - m_y0};
+    int const dir = static_cast<int>(std::min_element(reach, reach + 4) - reach);
+    bool const alongX = dir < 2;
+    bool const ahead = dir % 2 == 0; // towards the greater coordinate
+    SegBoxGrid::Box const ray = dir == 0   ? SegBoxGrid::Box{p.x, p.y, m_x1, p.y}
+                                : dir == 1 ? SegBoxGrid::Box{m_x0, p.y, p.x, p.y}
+                                : dir == 2 ? SegBoxGrid::Box{p.x, p.y, p.x, m_y1}
+                                           : SegBoxGrid::Box{p.x, m_y0, p.x, p.y};
+    // Along y the roles of x and y swap.
+    auto across = [alongX](RingPnt const& q) { return alongX ? q.y : q.x; };
+    auto along = [alongX](RingPnt const& q) { return alongX ? q.x : q.y; };
+    double const pc = across(p);
+    double const pa = along(p);
     bool in = false;
     m_grid.ForEachIn(ray, [&](int k) {
         RingLine const& l = m_base[static_cast<size_t>(k)];
-        // Half-open in y, so that a ray through a corner counts one of its two edges.
-        if ((l.a.y > p.y) == (l.b.y > p.y)) return;
-        double const x = l.a.x + (p.y - l.a.y) * (l.b.x - l.a.x) / (l.b.y - l.a.y);
-        if (right ? x > p.x : x < p.x) in = !in;
+        double const ac = across(l.a), bc = across(l.b);
+        // Half-open across the ray, so that a ray through a corner counts one of its two edges.
+        if ((ac > pc) == (bc > pc)) return;
+        double const x = along(l.a) + (pc - ac) * (along(l.b) - along(l.a)) / (bc - ac);
+        if (ahead ? x > pa : x < pa) in = !in;
     });
     return in;
 }
@@ -324,6 +339,162 @@ int RingSideIndex::OffsetSide(std::vector<RingLine> const& ring, double dist) co
             });
     }
     return inside > outside ? 1 : (outside > inside ? -1 : 0);
+}
+
+bool RingWedgeIndex::Rows(RingPnt const* pts, int n, int& r0, int& r1) const {
+    double lo = pts[0].y;
+    double hi = pts[0].y;
+    for (int i = 1; i < n; ++i) {
+        lo = std::min(lo, pts[i].y);
+        hi = std::max(hi, pts[i].y);
+    }
+    lo -= m_pad;
+    hi += m_pad;
+    if (!(hi >= m_y0 && lo <= m_y1)) return false;
+    r0 = Cell(lo - m_y0, m_ny);
+    r1 = Cell(hi - m_y0, m_ny);
+    return true;
+}
+
+bool RingWedgeIndex::Cols(RingPnt const* pts, int n, int r, int& c0, int& c1) const {
+    // The polygon's x extent within the row's band: its corners inside the band and the
+    // crossings of its sides with the band's edges.
+    double const ylo = m_y0 + r * m_h - m_pad;
+    double const yhi = m_y0 + (r + 1) * m_h + m_pad;
+    double lo = std::numeric_limits<double>::infinity();
+    double hi = -lo;
+    auto take = [&](double x) {
+        lo = std::min(lo, x);
+        hi = std::max(hi, x);
+    };
+    for (int i = 0; i < n; ++i) {
+        RingPnt const& a = pts[i];
+        RingPnt const& b = pts[(i + 1) % n];
+        if (a.y >= ylo && a.y <= yhi) take(a.x);
+        for (double const y : {ylo, yhi})
+            if ((a.y < y) != (b.y < y)) take(a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y));
+    }
+    if (!(lo <= hi)) return false;
+    lo -= m_pad;
+    hi += m_pad;
+    if (!(hi >= m_x0 && lo <= m_x1)) return false;
+    c0 = Cell(lo - m_x0, m_nx);
+    c1 = Cell(hi - m_x0, m_nx);
+    return true;
+}
+
+void RingWedgeIndex::PartIn(RingPnt const& p0, RingPnt const& p1, int r, int c, double& u0,
+                            double& u1) const {
+    // The first and last rows and columns take in whatever Cell clamps into them.
+    double const inf = std::numeric_limits<double>::infinity();
+    double const x0 = c == 0 ? -inf : m_x0 + c * m_h - m_pad;
+    double const x1 = c == m_nx - 1 ? inf : m_x0 + (c + 1) * m_h + m_pad;
+    double const y0 = r == 0 ? -inf : m_y0 + r * m_h - m_pad;
+    double const y1 = r == m_ny - 1 ? inf : m_y0 + (r + 1) * m_h + m_pad;
+    auto clip = [&](double p, double d, double lo, double hi) {
+        if (d == 0) return;
+        double a = (lo - p) / d;
+        double b = (hi - p) / d;
+        if (a > b) std::swap(a, b);
+        // Widened by a rounding of the division, relative to the part of the line it cuts.
+        u0 = std::max(u0, a - 1e-12 * (1 + std::abs(a)));
+        u1 = std::min(u1, b + 1e-12 * (1 + std::abs(b)));
+    };
+    clip(p0.x, p1.x - p0.x, x0, x1);
+    clip(p0.y, p1.y - p0.y, y0, y1);
+    // A cell the walk reached that the line only grazes, by the padding: a point of the line.
+    if (u1 < u0) u1 = u0 = std::clamp(0.5 * (u0 + u1), 0.0, 1.0);
+}
+
+void RingWedgeIndex::Build(std::vector<RingWedge> const& wedges) {
+    m_nx = 0;
+    m_ny = 0;
+    m_cellStart.assign(1, 0);
+    m_items.clear();
+    m_stamp.assign(wedges.size(), 0u);
+    m_visit = 0;
+    double x0 = std::numeric_limits<double>::infinity();
+    double y0 = x0;
+    double x1 = -x0;
+    double y1 = -x0;
+    double scale = 0;
+    // A wedge with a corner not a number or infinite is left out: it holds no point.
+    auto finite = [](RingWedge const& w) {
+        return std::isfinite(w.a.x) && std::isfinite(w.a.y) && std::isfinite(w.m.x) &&
+               std::isfinite(w.m.y) && std::isfinite(w.b.x) && std::isfinite(w.b.y);
+    };
+    for (RingWedge const& w : wedges) {
+        if (!finite(w)) continue;
+        for (RingPnt const& p : {w.a, w.m, w.b}) {
+            x0 = std::min(x0, p.x);
+            y0 = std::min(y0, p.y);
+            x1 = std::max(x1, p.x);
+            y1 = std::max(y1, p.y);
+            scale = std::max({scale, std::abs(p.x), std::abs(p.y)});
+        }
+    }
+    if (!(x0 <= x1 && y0 <= y1)) return;
+    // Far above the rounding of the band crossings, far below any cell.
+    m_pad = 1e-12 * scale;
+    x0 -= 2 * m_pad;
+    y0 -= 2 * m_pad;
+    x1 += 2 * m_pad;
+    y1 += 2 * m_pad;
+    m_x0 = x0;
+    m_y0 = y0;
+    m_x1 = x1;
+    m_y1 = y1;
+    // About four cells per wedge over the extent, and no more cells than that along a thin
+    // extent. Wide wedges overlapping each other (many square corners offset far) would enter
+    // each of those cells many times over: the cells grow until the entries stay within a
+    // bound linear in the wedges. A convex polygon of area A and widths wx, wy meets at most
+    // about A / h^2 + (wx + wy) / h + 1 cells of side h.
+    double const n = static_cast<double>(wedges.size());
+    double const w = std::max(x1 - x0, 1e-300);
+    double const hgt = std::max(y1 - y0, 1e-300);
+    double h =
+        std::max({std::sqrt(w * hgt / (4.0 * n)), std::max(w, hgt) / (4.0 * n + 16), 1e-300});
+    for (;;) {
+        double entries = 0;
+        for (RingWedge const& wd : wedges) {
+            if (!finite(wd)) continue;
+            double const a = 0.5 * std::abs((wd.m.x - wd.a.x) * (wd.b.y - wd.a.y) -
+                                            (wd.m.y - wd.a.y) * (wd.b.x - wd.a.x));
+            double const wx =
+                std::max({wd.a.x, wd.m.x, wd.b.x}) - std::min({wd.a.x, wd.m.x, wd.b.x});
+            double const wy =
+                std::max({wd.a.y, wd.m.y, wd.b.y}) - std::min({wd.a.y, wd.m.y, wd.b.y});
+            entries += a / (h * h) + (wx + wy) / h + 4;
+        }
+        if (entries <= 32.0 * n + 64 && std::ceil(w / h) * std::ceil(hgt / h) <= 8.0 * n + 64)
+            break;
+        h *= 2;
+    }
+    m_h = h;
+    m_nx = std::max(1, static_cast<int>(std::ceil(w / m_h)));
+    m_ny = std::max(1, static_cast<int>(std::ceil(hgt / m_h)));
+    // Two passes over the cells each triangle meets: count, then place.
+    std::vector<int> count(static_cast<size_t>(m_nx) * static_cast<size_t>(m_ny) + 1, 0);
+    auto cover = [&](auto&& visit) {
+        for (size_t k = 0; k < wedges.size(); ++k) {
+            if (!finite(wedges[k])) continue;
+            RingPnt const pts[3] = {wedges[k].a, wedges[k].m, wedges[k].b};
+            int r0 = 0, r1 = 0;
+            if (!Rows(pts, 3, r0, r1)) continue;
+            for (int r = r0; r <= r1; ++r) {
+                int c0 = 0, c1 = 0;
+                if (!Cols(pts, 3, r, c0, c1)) continue;
+                for (int c = c0; c <= c1; ++c) visit(r * m_nx + c, static_cast<int>(k));
+            }
+        }
+    };
+    cover([&](int cell, int) { ++count[static_cast<size_t>(cell) + 1]; });
+    for (size_t c = 1; c < count.size(); ++c) count[c] += count[c - 1];
+    m_cellStart = count;
+    m_items.assign(static_cast<size_t>(count.back()), -1);
+    cover([&](int cell, int k) {
+        m_items[static_cast<size_t>(count[static_cast<size_t>(cell)]++)] = k;
+    });
 }
 
 bool TrimLineRing(std::vector<RingLine> const& ring, std::vector<RingLine> const& base,

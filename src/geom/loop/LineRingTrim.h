@@ -85,6 +85,22 @@ bool RingCutPoint(V const& a0, V const& a1, V const& b0, V const& b1, V& x) {
     return true;
 }
 
+// Whether one of the segments a0-a1 and b0-b1 lies wholly on one side of the other's line,
+// farther than reach from it: then the two lie farther than reach apart. Cheaper than their
+// distance, and true for most pairs of long lines that only share a box.
+inline bool RingLinesApart(RingPnt const& a0, RingPnt const& a1, RingPnt const& b0,
+                           RingPnt const& b1, double reach) {
+    auto beside = [reach](RingPnt const& l0, RingPnt const& l1, RingPnt const& o0,
+                          RingPnt const& o1) {
+        double const dx = l1.x - l0.x, dy = l1.y - l0.y;
+        double const r2 = reach * reach * (dx * dx + dy * dy);
+        double const s0 = dx * (o0.y - l0.y) - dy * (o0.x - l0.x);
+        double const s1 = dx * (o1.y - l0.y) - dy * (o1.x - l0.x);
+        return s0 * s1 > 0 && s0 * s0 > r2 && s1 * s1 > r2;
+    };
+    return beside(a0, a1, b0, b1) || beside(b0, b1, a0, a1);
+}
+
 // The distance of the segments p0-p1 and s0-s1 (0 when they cross).
 double RingSegDist(RingPnt const& p0, RingPnt const& p1, RingPnt const& s0, RingPnt const& s1);
 
@@ -119,6 +135,115 @@ inline SegBoxGrid::Box RingLineBox(RingPnt const& a, RingPnt const& b) {
     return SegBoxGrid::Box{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
                            std::max(a.y, b.y)};
 }
+
+// The miter wedges of a ring, each entered only in the cells of a uniform grid that its
+// triangle meets, and looked up along a line through the cells the line meets. The miters of
+// spiky outlines are long thin triangles in every direction: their boxes, and the boxes of the
+// long ring lines along them, cover cells by the hundred that neither reaches, and a grid of
+// boxes handed every line most of the wedges.
+//
+// Allocation: two arrays per Build, sized by the cells the triangles meet (coarser cells where
+// that would pass about 32 entries per wedge), and one stamp per wedge. Queries allocate nothing;
+// they mark the wedges they visit, so an index serves one thread at a time.
+class RingWedgeIndex {
+public:
+    void Build(std::vector<RingWedge> const& wedges);
+
+    // Calls f(k) once for every wedge k whose triangle may meet the segment p0-p1 (every one
+    // that does, and some near it), until f returns true; whether it did.
+    template <class F>
+    bool ForEachAlongUntil(RingPnt const& p0, RingPnt const& p1, F&& f) const {
+        return ForEachAlongCells(
+                   p0, p1, [](double, double) { return true; },
+                   [&f](int k) { return f(k) ? c_stop : c_goOn; }) == c_stop;
+    }
+
+    // What f tells the walk along a line after each wedge.
+    static constexpr int c_goOn = 0;
+    static constexpr int c_leaveCell = 1; // pass over the rest of this cell's wedges
+    static constexpr int c_stop = 2;
+
+    // The walk of ForEachAlongUntil, cell by cell: enter(u0, u1) is called at each cell the
+    // segment meets with the parameters (within 0 to 1) of the segment's part in the cell,
+    // padded by a rounding's width, and says whether to visit the cell's wedges; f(k) is then
+    // called for each not yet visited. A caller whose answer for the part is settled (the
+    // part lies inside wedges already found) passes over the wedges there: any other part of
+    // the segment they meet lies in another cell. Returns the last answer of f (c_stop when it
+    // stopped the walk).
+    template <class Enter, class F>
+    int ForEachAlongCells(RingPnt const& p0, RingPnt const& p1, Enter&& enter, F&& f) const {
+        if (m_nx <= 0) return c_goOn;
+        if (++m_visit == 0) {
+            std::fill(m_stamp.begin(), m_stamp.end(), 0u);
+            m_visit = 1;
+        }
+        RingPnt const pts[2] = {p0, p1};
+        int r0 = 0, r1 = 0;
+        if (!Rows(pts, 2, r0, r1)) return c_goOn;
+        bool const down = p1.y < p0.y;
+        int last = c_goOn;
+        for (int step = 0; step <= r1 - r0; ++step) {
+            int const r = down ? r1 - step : r0 + step;
+            int c0 = 0, c1 = 0;
+            if (!Cols(pts, 2, r, c0, c1)) continue;
+            for (int c = c0; c <= c1; ++c) {
+                int const cell = r * m_nx + c;
+                if (m_cellStart[cell] == m_cellStart[cell + 1]) continue;
+                double u0 = 0;
+                double u1 = 1;
+                PartIn(p0, p1, r, c, u0, u1);
+                if (!enter(u0, u1)) continue;
+                for (int u = m_cellStart[cell]; u < m_cellStart[cell + 1]; ++u) {
+                    int const k = m_items[u];
+                    if (m_stamp[k] == m_visit) continue;
+                    m_stamp[k] = m_visit;
+                    last = f(k);
+                    if (last == c_stop) return c_stop;
+                    if (last == c_leaveCell) break;
+                }
+            }
+        }
+        return last;
+    }
+
+    // The entries of all cells together.
+    size_t Entries() const { return m_items.size(); }
+
+    // Calls f(k) for every wedge k whose triangle may hold p (every one that does).
+    template <class F>
+    void ForEachAt(RingPnt const& p, F&& f) const {
+        if (m_nx <= 0 || !(p.x >= m_x0 && p.x <= m_x1 && p.y >= m_y0 && p.y <= m_y1)) return;
+        int const cell = Cell(p.y - m_y0, m_ny) * m_nx + Cell(p.x - m_x0, m_nx);
+        for (int u = m_cellStart[cell]; u < m_cellStart[cell + 1]; ++u) f(m_items[u]);
+    }
+
+private:
+    int Cell(double offset, int n) const {
+        double const c = std::floor(offset / m_h);
+        return c < 0 ? 0 : (c >= n - 1 ? n - 1 : static_cast<int>(c));
+    }
+    // The rows the convex polygon pts (a segment for two points) meets; false for none.
+    bool Rows(RingPnt const* pts, int n, int& r0, int& r1) const;
+    // The columns it meets within row r, padded by a rounding's width; false for none.
+    bool Cols(RingPnt const* pts, int n, int r, int& c0, int& c1) const;
+    // Narrows (u0, u1) to the parameters of the segment p0-p1 within the cell of row r and
+    // column c, padded by a rounding's width (the first and last rows and columns reaching on
+    // without end, as Cell takes in whatever lies beyond them).
+    void PartIn(RingPnt const& p0, RingPnt const& p1, int r, int c, double& u0, double& u1) const;
+
+    std::vector<int> m_cellStart;
+    std::vector<int> m_items;
+    mutable std::vector<unsigned> m_stamp;
+    mutable unsigned m_visit = 0;
+    double m_x0 = 0;
+    double m_y0 = 0;
+    double m_x1 = 0;
+    double m_y1 = 0;
+    double m_h = 1;
+    double m_pad = 0;
+    int m_nx = 0;
+    int m_ny = 0;
+};
 
 // The polygon's edges in a tree of runs of consecutive edges, for the judgement whether a
 // stretch comes nearer to the polygon than the distance. A run is bounded by its box and by the
@@ -165,7 +290,8 @@ private:
 // from the polygon is boundary only on the side the offsets go to: inward, the miters of sharp
 // notches run across the polygon and out beyond its far side, where they stay as far from it as
 // any boundary does. The polygon's edges need no order or direction; the point must not lie on
-// one. Cost: a ray along x through the cells of a grid of the edges' boxes, to the nearer end.
+// one. Cost: a ray along x or y through the cells of a grid of the edges' boxes, to the nearest
+// side of their extent: across a long thin band, not along it.
 class RingSideIndex {
 public:
     explicit RingSideIndex(std::vector<RingLine> base);
@@ -182,8 +308,10 @@ public:
 private:
     std::vector<RingLine> m_base;
     SegBoxGrid m_grid; // the edges' boxes, unpadded
-    double m_x0 = 0;   // the edges' extent along x
+    double m_x0 = 0;   // the edges' extent
+    double m_y0 = 0;
     double m_x1 = 0;
+    double m_y1 = 0;
 };
 
 // Judges the stretches of a ring run by run: a run goes from one crossing to the next

@@ -431,6 +431,14 @@ bool InSpans(RingSpans const& spans, double u) {
     return it != spans.begin() && u < std::prev(it)->second;
 }
 
+// Whether the closed span [lo, hi] lies inside one of the spans.
+bool CoveredBySpans(RingSpans const& spans, double lo, double hi) {
+    auto it =
+        std::upper_bound(spans.begin(), spans.end(), lo,
+                         [](double x, std::pair<double, double> const& s) { return x < s.first; });
+    return it != spans.begin() && std::prev(it)->first < lo && hi < std::prev(it)->second;
+}
+
 template <class T>
 void CrossRingLines(NewPntCnt& cnt, SegCutEdg<T>& a, SegCutEdg<T>& b, T tol,
                     RingSpans const* deadA = nullptr, RingSpans const* deadB = nullptr) {
@@ -568,7 +576,7 @@ struct RingRegion {
     SegBoxGrid grid; // the sources' boxes, padded by limit
     std::vector<RingWedge> wedges;
     std::vector<RingWedgeSides> sides; // of each wedge
-    SegBoxGrid wgrid;                  // the wedges' boxes
+    RingWedgeIndex wcells;             // the wedges by the cells they meet
 };
 
 // The sides of the ring's source (RingSideIndex), a curved source by 32 chords: only a piece
@@ -656,13 +664,7 @@ void BuildRingRegion(OLoopData<T>& data, int first, T dist, T tol, RingRegion<T>
         if (std::abs(area) > limit * limit * T(1e-6))
             wedges.push_back(RingWedge{RingOf(a), RingOf(m), RingOf(b)});
     });
-    std::vector<SegBoxGrid::Box> wboxes;
-    wboxes.reserve(wedges.size());
-    for (RingWedge const& w : wedges)
-        wboxes.push_back(
-            SegBoxGrid::Box{std::min({w.a.x, w.m.x, w.b.x}), std::min({w.a.y, w.m.y, w.b.y}),
-                            std::max({w.a.x, w.m.x, w.b.x}), std::max({w.a.y, w.m.y, w.b.y})});
-    out.wgrid.Build(wboxes, 0.0);
+    out.wcells.Build(wedges);
     out.sides.reserve(wedges.size());
     for (RingWedge const& w : wedges) out.sides.push_back(RingSidesOf(w));
     out.inset = std::abs(dist) * rel;
@@ -695,14 +697,28 @@ void DeadSpans(RingRegion<T> const& region, RingPnt const& p0, RingPnt const& p1
         if (RingSpanNearSeg(p0, p1, src.a, src.b, r, u0, u1)) AddSpan(out, u0, u1);
     }
     // Spiky outlines' miter wedges overlap each other many times over: a line found inside
-    // them whole looks no further.
+    // them whole looks no further, and the wedges of a cell where the line's part is found
+    // inside them are passed over.
     auto whole = [&out] { return out.size() == 1 && out[0].first < 0 && out[0].second > 1; };
+    if (whole()) return;
     double const inset = double(region.inset) + margin;
-    if (!whole())
-        region.wgrid.ForEachInUntil(q, [&](int k) {
-            if (RingSpanInSides(p0, p1, region.sides[static_cast<size_t>(k)], inset, u0, u1))
-                AddSpan(out, u0, u1);
-            return whole();
+    double partLo = 0;
+    double partHi = 1;
+    RingWedgeIndex const& cells = region.wcells;
+    cells.ForEachAlongCells(
+        p0, p1,
+        [&](double lo, double hi) {
+            partLo = lo;
+            partHi = hi;
+            return !CoveredBySpans(out, lo, hi);
+        },
+        [&](int k) {
+            if (!RingSpanInSides(p0, p1, region.sides[static_cast<size_t>(k)], inset, u0, u1))
+                return RingWedgeIndex::c_goOn;
+            AddSpan(out, u0, u1);
+            if (whole()) return RingWedgeIndex::c_stop;
+            return CoveredBySpans(out, partLo, partHi) ? RingWedgeIndex::c_leaveCell
+                                                       : RingWedgeIndex::c_goOn;
         });
 }
 
@@ -721,11 +737,11 @@ void TrimRingByDistance(OLoopData<T>& data, int first, T dist, T tol) {
     std::vector<int> const& sources = region.sources;
     SegBoxGrid const& grid = region.grid;
     std::vector<RingWedge> const& wedges = region.wedges;
-    SegBoxGrid const& wgrid = region.wgrid;
+    RingWedgeIndex const& wcells = region.wcells;
     // Strictly inside a wedge, farther than inset from each of its sides.
     auto inWedge = [&](Vec3<T> const& p) {
         bool in = false;
-        wgrid.ForEachAt(double(p.x), double(p.y), [&](int k) {
+        wcells.ForEachAt(RingOf(p), [&](int k) {
             if (!in) in = RingInWedge(wedges[static_cast<size_t>(k)], RingOf(p), double(inset));
         });
         return in;
@@ -736,15 +752,12 @@ void TrimRingByDistance(OLoopData<T>& data, int first, T dist, T tol) {
         RingPnt b;
         RingEnds(piece, a, b);
         double const margin = std::abs(double(dist)) * 1e-6;
-        bool in = false;
         double u0 = 0;
         double u1 = 0;
-        wgrid.ForEachIn(RingLineBox(a, b), [&](int k) {
-            if (!in)
-                in = RingSpanInWedge(a, b, wedges[static_cast<size_t>(k)], double(inset) + margin,
-                                     u0, u1);
+        return wcells.ForEachAlongUntil(a, b, [&](int k) {
+            return RingSpanInSides(a, b, region.sides[static_cast<size_t>(k)],
+                                   double(inset) + margin, u0, u1);
         });
-        return in;
     };
 
     int offsetSide = 0;
@@ -1077,21 +1090,65 @@ void OffsetLoop<T>::IntersectOSeg(NewPntCnt& cnt, OLoopData<T>& data, T tol) {
     }
     SegBoxGrid grid;
     grid.Build(boxes, static_cast<double>(tol) * 2);
-    std::vector<std::pair<int, int>> pairs;
+    // The pairs in the order of the loop, each once: the boxes come edge by edge, so a pair
+    // of boxes names its edges in ascending order; sorted by the first edge by counting, by
+    // the second within each.
+    std::vector<std::pair<int, int>> found;
+    std::vector<int> firstCount(static_cast<size_t>(nEdges) + 1, 0);
     grid.ForEachPair([&](int i, int j) {
-        if (boxEdge[i] != boxEdge[j]) pairs.emplace_back(boxEdge[i], boxEdge[j]);
+        if (boxEdge[i] == boxEdge[j]) return;
+        found.emplace_back(boxEdge[i], boxEdge[j]);
+        ++firstCount[static_cast<size_t>(boxEdge[i]) + 1];
     });
-    std::sort(pairs.begin(), pairs.end());
-    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+    for (size_t k = 1; k < firstCount.size(); ++k) firstCount[k] += firstCount[k - 1];
+    std::vector<int> second(found.size());
+    {
+        std::vector<int> at(firstCount.begin(), firstCount.end() - 1);
+        for (auto const& [i, j] : found)
+            second[static_cast<size_t>(at[static_cast<size_t>(i)]++)] = j;
+        found = {};
+    }
+    // Two straight lines whose pieces lie farther apart than the crossing test's reach (twice
+    // the tolerance, and its rounding where nearly parallel lines cross) cannot cut each other:
+    // the box pairs of long lines running in many directions are mostly such pairs.
+    std::vector<RingSource> lineEnds(static_cast<size_t>(nEdges));
+    std::vector<char> isLine(static_cast<size_t>(nEdges), 0);
+    double reach = 0;
+    if (!byDistance) {
+        double scale = 0;
+        for (int k = 0; k < nEdges; ++k) {
+            BaseSegment<T> const& s = *edges[firstEdge + k]->seg;
+            if (s.Count() != 2) continue;
+            RingEnds(s, lineEnds[static_cast<size_t>(k)].a, lineEnds[static_cast<size_t>(k)].b);
+            RingSource const& l = lineEnds[static_cast<size_t>(k)];
+            isLine[static_cast<size_t>(k)] = 1;
+            scale = std::max(
+                {scale, std::abs(l.a.x), std::abs(l.a.y), std::abs(l.b.x), std::abs(l.b.y)});
+        }
+        reach = 4 * double(tol) + 1e5 * double(std::numeric_limits<T>::epsilon()) * scale;
+    }
     int const a = cnt.m_next;
-    for (auto const& [i, j] : pairs) {
-        SegCutEdg<T>& A = *edges[firstEdge + i];
-        SegCutEdg<T>& B = *edges[firstEdge + j];
-        if (byDistance && IsStraight(*A.seg) && IsStraight(*B.seg))
-            CrossRingLines(cnt, A, B, tol, prune ? &dead[static_cast<size_t>(i)] : nullptr,
-                           prune ? &dead[static_cast<size_t>(j)] : nullptr);
-        else
+    for (int i = 0; i < nEdges; ++i) {
+        auto const from = second.begin() + firstCount[static_cast<size_t>(i)];
+        auto const to = second.begin() + firstCount[static_cast<size_t>(i) + 1];
+        std::sort(from, to);
+        for (auto it = from; it != to; ++it) {
+            int const j = *it;
+            if (it != from && *std::prev(it) == j) continue;
+            SegCutEdg<T>& A = *edges[firstEdge + i];
+            SegCutEdg<T>& B = *edges[firstEdge + j];
+            if (byDistance && IsStraight(*A.seg) && IsStraight(*B.seg)) {
+                CrossRingLines(cnt, A, B, tol, prune ? &dead[static_cast<size_t>(i)] : nullptr,
+                               prune ? &dead[static_cast<size_t>(j)] : nullptr);
+                continue;
+            }
+            if (isLine[static_cast<size_t>(i)] && isLine[static_cast<size_t>(j)]) {
+                RingSource const& la = lineEnds[static_cast<size_t>(i)];
+                RingSource const& lb = lineEnds[static_cast<size_t>(j)];
+                if (RingLinesApart(la.a, la.b, lb.a, lb.b, reach)) continue;
+            }
             SegCutEdg<T>::IntersectSeg(cnt, A, B, true, e_PAxisPosZ, tol, tol);
+        }
     }
     int const b = cnt.m_next;
     // The ring's trimming judges pieces by their distance, not by the sides of the cuts.

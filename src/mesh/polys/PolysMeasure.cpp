@@ -451,29 +451,126 @@ void Polys::CalculateConnectedSurf(DynamicArray<SIEP>& out, int surf) const {
 
 namespace {
 
-// Breadth-first over shared points from the polygons already in out (from position from on),
-// appending every unvisited polygon reached and marking it.
-void WalkShared(Polys const& s, DynamicArray<int>& out, DynamicArray<bool>& seen) {
-    int const np = s.m_pols.Length();
-    // Each corner's uses in their order, a polygon entered at its first: the order of the
-    // polygons that use the point, each once.
-    for (int q = 0; q < out.Length(); ++q) {
-        Pol const* p = PolAt(s, out[q]);
-        if (p == nullptr) continue;
-        for (int k = 0; k < p->Length(); ++k) {
-            int const at = p->m_polPnt[k];
-            Container<DynamicArray<PPI>> const& all = s.m_polTopo.m_pntPolI;
-            DynamicArray<PPI> const* uses = at >= 0 && at < all.Length() ? all[at] : nullptr;
-            if (uses == nullptr) continue;
-            for (int u = 0; u < uses->Length(); ++u) {
-                int const o = (*uses)[u].m_pol;
-                if (o < 0 || o >= np || seen[o]) continue;
-                seen[o] = true;
-                out.Add(o, np);
+// A breadth-first walk over shared points: from the polygons in a list, every polygon that
+// shares a point with one of them is appended, in the order the walk reaches it. The polygons
+// it has reached are marked in seen, the points whose uses it has walked in walked: walking a
+// point's uses marks every polygon that uses it, so a later corner on the same point adds nothing
+// and is passed. Over a large object every polygon's record, its corners and each corner's uses are
+// reached through a pointer of their own, each a wait on memory in the walk's order: once the walk
+// has reached a 32nd of the set, the corners and the uses are copied, in the order they are stored,
+// into two flat lists that the rest of the walk reads instead. Both give the same order.
+class SharedWalk {
+public:
+    explicit SharedWalk(Polys const& s)
+        : m_s(s), m_np(s.m_pols.Length()), m_npts(s.m_polTopo.m_pntPolI.Length()),
+          m_seen(std::size_t(std::max(m_np, 0)), 0), m_walked(std::size_t(std::max(m_npts, 0)), 0) {
+    }
+
+    bool Seen(int i) const { return m_seen[std::size_t(i)]; }
+    // Polygon i reached (a start of the walk).
+    void Mark(int i) {
+        m_seen[std::size_t(i)] = true;
+        ++m_reached;
+    }
+    // Polygon i left out of the walk: taken as reached, not counted as walked.
+    void Exclude(int i) { m_seen[std::size_t(i)] = true; }
+
+    // From the polygons already in out, appends every polygon reached that was not yet, each
+    // marked; each corner's uses in their order, a polygon entered at its first.
+    void Walk(DynamicArray<int>& out) {
+        for (int q = 0; q < out.Length(); ++q) {
+            int const i = out[q];
+            if (i < 0 || i >= m_np) continue;
+            if (m_flatCornerFrom.empty() && m_np >= c_flatLeast && m_reached > m_np / 32) Flatten();
+            if (!m_flatCornerFrom.empty()) {
+                Ahead(out, q);
+                for (int k = m_flatCornerFrom[std::size_t(i)];
+                     k < m_flatCornerFrom[std::size_t(i) + 1]; ++k)
+                    WalkPoint(out, m_flatCorners[std::size_t(k)]);
+                continue;
+            }
+            Pol const* p = m_s.m_pols[i];
+            if (p == nullptr) continue;
+            for (int k = 0; k < p->Length(); ++k) WalkPoint(out, p->m_polPnt[k]);
+        }
+    }
+
+private:
+    // Below this many polygons the walk keeps to the set's own records.
+    static constexpr int c_flatLeast = 4096;
+
+    // Fetches what the walk of the polygons a few places ahead in out reads: their corners, and
+    // the uses of those corners not walked yet.
+    void Ahead(DynamicArray<int> const& out, int q) const {
+        constexpr int c_step = 8;
+        int const n = out.Length();
+        if (q + 2 * c_step < n) {
+            int const a = out[q + 2 * c_step];
+            if (a >= 0 && a < m_np) __builtin_prefetch(&m_flatCornerFrom[std::size_t(a)]);
+        }
+        if (q + c_step < n) {
+            int const a = out[q + c_step];
+            if (a >= 0 && a < m_np)
+                __builtin_prefetch(m_flatCorners.data() + m_flatCornerFrom[std::size_t(a)]);
+        }
+        if (q + c_step / 2 < n) {
+            int const a = out[q + c_step / 2];
+            if (a < 0 || a >= m_np) return;
+            for (int k = m_flatCornerFrom[std::size_t(a)]; k < m_flatCornerFrom[std::size_t(a) + 1];
+                 ++k) {
+                int const at = m_flatCorners[std::size_t(k)];
+                if (at >= 0 && at < m_npts && !m_walked[std::size_t(at)])
+                    __builtin_prefetch(&m_flatUseFrom[std::size_t(at)]);
             }
         }
     }
-}
+
+    void WalkPoint(DynamicArray<int>& out, int at) {
+        if (at < 0 || at >= m_npts || m_walked[std::size_t(at)]) return;
+        m_walked[std::size_t(at)] = true;
+        if (!m_flatUseFrom.empty()) {
+            for (int u = m_flatUseFrom[std::size_t(at)]; u < m_flatUseFrom[std::size_t(at) + 1];
+                 ++u)
+                Reach(out, m_flatUses[std::size_t(u)]);
+            return;
+        }
+        DynamicArray<PPI> const* uses = m_s.m_polTopo.m_pntPolI[at];
+        if (uses == nullptr) return;
+        for (int u = 0; u < uses->Length(); ++u) Reach(out, (*uses)[u].m_pol);
+    }
+    void Reach(DynamicArray<int>& out, int o) {
+        if (o < 0 || o >= m_np || m_seen[std::size_t(o)]) return;
+        Mark(o);
+        out.Add(o, m_np);
+    }
+    void Flatten() {
+        m_flatCornerFrom.assign(std::size_t(m_np) + 1, 0);
+        m_flatCorners.reserve(4 * std::size_t(m_np));
+        for (int i = 0; i < m_np; ++i) {
+            if (Pol const* p = m_s.m_pols[i])
+                m_flatCorners.insert(m_flatCorners.end(), p->m_polPnt.m_buffer,
+                                     p->m_polPnt.m_buffer + p->Length());
+            m_flatCornerFrom[std::size_t(i) + 1] = int(m_flatCorners.size());
+        }
+        Container<DynamicArray<PPI>> const& all = m_s.m_polTopo.m_pntPolI;
+        m_flatUseFrom.assign(std::size_t(m_npts) + 1, 0);
+        m_flatUses.reserve(m_flatCorners.size());
+        for (int a = 0; a < m_npts; ++a) {
+            if (DynamicArray<PPI> const* uses = all[a])
+                for (int u = 0; u < uses->Length(); ++u) m_flatUses.push_back((*uses)[u].m_pol);
+            m_flatUseFrom[std::size_t(a) + 1] = int(m_flatUses.size());
+        }
+    }
+
+    Polys const& m_s;
+    int m_np;   // polygons
+    int m_npts; // stored points with uses
+    std::vector<char> m_seen;
+    std::vector<char> m_walked;
+    int m_reached = 0;
+    std::vector<int> m_flatCornerFrom, m_flatCorners; // per polygon its corners, from [i]
+    std::vector<int> m_flatUseFrom, m_flatUses;       // per point its uses' polygons, from [a]
+};
 
 } // namespace
 
@@ -481,32 +578,34 @@ void Polys::CalculateConnected_slow(DynamicArray<int>& out, DynamicArray<int>* r
                                     int start) const {
     int const np = m_pols.Length();
     if (start < 0 || start >= np) return;
-    DynamicArray<bool> seen(np);
-    for (int i = 0; i < np; ++i) seen[i] = false;
+    SharedWalk walk(*this);
     out.Reset();
     out.Add(start, np);
-    seen[start] = true;
-    WalkShared(*this, out, seen);
+    walk.Mark(start);
+    walk.Walk(out);
     if (rest != nullptr)
         for (int i = 0; i < np; ++i)
-            if (!seen[i]) rest->Add(i, np);
+            if (!walk.Seen(i)) rest->Add(i, np);
 }
 
 void Polys::CalculateConnectedGroups(Container<DynamicArray<int>>& groups,
                                      DynamicArray<int> const& pols) const {
     int const np = m_pols.Length();
     if (pols.Length() == 0 || np == 0) return;
-    DynamicArray<bool> seen(np);
-    for (int i = 0; i < np; ++i) seen[i] = true;
+    // Only the listed polygons are walked: the others count as reached already.
+    SharedWalk walk(*this);
+    std::vector<bool> listed(std::size_t(np), false);
     for (int l = 0; l < pols.Length(); ++l)
-        if (pols[l] >= 0 && pols[l] < np) seen[pols[l]] = false;
+        if (pols[l] >= 0 && pols[l] < np) listed[std::size_t(pols[l])] = true;
+    for (int i = 0; i < np; ++i)
+        if (!listed[std::size_t(i)]) walk.Exclude(i);
     for (int l = 0; l < pols.Length(); ++l) {
         int const i = pols[l];
-        if (i < 0 || i >= np || seen[i]) continue;
+        if (i < 0 || i >= np || walk.Seen(i)) continue;
         DynamicArray<int>& g = groups.AddEmptyM(4);
         g.Add(i, 4);
-        seen[i] = true;
-        WalkShared(*this, g, seen);
+        walk.Mark(i);
+        walk.Walk(g);
     }
 }
 

@@ -152,16 +152,29 @@ void AreaMark(LwElements& primary, CSnap& work, st_MeshEditOp* op, AreaKind cons
         ServerErrorMessage("NOT valid volume object!");
         return;
     }
+    // The host point of each corner; a triangle with a corner the host does not hold is left
+    // out. A mark over a large part of the points takes them from a table made in the order
+    // they are stored: read in the triangles' order, each point's record would be a wait on
+    // memory.
+    Points<double> const& pts = from.m_pnts;
+    auto hostOf = [&](int c) -> HostPointId {
+        int const at = pts.m_pnts[c].m_tag;
+        return at >= 0 && at < primary.m_pntIds.Length() ? primary.m_pntIds[at] : nullptr;
+    };
+    std::vector<HostPointId> table;
+    if (corners.size() >= std::size_t(pts.Length()) / 4) {
+        table.resize(std::size_t(pts.Length()));
+        for (int c = 0; c < pts.Length(); ++c) table[std::size_t(c)] = hostOf(c);
+    }
     std::vector<HostPointId> ids;
     ids.reserve(corners.size());
-    Points<double> const& pts = from.m_pnts;
     for (std::size_t t = 0; t + 2 < corners.size(); t += 3) {
         HostPointId corner[3] = {};
         bool known = true;
         for (int c = 0; c < 3 && known; ++c) {
-            int const at = pts.m_pnts[corners[t + std::size_t(c)]].m_tag;
-            known = at >= 0 && at < primary.m_pntIds.Length() && primary.m_pntIds[at] != nullptr;
-            if (known) corner[c] = primary.m_pntIds[at];
+            int const at = corners[t + std::size_t(c)];
+            corner[c] = table.empty() ? hostOf(at) : table[std::size_t(at)];
+            known = corner[c] != nullptr;
         }
         if (known) ids.insert(ids.end(), corner, corner + 3);
     }
@@ -195,61 +208,90 @@ bool AreaTriangles(Polys const& from, DynamicArray<int> const& list, std::vector
                    bool closedTest) {
     out.clear();
     int const np = from.m_pnts.Length();
-    // The faces as they are measured, in the order of the list, each split where it is split:
-    // their corners one after another (face f from start[f]), and which of them stay whole.
+    int const npol = from.m_pols.Length();
+    int const n = list.Length();
+    // The list's entries taken in the order the polygons are stored (a counting sort by index):
+    // the list of an object comes in the order of a walk over it, and reading the polygons,
+    // their corners and their points in that order waits on memory for every one of them.
+    // Neither the closed test nor the triangles depend on the order the faces are split in;
+    // the triangles are given in the list's order below.
+    std::vector<int> bucket(std::size_t(npol) + 1, 0); // polygon i's entries from bucket[i]
+    std::vector<int> order;                            // the entries' list positions
+    for (int k = 0; k < n; ++k)
+        if (list[k] >= 0 && list[k] < npol) ++bucket[std::size_t(list[k]) + 1];
+    for (int i = 0; i < npol; ++i) bucket[std::size_t(i) + 1] += bucket[std::size_t(i)];
+    order.resize(std::size_t(bucket[std::size_t(npol)]));
+    {
+        std::vector<int> at(bucket.begin(), bucket.end() - 1);
+        for (int k = 0; k < n; ++k)
+            if (list[k] >= 0 && list[k] < npol) order[std::size_t(at[std::size_t(list[k])]++)] = k;
+    }
+    // The faces as they are measured, in that order, each split where it is split: their
+    // corners one after another (face f from start[f]). Per list position, where its faces'
+    // corners begin and end (none for a polygon not measured) and whether it stays whole.
     std::vector<int> corners;
     std::vector<int> start{0};
-    std::vector<bool> whole;
-    corners.reserve(6 * std::size_t(list.Length()));
-    start.reserve(2 * std::size_t(list.Length()) + 1);
-    whole.reserve(2 * std::size_t(list.Length()));
+    corners.reserve(6 * order.size());
+    start.reserve(2 * order.size() + 1);
+    struct Span {
+        int begin = -1, end = -1;
+        bool whole = false;
+    };
+    std::vector<Span> spans(static_cast<std::size_t>(n));
     DynamicArray<Vec3<int>> pieces;
-    for (int k = 0; k < list.Length(); ++k) {
-        int const i = list[k];
-        Pol const* p = i >= 0 && i < from.m_pols.Length() ? from.m_pols[i] : nullptr;
+    for (int i = 0; i < npol; ++i) {
+        if (bucket[std::size_t(i)] == bucket[std::size_t(i) + 1]) continue;
+        Pol const* p = from.m_pols[i];
         if (p == nullptr) continue;
         DynamicArray<int> const& c = p->m_polPnt;
-        int const n = c.Length();
+        int const m = c.Length();
         // A polygon naming a point the set does not hold is not measured.
-        bool usable = n >= 2;
-        for (int j = 0; j < n && usable; ++j) usable = c[j] >= 0 && c[j] < np;
+        bool usable = m >= 2;
+        for (int j = 0; j < m && usable; ++j) usable = c[j] >= 0 && c[j] < np;
         if (!usable) continue;
         pieces.Reset();
-        if (n > 3 && from.TriplePolygonPieces(i, pieces)) {
-            for (int t = 0; t < pieces.Length(); ++t) {
-                corners.insert(corners.end(), {pieces[t].x, pieces[t].y, pieces[t].z});
+        bool const split = m > 3 && from.TriplePolygonPieces(i, pieces);
+        // The same faces for every entry of the polygon, each entry's own.
+        for (int e = bucket[std::size_t(i)]; e < bucket[std::size_t(i) + 1]; ++e) {
+            Span& span = spans[std::size_t(order[std::size_t(e)])];
+            span.begin = int(corners.size());
+            span.whole = !split;
+            if (split) {
+                for (int t = 0; t < pieces.Length(); ++t) {
+                    corners.insert(corners.end(), {pieces[t].x, pieces[t].y, pieces[t].z});
+                    start.push_back(int(corners.size()));
+                }
+            } else {
+                corners.insert(corners.end(), c.m_buffer, c.m_buffer + m);
                 start.push_back(int(corners.size()));
-                whole.push_back(false);
             }
-            continue;
+            span.end = int(corners.size());
         }
-        corners.insert(corners.end(), c.m_buffer, c.m_buffer + n);
-        start.push_back(int(corners.size()));
-        whole.push_back(true);
     }
-    int const count = int(whole.size());
+    int const count = int(start.size()) - 1;
     // Closed when every edge has a second face, a face's edges as the polygon set counts them:
     // those it walks an odd number of times, and a two-point polygon's one edge.
     bool const closed =
         !closedTest ||
         MeasureClosedFaces(count, np, c_measureSeamLimit, [&](int f, bool, auto&& edge) {
             int const* c = corners.data() + start[std::size_t(f)];
-            int const n = start[std::size_t(f) + 1] - start[std::size_t(f)];
-            if (n == 2) {
+            int const m = start[std::size_t(f) + 1] - start[std::size_t(f)];
+            if (m == 2) {
                 if (c[0] != c[1]) edge(c[0], c[1]);
-            } else if (n > 2) {
-                MeasureEachEdge(c, n, edge);
+            } else if (m > 2) {
+                MeasureEachEdge(c, m, edge);
             }
         });
     if (!closed) return false;
-    // The triangles left whole first, then the pieces, as the polygon set orders a split.
+    // In the list's order, the triangles left whole first, then the pieces (all triangles), as
+    // the polygon set orders a split.
     out.reserve(3 * std::size_t(count));
     for (int pass = 0; pass < 2; ++pass)
-        for (int f = 0; f < count; ++f) {
-            int const b = start[std::size_t(f)];
-            if (whole[std::size_t(f)] != (pass == 0) || start[std::size_t(f) + 1] - b != 3)
+        for (Span const& span : spans) {
+            if (span.begin < 0 || span.whole != (pass == 0) ||
+                (pass == 0 && span.end - span.begin != 3))
                 continue;
-            out.insert(out.end(), corners.begin() + b, corners.begin() + b + 3);
+            out.insert(out.end(), corners.begin() + span.begin, corners.begin() + span.end);
         }
     return true;
 }

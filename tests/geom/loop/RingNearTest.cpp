@@ -331,4 +331,233 @@ TEST(RingNear, SideIndexAgreesWithEveryEdgesParity) {
     EXPECT_EQ(none.OffsetSide({RingLine{RingPnt{0, 0}, RingPnt{1, 0}, -1}}, 0.1), 0);
 }
 
+// Checks the wedges by the cells they meet against testing every wedge, along random lines
+// in the square [-3, 3]^2 (long and short, and points): every wedge whose triangle the line
+// enters is handed over, each once, and at each line's start every wedge that holds it. The
+// count of wedges entered.
+int RingWedgeIndexAgreesAlongLines(std::vector<RingWedge> const& wedges, std::mt19937& rng,
+                                   int trials) {
+    std::uniform_real_distribution<double> coord(-3, 3);
+    std::uniform_real_distribution<double> angle(0, 6.283185307179586);
+    std::uniform_real_distribution<double> len(0.01, 6);
+    RingWedgeIndex index;
+    index.Build(wedges);
+    int entered = 0;
+    for (int trial = 0; trial < trials; ++trial) {
+        RingPnt const p0{coord(rng), coord(rng)};
+        double const t = angle(rng);
+        double const l = trial % 3 == 0 ? 0.0 : len(rng) * (trial % 3 == 1 ? 0.05 : 1.0);
+        RingPnt const p1{p0.x + l * std::cos(t), p0.y + l * std::sin(t)};
+        std::vector<int> seen(wedges.size(), 0);
+        index.ForEachAlongUntil(p0, p1, [&](int k) {
+            ++seen[static_cast<size_t>(k)];
+            return false;
+        });
+        for (size_t k = 0; k < wedges.size(); ++k) {
+            EXPECT_LE(seen[k], 1);
+            double u0 = 0;
+            double u1 = 0;
+            if (RingSpanInWedge(p0, p1, wedges[k], 0.0, u0, u1)) {
+                ++entered;
+                EXPECT_EQ(seen[k], 1) << "wedge " << k << " trial " << trial;
+            }
+            if (RingInWedge(wedges[k], p0, 0.0)) {
+                bool found = false;
+                index.ForEachAt(p0, [&](int j) { found = found || j == static_cast<int>(k); });
+                EXPECT_TRUE(found) << "wedge " << k << " at trial " << trial;
+            }
+        }
+        // Stopped at the first wedge handed over.
+        int calls = 0;
+        bool const stopped = index.ForEachAlongUntil(p0, p1, [&](int) { return ++calls > 0; });
+        EXPECT_EQ(stopped, calls == 1);
+        EXPECT_LE(calls, 1);
+    }
+    return entered;
+}
+
+// The parts of lines inside wedges, walked cell by cell and passing over the cells where the
+// line's part is found inside wedges already, against the union of every wedge's span: the
+// same parts of the line from 0 to 1, however many wedges were passed over.
+void RingWedgeWalkFindsEveryPart(std::vector<RingWedge> const& wedges, std::mt19937& rng,
+                                 int trials) {
+    std::uniform_real_distribution<double> coord(-3, 3);
+    RingWedgeIndex index;
+    index.Build(wedges);
+    // Open spans, merged, clipped to [0, 1] at the end.
+    using Spans = std::vector<std::pair<double, double>>;
+    auto add = [](Spans& spans, double lo, double hi) {
+        spans.emplace_back(lo, hi);
+        std::sort(spans.begin(), spans.end());
+        Spans merged;
+        for (auto const& s : spans) {
+            if (!merged.empty() && s.first < merged.back().second)
+                merged.back().second = std::max(merged.back().second, s.second);
+            else
+                merged.push_back(s);
+        }
+        spans = merged;
+    };
+    auto covered = [](Spans const& spans, double lo, double hi) {
+        for (auto const& s : spans)
+            if (s.first < lo && hi < s.second) return true;
+        return false;
+    };
+    auto clipped = [](Spans const& spans) {
+        Spans out;
+        for (auto const& s : spans)
+            if (s.second > 0 && s.first < 1)
+                out.emplace_back(std::max(s.first, 0.0), std::min(s.second, 1.0));
+        return out;
+    };
+    int passed = 0;
+    for (int trial = 0; trial < trials; ++trial) {
+        RingPnt const p0{coord(rng), coord(rng)};
+        RingPnt const p1{coord(rng), coord(rng)};
+        Spans all;
+        for (RingWedge const& w : wedges) {
+            double u0 = 0;
+            double u1 = 0;
+            if (RingSpanInWedge(p0, p1, w, 0.0, u0, u1)) add(all, u0, u1);
+        }
+        Spans walked;
+        double lo = 0;
+        double hi = 1;
+        int visits = 0;
+        index.ForEachAlongCells(
+            p0, p1,
+            [&](double a, double b) {
+                lo = a;
+                hi = b;
+                EXPECT_LE(0.0, a);
+                EXPECT_LE(a, b);
+                EXPECT_LE(b, 1.0);
+                return !covered(walked, a, b);
+            },
+            [&](int k) {
+                ++visits;
+                double u0 = 0;
+                double u1 = 0;
+                if (!RingSpanInWedge(p0, p1, wedges[static_cast<size_t>(k)], 0.0, u0, u1))
+                    return RingWedgeIndex::c_goOn;
+                add(walked, u0, u1);
+                return covered(walked, lo, hi) ? RingWedgeIndex::c_leaveCell
+                                               : RingWedgeIndex::c_goOn;
+            });
+        Spans const want = clipped(all);
+        Spans const got = clipped(walked);
+        ASSERT_EQ(got.size(), want.size()) << "trial " << trial;
+        for (size_t k = 0; k < want.size(); ++k) {
+            EXPECT_EQ(got[k].first, want[k].first) << "trial " << trial;
+            EXPECT_EQ(got[k].second, want[k].second) << "trial " << trial;
+        }
+        int entered = 0;
+        index.ForEachAlongUntil(p0, p1, [&](int) { return ++entered < 0; });
+        passed += entered - visits;
+    }
+    // The walk passed over wedges where they overlap.
+    EXPECT_GT(passed, 0);
+}
+
+// Long thin wedges in all directions, as the miters of a spiky outline are, with one not a
+// number among them.
+TEST(RingNear, WedgeCellsHandOverEveryWedgeALineEnters) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> coord(-3, 3);
+    std::uniform_real_distribution<double> angle(0, 6.283185307179586);
+    std::uniform_real_distribution<double> len(0.01, 6);
+    std::vector<RingWedge> wedges;
+    for (int k = 0; k < 300; ++k) {
+        RingPnt const a{coord(rng), coord(rng)};
+        double const t = angle(rng);
+        double const l = len(rng);
+        double const w = 0.001 + 0.05 * std::abs(coord(rng)) / 3;
+        RingPnt const m{a.x + l * std::cos(t), a.y + l * std::sin(t)};
+        RingPnt const b{a.x - w * std::sin(t), a.y + w * std::cos(t)};
+        wedges.push_back(k % 2 == 0 ? RingWedge{a, m, b} : RingWedge{b, m, a});
+    }
+    wedges.push_back(RingWedge{RingPnt{std::nan(""), 0}, RingPnt{1, 1}, RingPnt{0, 1}});
+    EXPECT_GT(RingWedgeIndexAgreesAlongLines(wedges, rng, 600), 500);
+    RingWedgeWalkFindsEveryPart(wedges, rng, 300);
+    RingWedgeIndex none;
+    none.Build({});
+    EXPECT_EQ(none.Entries(), 0u);
+    EXPECT_FALSE(none.ForEachAlongUntil(RingPnt{0, 0}, RingPnt{1, 1}, [](int) { return true; }));
+    none.ForEachAt(RingPnt{0, 0}, [](int) { ADD_FAILURE() << "no wedge entered"; });
+}
+
+// The square corners of a fine staircase offset far: thousands of wide wedges, each over
+// about half of the common extent. Entered in every cell each meets among four per wedge, they
+// would take millions of entries; the cells grow instead, and every look-up still finds all.
+TEST(RingNear, WedgeCellsStayLinearWhereWideWedgesOverlap) {
+    std::mt19937 rng(5);
+    std::vector<RingWedge> wedges;
+    int const n = 3000;
+    for (int k = 0; k < n; ++k) {
+        double const s = 1e-3 * k;
+        RingPnt const c{-2 + s, 2 - s};
+        wedges.push_back(
+            RingWedge{RingPnt{c.x, c.y + 3}, RingPnt{c.x + 3, c.y + 3}, RingPnt{c.x + 3, c.y}});
+    }
+    EXPECT_GT(RingWedgeIndexAgreesAlongLines(wedges, rng, 60), 1000);
+    RingWedgeWalkFindsEveryPart(wedges, rng, 60);
+    RingWedgeIndex index;
+    index.Build(wedges);
+    EXPECT_GE(index.Entries(), static_cast<size_t>(n));
+    EXPECT_LE(index.Entries(), static_cast<size_t>(40 * n + 64));
+}
+
+// The quick test that two lines lie apart against their distance: never apart when they come
+// within the reach (crossing, touching at an end, parallel and near, or one ending a rounding
+// beyond the reach), and apart for most of the random pairs that keep well away.
+TEST(RingNear, LinesApartOnlyWhenFartherThanTheReach) {
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<double> coord(-1, 1);
+    std::uniform_real_distribution<double> unit(0, 1);
+    double const reach = 1e-6;
+    int far = 0;
+    int farApart = 0;
+    for (int trial = 0; trial < 20000; ++trial) {
+        RingPnt const a0{coord(rng), coord(rng)};
+        RingPnt const a1{coord(rng), coord(rng)};
+        RingPnt b0{coord(rng), coord(rng)};
+        RingPnt b1{coord(rng), coord(rng)};
+        double const dx = a1.x - a0.x, dy = a1.y - a0.y;
+        double const len = std::hypot(dx, dy);
+        switch (trial % 4) {
+        case 1: // b ends on a, or just off it to either side, within or beyond the reach
+        {
+            double const t = unit(rng);
+            double const off =
+                reach * (trial % 8 == 1 ? 0.999 : 1.001) * (unit(rng) < 0.5 ? -1 : 1);
+            b0 = RingPnt{a0.x + t * dx - off * dy / len, a0.y + t * dy + off * dx / len};
+            break;
+        }
+        case 2: // parallel to a, a little beside it
+        {
+            double const off = reach * (trial % 8 == 2 ? 0.5 : 3.0);
+            b0 = RingPnt{a0.x - off * dy / len, a0.y + off * dx / len};
+            b1 = RingPnt{a1.x - off * dy / len, a1.y + off * dx / len};
+            break;
+        }
+        case 3: // touching at a shared end
+            b0 = a1;
+            break;
+        default:
+            break;
+        }
+        double const d = RingSegDist(a0, a1, b0, b1);
+        bool const apart = RingLinesApart(a0, a1, b0, b1, reach);
+        if (apart) {
+            EXPECT_GT(d, reach) << "trial " << trial;
+        }
+        if (d > 0.1) {
+            ++far;
+            farApart += apart ? 1 : 0;
+        }
+    }
+    EXPECT_GT(far, 1000);
+    EXPECT_GT(farApart, far * 3 / 4);
+}
+
 } // namespace

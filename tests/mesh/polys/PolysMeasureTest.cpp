@@ -13,6 +13,7 @@
 #include <functional>
 #include <limits>
 #include <numbers>
+#include <random>
 #include <vector>
 
 namespace {
@@ -389,6 +390,90 @@ TEST(PolysMeasure, ConnectivityOfCubePlusLooseTriangle) {
     t.s.CalculateGroupsOpenLoops(iso, half);
     ASSERT_EQ(iso.Length(), 1);
     EXPECT_FALSE(iso[0]); // top shares edges with back, left, right
+}
+
+// The walk over shared points as it is defined: from each polygon of the list in turn, each
+// corner's uses in their order, a polygon not reached before appended at its first.
+std::vector<int> PolysMeasureWalkDefinition(Polys const& s, int start, std::vector<bool>& seen) {
+    std::vector<int> out{start};
+    seen[std::size_t(start)] = true;
+    for (std::size_t q = 0; q < out.size(); ++q) {
+        Pol const* p = s.m_pols[out[q]];
+        if (p == nullptr) continue;
+        for (int k = 0; k < p->Length(); ++k) {
+            DynamicArray<PPI> const* uses = s.m_polTopo.m_pntPolI[p->m_polPnt[k]];
+            for (int u = 0; uses != nullptr && u < uses->Length(); ++u) {
+                int const o = (*uses)[u].m_pol;
+                if (seen[std::size_t(o)]) continue;
+                seen[std::size_t(o)] = true;
+                out.push_back(o);
+            }
+        }
+    }
+    return out;
+}
+
+// Small and large sets (over a large one the walk reads flat copies of the corners and the
+// uses once it has gone far enough): two grids of quads and some loose triangles, made in
+// random order, with empty slots left by deleted polygons; the walk from several starts and
+// the groups of a shuffled list with polygons left out keep the order of the definition.
+TEST(PolysMeasure, TheWalkOverSharedPointsKeepsItsOrderOnLargeSets) {
+    std::mt19937 gen(4455);
+    for (int side : {20, 90}) {
+        SCOPED_TRACE("side " + std::to_string(side));
+        PolysMeasureSet t;
+        std::vector<std::vector<int>> faces;
+        for (int grid = 0; grid < 2; ++grid) {
+            int const n = grid == 0 ? side : side / 3;
+            int const base = t.s.m_pnts.Length();
+            for (int i = 0; i <= n; ++i)
+                for (int j = 0; j <= n; ++j) t.Pts({V3(i, j, 10.0 * grid)});
+            for (int i = 0; i < n; ++i)
+                for (int j = 0; j < n; ++j) {
+                    int const a = base + i * (n + 1) + j;
+                    faces.push_back({a, a + n + 1, a + n + 2, a + 1});
+                }
+        }
+        for (int k = 0; k < 5; ++k) {
+            int const base = t.s.m_pnts.Length();
+            t.Pts({V3(50 + k, 50, 50), V3(51 + k, 50, 50), V3(50 + k, 51, 50)});
+            faces.push_back({base, base + 1, base + 2});
+        }
+        std::shuffle(faces.begin(), faces.end(), gen);
+        for (std::vector<int> const& f : faces) t.Add(f);
+        t.Topo();
+        int const np = t.s.m_pols.Length();
+        std::vector<int> gone;
+        for (int i = 3; i < np; i += 17) gone.push_back(i);
+        t.s.SetPolNull(Arr(gone));
+        for (int start : {0, 1, np / 2, np - 1}) {
+            if (t.s.m_pols[start] == nullptr) continue;
+            std::vector<bool> seen(std::size_t(np), false);
+            std::vector<int> const want = PolysMeasureWalkDefinition(t.s, start, seen);
+            DynamicArray<int> got, rest;
+            t.s.CalculateConnected_slow(got, &rest, start);
+            EXPECT_EQ(Vec(got), want);
+            std::vector<int> left;
+            for (int i = 0; i < np; ++i)
+                if (!seen[std::size_t(i)]) left.push_back(i);
+            EXPECT_EQ(Vec(rest), left);
+        }
+        // The groups of a list: the polygons outside it count as reached already.
+        std::vector<int> list;
+        for (int i = 0; i < np; ++i)
+            if (t.s.m_pols[i] != nullptr && i % 5 != 0) list.push_back(i);
+        std::shuffle(list.begin(), list.end(), gen);
+        std::vector<bool> seen(std::size_t(np), true);
+        for (int i : list) seen[std::size_t(i)] = false;
+        std::vector<std::vector<int>> want;
+        for (int i : list)
+            if (!seen[std::size_t(i)]) want.push_back(PolysMeasureWalkDefinition(t.s, i, seen));
+        Container<DynamicArray<int>> groups;
+        t.s.CalculateConnectedGroups(groups, Arr(list));
+        ASSERT_EQ(groups.Length(), int(want.size()));
+        for (int g = 0; g < groups.Length(); ++g) EXPECT_EQ(Vec(*groups[g]), want[std::size_t(g)]);
+        EXPECT_GT(want.size(), 2u);
+    }
 }
 
 TEST(PolysMeasure, VolumeOverlapOrientationAndOpenEdges) {

@@ -234,8 +234,9 @@ TEST(AreaServer, ColourModesAndPanel) {
 // The triangles of a click, taken straight from the faces, against their definition: the faces
 // copied into a polygon set of their own, split there, and that set's closed test. On tori of
 // quads some warped, some given as triangles or with a point added on an edge, some missing,
-// turned over or given twice, and two-point polygons on edges (some in a missing face's place), the
-// triangles (corner for corner, in order) and the verdict agree.
+// turned over or given twice, and two-point polygons on edges (some in a missing face's place), in
+// a list in random order that now and then names a polygon twice, the triangles (corner for
+// corner, in order) and the verdict agree.
 TEST(AreaServer, TheClicksTrianglesAreThoseOfTheSplitFaces) {
     std::mt19937 gen(2055);
     std::uniform_real_distribution<double> unit(0, 1);
@@ -290,6 +291,9 @@ TEST(AreaServer, TheClicksTrianglesAreThoseOfTheSplitFaces) {
         DynamicArray<int> list;
         for (int k = 0; k < from.m_pols.Length(); ++k) list.Add(k, from.m_pols.Length());
         std::shuffle(list.m_buffer, list.m_buffer + list.Length(), gen);
+        // Now and then a list naming some polygons twice: each entry is measured as its own.
+        if (trial % 5 == 2)
+            for (int k = 0; k < 3; ++k) list.Add(list[2 * k], list.Length() + 1);
 
         // The definition.
         Polys local(elems);
