@@ -20,6 +20,9 @@ int SimMesh::AddObject(std::string name) {
     m_objects.back().name = std::move(name);
     m_pointCounts.emplace_back();
     m_polygonCounts.emplace_back();
+    // The counts may have moved.
+    m_pointAt = {};
+    m_polygonAt = {};
     return int(m_objects.size()) - 1;
 }
 
@@ -72,19 +75,6 @@ void SimMesh::MarkSelected(void const* id, bool selected) {
     slot = selected ? (slot | c_slotSelected) : (slot & ~c_slotSelected);
 }
 
-SimPoint const* SimMesh::FindPoint(HostPointId id) const {
-    return static_cast<SimPoint const*>(AnyRecord(id, 0));
-}
-SimPolygon const* SimMesh::FindPolygon(HostPolygonId id) const {
-    return static_cast<SimPolygon const*>(AnyRecord(id, c_slotPolygon));
-}
-SimPoint* SimMesh::FindPoint(HostPointId id) {
-    return const_cast<SimPoint*>(static_cast<SimMesh const*>(this)->FindPoint(id));
-}
-SimPolygon* SimMesh::FindPolygon(HostPolygonId id) {
-    return const_cast<SimPolygon*>(static_cast<SimMesh const*>(this)->FindPolygon(id));
-}
-
 HostPointId SimMesh::NewPoint(int object, int layer, double const position[3]) {
     SimPoint& p = m_points.emplace_back();
     std::uint32_t const s = NewSlot(&p, false);
@@ -92,7 +82,7 @@ HostPointId SimMesh::NewPoint(int object, int layer, double const position[3]) {
     p.info.layerIndex = layer;
     std::memcpy(p.info.position, position, sizeof p.info.position);
     p.object = object;
-    Tally(m_pointCounts, object, layer, p.info.flags, 1);
+    Tally(m_pointCounts, object, layer, p.info.flags, 1, &m_pointAt);
     return p.info.id;
 }
 
@@ -111,7 +101,7 @@ HostPolygonId SimMesh::NewPolygon(int object, int layer, HostId type,
     p.info.surfaceName = Object(object).surfaces[std::size_t(p.surface)]->name.c_str();
     for (HostPointId q : p.points)
         if (SimPoint* pt = FindPoint(q)) ++pt->users;
-    Tally(m_polygonCounts, object, layer, p.info.flags, 1);
+    Tally(m_polygonCounts, object, layer, p.info.flags, 1, &m_polygonAt);
     return p.info.id;
 }
 
@@ -121,7 +111,7 @@ void SimMesh::SetState(SimPoint& p, SimItemState s) {
     p.state = s;
     if (was == is) return;
     MarkAlive(p.info.id, is);
-    Tally(m_pointCounts, p.object, p.info.layerIndex, p.info.flags, is ? 1 : -1);
+    Tally(m_pointCounts, p.object, p.info.layerIndex, p.info.flags, is ? 1 : -1, &m_pointAt);
 }
 
 void SimMesh::SetState(SimPolygon& p, SimItemState s) {
@@ -130,15 +120,15 @@ void SimMesh::SetState(SimPolygon& p, SimItemState s) {
     p.state = s;
     if (was == is) return;
     MarkAlive(p.info.id, is);
-    Tally(m_polygonCounts, p.object, p.info.layerIndex, p.info.flags, is ? 1 : -1);
+    Tally(m_polygonCounts, p.object, p.info.layerIndex, p.info.flags, is ? 1 : -1, &m_polygonAt);
     for (HostPointId q : p.points)
         if (SimPoint* pt = FindPoint(q)) pt->users += is ? 1 : -1;
 }
 
 void SimMesh::SetFlags(SimPoint& p, int flags) {
     if (p.state == SimItemState::Alive) {
-        Tally(m_pointCounts, p.object, p.info.layerIndex, p.info.flags, -1);
-        Tally(m_pointCounts, p.object, p.info.layerIndex, flags, 1);
+        Tally(m_pointCounts, p.object, p.info.layerIndex, p.info.flags, -1, &m_pointAt);
+        Tally(m_pointCounts, p.object, p.info.layerIndex, flags, 1, &m_pointAt);
     }
     p.info.flags = flags;
     MarkSelected(p.info.id, (flags & VH_FLAG_SELECTED) != 0);
@@ -146,8 +136,8 @@ void SimMesh::SetFlags(SimPoint& p, int flags) {
 
 void SimMesh::SetFlags(SimPolygon& p, int flags) {
     if (p.state == SimItemState::Alive) {
-        Tally(m_polygonCounts, p.object, p.info.layerIndex, p.info.flags, -1);
-        Tally(m_polygonCounts, p.object, p.info.layerIndex, flags, 1);
+        Tally(m_polygonCounts, p.object, p.info.layerIndex, p.info.flags, -1, &m_polygonAt);
+        Tally(m_polygonCounts, p.object, p.info.layerIndex, flags, 1, &m_polygonAt);
     }
     p.info.flags = flags;
     MarkSelected(p.info.id, (flags & VH_FLAG_SELECTED) != 0);
@@ -155,8 +145,8 @@ void SimMesh::SetFlags(SimPolygon& p, int flags) {
 
 void SimMesh::SetLayer(SimPoint& p, int layer) {
     if (p.state == SimItemState::Alive) {
-        Tally(m_pointCounts, p.object, p.info.layerIndex, p.info.flags, -1);
-        Tally(m_pointCounts, p.object, layer, p.info.flags, 1);
+        Tally(m_pointCounts, p.object, p.info.layerIndex, p.info.flags, -1, &m_pointAt);
+        Tally(m_pointCounts, p.object, layer, p.info.flags, 1, &m_pointAt);
     }
     p.info.layerIndex = layer;
 }
@@ -166,10 +156,17 @@ void SimMesh::SetSurface(SimPolygon& p, int surface) {
     p.info.surfaceName = SurfaceName(p);
 }
 
-void SimMesh::Tally(std::vector<LayerCounts>& counts, int object, int layer, int flags, int sign) {
+void SimMesh::Tally(std::vector<LayerCounts>& counts, int object, int layer, int flags, int sign,
+                    CountAt* last) {
     // An item of an object that does not exist is in no count (nor in any scan).
     if (object < 0 || std::size_t(object) >= counts.size()) return;
-    SimLayerCount& c = counts[std::size_t(object)][layer];
+    // A map's entries stay where they are as others are added.
+    SimLayerCount* at =
+        last != nullptr && last->counts == &counts && last->object == object && last->layer == layer
+            ? last->at
+            : &counts[std::size_t(object)][layer];
+    if (last != nullptr) *last = {&counts, object, layer, at};
+    SimLayerCount& c = *at;
     c.all += sign;
     if (flags & VH_FLAG_SELECTED) c.selected += sign;
 }
@@ -234,9 +231,16 @@ int SimMesh::SurfaceIndex(int object, char const* name, bool create) {
     SimObject& o = Object(object);
     // Compared in place: a polygon written names its surface, and no copy is made for that.
     std::string_view const n = name && *name ? std::string_view(name) : o.currentSurface;
+    // Polygons come in runs on one surface: the one found last is tried first.
+    if (m_surfaceAt.object == object && m_surfaceAt.index < o.surfaces.size() &&
+        o.surfaces[m_surfaceAt.index]->name == n) {
+        if (create) o.surfaces[m_surfaceAt.index]->listed = true;
+        return int(m_surfaceAt.index);
+    }
     for (std::size_t i = 0; i < o.surfaces.size(); ++i)
         if (o.surfaces[i]->name == n) {
             if (create) o.surfaces[i]->listed = true;
+            m_surfaceAt = {object, i};
             return int(i);
         }
     if (!create) return -1;

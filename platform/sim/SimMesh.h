@@ -132,10 +132,17 @@ public:
     static void* Handle(std::uint32_t serial) {
         return reinterpret_cast<void*>(c_arenaBase + c_slotSize * std::uintptr_t(serial));
     }
-    SimPoint* FindPoint(HostPointId id);       // in any state
-    SimPolygon* FindPolygon(HostPolygonId id); // in any state
-    SimPoint const* FindPoint(HostPointId id) const;
-    SimPolygon const* FindPolygon(HostPolygonId id) const;
+    // In any state. Asked for every point of every polygon made or removed: inline.
+    SimPoint* FindPoint(HostPointId id) { return static_cast<SimPoint*>(AnyRecord(id, 0)); }
+    SimPolygon* FindPolygon(HostPolygonId id) {
+        return static_cast<SimPolygon*>(AnyRecord(id, c_slotPolygon));
+    }
+    SimPoint const* FindPoint(HostPointId id) const {
+        return static_cast<SimPoint const*>(AnyRecord(id, 0));
+    }
+    SimPolygon const* FindPolygon(HostPolygonId id) const {
+        return static_cast<SimPolygon const*>(AnyRecord(id, c_slotPolygon));
+    }
     // Alive items only; the record is not read to tell.
     SimPoint* LivePoint(HostPointId id) { return static_cast<SimPoint*>(LiveRecord(id, 0)); }
     SimPolygon* LivePolygon(HostPolygonId id) {
@@ -251,8 +258,19 @@ private:
     std::uint32_t NewSlot(void const* record, bool polygon);
     void MarkAlive(void const* id, bool alive);
     void MarkSelected(void const* id, bool selected);
-    // Adds (sign 1) or takes away (-1) an alive item from its layer's counts.
-    static void Tally(std::vector<LayerCounts>& counts, int object, int layer, int flags, int sign);
+    // The layer count an item was last tallied in: items come in runs of one layer, and the
+    // run's count is then not looked up again. The counts it was found in are part of the key,
+    // so that a moved mesh looks its counts up afresh.
+    struct CountAt {
+        std::vector<LayerCounts> const* counts = nullptr;
+        int object = -1;
+        int layer = 0;
+        SimLayerCount* at = nullptr;
+    };
+    // Adds (sign 1) or takes away (-1) an alive item from its layer's counts; last, when given,
+    // is the count to try first and becomes the one tallied.
+    static void Tally(std::vector<LayerCounts>& counts, int object, int layer, int flags, int sign,
+                      CountAt* last = nullptr);
     int Count(std::vector<LayerCounts> const& counts, int object, int selector, int mode) const;
 
     std::vector<SimObject> m_objects;
@@ -260,6 +278,12 @@ private:
     std::vector<std::uintptr_t> m_slots;      // serial -> record address | marks
     std::vector<LayerCounts> m_pointCounts;   // per object
     std::vector<LayerCounts> m_polygonCounts; // per object
+    CountAt m_pointAt, m_polygonAt;           // the last count tallied in, of each kind
+    // The surface SurfaceIndex found last, by object and index.
+    struct SurfaceAt {
+        int object = -1;
+        std::size_t index = 0;
+    } m_surfaceAt;
     std::deque<SimPoint> m_points;
     std::deque<SimPolygon> m_polygons;
     std::vector<std::unique_ptr<SimVMap>> m_vmaps;

@@ -166,8 +166,10 @@ public:
     // ---- Writing helpers ----------------------------------------------------------------------
 
     // A face over the polygon's points (at least two); its elemI becomes its index in the
-    // written polygon ids. hint: the expected number of written polygons.
-    st_GCorePolygon* WriteFace(Pol& pol, int hint);
+    // written polygon ids. hint: the expected number of written polygons; active: the active
+    // surface's name (get_active_surface_name), which a face of no source element and no
+    // material is made on.
+    st_GCorePolygon* WriteFace(Pol& pol, int hint, char const* active);
     // A "CUR2" polygon with its tags; null for fewer than two control points.
     st_GCorePolygon* DrawNCur2(Points<double>& pnts, Cur& cur);
     st_GCorePolygon* WriteFSurf(Points<double>& pnts, FSurf& surf);

@@ -16,6 +16,7 @@
 #include "mesh/polys/ShpInst.h"
 #include "mesh/polys/UVMap.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -171,7 +172,9 @@ st_GCoreVertex* LwElements::WritePnt(Points<double>& pnts, int i) {
     // wrong index would turn into a vertex of some other polygon): written as a new point.
     st_GCoreVertex* id = WritePnt(p.m_pos);
     if (!id) return nullptr;
-    p.m_tag = m_outPntIds.Add(id, 64);
+    // The ids double as they grow: a stair writes some 40 000 new points, and a fixed step
+    // would copy the list over and over.
+    p.m_tag = m_outPntIds.Add(id, std::max(64, m_outPntIds.Length()));
     p.m_status = Pnt<double>::c_written;
     p.m_host = reinterpret_cast<std::uintptr_t>(id);
     return id;
@@ -191,7 +194,7 @@ void LwElements::SetPolAttributes(st_GCorePolygon* pol, int srcElem, int mat, in
     if (sketch != -1) drawSketchColor(pol, sketch);
 }
 
-st_GCorePolygon* LwElements::WriteFace(Pol& pol, int hint) {
+st_GCorePolygon* LwElements::WriteFace(Pol& pol, int hint, char const* active) {
     int const n = pol.m_polPnt.Length();
     if (n < 2 || !pol.m_points || !HasEdit() || !m_op->newFace) return nullptr;
     // One list for every face written, not one allocated a face.
@@ -203,10 +206,19 @@ st_GCorePolygon* LwElements::WriteFace(Pol& pol, int hint) {
         if (!id) return nullptr; // a face with a hole in its outline would be wrong geometry
         ids.Add(id, n);
     }
-    st_GCorePolygon* face = Added(m_op->newFace(m_op->editState, nullptr, n, ids.m_buffer), n);
+    // A face on the active surface is made on it, rather than made and then given it: one
+    // host call a face instead of two, which a stair of 40 000 faces feels.
+    bool const onActive = pol.m_elemI == -1 && pol.m_matI == -1;
+    st_GCorePolygon* face =
+        Added(m_op->newFace(m_op->editState, onActive ? active : nullptr, n, ids.m_buffer), n);
     if (!face) return nullptr;
-    SetPolAttributes(face, pol.m_elemI, pol.m_matI, pol.m_sketchColor);
-    pol.m_elemI = m_outPolIds.Add(face, hint > 0 ? hint : 16);
+    if (onActive) {
+        if (pol.m_sketchColor != -1) drawSketchColor(face, pol.m_sketchColor);
+    } else {
+        SetPolAttributes(face, pol.m_elemI, pol.m_matI, pol.m_sketchColor);
+    }
+    // The ids double as they grow: a fixed step would copy the list over and over.
+    pol.m_elemI = m_outPolIds.Add(face, std::max(hint, std::max(16, m_outPolIds.Length())));
     return face;
 }
 
@@ -214,10 +226,12 @@ void LwElements::WritePolys(Container<Pol>& pols,
                             UVMaps<UVMap<Polys, Pol, double>, Polys, Pol> const& maps,
                             DynamicArray<int> const* list) {
     int const n = list ? list->Length() : pols.Length();
+    // The active surface cannot change while the faces are written: asked for once.
+    char const* const active = n > 0 ? get_active_surface_name() : nullptr;
     for (int a = 0; a < n; ++a) {
         int const i = list ? (*list)[a] : a;
         if (i < 0 || i >= pols.Length() || !pols[i]) continue;
-        WriteFace(*pols[i], n);
+        WriteFace(*pols[i], n, active);
     }
     WriteUv(pols, maps, list);
 }

@@ -6,6 +6,7 @@
 
 #include "geom/knot/BKnot.h"
 #include "geom/segment/NurbsSegment.h"
+#include "host/LegacyPlatfLw.h"
 #include "host/LwGlobal.h"
 #include "host/LwPol.h"
 #include "mesh/curs/Cur.h"
@@ -489,6 +490,52 @@ TEST(LwElementsWrite, SharedNewPointsAreWrittenOnceAndFacesKeepTheirGeometry) {
                       store.m_pnts[pols[0]->m_polPnt[k]].m_pos.y, 0.0}));
     EXPECT_EQ(pols[0]->m_elemI, 0);
     EXPECT_EQ(pols[1]->m_elemI, 1);
+}
+
+// A face of no source element and no material is made on the active surface, the one the
+// module chose over the host's current one included, in one host call; its sketch colour still
+// comes as a tag.
+TEST(LwElementsWrite, PlainFacesAreMadeOnTheActiveSurfaceInOneCallEach) {
+    struct Case {
+        char const* chosen; // the module's choice of surface; null: none
+        int sketch;
+        char const* surface; // the surface the faces are on
+        char const* colour;  // their colour tag; null: none
+    };
+    Case const cases[] = {{nullptr, -1, "Brick", nullptr},
+                          {"Chosen", -1, "Chosen", nullptr},
+                          {"Chosen", 12, "Chosen", "White"}};
+    for (Case const& c : cases) {
+        Host h;
+        h.mesh.Current().currentSurface = "Brick";
+        set_active_surface_name(c.chosen);
+        Build b(h);
+        Points<double> store;
+        P3 const at[6] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {0, 1, 0}};
+        for (P3 p : at) store.AddPoint(LwElemV(p), 6);
+        Container<Pol> pols;
+        AddPol(pols, NewPol(store, {0, 1, 4, 5}));
+        AddPol(pols, NewPol(store, {1, 2, 3, 4}));
+        for (int k = 0; k < pols.Length(); ++k) pols[k]->m_sketchColor = c.sketch;
+        Polys::Maps maps;
+        b.view.WritePolys(pols, maps, nullptr);
+        b.edit.Commit();
+        set_active_surface_name(nullptr);
+        std::string const what = c.chosen != nullptr ? c.chosen : "none";
+        EXPECT_EQ(h.log.Matching("newFace").size(), 2u) << what;
+        EXPECT_EQ(h.log.Matching("setSurface").size(), 0u) << what;
+        auto faces = h.Live(VH_TYPE_FACE);
+        ASSERT_EQ(faces.size(), 2u) << what;
+        for (auto* f : faces) {
+            EXPECT_NEAR(Area(h, *f), 1.0, 1e-12) << what;
+            EXPECT_STREQ(h.mesh.SurfaceName(*f), c.surface) << what;
+            std::string const* colour = f->Tag(VH_TAG_COLR);
+            if (c.colour == nullptr)
+                EXPECT_EQ(colour, nullptr) << what;
+            else
+                EXPECT_EQ(colour != nullptr ? *colour : "", c.colour) << what;
+        }
+    }
 }
 
 TEST(LwElementsWrite, MovedHostPointIsMovedOnceAndKeepsItsId) {

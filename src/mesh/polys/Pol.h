@@ -19,6 +19,7 @@
 
 #include "base/BBox.h"
 #include "base/BBubble.h"
+#include "base/BlockPool.h"
 #include "base/DynamicArray.h"
 #include "base/SObject.h"
 #include "base/Vec2.h"
@@ -72,6 +73,12 @@ public:
     Pol(Pol const&) = delete;
     Pol& operator=(Pol const&) = delete;
     ~Pol() = default;
+
+    // Polygons are made and dropped by the ten thousand (a box stair of 200 steps writes 41 000
+    // faces a rebuild): their blocks come from a pool of their size. A derived kind of another
+    // size (the drag preview's copies) is allocated as usual.
+    static void* operator new(std::size_t size) { return PooledNew<Pol>(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { PooledDelete<Pol>(p, size); }
 
     // ---- Building ---------------------------------------------------------------------------
 

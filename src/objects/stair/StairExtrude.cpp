@@ -81,8 +81,14 @@ private:
     std::unordered_map<std::int64_t, std::vector<int>> m_grid; // weld cells
     std::vector<std::vector<double>> m_levels;   // heights met at each point; sorted by Emit
     std::vector<std::vector<StoredAt>> m_stored; // each point's stored heights, by height
+    // Where the last search of each point's stored heights ended: a wall asks for the heights
+    // of its corners upwards, so the next answer lies at or just after it.
+    std::vector<std::size_t> m_storedAt;
+    std::vector<int> m_risers; // the riser levels each point has been given (AddStep)
     std::vector<Solid> m_solids;
-    DynamicArray<int> m_clean; // AddFace's scratch
+    DynamicArray<int> m_clean;              // AddFace's scratch
+    std::vector<double> m_innerA, m_innerB; // Wall's scratch: the levels of its two ends
+    std::vector<double> m_cuts;             // and the band levels they share
 
     std::int64_t Cell(double x, double y, double z) const {
         auto q = [this](double v) {
@@ -101,7 +107,9 @@ private:
     // A bound on |a - b| for every a that is SameZ with b, so that a search by height can
     // start and stop there.
     static double SameZReach(double b) { return 2e-9 * (1.0 + 2.0 * std::fabs(b)); }
-    std::vector<double> Inner(int id, double lo, double hi) const;
+    // The index of the first of a point's stored heights at or above v.
+    std::size_t StoredFrom(int id, double v);
+    void Inner(int id, double lo, double hi, std::vector<double>& inner) const;
     void Wall(WallPiece const& w, DynamicArray<int>& idx);
     void AddFace(DynamicArray<int>& idx);
 };
@@ -126,8 +134,31 @@ int StairSolidBuilder::Weld(Vec3<double> const& p3) {
     m_base.push_back(p);
     m_levels.emplace_back();
     m_stored.emplace_back();
+    m_storedAt.push_back(0);
+    m_risers.push_back(0);
     m_grid[Cell(p[0], p[1], p[2])].push_back(id);
     return id;
+}
+
+std::size_t StairSolidBuilder::StoredFrom(int id, double v) {
+    std::vector<StoredAt> const& at = m_stored[id];
+    auto below = [](StoredAt const& s, double x) { return s.h < x; };
+    std::size_t k = std::min(m_storedAt[id], at.size());
+    if (k > 0 && at[k - 1].h >= v) {
+        // Downwards, as the walls of a step come back to its foot: a search of the run below.
+        k = static_cast<std::size_t>(
+            std::lower_bound(at.begin(), at.begin() + static_cast<std::ptrdiff_t>(k), v, below) -
+            at.begin());
+    } else {
+        // Upwards: a few steps, then a search of the rest.
+        for (int step = 0; step < 4 && k < at.size() && at[k].h < v; ++step) ++k;
+        if (k < at.size() && at[k].h < v)
+            k = static_cast<std::size_t>(
+                std::lower_bound(at.begin() + static_cast<std::ptrdiff_t>(k), at.end(), v, below) -
+                at.begin());
+    }
+    m_storedAt[id] = k;
+    return k;
 }
 
 int StairSolidBuilder::Stored(int id, double z) {
@@ -135,18 +166,21 @@ int StairSolidBuilder::Stored(int id, double z) {
     // the heights are kept sorted, and of those SameZ with z the first stored is the answer.
     std::vector<StoredAt>& at = m_stored[id];
     double const reach = SameZReach(z);
-    auto it = std::lower_bound(at.begin(), at.end(), z - reach,
-                               [](StoredAt const& s, double v) { return s.h < v; });
+    std::size_t const from = StoredFrom(id, z - reach);
+    std::size_t k = from;
     StoredAt const* best = nullptr;
-    for (auto k = it; k != at.end() && k->h <= z + reach; ++k)
-        if (SameZ(k->h, z) && (best == nullptr || k->order < best->order)) best = &*k;
+    for (; k < at.size() && at[k].h <= z + reach; ++k)
+        if (SameZ(at[k].h, z) && (best == nullptr || at[k].order < best->order)) best = &at[k];
     if (best != nullptr) return best->index;
     // The store doubles as it grows: a box stair stores a point at every rise of every corner,
     // and growing by a fixed step would copy the whole store over and over.
     int const i = m_polys.m_pnts.AddPoint(m_base[id] + m_up * z, Growth(m_polys.m_pnts.Length()));
-    auto const place = std::upper_bound(at.begin(), at.end(), z,
-                                        [](double v, StoredAt const& s) { return v < s.h; });
-    at.insert(place, StoredAt{z, static_cast<int>(at.size()), i});
+    // Every height from `from` up to k is at most z + reach; the new one goes after those at
+    // most z.
+    std::size_t place = from;
+    while (place < k && at[place].h <= z) ++place;
+    at.insert(at.begin() + static_cast<std::ptrdiff_t>(place),
+              StoredAt{z, static_cast<int>(at.size()), i});
     return i;
 }
 
@@ -195,13 +229,27 @@ void StairSolidBuilder::AddStep(Step const& step, double top, double frontDrop, 
     }
     if (std::fabs(area) <= m_tol * m_tol) return;
     if (area < 0) std::reverse(loop.begin(), loop.end());
+    // A corner shared with the step before already has the lower riser levels (a stair has one
+    // riser, and its steps come in rising order): a level given twice is the same level, so
+    // each is given once.
     if (riser > 0)
-        for (OutlineVertex const& v : loop)
-            for (int k = 1; k * riser < top && !SameZ(k * riser, top); ++k) Level(v.id, k * riser);
+        for (OutlineVertex const& v : loop) {
+            int k = m_risers[v.id] + 1;
+            for (; k * riser < top && !SameZ(k * riser, top); ++k) Level(v.id, k * riser);
+            m_risers[v.id] = std::max(m_risers[v.id], k - 1);
+        }
     m_solids.push_back(std::move(solid));
 }
 
 void StairSolidBuilder::AddFace(DynamicArray<int>& idx) {
+    // Most faces repeat no point: taken as they are.
+    int const n = idx.Length();
+    bool plain = n >= 3 && idx[0] != idx[n - 1];
+    for (int k = 1; plain && k < n; ++k) plain = idx[k] != idx[k - 1];
+    if (plain) {
+        m_polys.AddPol(idx, Growth(m_polys.m_pols.Length()));
+        return;
+    }
     // Collapsed corners (a wall with no height at one end) leave out the repeated point.
     DynamicArray<int>& clean = m_clean;
     clean.Reset();
@@ -212,49 +260,66 @@ void StairSolidBuilder::AddFace(DynamicArray<int>& idx) {
     if (clean.Length() >= 3) m_polys.AddPol(clean, Growth(m_polys.m_pols.Length()));
 }
 
-std::vector<double> StairSolidBuilder::Inner(int id, double lo, double hi) const {
+void StairSolidBuilder::Inner(int id, double lo, double hi, std::vector<double>& inner) const {
     // The levels are sorted (Emit): those strictly between lo and hi are one run of them.
     std::vector<double> const& levels = m_levels[id];
-    std::vector<double> inner;
+    inner.clear();
     for (auto it = std::upper_bound(levels.begin(), levels.end(), lo);
          it != levels.end() && *it < hi; ++it)
         if (!SameZ(*it, lo) && !SameZ(*it, hi)) inner.push_back(*it);
     inner.erase(
         std::unique(inner.begin(), inner.end(), [this](double x, double y) { return SameZ(x, y); }),
         inner.end());
-    return inner;
 }
 
 void StairSolidBuilder::Wall(WallPiece const& w, DynamicArray<int>& idx) {
-    std::vector<double> const innerA = Inner(w.a, w.a0, w.a1);
-    std::vector<double> const innerB = Inner(w.b, w.b0, w.b1);
+    std::vector<double>& innerA = m_innerA;
+    std::vector<double>& innerB = m_innerB;
+    Inner(w.a, w.a0, w.a1, innerA);
+    Inner(w.b, w.b0, w.b1, innerB);
     // Box walls are cut into bands at the riser levels both ends have, as a box stair is
     // built from stacked rises; elsewhere a wall stays one face.
-    std::vector<double> cuts;
-    // Both lists ascend: the levels of B that can be SameZ with z lie within its reach.
-    if (m_bands)
+    std::vector<double>& cuts = m_cuts;
+    cuts.clear();
+    // Both lists ascend, and so does the start of the reach of each level of A: the levels of
+    // B that can be SameZ with it are found walking B once.
+    if (m_bands) {
+        auto from = innerB.begin();
         for (double z : innerA) {
             double const reach = SameZReach(z);
-            for (auto it = std::lower_bound(innerB.begin(), innerB.end(), z - reach);
-                 it != innerB.end() && *it <= z + reach; ++it)
+            while (from != innerB.end() && *from < z - reach) ++from;
+            for (auto it = from; it != innerB.end() && *it <= z + reach; ++it)
                 if (SameZ(*it, z)) {
                     cuts.push_back(z);
                     break;
                 }
         }
+    }
     // The levels of an end strictly between a band's lo and hi, upwards or downwards: one run
-    // of the ascending list.
-    auto between = [this](int id, std::vector<double> const& inner, double lo, double hi, bool up,
-                          DynamicArray<int>& out) {
-        auto const first = std::upper_bound(inner.begin(), inner.end(), lo);
-        auto const last = std::lower_bound(first, inner.end(), hi);
+    // of the ascending list. The bands climb, so the run's ends are found walking on from
+    // where the band below left them.
+    struct Run {
+        std::vector<double> const& v;
+        std::size_t first = 0, last = 0;
+        // v[first, last): the levels above lo and below hi.
+        void Find(double lo, double hi) {
+            while (first > 0 && v[first - 1] > lo) --first;
+            while (first < v.size() && v[first] <= lo) ++first;
+            while (last > 0 && v[last - 1] >= hi) --last;
+            while (last < v.size() && v[last] < hi) ++last;
+            last = std::max(first, last);
+        }
+    };
+    Run runA{innerA}, runB{innerB};
+    auto between = [this](int id, Run& run, double lo, double hi, bool up, DynamicArray<int>& out) {
+        run.Find(lo, hi);
         auto add = [&](double z) {
             if (!SameZ(z, lo) && !SameZ(z, hi)) out.Add(Stored(id, z), 8);
         };
         if (up)
-            for (auto it = first; it != last; ++it) add(*it);
+            for (std::size_t k = run.first; k != run.last; ++k) add(run.v[k]);
         else
-            for (auto it = last; it != first;) add(*--it);
+            for (std::size_t k = run.last; k != run.first;) add(run.v[--k]);
     };
     // A band's lower corners are the upper ones of the band below: a height gives its corner
     // the same stored point every time, so each is looked up once.
@@ -266,12 +331,12 @@ void StairSolidBuilder::Wall(WallPiece const& w, DynamicArray<int>& idx) {
         idx.Reset();
         idx.Add(pa0, 8);
         idx.Add(pb0, 8);
-        between(w.b, innerB, b0, b1, true, idx);
+        between(w.b, runB, b0, b1, true, idx);
         int const pb1 = Stored(w.b, b1);
         idx.Add(pb1, 8);
         int const pa1 = Stored(w.a, a1);
         idx.Add(pa1, 8);
-        between(w.a, innerA, a0, a1, false, idx);
+        between(w.a, runA, a0, a1, false, idx);
         AddFace(idx);
         a0 = a1;
         b0 = b1;
