@@ -11,15 +11,13 @@ void* panelArcStair = nullptr;
 
 namespace {
 
-char const* const c_arc_stair_mode_names[] = {"3point", "tangent", "angle", nullptr};
-
 // clang-format off
 constexpr auto c_arc_stair_rows = ServerRowsOf(
     c_stair_swept_rows,
-    RowChoice(e_ArcStairCtlMode, "Mode").Names(c_arc_stair_mode_names),
+    RowChoice(e_ArcStairCtlMode, "Mode").Names(c_server_arc_mode_names),
     RowLength(e_ArcStairCtlRadius, "Radius", AtToolSize(ArcToolSize::e_Radius)),
     RowAngle(e_ArcStairCtlAngle, "Angle", AtToolSize(ArcToolSize::e_Angle)),
-    RowChoice(e_ArcStairCtl2D3D, "", AtTool(CsTool::e_DepthType)).Names(c_stair_dim_names),
+    RowChoice(e_ArcStairCtl2D3D, "", AtTool(CsTool::e_DepthType)).Names(c_server_dim_names),
     RowLength(e_ArcStairCtlHeight, "Height", AtTool(CsTool::e_Depth)).Fold(ServerFold::Signed).When(&StairShownHeight).Then(&StairDepthTaken<st_ArcStairData>).EndsGroup(),
     RowFlag(e_ArcStairCtlShowDim, "Show Dimension", AtOptSet(Opt::e_Stairs, StairsOpt::e_ArcShowDim)),
     RowFlag(e_ArcStairCtlShowAng, "Show Angle", AtOptSet(Opt::e_Stairs, StairsOpt::e_ArcShowAng)));

@@ -17,7 +17,6 @@
 namespace {
 
 char const* const c_floor_ceil_mode[] = {"Floor", "Ceiling", nullptr};
-char const* const c_floor_geom_mode[] = {"2D", "3D", nullptr};
 
 bool FloorIs3D(void* /*inst*/) {
     int const* mode = ServerTagInt(ServerOptSetTag(Opt::e_Floor, FloorObjOpt::e_Mode2D3D));
@@ -42,7 +41,7 @@ constexpr auto c_floor_rows = ServerRowsOf(
     RowCount(e_FloorCtlCount, "Count", AtOptSet(Opt::e_Floor, FloorObjOpt::e_Count)).Range(1),
     RowLength(e_FloorCtlOffset, "Offset", AtOptSet(Opt::e_Floor, FloorObjOpt::e_Offset)).Fold(ServerFold::Signed),
     RowLength(e_FloorCtlOffsetTol, "Offset Tolerance").Clamp(c_floor_limit, std::numeric_limits<double>::max()).EndsGroup(),
-    RowChoice(e_FloorCtl2D3D, "Geom Mode", AtOptSet(Opt::e_Floor, FloorObjOpt::e_Mode2D3D)).Names(c_floor_geom_mode),
+    RowChoice(e_FloorCtl2D3D, "Geom Mode", AtOptSet(Opt::e_Floor, FloorObjOpt::e_Mode2D3D)).Names(c_server_dim_names),
     RowLength(e_FloorCtlThickness, "Thickness", AtOptSet(Opt::e_Floor, FloorObjOpt::e_Thickness)).Fold(ServerFold::Signed).When(&FloorIs3D).EndsGroup(),
     c_server_uv_rows,
     RowFlag(e_FloorCtlShowDim, "Show Dimension", AtOptSet(Opt::e_Floor, FloorObjOpt::e_ShowDim)));

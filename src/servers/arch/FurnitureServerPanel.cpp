@@ -10,13 +10,11 @@ XPanelId panelFurniture = nullptr;
 
 namespace {
 
-char const* const c_furniture_base_names[] = {"Center", "Corner", "Rotate", nullptr};
-
 // clang-format off
 constexpr auto c_furniture_rows = ServerRowsOf(
     c_server_lib_block_rows,
     c_arch_row_instances.EndsGroup(),
-    RowChoice(e_FurnCtlBaseMode, "Base Mode").Names(c_furniture_base_names),
+    RowChoice(e_FurnCtlBaseMode, "Base Mode").Names(c_server_rect_mode_names),
     RowPosition(e_FurnCtlCenter, "Center"),
     RowLength(e_FurnCtlWidth, "Width").Least(0),
     RowLength(e_FurnCtlHeight, "Height").Least(0).EndsGroup(),

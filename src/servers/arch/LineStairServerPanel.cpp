@@ -32,7 +32,7 @@ constexpr auto c_line_stair_rows = ServerRowsOf(
     c_stair_block_rows,
     RowChoice(e_LineStairCtlSide, "Side", AtTool(NetTool::e_Side)).Names(c_line_stair_side_names).Then(&LineStairSideTaken),
     RowLength(e_LineStairCtlWidth, "Width", AtTool(NetTool::e_Width)).Fold(ServerFold::Abs).When(&LineStairHasWidth),
-    RowChoice(e_LineStairCtl2D3D, "", AtTool(CsTool::e_DepthType)).Names(c_stair_dim_names),
+    RowChoice(e_LineStairCtl2D3D, "", AtTool(CsTool::e_DepthType)).Names(c_server_dim_names),
     RowLength(e_LineStairCtlHeight, "Height", AtTool(CsTool::e_Depth)).Fold(ServerFold::Signed).When(&StairShownHeight).Then(&StairDepthTaken<st_LineStairData>).EndsGroup(),
     RowFlag(e_CtlChainLocked, "Locked"),
     RowFlag(e_CtlChainAutoLock, "Auto Lock", AtCommon()),

@@ -15,8 +15,6 @@ namespace {
 // The size cell whose presets "Size Preset" lists: the shown tool's; empty once that is gone.
 SSlave<Cell> rectstair_sizeSL;
 
-char const* const c_rect_stair_mode_names[] = {"Center", "Corner", "Rotate", nullptr};
-
 // clang-format off
 constexpr auto c_rect_stair_rows = ServerRowsOf(
     c_server_row_sketch,
@@ -26,11 +24,11 @@ constexpr auto c_rect_stair_rows = ServerRowsOf(
     c_stair_row_step_depth,
     c_stair_row_step_snap,
     c_stair_block_rows,
-    RowChoice(e_RectStairCtlMode, "Rect Mode").Names(c_rect_stair_mode_names),
+    RowChoice(e_RectStairCtlMode, "Rect Mode").Names(c_server_rect_mode_names),
     RowPop(e_CtlSizePreset, "Size Preset").Popup(&rectstarsize_popupcount, &rectstarsize_popupname).Fold(ServerFold::Entry),
     RowLength(e_RectStairCtlWidth, "Width"),
     RowLength(e_RectStairCtlLength, "Length"),
-    RowChoice(e_RectStairCtl2D3D, "", AtTool(CsTool::e_DepthType)).Names(c_stair_dim_names),
+    RowChoice(e_RectStairCtl2D3D, "", AtTool(CsTool::e_DepthType)).Names(c_server_dim_names),
     RowLength(e_RectStairCtlHeight, "Height", AtTool(CsTool::e_Depth)).Fold(ServerFold::Signed).When(&StairShownHeight).Then(&StairDepthTaken<st_RectangleStairData>).EndsGroup(),
     RowFlag(e_RectStairCtlShowDim, "Show Dimension", AtOptSet(Opt::e_Stairs, StairsOpt::e_RectShowDim)));
 // clang-format on

@@ -21,14 +21,12 @@ SSlave<Cell> rectangle_sizeSL;
 
 namespace {
 
-char const* const c_roof_rect_base_names[] = {"Center", "Corner", "Rotate", nullptr};
-
 // clang-format off
 constexpr auto c_roof_rect_rows = ServerRowsOf(
     c_server_row_sketch,
     c_server_row_surface.EndsGroup(),
     c_arch_roof_rows,
-    RowChoice(e_RoofRectCtlBaseMode, "Base Mode").Names(c_roof_rect_base_names),
+    RowChoice(e_RoofRectCtlBaseMode, "Base Mode").Names(c_server_rect_mode_names),
     RowPop(e_CtlSizePreset, "Size Preset").Popup(&rectroofsize_popupcount, &rectroofsize_popupname).Fold(ServerFold::Entry),
     // The roof's sides are stored as typed (a negative one mirrors the rectangle).
     RowLength(e_RoofRectCtlWidth, "Width").Fold(ServerFold::Signed).Least(0),

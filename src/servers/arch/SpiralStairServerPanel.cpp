@@ -14,7 +14,7 @@ constexpr auto c_spiral_stair_rows = ServerRowsOf(
     RowAngle(e_SpiralStairCtlAngle, "Angle", AtTool(AngleTool::e_Angle)),
     RowLength(e_SpiralStairCtlOuter, "Outer Radius", AtTool(AngleTool::e_Radius)),
     RowPercent(e_SpiralStairCtlInner, "Inner Radius", AtTool(AngleTool::e_Scale)),
-    RowChoice(e_SpiralStairCtl2D3D, "", AtTool(CsTool::e_DepthType)).Names(c_stair_dim_names),
+    RowChoice(e_SpiralStairCtl2D3D, "", AtTool(CsTool::e_DepthType)).Names(c_server_dim_names),
     RowLength(e_SpiralStairCtlHeight, "Height", AtTool(CsTool::e_Depth)).Fold(ServerFold::Signed).When(&StairShownHeight).Then(&StairDepthTaken<st_SpiralStairData>).EndsGroup(),
     RowFlag(e_SpiralStairCtlShowDim, "Show Dimension", AtOptSet(Opt::e_Stairs, StairsOpt::e_SpiralShowDim)),
     RowFlag(e_SpiralStairCtlShowAng, "Show Angle", AtOptSet(Opt::e_Stairs, StairsOpt::e_SpiralShowAng)));

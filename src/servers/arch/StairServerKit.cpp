@@ -29,7 +29,6 @@ char const* const c_stair_type_names[4] = {"box", "slab", "steps", nullptr};
 char const* const c_stair_rail_names[5] = {"None", "Curve", "Surface", "Preset", nullptr};
 char const* const c_stair_beam_names[4] = {"None", "Curve", "Surface", nullptr};
 char const* const c_stair_platf_names[5] = {"none", "corner", "even", "odd", nullptr};
-char const* const c_stair_dim_names[3] = {"2D", "3D", nullptr};
 
 namespace {
 

@@ -59,7 +59,6 @@ extern char const* const c_stair_type_names[4];
 extern char const* const c_stair_rail_names[5];
 extern char const* const c_stair_beam_names[4];
 extern char const* const c_stair_platf_names[5];
-extern char const* const c_stair_dim_names[3];
 
 // When the block's controls show (the instance is not read: the block's values live in the
 // options): only a solid stair shows its solid's controls, only treads their thickness, offset

@@ -22,7 +22,6 @@ PresetPopupCellManager* wall_sizeSL = nullptr;
 
 namespace {
 
-char const* const c_wall_dim_names[] = {"2D", "3D", nullptr};
 char const* const c_wall_side_names[] = {"left", "right", "center", nullptr};
 
 // The preset pop-up shows no entry as chosen.
@@ -50,7 +49,7 @@ constexpr auto c_wall_rows = ServerRowsOf(
     RowChoice(e_WallCtlSide, "Side", AtTool(NetTool::e_Side)).Names(c_wall_side_names).Then(&WallSideTaken),
     RowPop(e_WallCtlWidthPreset, "Width preset").Popup(&wallsize_popupcount, &wallsize_popupname).Fold(ServerFold::Entry),
     RowLength(e_WallCtlWidth, "Width", AtTool(NetTool::e_Width)).Fold(ServerFold::Abs),
-    RowChoice(e_WallCtl2D3D, "", AtTool(CsTool::e_DepthType)).Names(c_wall_dim_names),
+    RowChoice(e_WallCtl2D3D, "", AtTool(CsTool::e_DepthType)).Names(c_server_dim_names),
     RowLength(e_WallCtlHeight, "Height", AtTool(CsTool::e_Depth)).Fold(ServerFold::Signed).When(&WallIs3D).EndsGroup(),
     c_server_chain_head_rows,
     OnRow(e_CtlChainClose).Click(&BtnWallCloseClickFunc),

@@ -18,9 +18,6 @@ st_XPanelFuncs* xpanfArcSection = nullptr;
 
 namespace {
 
-char const* const c_arcsec_mode_names[] = {"3point", "tangent", "angle", nullptr};
-char const* const c_arcsec_dim_names[] = {"2D", "3D", nullptr};
-
 bool ArcSecInverted(void* /*inst*/) {
     return ServerPrimOptInt(Opt::e_Arcsec, ArcsecObjOpt::e_Invert) != 0;
 }
@@ -42,11 +39,11 @@ constexpr auto c_arcsec_rows = ServerRowsOf(
     RowCount(e_ArcSecCtlSides, "Sides per Seg", ArcSecAt(ArcsecObjOpt::e_Sides)).Range(1).When(&ServerPrimShowsBool),
     RowFlag(e_ArcSecCtlInvert, "Inverted Mode", ArcSecAt(ArcsecObjOpt::e_Invert)),
     RowLength(e_ArcSecCtlInvRad, "Inverted Radius", ArcSecAt(ArcsecObjOpt::e_InvRad)).When(&ArcSecInverted).EndsGroup(),
-    RowChoice(e_ArcSecCtlMode, "Mode").Names(c_arcsec_mode_names),
+    RowChoice(e_ArcSecCtlMode, "Mode").Names(c_server_arc_mode_names),
     RowPosition(e_ArcSecCtlCenter, "Center"),
     RowLength(e_ArcSecCtlRadius, "Radius", AtToolSize(ArcToolSize::e_Radius)),
     RowAngle(e_ArcSecCtlAngle, "Angle", AtToolSize(ArcToolSize::e_Angle)),
-    RowChoice(e_ArcSecCtl2D3D, "", AtTool(CsTool::e_DepthType)).Names(c_arcsec_dim_names),
+    RowChoice(e_ArcSecCtl2D3D, "", AtTool(CsTool::e_DepthType)).Names(c_server_dim_names),
     RowLength(e_ArcSecCtlDepth, "Depth", AtTool(CsTool::e_Depth)).Fold(ServerFold::Signed).When(&ArcSecIs3D).EndsGroup(),
     c_server_uv_rows,
     RowFlag(e_ArcSecCtlShowDim, "Show Dimension", ArcSecAt(ArcsecObjOpt::e_ShowDim)),

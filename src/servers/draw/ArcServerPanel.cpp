@@ -13,9 +13,6 @@ st_XPanelFuncs* xpanfArc = nullptr;
 
 namespace {
 
-char const* const c_arc_mode_names[] = {"3point", "tangent", "angle", nullptr};
-char const* const c_arc_depth_names[] = {"2D", "3D", nullptr};
-
 ArcTool& ArcToolOf(void* inst) {
     return *static_cast<st_ArcData*>(inst)->tool;
 }
@@ -32,12 +29,12 @@ bool ArcSpiralOn(void* inst) {
 constexpr auto c_arc_rows = ServerRowsOf(
     c_server_row_sketch,
     c_autobool_rows,
-    RowChoice(e_ArcCtlMode, "Mode").Names(c_arc_mode_names),
+    RowChoice(e_ArcCtlMode, "Mode").Names(c_server_arc_mode_names),
     RowLength(e_CtlFreezeErr, "max freeze error").EndsGroup(),
     RowPosition(e_ArcCtlCenter, "Center"),
     RowLength(e_ArcCtlRadius, "Radius", AtToolSize(ArcToolSize::e_Radius)),
     RowAngle(e_ArcCtlAngle, "Angle", AtToolSize(ArcToolSize::e_Angle)),
-    RowChoice(e_ArcCtlDepthType, "", AtTool(CsTool::e_DepthType)).Names(c_arc_depth_names),
+    RowChoice(e_ArcCtlDepthType, "", AtTool(CsTool::e_DepthType)).Names(c_server_dim_names),
     RowLength(e_ArcCtlDepth, "Depth", AtTool(CsTool::e_Depth)).Fold(ServerFold::Signed).When(&ArcIs3D),
     RowFlag(e_ArcCtlSpiral, "Spiral", AtToolSize(ArcToolSize::e_Spiral)),
     RowPercent(e_ArcCtlRadiusEnd, "Radius End", AtToolSize(ArcToolSize::e_RadiusEnd)).When(&ArcSpiralOn).EndsGroup(),

@@ -26,8 +26,6 @@ SSlave<Cell> box_sizeSL;
 namespace {
 
 char const* const c_box_prim_names[] = {"Box", "Pyr", "LIB2D", "LIB3D", nullptr};
-char const* const c_box_base_names[] = {"Center", "Corner", "Rotate", nullptr};
-char const* const c_box_dim_names[] = {"2D", "3D", nullptr};
 
 constexpr auto& BoxOf = ServerCalls<st_BoxData>::Data;
 // The library shown is the one of the new primitive.
@@ -52,12 +50,12 @@ constexpr auto c_box_rows = ServerRowsOf(
     c_server_prim_row_geometry,
     RowLength(e_CtlFreezeErr, "shape freeze error", AtCommon()).When(&BoxIsLib2D),
     c_server_lib_block_rows,
-    RowChoice(e_BoxCtlBaseMode, "Base Mode").Names(c_box_base_names),
+    RowChoice(e_BoxCtlBaseMode, "Base Mode").Names(c_server_rect_mode_names),
     RowPosition(e_BoxCtlCenter, "Center"),
     RowPop(e_CtlSizePreset, "Size Preset").Popup(&boxsize_popupcount, &boxsize_popupname).Fold(ServerFold::Entry),
     RowLength(e_BoxCtlWidth, "Width").Least(0),
     RowLength(e_BoxCtlHeight, "Height").Least(0),
-    RowChoice(e_BoxCtl2D3D, "", AtTool(CsTool::e_DepthType)).Names(c_box_dim_names),
+    RowChoice(e_BoxCtl2D3D, "", AtTool(CsTool::e_DepthType)).Names(c_server_dim_names),
     RowLength(e_BoxCtlDepth, "Depth", AtTool(CsTool::e_Depth)).Fold(ServerFold::Signed).When(&BoxIs3D).EndsGroup(),
     c_server_uv_rows,
     RowFlag(e_BoxCtlShowDim, "Show Dimension", AtOptSet(Opt::e_Box, BoxObjOpt::e_ShowDim)));

@@ -14,13 +14,11 @@ st_XPanelFuncs* xpanfCircle = nullptr;
 
 namespace {
 
-char const* const c_circle_base_names[] = {"Radius", "Diameter", "3point", "Elliptic", nullptr};
-
 // clang-format off
 constexpr auto c_circle_rows = ServerRowsOf(
     c_server_row_sketch,
     c_autobool_rows,
-    RowChoice(e_CircleCtlBaseMode, "Base Mode").Names(c_circle_base_names).Buttons(),
+    RowChoice(e_CircleCtlBaseMode, "Base Mode").Names(c_server_circ_mode_names).Buttons(),
     RowLength(e_CtlFreezeErr, "max freeze error").EndsGroup(),
     RowPosition(e_CircleCtlCenter, "Center"),
     RowLength(e_CircleCtlRadiusA, "Radius A"),

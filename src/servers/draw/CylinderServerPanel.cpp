@@ -17,8 +17,6 @@ st_XPanelFuncs* xpanfCylinder = nullptr;
 namespace {
 
 char const* const c_cyl_prim_names[] = {"Cylinder", "Cone", "Tube", nullptr};
-char const* const c_cyl_base_names[] = {"Radius", "Diameter", "3point", "Elliptic", nullptr};
-char const* const c_cyl_dim_names[] = {"2D", "3D", nullptr};
 
 // Only a tube has a wall offset.
 bool CylIsTube(void* /*inst*/) {
@@ -39,11 +37,11 @@ constexpr auto c_cyl_rows = ServerRowsOf(
     c_server_prim_row_geometry,
     RowCount(e_CylCtlSides, "Sides per Seg", CylAt(CylObjOpt::e_Sides)).Range(1).When(&ServerPrimShowsBool),
     RowLength(e_CylCtlOffset, "Offset", CylAt(CylObjOpt::e_Offset)).When(&CylIsTube).EndsGroup(),
-    RowChoice(e_CylCtlBaseMode, "Base Mode").Names(c_cyl_base_names).Buttons(),
+    RowChoice(e_CylCtlBaseMode, "Base Mode").Names(c_server_circ_mode_names).Buttons(),
     RowPosition(e_CylCtlCenter, "Center"),
     RowLength(e_CylCtlRadiusA, "Radius A"),
     RowLength(e_CylCtlRadiusB, "Radius B"),
-    RowChoice(e_CylCtl2D3D, "", AtTool(CsTool::e_DepthType)).Names(c_cyl_dim_names),
+    RowChoice(e_CylCtl2D3D, "", AtTool(CsTool::e_DepthType)).Names(c_server_dim_names),
     RowLength(e_CylCtlDepth, "Depth").Fold(ServerFold::Signed).EndsGroup(),
     c_server_uv_rows,
     RowFlag(e_CylCtlShowDim, "Show Dimension", CylAt(CylObjOpt::e_ShowDim)));

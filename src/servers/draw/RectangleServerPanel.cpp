@@ -21,7 +21,6 @@ SSlave<Cell> rect_sizeSL;
 namespace {
 
 char const* const c_rectangle_prim_names[] = {"RECT", "LIB1D", "LIB2D", nullptr};
-char const* const c_rectangle_base_names[] = {"Center", "Corner", "Rotate", nullptr};
 
 constexpr auto& RectangleOf = ServerCalls<st_RectangleData>::Data;
 // The library shown is the one of the new primitive.
@@ -37,7 +36,7 @@ constexpr auto c_rectangle_rows = ServerRowsOf(
     RowChoice(e_RectangleCtlPrimitive, "Primitive", AtOptSet(Opt::e_Rect, RectObjOpt::e_Prim)).Names(c_rectangle_prim_names).Then(&RectanglePrimTaken),
     RowLength(e_CtlFreezeErr, "max freeze error"),
     c_server_lib_block_rows,
-    RowChoice(e_RectangleCtlBaseMode, "Base Mode").Names(c_rectangle_base_names),
+    RowChoice(e_RectangleCtlBaseMode, "Base Mode").Names(c_server_rect_mode_names),
     RowPosition(e_RectangleCtlCenter, "Center"),
     RowPop(e_CtlSizePreset, "Size Preset").Popup(&rectsize_popupcount, &rectsize_popupname).Fold(ServerFold::Entry),
     RowLength(e_RectangleCtlWidth, "Width").Least(0),

@@ -16,8 +16,6 @@ st_XPanelFuncs* xpanfSphere = nullptr;
 
 namespace {
 
-char const* const c_sph_base_names[] = {"Radius", "Diameter", "3point", "Elliptic", nullptr};
-
 // clang-format off
 constexpr auto c_sph_rows = ServerRowsOf(
     c_server_row_sketch,
@@ -25,7 +23,7 @@ constexpr auto c_sph_rows = ServerRowsOf(
     c_server_prim_row_bool.EndsGroup(),
     c_server_prim_row_geometry,
     RowCount(e_SphCtlSides, "Sides per Seg", AtOptSet(Opt::e_Sph, SphObjOpt::e_Sides)).Range(1).When(&ServerPrimShowsBool).EndsGroup(),
-    RowChoice(e_SphCtlBaseMode, "Base Mode").Names(c_sph_base_names).Buttons(),
+    RowChoice(e_SphCtlBaseMode, "Base Mode").Names(c_server_circ_mode_names).Buttons(),
     RowPosition(e_SphCtlCenter, "Center"),
     RowLength(e_SphCtlRadiusA, "Radius A"),
     RowLength(e_SphCtlRadiusB, "Radius B"),

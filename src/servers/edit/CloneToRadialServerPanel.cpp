@@ -10,8 +10,6 @@ namespace {
 
 st_XPanelFuncs* s_clone_to_radial_funcs = nullptr;
 
-inline constexpr char const* c_clone_rad_dim_names[] = {"2D", "3D", nullptr};
-
 RadialCloneObj& CloneRad(void* inst) {
     return *static_cast<RadialCloneObj*>(CloneToData(inst).clone);
 }
@@ -60,7 +58,7 @@ constexpr auto c_clone_to_radial_rows = ServerRowsOf(
     RowAngle(e_CloneRadCtlAngleSeg, "Angle Segment", CloneRadTool(AngleTool::e_AngleSeg))
         .When(&CloneRadIsSegmented),
     RowChoice(e_CloneRadCtlDepthType, "", CloneRadTool(CsTool::e_DepthType))
-        .Names(c_clone_rad_dim_names),
+        .Names(c_server_dim_names),
     // The depth's sign picks the side of the work plane the arc rises to.
     RowLength(e_CloneRadCtlDepth, "Depth", CloneRadTool(CsTool::e_Depth)).Fold(ServerFold::Signed),
     RowFlag(e_CloneRadCtlSpiral, "Spiral", CloneRadData(RadialCloneOpt::e_Spiral)),

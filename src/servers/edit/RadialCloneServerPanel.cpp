@@ -10,8 +10,6 @@ st_XPanelFuncs* xpanfRadialClone = nullptr;
 
 namespace {
 
-char const* const c_radial_clone_dim_names[] = {"2D", "3D", nullptr};
-
 // The depth means something in 3D only.
 bool RadialCloneIn3D(void* inst) {
     return static_cast<st_RadialCloneData*>(inst)->tool->DepthType() == 1;
@@ -21,7 +19,7 @@ bool RadialCloneIn3D(void* inst) {
 // clang-format off
 constexpr auto c_radial_clone_rows = ServerRowsOf(
     RowAngle(e_RadialCloneCtlAngle, "Angle", AtTool(AngleTool::e_Angle)),
-    RowChoice(e_RadialCloneCtlDepthType, "", AtTool(CsTool::e_DepthType)).Names(c_radial_clone_dim_names),
+    RowChoice(e_RadialCloneCtlDepthType, "", AtTool(CsTool::e_DepthType)).Names(c_server_dim_names),
     RowLength(e_RadialCloneCtlDepth, "Depth", AtTool(CsTool::e_Depth)).Fold(ServerFold::Signed).When(&RadialCloneIn3D).EndsGroup(),
     XformCountRows<st_RadialCloneData>(e_RadialCloneCtlCount, e_RadialCloneCtlMode),
     RowFlag(e_RadialCloneCtlShowAngle, "Show Angle", AtOptSet(Opt::e_Modify, ModifyOpt::e_RotShowAng)));

@@ -15,6 +15,8 @@
 #include <list>
 #include <string>
 
+char const* const c_server_rect_mode_names[4] = {"Center", "Corner", "Rotate", nullptr};
+
 namespace {
 
 // The library roots the stores borrow: a copy of "PresetPath" that lives as long as the module,

@@ -102,6 +102,8 @@ void ServerSizePresetChoose(RectTool& t, SSlave<Cell> const& size, int i);
 
 // ---- The rectangle-tool controls ----------------------------------------------------------------
 
+// The rectangle tools' base modes ("Center", "Corner", "Rotate"), null-ended.
+extern char const* const c_server_rect_mode_names[4];
 // The ids of a panel's rectangle-tool controls (0 for one the panel lacks); "Size Preset" is
 // e_CtlSizePreset in every panel.
 struct ServerRectIds {

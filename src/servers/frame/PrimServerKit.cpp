@@ -13,6 +13,8 @@
 
 char const* const c_server_prim_geometry_names[3] = {"polygons", "nurbs", nullptr};
 char const* const c_server_prim_bool_names[5] = {"off", "add", "sub", "int", nullptr};
+char const* const c_server_circ_mode_names[5] = {"Radius", "Diameter", "3point", "Elliptic",
+                                                 nullptr};
 
 int ServerPrimOptInt(int set, int tag) {
     int const* v = ServerTagInt(ServerOptSetTag(set, tag));

@@ -101,6 +101,8 @@ inline constexpr int c_server_prim_bool_modes = 5;
 // The null-ended names of "Geometry Type" and "Polygon Boolean" (for a names hint).
 extern char const* const c_server_prim_geometry_names[3];
 extern char const* const c_server_prim_bool_names[5];
+// The circle tools' base modes ("Radius", "Diameter", "3point", "Elliptic"), null-ended.
+extern char const* const c_server_circ_mode_names[5];
 
 // "Polygon Boolean": the "BoolOpt" set's "BoolMode", its five modes stored, the first four named.
 inline constexpr ServerRow c_server_row_bool_mode =

@@ -27,6 +27,8 @@
 char const* const c_server_sketch_color_names[14] = {
     "Black", "Dark Blue", "Dark Green", "Dark Red", "Purple", "Brown", "Gray",
     "Blue",  "Green",     "Red",        "Magenta",  "Orange", "White", nullptr};
+char const* const c_server_dim_names[3] = {"2D", "3D", nullptr};
+char const* const c_server_arc_mode_names[4] = {"3point", "tangent", "angle", nullptr};
 
 // ---- Activation -------------------------------------------------------------------------------
 

@@ -152,6 +152,11 @@ enum e_ServerCtl : unsigned long {
 
 // The 13 sketch-colour names of the "Sketch Color" control, null-ended (for a names hint).
 extern char const* const c_server_sketch_color_names[14];
+// The names of the choices the construction tools' panels share, null-ended: "2D" and "3D" (a
+// tool's depth type, a floor's or a wall's geometry), and the arc tools' modes ("3point",
+// "tangent", "angle").
+extern char const* const c_server_dim_names[3];
+extern char const* const c_server_arc_mode_names[4];
 
 // ---- Activation ---------------------------------------------------------------------------------
 

@@ -15,7 +15,6 @@ st_XPanelFuncs* xpanfRectangleUV = nullptr;
 namespace {
 
 constexpr char const* const c_rectuv_mode_names[] = {"Polygon", "Plane", "Proj", nullptr};
-constexpr char const* const c_rectuv_rect_names[] = {"Center", "Corner", "Rotate", nullptr};
 
 st_RectangleUVData& RectUVOf(void* inst) {
     return *static_cast<st_RectangleUVData*>(inst);
@@ -45,7 +44,7 @@ constexpr auto c_rectuv_rows = ServerRowsOf(
     RowAngle(e_RectangleUVCtlAngle, "Project Angle", AtOptSet(Opt::e_RectUV, RectUVOpt::e_Angle))
         .When(&RectUVProjMode),
     RowFlag(e_RectangleUVCtlBack, "Back Projection").When(&RectUVProjMode).EndsGroup(),
-    RowChoice(e_RectangleUVCtlRectMode, "Rect Mode").Names(c_rectuv_rect_names),
+    RowChoice(e_RectangleUVCtlRectMode, "Rect Mode").Names(c_server_rect_mode_names),
     RowFlag(e_RectangleUVCtlLinked, "Rect UV Linked", AtOptSet(Opt::e_RectUV, RectUVOpt::e_Linked))
         .Then(&RectUVRelink),
     c_uvlegacy_row_preset,
