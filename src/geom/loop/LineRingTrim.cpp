@@ -406,6 +406,15 @@ void RingWedgeIndex::PartIn(RingPnt const& p0, RingPnt const& p1, int r, int c, 
     if (u1 < u0) u1 = u0 = std::clamp(0.5 * (u0 + u1), 0.0, 1.0);
 }
 
+bool RingWedgeIndex::AnyHolds(std::vector<RingWedge> const& wedges, RingPnt const& p,
+                              double inset) const {
+    int const cell = CellAt(p);
+    if (cell < 0) return false;
+    for (int u = m_cellStart[cell]; u < m_cellStart[cell + 1]; ++u)
+        if (RingInWedge(wedges[static_cast<size_t>(m_items[u])], p, inset)) return true;
+    return false;
+}
+
 void RingWedgeIndex::Build(std::vector<RingWedge> const& wedges) {
     m_nx = 0;
     m_ny = 0;
@@ -602,13 +611,7 @@ bool TrimLineRing(std::vector<RingLine> const& ring, std::vector<RingLine> const
     RingWedgeIndex wcells;
     wcells.Build(wedges);
     double const inset = d * 1e-7;
-    auto inWedge = [&](RingPnt const& p) {
-        bool in = false;
-        wcells.ForEachAt(p, [&](int k) {
-            if (!in) in = RingInWedge(wedges[static_cast<size_t>(k)], p, inset);
-        });
-        return in;
-    };
+    auto inWedge = [&](RingPnt const& p) { return wcells.AnyHolds(wedges, p, inset); };
     RingSideIndex const sides(base);
     int const offsetSide = sides.OffsetSide(ring, d);
     // Too near, inside a wedge, or as far as the boundary is but on the polygon's other side.

@@ -209,15 +209,24 @@ public:
     // The entries of all cells together.
     size_t Entries() const { return m_items.size(); }
 
+    // Whether p lies in one of wedges, the wedges the index was built from, as RingInWedge
+    // tells it: strictly inside, farther than inset from each side. Stops at the first.
+    bool AnyHolds(std::vector<RingWedge> const& wedges, RingPnt const& p, double inset) const;
+
     // Calls f(k) for every wedge k whose triangle may hold p (every one that does).
     template <class F>
     void ForEachAt(RingPnt const& p, F&& f) const {
-        if (m_nx <= 0 || !(p.x >= m_x0 && p.x <= m_x1 && p.y >= m_y0 && p.y <= m_y1)) return;
-        int const cell = Cell(p.y - m_y0, m_ny) * m_nx + Cell(p.x - m_x0, m_nx);
+        int const cell = CellAt(p);
+        if (cell < 0) return;
         for (int u = m_cellStart[cell]; u < m_cellStart[cell + 1]; ++u) f(m_items[u]);
     }
 
 private:
+    // The cell that holds p; -1 outside the wedges' extent, where no wedge holds it.
+    int CellAt(RingPnt const& p) const {
+        if (m_nx <= 0 || !(p.x >= m_x0 && p.x <= m_x1 && p.y >= m_y0 && p.y <= m_y1)) return -1;
+        return Cell(p.y - m_y0, m_ny) * m_nx + Cell(p.x - m_x0, m_nx);
+    }
     int Cell(double offset, int n) const {
         double const c = std::floor(offset / m_h);
         return c < 0 ? 0 : (c >= n - 1 ? n - 1 : static_cast<int>(c));

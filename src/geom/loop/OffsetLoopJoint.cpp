@@ -740,11 +740,7 @@ void TrimRingByDistance(OLoopData<T>& data, int first, T dist, T tol) {
     RingWedgeIndex const& wcells = region.wcells;
     // Strictly inside a wedge, farther than inset from each of its sides.
     auto inWedge = [&](Vec3<T> const& p) {
-        bool in = false;
-        wcells.ForEachAt(RingOf(p), [&](int k) {
-            if (!in) in = RingInWedge(wedges[static_cast<size_t>(k)], RingOf(p), double(inset));
-        });
-        return in;
+        return wcells.AnyHolds(wedges, RingOf(p), double(inset));
     };
 
     auto enterWedge = [&](BaseSegment<T> const& piece) {
