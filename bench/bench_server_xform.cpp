@@ -155,23 +155,7 @@ void BM_HostAddFromTemplate1e6Quads(benchmark::State& state) {
         auto edit = std::make_unique<SimEdit>(*m);
         st_MeshEditOp* op = edit->Op();
         state.ResumeTiming();
-        std::vector<HostPointId> pts(std::size_t(side) * std::size_t(side));
-        for (int i = 0; i < side; ++i)
-            for (int j = 0; j < side; ++j) {
-                double const p[3] = {double(i), double(j), 0};
-                pts[std::size_t(i) * std::size_t(side) + std::size_t(j)] =
-                    op->newPoint(op->editState, p);
-            }
-        std::size_t const s = std::size_t(side);
-        int quads = 0;
-        for (std::size_t i = 0; i + 1 < s; ++i)
-            for (std::size_t j = 0; j + 1 < s; ++j) {
-                std::size_t const at = i * s + j;
-                HostPointId const q[4] = {pts[at], pts[at + s], pts[at + s + 1], pts[at + 1]};
-                quads +=
-                    op->newPolygon(op->editState, VH_TYPE_FACE, from, nullptr, 4, q) != nullptr;
-            }
-        benchmark::DoNotOptimize(quads);
+        benchmark::DoNotOptimize(BenchAddQuadGrid(op, side, from));
         state.PauseTiming();
         edit->Commit();
         edit.reset();
