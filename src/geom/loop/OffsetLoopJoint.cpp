@@ -910,6 +910,9 @@ void OffsetLoop<T>::IntersectOSeg(NewPntCnt& cnt, OLoopData<T>& data, T tol) {
     int const nEdges = endEdge - firstEdge;
     std::vector<SegBoxGrid::Box> boxes;
     std::vector<int> boxEdge; // the edge of each box
+    // The stretch of a straight line each box was made for (as its ends), and whether it was.
+    std::vector<RingSource> boxLine;
+    std::vector<char> boxIsLine;
     boxes.reserve(static_cast<size_t>(nEdges));
     boxEdge.reserve(static_cast<size_t>(nEdges));
     std::vector<RingSpans> dead;
@@ -938,6 +941,8 @@ void OffsetLoop<T>::IntersectOSeg(NewPntCnt& cnt, OLoopData<T>& data, T tol) {
             if (!IsStraight(seg)) {
                 boxes.push_back(BoxXY(seg));
                 boxEdge.push_back(k);
+                boxLine.emplace_back();
+                boxIsLine.push_back(0);
                 continue;
             }
             RingPnt p0;
@@ -965,6 +970,8 @@ void OffsetLoop<T>::IntersectOSeg(NewPntCnt& cnt, OLoopData<T>& data, T tol) {
                 RingPnt const pb{p0.x + to * (p1.x - p0.x), p0.y + to * (p1.y - p0.y)};
                 boxes.push_back(RingLineBox(pa, pb));
                 boxEdge.push_back(k);
+                boxLine.push_back(RingSource{pa, pb});
+                boxIsLine.push_back(1);
             };
             double from = 0;
             for (auto const& [lo, hi] : d) {
@@ -1048,9 +1055,29 @@ void OffsetLoop<T>::IntersectOSeg(NewPntCnt& cnt, OLoopData<T>& data, T tol) {
             }
         }
     }
+    // The stretches of two lines outside the swept region may share a box though they do not
+    // meet: the lines then cross, if at all, where one of them is deep inside the region. Two
+    // stretches farther apart than the rounding of their ends and of the crossing's position
+    // give no cut.
+    double liveReach = 0;
+    if (prune) {
+        double scale = 0;
+        for (size_t k = 0; k < boxLine.size(); ++k) {
+            if (!boxIsLine[k]) continue;
+            RingSource const& l = boxLine[k];
+            scale = std::max(
+                {scale, std::abs(l.a.x), std::abs(l.a.y), std::abs(l.b.x), std::abs(l.b.y)});
+        }
+        liveReach = 4 * double(tol) + 1e5 * std::numeric_limits<double>::epsilon() * scale;
+    }
     if (!swept) {
         grid.ForEachPair([&](int i, int j) {
             if (boxEdge[i] == boxEdge[j]) return;
+            if (prune && boxIsLine[static_cast<size_t>(i)] && boxIsLine[static_cast<size_t>(j)]) {
+                RingSource const& la = boxLine[static_cast<size_t>(i)];
+                RingSource const& lb = boxLine[static_cast<size_t>(j)];
+                if (RingLinesApart(la.a, la.b, lb.a, lb.b, liveReach)) return;
+            }
             take(boxEdge[i], boxEdge[j]);
         });
     }
