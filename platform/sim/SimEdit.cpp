@@ -463,13 +463,9 @@ void SimEdit::Undo(bool forGood) {
         void* h = SimMesh::Handle(e.serial);
         switch (e.kind) {
         case Kind::Created:
-            if (SimPoint* p = m_mesh.FindPoint(static_cast<HostPointId>(h)))
-                m_mesh.SetState(*p, SimItemState::Gone);
-            else if (SimPolygon* q = m_mesh.FindPolygon(static_cast<HostPolygonId>(h)))
-                m_mesh.SetState(*q, SimItemState::Gone);
-            // The journal made it first: nothing earlier names it, and nothing later can bring
-            // it back.
-            if (forGood) m_mesh.Drop(h);
+            // The journal made it first: nothing earlier names it, and without a commit nothing
+            // later can bring it back.
+            m_mesh.Unmake(h, forGood);
             break;
         case Kind::PointState:
             if (SimPoint* p = m_mesh.FindPoint(static_cast<HostPointId>(h)))

@@ -4,11 +4,11 @@
 // own changes and the edit can be taken back. A tool edit is one SimEdit across all its builds:
 // the driver calls BeginBuild before each build, which undoes what the previous build wrote;
 // removed items come back under their old handles and items the previous build made stay dead:
-// their handles answer null from every query, and the mesh uses their records again (Drop).
-// done (from the module) or Commit/Revert (from the driver) end the operation; afterwards every
-// call answers VH_ERR_NO_EDIT or null, and the driver hands the next build a fresh SimEdit.
-// A committed edit keeps its journal, so that the host's undo can take it back (TakeBack) as
-// long as the edits committed after it were taken back first (SimHistory sees to the order).
+// their handles answer null from every query, and the mesh uses their records again
+// (SimMesh::Unmake). done (from the module) or Commit/Revert (from the driver) end the operation;
+// afterwards every call answers VH_ERR_NO_EDIT or null, and the driver hands the next build a fresh
+// SimEdit. A committed edit keeps its journal, so that the host's undo can take it back (TakeBack)
+// as long as the edits committed after it were taken back first (SimHistory sees to the order).
 //
 // Removing a point that polygons may still use: the point is detached at once (no scan lists
 // it, its info answers null), revived if a later polygon of the same edit names it, and at

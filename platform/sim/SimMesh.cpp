@@ -66,12 +66,12 @@ std::uint32_t SimMesh::NewSlot(void const* record, bool polygon) {
 }
 
 void SimMesh::MarkAlive(void const* id, bool alive) {
-    std::uintptr_t& slot = m_slots[Serial(id)];
+    std::uintptr_t& slot = m_slots.Held(Serial(id));
     slot = alive ? (slot | c_slotAlive) : (slot & ~c_slotAlive);
 }
 
 void SimMesh::MarkSelected(void const* id, bool selected) {
-    std::uintptr_t& slot = m_slots[Serial(id)];
+    std::uintptr_t& slot = m_slots.Held(Serial(id));
     slot = selected ? (slot | c_slotSelected) : (slot & ~c_slotSelected);
 }
 
@@ -156,7 +156,8 @@ void SimMesh::SetState(SimPolygon& p, SimItemState s) {
         if (SimPoint* pt = FindPoint(q)) pt->users += is ? 1 : -1;
 }
 
-void SimMesh::Drop(void const* id) {
+void SimMesh::Unmake(void const* id, bool drop) {
+    // SetState and a drop in one: a rebuild takes back every item the build before made.
     std::uint32_t const s = Serial(id);
     if (s == c_noSerial) return;
     std::uintptr_t const slot = m_slots[s];
@@ -164,16 +165,30 @@ void SimMesh::Drop(void const* id) {
     if (record == nullptr) return;
     if (slot & c_slotPolygon) {
         SimPolygon& p = *static_cast<SimPolygon*>(record);
-        if (p.state != SimItemState::Gone) return;
-        m_pointIds.GiveBack(p.points);
-        m_polygons.GiveBack(p);
+        if (p.state == SimItemState::Alive) {
+            Tally(m_polygonCounts, p.object, p.info.layerIndex, p.info.flags, -1, &m_polygonAt);
+            for (HostPointId q : p.points)
+                if (SimPoint* pt = FindPoint(q)) --pt->users;
+        }
+        p.state = SimItemState::Gone;
+        if (drop) {
+            m_pointIds.GiveBack(p.points);
+            m_polygons.GiveBack(p);
+            m_slots.Clear(s);
+            return;
+        }
     } else {
         SimPoint& p = *static_cast<SimPoint*>(record);
-        if (p.state != SimItemState::Gone || p.users != 0) return;
-        m_points.GiveBack(p);
+        if (p.state == SimItemState::Alive)
+            Tally(m_pointCounts, p.object, p.info.layerIndex, p.info.flags, -1, &m_pointAt);
+        p.state = SimItemState::Gone;
+        if (drop && p.users == 0) {
+            m_points.GiveBack(p);
+            m_slots.Clear(s);
+            return;
+        }
     }
-    // The kind stays, the record and the marks go.
-    m_slots[s] = slot & c_slotPolygon;
+    m_slots.Held(s) = slot & ~c_slotAlive;
 }
 
 void SimMesh::SetFlags(SimPoint& p, int flags) {

@@ -9,7 +9,7 @@
 // Records live in pools (SimStore.h) so that the info records handed to the module keep their
 // addresses while the mesh grows; a polygon's point list is a run of the mesh's handle blocks,
 // which its info record points at, so that making an item allocates nothing of its own. An item
-// gone for good (Drop: one an edit made and took back before it was committed, which nothing
+// gone for good (Unmake: one an edit made and took back before it was committed, which nothing
 // can bring back) gives its record back, and the next item made takes it: its slot then holds
 // no record, and its handle answers null from FindPoint and FindPolygon too. So a tool that
 // rebuilds a large result on every drag works in the memory of the build before. Changes made
@@ -31,6 +31,7 @@
 #include "SimStore.h"
 #include "hostsdk/MeshEditOp.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -122,9 +123,15 @@ public:
 
     private:
         void Skip() {
-            while (m_i < m_end &&
-                   ((m_slots[m_i] & c_kindMask) != c_kind || (m_slots[m_i] & ~c_marks) == 0))
+            while (m_i < m_end) {
+                if ((m_i & (SimSlotTable::c_chunk - 1)) == 0 && m_slots.GivenUp(m_i)) {
+                    m_i = std::min(m_end, m_i + SimSlotTable::c_chunk);
+                    continue;
+                }
+                std::uintptr_t const slot = m_slots[m_i];
+                if ((slot & c_kindMask) == c_kind && (slot & ~c_marks) != 0) break;
                 ++m_i;
+            }
         }
         Slots& m_slots;
         std::size_t m_i, m_end;
@@ -143,7 +150,7 @@ class SimMesh {
     static constexpr std::uintptr_t c_slotAlive = 2;
     static constexpr std::uintptr_t c_slotSelected = 4;
     static constexpr std::uintptr_t c_slotMarks = c_slotPolygon | c_slotAlive | c_slotSelected;
-    using Slots = std::vector<std::uintptr_t, SimBlockAllocator<std::uintptr_t>>;
+    using Slots = SimSlotTable;
 
 public:
     static constexpr std::uintptr_t c_arenaBase = 0x10000000;
@@ -281,10 +288,10 @@ public:
         return ForEachLive<SimPolygon const>(c_slotPolygon, f);
     }
 
-    // An item that nothing can bring back any more (made by an edit and taken back before it
-    // was committed) gives its record back: a point only once no polygon names it. Its handle
-    // answers null from every query from now on; an item in any other state stays.
-    void Drop(void const* id);
+    // Takes back an item an edit made: it is gone. drop: nothing can bring it back any more (the
+    // edit was not committed), and it gives its record back too, a point only once no polygon
+    // names it; its handle then answers null from every query.
+    void Unmake(void const* id, bool drop);
 
     // Surfaces: one record and one name pointer per name and object. A null or empty name is
     // the object's current surface.
@@ -328,6 +335,10 @@ private:
         using R = decltype(f(std::declval<T&>()));
         std::size_t const end = m_slots.size();
         for (std::size_t s = 0; s < end; ++s) {
+            if ((s & (Slots::c_chunk - 1)) == 0 && m_slots.GivenUp(s)) {
+                s += Slots::c_chunk - 1;
+                continue;
+            }
             std::uintptr_t const slot = m_slots[s];
             if ((slot & (c_slotPolygon | c_slotAlive)) != (kind | c_slotAlive)) continue;
             T& item = *reinterpret_cast<T*>(slot & ~c_slotMarks);

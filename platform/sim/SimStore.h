@@ -39,6 +39,65 @@ struct SimBlockAllocator {
     }
 };
 
+// The handle slots of a mesh: one a serial, a record's address and marks, or 0 for none. They
+// live in chunks; a chunk whose slots have all lost their records is given up and reads as
+// zeros from then on, and its memory serves the next chunk. A mesh keeps a slot for every item
+// it ever made, but a tool that rebuilds on every drag so keeps memory only for the slots of
+// what lives, and a walk over the slots passes a given-up chunk at one test.
+class SimSlotTable {
+public:
+    static constexpr unsigned c_shift = 12;
+    static constexpr std::size_t c_chunk = std::size_t(1) << c_shift;
+
+    SimSlotTable() = default;
+    SimSlotTable(SimSlotTable const&) = delete;
+    SimSlotTable& operator=(SimSlotTable const&) = delete;
+    SimSlotTable(SimSlotTable&& o) noexcept { Swap(o); }
+    SimSlotTable& operator=(SimSlotTable&& o) noexcept {
+        if (this != &o) {
+            SimSlotTable gone;
+            Swap(o);
+            o.Swap(gone);
+        }
+        return *this;
+    }
+    ~SimSlotTable();
+
+    std::size_t size() const { return m_size; }
+    std::uintptr_t operator[](std::size_t s) const {
+        return m_chunks[s >> c_shift][s & (c_chunk - 1)];
+    }
+    // A slot that holds a record, to change its marks.
+    std::uintptr_t& Held(std::size_t s) { return m_chunks[s >> c_shift][s & (c_chunk - 1)]; }
+    // A new slot holding a record.
+    void push_back(std::uintptr_t slot) {
+        if ((m_size & (c_chunk - 1)) == 0) NewChunk();
+        m_chunks.back()[m_size & (c_chunk - 1)] = slot;
+        ++m_held.back();
+        ++m_size;
+    }
+    // The slot's record went.
+    void Clear(std::size_t s);
+    // Whether the chunk of slot s was given up: every slot of it reads 0.
+    bool GivenUp(std::size_t s) const { return m_chunks[s >> c_shift] == s_givenUp; }
+
+private:
+    void NewChunk();
+    void Swap(SimSlotTable& o) noexcept {
+        std::swap(m_chunks, o.m_chunks);
+        std::swap(m_held, o.m_held);
+        std::swap(m_spare, o.m_spare);
+        std::swap(m_size, o.m_size);
+    }
+
+    // What a given-up chunk reads; never written, since none of its slots holds a record.
+    static std::uintptr_t s_givenUp[c_chunk];
+    std::vector<std::uintptr_t*> m_chunks;
+    std::vector<std::uint32_t> m_held; // per chunk: the slots that hold a record
+    std::vector<std::uintptr_t*> m_spare;
+    std::size_t m_size = 0;
+};
+
 // Records at stable addresses; every record handed out and not given back is destroyed with
 // the pool. Records are made by default-initialisation, which sets what T's member initialisers
 // set and no more (a value-initialised T would be cleared whole first): T must give each member
@@ -75,6 +134,7 @@ public:
             return *p;
         }
         if (m_blocks.empty() || m_used == BlockCount(m_blocks.size() - 1)) {
+            if (m_blocks.size() == m_blocks.capacity()) m_blocks.reserve(2 * m_blocks.size() + 16);
             m_blocks.push_back(
                 static_cast<T*>(SimBlockAlloc(BlockCount(m_blocks.size()) * sizeof(T))));
             m_used = 0;
@@ -202,7 +262,8 @@ private:
     static constexpr std::size_t c_last = c_simLargeBlock / sizeof(Id);
 
     Id* NewBlock(std::size_t n) {
-        m_blocks.reserve(m_blocks.size() + 1);
+        // Room first, doubling, so that the block taken below cannot be lost to a failed push.
+        if (m_blocks.size() == m_blocks.capacity()) m_blocks.reserve(2 * m_blocks.size() + 16);
         Id* p = static_cast<Id*>(SimBlockAlloc(n * sizeof(Id)));
         m_blocks.emplace_back(p, n);
         return p;

@@ -200,6 +200,48 @@ TEST(SimEdit, RebuildsReuseRecordsAndKeepOrderAndHandles) {
     EXPECT_TRUE(s.mesh.CountsHold());
 }
 
+// Builds of more items than a chunk of handle slots holds: the slots of each build taken back
+// are given up chunk by chunk, and scans, handles and the walks over the records still see
+// exactly what lives, in the order it was made.
+TEST(SimEdit, RebuildsOfManyItemsGiveUpTheirSlots) {
+    Square s;
+    SimEdit e(s.mesh);
+    auto* op = e.Op();
+    std::vector<HostPointId> earlier;
+    std::vector<HostPointId> made;
+    for (int build = 0; build < 4; ++build) {
+        e.BeginBuild();
+        made.clear();
+        int const n = 5000 + 3000 * (build % 2);
+        for (int i = 0; i < n; ++i) {
+            double const c[3] = {double(build), double(i), 0.0};
+            made.push_back(op->newPoint(op->editState, c));
+        }
+        HostPointId const tri[3] = {made[0], made[1], made[std::size_t(n) - 1]};
+        ASSERT_NE(op->newFace(op->editState, nullptr, 3, tri), nullptr);
+        Collected const c = ScanAll(op, VH_LAYERS_PRIMARY);
+        ASSERT_EQ(c.points.size(), 4 + made.size()) << "build " << build;
+        ASSERT_EQ(c.polygons.size(), 2u);
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            ASSERT_EQ(c.points[4 + i].id, made[i]);
+            ASSERT_EQ(c.points[4 + i].position[1], double(i));
+        }
+        for (HostPointId q : earlier) ASSERT_EQ(op->describePoint(op->editState, q), nullptr);
+        EXPECT_TRUE(s.mesh.CountsHold());
+        earlier.insert(earlier.end(), made.begin(), made.end());
+    }
+    e.Commit();
+    std::size_t records = 0;
+    for (SimPoint const& p : s.mesh.Points()) {
+        EXPECT_EQ(p.state, SimItemState::Alive);
+        ++records;
+    }
+    EXPECT_EQ(records, 4 + made.size()) << "the records of the builds taken back are gone";
+    int polygons = 0;
+    s.mesh.ForEachPolygon([&polygons](SimPolygon const&) { ++polygons; });
+    EXPECT_EQ(polygons, 2);
+}
+
 TEST(SimEdit, DoneCommitsOrRevertsAndRecordsSelectionFlags) {
     struct Case {
         HostResult error;
