@@ -386,6 +386,50 @@ void BM_VolumeToolMarkHost1e6(benchmark::State& state) {
 }
 BENCHMARK(BM_VolumeToolMarkHost1e6)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The module's own parts of the click over the torus as the tool reads it: the walk over the
+// object from the clicked quad (its order is the mark's), and the faces of the walk's list
+// split into the mark's triangles with the closed test.
+struct BenchWalkTorus {
+    BenchReadTorus read;
+    std::unique_ptr<GObj> obj;
+    DynamicArray<int> list;
+
+    explicit BenchWalkTorus(benchmark::State& state) : read(state) {
+        if (!read.sim) return;
+        obj = std::make_unique<GObj>(read.r);
+        obj->AllocObjectTopo(false);
+        obj->m_polys.CalculateConnected_slow(list, nullptr, 0);
+    }
+};
+
+void BM_VolumeToolWalk1e6(benchmark::State& state) {
+    BenchWalkTorus t(state);
+    if (!t.obj) return;
+    for (auto _ : state) {
+        DynamicArray<int> list;
+        t.obj->m_polys.CalculateConnected_slow(list, nullptr, 0);
+        benchmark::DoNotOptimize(list.Length());
+    }
+    state.counters["reached"] = t.list.Length();
+    state.SetItemsProcessed(state.iterations() * t.list.Length());
+}
+BENCHMARK(BM_VolumeToolWalk1e6)->Unit(benchmark::kMillisecond);
+
+void BM_VolumeToolTriangles1e6(benchmark::State& state) {
+    BenchWalkTorus t(state);
+    if (!t.obj) return;
+    std::vector<int> corners;
+    bool closed = false;
+    for (auto _ : state) {
+        closed = AreaTriangles(t.obj->m_polys, t.list, corners, true);
+        benchmark::DoNotOptimize(corners.data());
+    }
+    state.counters["closed"] = closed ? 1 : 0;
+    state.counters["corners"] = double(corners.size());
+    state.SetItemsProcessed(state.iterations() * t.list.Length());
+}
+BENCHMARK(BM_VolumeToolTriangles1e6)->Unit(benchmark::kMillisecond);
+
 // The faces to fix: the torus with every 16th quad naming a corner twice in a row.
 constexpr int c_bench_fix_repeat = 16;
 
