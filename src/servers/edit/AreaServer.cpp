@@ -15,7 +15,6 @@
 #include "snap/SnapRes.h"
 
 #include <cmath>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -77,6 +76,7 @@ void AreaEvent(D& d, int code) {
 template <class D>
 void AreaEnd(D& d) {
     ServerEndReset(d.work, nullptr, nullptr, d.primary, nullptr, d.codes);
+    std::vector<HostPointId>().swap(d.mark);
 }
 
 // The face under the click in an axis view, where the snapping engine picks no faces: the one
@@ -278,7 +278,7 @@ private:
 
 // Marks what the click hit (see AreaServer.h).
 void AreaMark(LwElements& primary, CSnap& work, st_MeshEditOp* op, AreaKind const& kind,
-              bool object) {
+              bool object, std::vector<HostPointId>& ids) {
     int const hit = AreaHit(work);
     if (hit < 0) return;
     Polys const& from = work.m_polys;
@@ -305,8 +305,8 @@ void AreaMark(LwElements& primary, CSnap& work, st_MeshEditOp* op, AreaKind cons
         return at >= 0 && at < primary.m_pntIds.Length() ? primary.m_pntIds[at] : nullptr;
     };
     bool missing = false;
-    std::unique_ptr<HostPointId[]> ids(new HostPointId[faces.CornerCount()]);
-    std::size_t count = faces.Write(ids.get(), [&](int c) {
+    ids.resize(faces.CornerCount());
+    std::size_t count = faces.Write(ids.data(), [&](int c) {
         HostPointId const id = hostOf(c);
         missing = missing || id == nullptr;
         return id;
@@ -322,7 +322,7 @@ void AreaMark(LwElements& primary, CSnap& work, st_MeshEditOp* op, AreaKind cons
     int const colour = ServerPrimLegInt(kind.colorMode, 1) == 1
                            ? int(Rand::Step() % 13u)
                            : ServerPrimLegInt(MeasureLeg::c_sketch, -1);
-    MeasureWriteDim(op, ids.get(), int(count), colour, MeasureUnitSystem(), kind.mark);
+    MeasureWriteDim(op, ids.data(), int(count), colour, MeasureUnitSystem(), kind.mark);
 }
 
 template <class D>
@@ -337,7 +337,7 @@ char const* AreaBuild(D& d, st_MeshEditOp* op, AreaKind const& kind, bool object
     } else {
         d.primary->m_op = op;
     }
-    if (d.picked) AreaMark(*d.primary, *d.work, op, kind, object);
+    if (d.picked) AreaMark(*d.primary, *d.work, op, kind, object, d.mark);
     d.picked = false;
     return ServerBuildEnd(d.codes);
 }
