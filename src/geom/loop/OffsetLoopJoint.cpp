@@ -14,6 +14,7 @@
 #include "geom/loop/LineRingTrim.h"
 #include "geom/loop/OLoops.h"
 #include "geom/loop/OSegJoint.h"
+#include "geom/loop/RingRegion.h"
 #include "geom/loop/SegBoxGrid.h"
 
 #include "base/BRay.h"
@@ -401,44 +402,6 @@ T DistBelow(BaseSegment<T> const& s, Vec3<T> const& p, T limit, T tol) {
 // lines themselves (nearly parallel lines of spiky input still cross where they cross): one
 // cut on each, at one shared position. Lines that follow each other on the ring do not cross
 // at the point they share.
-// Open parameter spans of a line, ascending and apart.
-using RingSpans = std::vector<std::pair<double, double>>;
-
-// Adds the open span (lo, hi) to spans, merging it with those it overlaps.
-void AddSpan(RingSpans& spans, double lo, double hi) {
-    auto it =
-        std::upper_bound(spans.begin(), spans.end(), lo,
-                         [](double x, std::pair<double, double> const& s) { return x < s.first; });
-    if (it != spans.begin() && std::prev(it)->second > lo) --it;
-    auto last = it;
-    for (; last != spans.end() && last->first < hi; ++last) {
-        lo = std::min(lo, last->first);
-        hi = std::max(hi, last->second);
-    }
-    if (it == last) {
-        spans.insert(it, {lo, hi});
-        return;
-    }
-    *it = {lo, hi};
-    spans.erase(it + 1, last);
-}
-
-// Whether u lies inside one of the spans.
-bool InSpans(RingSpans const& spans, double u) {
-    auto it =
-        std::upper_bound(spans.begin(), spans.end(), u,
-                         [](double x, std::pair<double, double> const& s) { return x < s.first; });
-    return it != spans.begin() && u < std::prev(it)->second;
-}
-
-// Whether the closed span [lo, hi] lies inside one of the spans.
-bool CoveredBySpans(RingSpans const& spans, double lo, double hi) {
-    auto it =
-        std::upper_bound(spans.begin(), spans.end(), lo,
-                         [](double x, std::pair<double, double> const& s) { return x < s.first; });
-    return it != spans.begin() && std::prev(it)->first < lo && hi < std::prev(it)->second;
-}
-
 template <class T>
 void CrossRingLines(NewPntCnt& cnt, SegCutEdg<T>& a, SegCutEdg<T>& b, T tol,
                     RingSpans const* deadA = nullptr, RingSpans const* deadB = nullptr) {
@@ -564,21 +527,6 @@ bool SampledNear(BaseSegment<T> const& piece, BaseSegment<T> const& src, T limit
     return false;
 }
 
-// What a ring offset by one distance sweeps over next to its source: the band of points nearer
-// than the distance to a source segment, and the miter wedges. The trimming keeps only the
-// stretches of the ring outside both; the crossing pass leaves out crossings deep inside them.
-template <class T>
-struct RingRegion {
-    T limit = T(0);       // a piece nearer than this to a straight source is inside the band
-    T curvedLimit = T(0); // the same for curved pieces and sources
-    T inset = T(0);       // a point farther than this inside a wedge is inside it
-    std::vector<int> sources;
-    SegBoxGrid grid; // the sources' boxes, padded by limit
-    std::vector<RingWedge> wedges;
-    std::vector<RingWedgeSides> sides; // of each wedge
-    RingWedgeIndex wcells;             // the wedges by the cells they meet
-};
-
 // The sides of the ring's source (RingSideIndex), a curved source by 32 chords: only a piece
 // at the distance from the curve or farther is judged by its side, and the chords decide as the
 // curve would wherever their sagitta stays below that. side: the side the offsets lie on.
@@ -668,58 +616,6 @@ void BuildRingRegion(OLoopData<T>& data, int first, T dist, T tol, RingRegion<T>
     out.sides.reserve(wedges.size());
     for (RingWedge const& w : wedges) out.sides.push_back(RingSidesOf(w));
     out.inset = std::abs(dist) * rel;
-}
-
-// A straight source segment's ends.
-struct RingSource {
-    RingPnt a;
-    RingPnt b;
-};
-
-// Spans of the straight ring line p0-p1 deep inside the region the ring sweeps over: nearer
-// than the band's limit less margin to one of the straight sources near, or farther than the
-// inset plus margin inside a wedge. Every point there is judged too near by the trimming,
-// whatever piece holds it, so a crossing there only parts two pieces that both fall away. Not
-// every such span need be found: the sources are only those of the line's neighbours on the
-// ring, which cover it where spikes or teeth are narrower than the distance, while all sources
-// within the distance of a dense smooth outline would be thousands. Merged and ascending.
-template <class T>
-void DeadSpans(RingRegion<T> const& region, RingPnt const& p0, RingPnt const& p1, double margin,
-               std::vector<RingSource> const& near, RingSpans& out) {
-    out.clear();
-    SegBoxGrid::Box const q = RingLineBox(p0, p1);
-    double const r = double(region.limit) - margin;
-    double u0 = 0;
-    double u1 = 0;
-    for (RingSource const& src : near) {
-        SegBoxGrid::Box const sb = RingLineBox(src.a, src.b);
-        if (sb.x0 - r > q.x1 || sb.x1 + r < q.x0 || sb.y0 - r > q.y1 || sb.y1 + r < q.y0) continue;
-        if (RingSpanNearSeg(p0, p1, src.a, src.b, r, u0, u1)) AddSpan(out, u0, u1);
-    }
-    // Spiky outlines' miter wedges overlap each other many times over: a line found inside
-    // them whole looks no further, and the wedges of a cell where the line's part is found
-    // inside them are passed over.
-    auto whole = [&out] { return out.size() == 1 && out[0].first < 0 && out[0].second > 1; };
-    if (whole()) return;
-    double const inset = double(region.inset) + margin;
-    double partLo = 0;
-    double partHi = 1;
-    RingWedgeIndex const& cells = region.wcells;
-    cells.ForEachAlongCells(
-        p0, p1,
-        [&](double lo, double hi) {
-            partLo = lo;
-            partHi = hi;
-            return !CoveredBySpans(out, lo, hi);
-        },
-        [&](int k) {
-            if (!RingSpanInSides(p0, p1, region.sides[static_cast<size_t>(k)], inset, u0, u1))
-                return RingWedgeIndex::c_goOn;
-            AddSpan(out, u0, u1);
-            if (whole()) return RingWedgeIndex::c_stop;
-            return CoveredBySpans(out, partLo, partHi) ? RingWedgeIndex::c_leaveCell
-                                                       : RingWedgeIndex::c_goOn;
-        });
 }
 
 // Keeps of every offset segment of the ring only the pieces between its crossings that stay

@@ -17,23 +17,35 @@ FreezeNurbsLwPlugin FreezeNurbs_lw_plugin;
 MinimizeLwPlugin Minimize_lw_plugin;
 MinimizeEdgeLwPlugin MinimizeEdge_lw_plugin;
 
-void RefineLwPlugin::UpdateMesh(st_MeshEditOp* op) {
-    LwNurbs& model = NurbsServerModel(*this, op);
-    NurbsServerTool(*this);
-    RefineOpt const* opt = NurbsServerOptSet<RefineOpt>(Opt::e_Refine);
+namespace {
+
+// The edits that change the whole model of the layer: none when the layer holds no curve or
+// surface or the options are missing (the build says why, once).
+template <class Edit, class Options, class Tool>
+void EditWholeModel(LwPlugin<Tool>& plugin, st_MeshEditOp* op, int options, char const* nothing) {
+    LwNurbs& model = NurbsServerModel(plugin, op);
+    NurbsServerTool(plugin);
+    Options const* opt = NurbsServerOptSet<Options>(options);
     if (model.m_elems.Length() == 0 || opt == nullptr) {
-        NurbsServerDrop(*this, "Nothing to refine: the layer holds no curves or surfaces");
+        NurbsServerDrop(plugin, nothing);
         return;
     }
-    // No refine data: the whole model is refined adaptively, whatever "Mode" holds; the mode
-    // only changes what the preview shows.
-    auto* cell = new RefineNurbs<double>();
+    auto* cell = new Edit();
     cell->m_tolerance = c_nurbs_server_tol;
     cell->Processing(model);
     cell->Processing(*opt);
     cell->Alloc();
     NurbsServerWriteRemove(op, *cell);
-    NurbsServerKeep(*this, cell);
+    NurbsServerKeep(plugin, cell);
+}
+
+} // namespace
+
+// No refine data: the whole model is refined adaptively, whatever "Mode" holds; the mode only
+// changes what the preview shows.
+void RefineLwPlugin::UpdateMesh(st_MeshEditOp* op) {
+    EditWholeModel<RefineNurbs<double>, RefineOpt>(
+        *this, op, Opt::e_Refine, "Nothing to refine: the layer holds no curves or surfaces");
 }
 
 namespace {
@@ -68,20 +80,8 @@ void EdgeRefineLwPlugin::UpdateMesh(st_MeshEditOp* op) {
 }
 
 void FreezeNurbsLwPlugin::UpdateMesh(st_MeshEditOp* op) {
-    LwNurbs& model = NurbsServerModel(*this, op);
-    NurbsServerTool(*this);
-    FreezeOpt const* opt = NurbsServerOptSet<FreezeOpt>(Opt::e_Freeze);
-    if (model.m_elems.Length() == 0 || opt == nullptr) {
-        NurbsServerDrop(*this, "Nothing to freeze: the layer holds no curves or surfaces");
-        return;
-    }
-    auto* cell = new FreezeNurbs<double>();
-    cell->m_tolerance = c_nurbs_server_tol;
-    cell->Processing(model);
-    cell->Processing(*opt);
-    cell->Alloc();
-    NurbsServerWriteRemove(op, *cell);
-    NurbsServerKeep(*this, cell);
+    EditWholeModel<FreezeNurbs<double>, FreezeOpt>(
+        *this, op, Opt::e_Freeze, "Nothing to freeze: the layer holds no curves or surfaces");
 }
 
 void MinimizeLwPlugin::UpdateMesh(st_MeshEditOp* op) {

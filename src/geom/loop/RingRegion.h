@@ -1,0 +1,91 @@
+#pragma once
+
+// The region a ring offset by one distance sweeps over next to its source, and the spans of a
+// ring line lying deep inside it, which no trimming keeps: a ring's crossings there need not be
+// looked for.
+
+#include "geom/loop/LineRingTrim.h"
+#include "geom/loop/SegBoxGrid.h"
+
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+// Open parameter spans of a line, ascending and apart.
+using RingSpans = std::vector<std::pair<double, double>>;
+
+// Adds the open span (lo, hi) to spans, merging it with those it overlaps.
+void AddSpan(RingSpans& spans, double lo, double hi);
+
+// Whether u lies inside one of the spans.
+bool InSpans(RingSpans const& spans, double u);
+
+// Whether the closed span [lo, hi] lies inside one of the spans.
+bool CoveredBySpans(RingSpans const& spans, double lo, double hi);
+
+// What a ring offset by one distance sweeps over next to its source: the band of points nearer
+// than the distance to a source segment, and the miter wedges. The trimming keeps only the
+// stretches of the ring outside both; the crossing pass leaves out crossings deep inside them.
+template <class T>
+struct RingRegion {
+    T limit = T(0);       // a piece nearer than this to a straight source is inside the band
+    T curvedLimit = T(0); // the same for curved pieces and sources
+    T inset = T(0);       // a point farther than this inside a wedge is inside it
+    std::vector<int> sources;
+    SegBoxGrid grid; // the sources' boxes, padded by limit
+    std::vector<RingWedge> wedges;
+    std::vector<RingWedgeSides> sides; // of each wedge
+    RingWedgeIndex wcells;             // the wedges by the cells they meet
+};
+
+// A straight source segment's ends.
+struct RingSource {
+    RingPnt a;
+    RingPnt b;
+};
+
+// Spans of the straight ring line p0-p1 deep inside the region the ring sweeps over: nearer
+// than the band's limit less margin to one of the straight sources near, or farther than the
+// inset plus margin inside a wedge. Every point there is judged too near by the trimming,
+// whatever piece holds it, so a crossing there only parts two pieces that both fall away. Not
+// every such span need be found: the sources are only those of the line's neighbours on the
+// ring, which cover it where spikes or teeth are narrower than the distance, while all sources
+// within the distance of a dense smooth outline would be thousands. Merged and ascending.
+template <class T>
+void DeadSpans(RingRegion<T> const& region, RingPnt const& p0, RingPnt const& p1, double margin,
+               std::vector<RingSource> const& near, RingSpans& out) {
+    out.clear();
+    SegBoxGrid::Box const q = RingLineBox(p0, p1);
+    double const r = double(region.limit) - margin;
+    double u0 = 0;
+    double u1 = 0;
+    for (RingSource const& src : near) {
+        SegBoxGrid::Box const sb = RingLineBox(src.a, src.b);
+        if (sb.x0 - r > q.x1 || sb.x1 + r < q.x0 || sb.y0 - r > q.y1 || sb.y1 + r < q.y0) continue;
+        if (RingSpanNearSeg(p0, p1, src.a, src.b, r, u0, u1)) AddSpan(out, u0, u1);
+    }
+    // Spiky outlines' miter wedges overlap each other many times over: a line found inside
+    // them whole looks no further, and the wedges of a cell where the line's part is found
+    // inside them are passed over.
+    auto whole = [&out] { return out.size() == 1 && out[0].first < 0 && out[0].second > 1; };
+    if (whole()) return;
+    double const inset = double(region.inset) + margin;
+    double partLo = 0;
+    double partHi = 1;
+    RingWedgeIndex const& cells = region.wcells;
+    cells.ForEachAlongCells(
+        p0, p1,
+        [&](double lo, double hi) {
+            partLo = lo;
+            partHi = hi;
+            return !CoveredBySpans(out, lo, hi);
+        },
+        [&](int k) {
+            if (!RingSpanInSides(p0, p1, region.sides[static_cast<size_t>(k)], inset, u0, u1))
+                return RingWedgeIndex::c_goOn;
+            AddSpan(out, u0, u1);
+            if (whole()) return RingWedgeIndex::c_stop;
+            return CoveredBySpans(out, partLo, partHi) ? RingWedgeIndex::c_leaveCell
+                                                       : RingWedgeIndex::c_goOn;
+        });
+}
