@@ -364,7 +364,7 @@ void BM_VolumeToolMarkHost1e6(benchmark::State& state) {
     h.Click(SimViewKind::Top, {2.9985, 1, 0.0047});
     std::vector<HostPointId> corners;
     h.mesh.ForEachPolygon([&](SimPolygon const& p) {
-        if (p.info.typeId == VH_TYPE_WDIM) corners = p.points;
+        if (p.info.typeId == VH_TYPE_WDIM) corners.assign(p.points.begin(), p.points.end());
     });
     h.Build();
     h.tool.reset();
