@@ -414,8 +414,20 @@ bool RingWedgeIndex::AnyHolds(std::vector<RingWedge> const& wedges, RingPnt cons
                               double inset) const {
     int const cell = CellAt(p);
     if (cell < 0) return false;
-    for (int u = m_cellStart[cell]; u < m_cellStart[cell + 1]; ++u)
-        if (RingInWedge(wedges[static_cast<size_t>(m_items[u])], p, inset)) return true;
+    for (int u = m_cellStart[cell]; u < m_cellStart[cell + 1]; ++u) {
+        size_t const k = static_cast<size_t>(m_items[u]);
+        RingWedge const& w = wedges[k];
+        std::array<double, 3> const& len = m_sides[k];
+        // RingInWedge's sides, one by one until one tells the point is not inside.
+        auto side = [&p](RingPnt const& a, RingPnt const& b, double l) {
+            return l > 0 ? ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x)) / l : 0.0;
+        };
+        double const s1 = side(w.a, w.m, len[0]);
+        double const sign = s1 > inset ? 1.0 : (s1 < -inset ? -1.0 : 0.0);
+        if (sign == 0) continue;
+        if (sign * side(w.m, w.b, len[1]) > inset && sign * side(w.b, w.a, len[2]) > inset)
+            return true;
+    }
     return false;
 }
 
@@ -426,6 +438,13 @@ void RingWedgeIndex::Build(std::vector<RingWedge> const& wedges) {
     m_items.clear();
     m_stamp.assign(wedges.size(), 0u);
     m_visit = 0;
+    m_sides.resize(wedges.size());
+    for (size_t k = 0; k < wedges.size(); ++k) {
+        RingWedge const& w = wedges[k];
+        m_sides[k] = {std::hypot(w.m.x - w.a.x, w.m.y - w.a.y),
+                      std::hypot(w.b.x - w.m.x, w.b.y - w.m.y),
+                      std::hypot(w.a.x - w.b.x, w.a.y - w.b.y)};
+    }
     double x0 = std::numeric_limits<double>::infinity();
     double y0 = x0;
     double x1 = -x0;

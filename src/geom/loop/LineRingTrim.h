@@ -23,6 +23,7 @@
 #include "geom/loop/SegBoxGrid.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -250,6 +251,9 @@ private:
 
     std::vector<int> m_cellStart;
     std::vector<int> m_items;
+    // The lengths of each wedge's sides a-m, m-b and b-a, as RingInWedge measures them: a point
+    // tested against the many wedges of a cell costs no root.
+    std::vector<std::array<double, 3>> m_sides;
     mutable std::vector<unsigned> m_stamp;
     mutable unsigned m_visit = 0;
     double m_x0 = 0;

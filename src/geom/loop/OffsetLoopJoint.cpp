@@ -16,6 +16,7 @@
 #include "geom/loop/OSegJoint.h"
 #include "geom/loop/RingRegion.h"
 #include "geom/loop/SegBoxGrid.h"
+#include "geom/loop/SegNearSweep.h"
 
 #include "base/BRay.h"
 #include "base/Range.h"
@@ -980,37 +981,24 @@ void OffsetLoop<T>::IntersectOSeg(NewPntCnt& cnt, OLoopData<T>& data, T tol) {
             boxEdge.push_back(k);
         }
     }
+    double const pad = static_cast<double>(tol) * 2;
     SegBoxGrid grid;
-    grid.Build(boxes, static_cast<double>(tol) * 2);
-    // The pairs in the order of the loop, each once: the boxes come edge by edge, so a pair
-    // of boxes names its edges in ascending order; sorted by the first edge by counting, by
-    // the second within each.
-    std::vector<std::pair<int, int>> found;
-    std::vector<int> firstCount(static_cast<size_t>(nEdges) + 1, 0);
-    grid.ForEachPair([&](int i, int j) {
-        if (boxEdge[i] == boxEdge[j]) return;
-        found.emplace_back(boxEdge[i], boxEdge[j]);
-        ++firstCount[static_cast<size_t>(boxEdge[i]) + 1];
-    });
-    for (size_t k = 1; k < firstCount.size(); ++k) firstCount[k] += firstCount[k - 1];
-    std::vector<int> second(found.size());
-    {
-        std::vector<int> at(firstCount.begin(), firstCount.end() - 1);
-        for (auto const& [i, j] : found)
-            second[static_cast<size_t>(at[static_cast<size_t>(i)]++)] = j;
-        found = {};
-    }
+    grid.Build(boxes, pad);
     // Two straight lines whose pieces lie farther apart than the crossing test's reach (twice
     // the tolerance, and its rounding where nearly parallel lines cross) cannot cut each other:
     // the box pairs of long lines running in many directions are mostly such pairs.
     std::vector<RingSource> lineEnds(static_cast<size_t>(nEdges));
     std::vector<char> isLine(static_cast<size_t>(nEdges), 0);
     double reach = 0;
+    bool allLines = true;
     if (!byDistance) {
         double scale = 0;
         for (int k = 0; k < nEdges; ++k) {
             BaseSegment<T> const& s = *edges[firstEdge + k]->seg;
-            if (s.Count() != 2) continue;
+            if (s.Count() != 2) {
+                allLines = false;
+                continue;
+            }
             RingEnds(s, lineEnds[static_cast<size_t>(k)].a, lineEnds[static_cast<size_t>(k)].b);
             RingSource const& l = lineEnds[static_cast<size_t>(k)];
             isLine[static_cast<size_t>(k)] = 1;
@@ -1018,6 +1006,61 @@ void OffsetLoop<T>::IntersectOSeg(NewPntCnt& cnt, OLoopData<T>& data, T tol) {
                 {scale, std::abs(l.a.x), std::abs(l.a.y), std::abs(l.b.x), std::abs(l.b.y)});
         }
         reach = 4 * double(tol) + 1e5 * double(std::numeric_limits<T>::epsilon()) * scale;
+    }
+    // The pairs in the order of the loop, each once: the boxes come edge by edge, so a pair
+    // of boxes names its edges in ascending order; sorted by the first edge by counting, by
+    // the second within each.
+    std::vector<std::pair<int, int>> found;
+    std::vector<int> firstCount(static_cast<size_t>(nEdges) + 1, 0);
+    auto take = [&](int i, int j) {
+        found.emplace_back(i, j);
+        ++firstCount[static_cast<size_t>(i) + 1];
+    };
+    // A ring of lines that does not cross itself (the source loop, copied at no distance) has
+    // few pairs of lines within reach, however many boxes overlap: where the boxes share cells
+    // far more often than the ring has lines, the pairs come from a sweep across the lines,
+    // kept where their boxes overlap as the grid's would.
+    bool swept = false;
+    if (!byDistance && allLines && nEdges > 64 && grid.CellPairs() > 8.0 * nEdges) {
+        std::vector<SegNearLine> lines(static_cast<size_t>(nEdges));
+        for (size_t k = 0; k < lines.size(); ++k)
+            lines[k] =
+                SegNearLine{lineEnds[k].a.x, lineEnds[k].a.y, lineEnds[k].b.x, lineEnds[k].b.y};
+        std::vector<std::pair<int, int>> near;
+        if (SegNearPairs(lines, 4 * reach, near)) {
+            swept = true;
+            auto padded = [&](int k) {
+                SegBoxGrid::Box b = boxes[static_cast<size_t>(k)];
+                b.x0 -= pad;
+                b.y0 -= pad;
+                b.x1 += pad;
+                b.y1 += pad;
+                return b;
+            };
+            for (auto const& [i, j] : near) {
+                SegBoxGrid::Box const A = padded(i);
+                SegBoxGrid::Box const B = padded(j);
+                if (!(A.x0 <= A.x1 && A.y0 <= A.y1 && B.x0 <= B.x1 && B.y0 <= B.y1)) continue;
+                if (std::max(A.x0, B.x0) > std::min(A.x1, B.x1) ||
+                    std::max(A.y0, B.y0) > std::min(A.y1, B.y1))
+                    continue;
+                take(i, j);
+            }
+        }
+    }
+    if (!swept) {
+        grid.ForEachPair([&](int i, int j) {
+            if (boxEdge[i] == boxEdge[j]) return;
+            take(boxEdge[i], boxEdge[j]);
+        });
+    }
+    for (size_t k = 1; k < firstCount.size(); ++k) firstCount[k] += firstCount[k - 1];
+    std::vector<int> second(found.size());
+    {
+        std::vector<int> at(firstCount.begin(), firstCount.end() - 1);
+        for (auto const& [i, j] : found)
+            second[static_cast<size_t>(at[static_cast<size_t>(i)]++)] = j;
+        found = {};
     }
     int const a = cnt.m_next;
     for (int i = 0; i < nEdges; ++i) {

@@ -66,6 +66,17 @@ public:
         return false;
     }
 
+    // The number of pairs ForEachPair looks at (those sharing a cell): at least the pairs it
+    // calls f for, and what its cost grows with.
+    double CellPairs() const {
+        double pairs = 0;
+        for (int c = 0; c < m_nx * m_ny; ++c) {
+            double const k = m_cellStart[c + 1] - m_cellStart[c];
+            pairs += k * (k - 1) / 2;
+        }
+        return pairs;
+    }
+
     // Calls f(i) once for every entered item whose padded box holds (x, y).
     template <class F>
     void ForEachAt(double x, double y, F&& f) const {

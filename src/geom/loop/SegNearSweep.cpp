@@ -1,0 +1,312 @@
+#include "geom/loop/SegNearSweep.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <set>
+
+namespace {
+
+// A segment in the sweep's frame (u along the sweep, v across it), u0 < u1.
+struct SweepSeg {
+    double u0;
+    double v0;
+    double u1;
+    double v1;
+    double slope;
+    int line;
+};
+
+struct SweepPnt {
+    double u;
+    double v;
+};
+
+double SweepOrient(SweepPnt const& a, SweepPnt const& b, SweepPnt const& c) {
+    return (b.u - a.u) * (c.v - a.v) - (b.v - a.v) * (c.u - a.u);
+}
+
+// Whether two segments of the list meet other than at an end they share (and there only when
+// they run on along one line): beyond such a point their order across the sweep may change.
+bool SweepMeet(SweepSeg const& a, SweepSeg const& b) {
+    SweepPnt const a0{a.u0, a.v0}, a1{a.u1, a.v1}, b0{b.u0, b.v0}, b1{b.u1, b.v1};
+    auto same = [](SweepPnt const& p, SweepPnt const& q) { return p.u == q.u && p.v == q.v; };
+    SweepPnt const* shared = nullptr;
+    SweepPnt const* pa = nullptr;
+    SweepPnt const* pb = nullptr;
+    if (same(a0, b0))
+        shared = &a0, pa = &a1, pb = &b1;
+    else if (same(a0, b1))
+        shared = &a0, pa = &a1, pb = &b0;
+    else if (same(a1, b0))
+        shared = &a1, pa = &a0, pb = &b1;
+    else if (same(a1, b1))
+        shared = &a1, pa = &a0, pb = &b0;
+    if (shared != nullptr) {
+        double const dot =
+            (pa->u - shared->u) * (pb->u - shared->u) + (pa->v - shared->v) * (pb->v - shared->v);
+        return SweepOrient(*shared, *pa, *pb) == 0 && dot > 0;
+    }
+    double const o1 = SweepOrient(a0, a1, b0);
+    double const o2 = SweepOrient(a0, a1, b1);
+    if ((o1 > 0 && o2 > 0) || (o1 < 0 && o2 < 0)) return false;
+    double const o3 = SweepOrient(b0, b1, a0);
+    double const o4 = SweepOrient(b0, b1, a1);
+    if ((o3 > 0 && o4 > 0) || (o3 < 0 && o4 < 0)) return false;
+    if (o1 == 0 && o2 == 0 && o3 == 0 && o4 == 0) // on one line: whether they overlap
+        return std::max(a.u0, b.u0) <= std::min(a.u1, b.u1) &&
+               std::max(std::min(a.v0, a.v1), std::min(b.v0, b.v1)) <=
+                   std::min(std::max(a.v0, a.v1), std::max(b.v0, b.v1));
+    return true;
+}
+
+// The list of segments the sweep line meets, ordered across it at the sweep's position.
+class SweepList {
+public:
+    explicit SweepList(std::vector<SweepSeg> const& segs) : m_segs(segs), m_set(Less{this}) {}
+
+    void At(double u) { m_u = u; }
+
+    // Where segment k meets the sweep line; its ends exactly at its ends.
+    double V(int k) const {
+        SweepSeg const& s = m_segs[static_cast<size_t>(k)];
+        if (m_u == s.u0) return s.v0;
+        if (m_u == s.u1) return s.v1;
+        return s.v0 + (m_u - s.u0) * s.slope;
+    }
+
+    // False when k meets a neighbour in the list.
+    bool Insert(int k) {
+        auto const it = m_set.insert(k).first;
+        m_where[k] = it;
+        if (it != m_set.begin() && Meet(*std::prev(it), k)) return false;
+        auto const next = std::next(it);
+        return next == m_set.end() || !Meet(k, *next);
+    }
+
+    // False when the two segments it parted meet.
+    bool Erase(int k) {
+        auto const it = m_where[k];
+        auto const next = m_set.erase(it);
+        if (next == m_set.begin() || next == m_set.end()) return true;
+        return !Meet(*std::prev(next), *next);
+    }
+
+    // f(k) for the segments meeting the sweep line from lo to hi.
+    template <class F>
+    void Stab(double lo, double hi, F&& f) const {
+        for (auto it = m_set.lower_bound(lo); it != m_set.end() && V(*it) <= hi; ++it) f(*it);
+    }
+
+    void Reserve(size_t n) { m_where.resize(n); }
+
+private:
+    bool Meet(int a, int b) const {
+        return SweepMeet(m_segs[static_cast<size_t>(a)], m_segs[static_cast<size_t>(b)]);
+    }
+
+    struct Less {
+        using is_transparent = void;
+        SweepList const* list;
+        bool operator()(int a, int b) const {
+            double const va = list->V(a);
+            double const vb = list->V(b);
+            if (va != vb) return va < vb;
+            // Meeting at the sweep line (starting at one point): in their order beyond it.
+            double const sa = list->m_segs[static_cast<size_t>(a)].slope;
+            double const sb = list->m_segs[static_cast<size_t>(b)].slope;
+            if (sa != sb) return sa < sb;
+            return a < b;
+        }
+        bool operator()(int a, double v) const { return list->V(a) < v; }
+        bool operator()(double v, int b) const { return v < list->V(b); }
+    };
+
+    std::vector<SweepSeg> const& m_segs;
+    double m_u = 0;
+    std::set<int, Less> m_set;
+    std::vector<std::set<int, Less>::iterator> m_where;
+};
+
+// f(i, j) for the ends i, j (2 k and 2 k + 1 those of line k) that lie in one square of
+// half-size r, each pair twice. False when the cells of that size would not fit the ends.
+template <class F>
+bool SweepEndsNear(std::vector<SegNearLine> const& lines, double r, double scale, F&& f) {
+    double const cell = std::max(2 * r, scale * 0x1p-50);
+    if (!(cell > 0)) return false; // all ends at the origin
+    struct End {
+        std::int64_t cx;
+        std::int64_t cy;
+        int end;
+        bool operator<(End const& o) const { return cx != o.cx ? cx < o.cx : cy < o.cy; }
+    };
+    auto at = [&lines](int e) {
+        SegNearLine const& l = lines[static_cast<size_t>(e / 2)];
+        return e % 2 == 0 ? SweepPnt{l.x0, l.y0} : SweepPnt{l.x1, l.y1};
+    };
+    std::vector<End> ends;
+    ends.reserve(2 * lines.size());
+    for (int e = 0; e < 2 * static_cast<int>(lines.size()); ++e) {
+        SweepPnt const p = at(e);
+        double const cx = std::floor(p.u / cell);
+        double const cy = std::floor(p.v / cell);
+        if (!(std::abs(cx) < 0x1p60 && std::abs(cy) < 0x1p60)) return false;
+        ends.push_back(End{static_cast<std::int64_t>(cx), static_cast<std::int64_t>(cy), e});
+    }
+    std::sort(ends.begin(), ends.end());
+    for (End const& e : ends) {
+        SweepPnt const p = at(e.end);
+        for (std::int64_t dx = -1; dx <= 1; ++dx) {
+            for (std::int64_t dy = -1; dy <= 1; ++dy) {
+                End const key{e.cx + dx, e.cy + dy, 0};
+                for (auto it = std::lower_bound(ends.begin(), ends.end(), key);
+                     it != ends.end() && it->cx == key.cx && it->cy == key.cy; ++it) {
+                    SweepPnt const q = at(it->end);
+                    if (it->end != e.end && std::abs(q.u - p.u) <= r && std::abs(q.v - p.v) <= r)
+                        f(e.end, it->end);
+                }
+            }
+        }
+    }
+    return true;
+}
+
+// The lines with ends within join of each other moved onto one point (the ends of a ring's
+// pieces meet at stored points, but are computed one by one and may differ by a rounding): the
+// order along the sweep of two lines leaving one point is then that of their slopes, which it
+// could not be for two lines a rounding apart that cross right there.
+bool SweepSnapEnds(std::vector<SegNearLine>& lines, double join, double scale) {
+    std::vector<int> root(2 * lines.size());
+    for (size_t e = 0; e < root.size(); ++e) root[e] = static_cast<int>(e);
+    auto find = [&root](int e) {
+        while (root[static_cast<size_t>(e)] != e)
+            e = root[static_cast<size_t>(e)] =
+                root[static_cast<size_t>(root[static_cast<size_t>(e)])];
+        return e;
+    };
+    if (!SweepEndsNear(lines, join, scale, [&](int i, int j) {
+            int const a = find(i);
+            int const b = find(j);
+            if (a != b) root[static_cast<size_t>(std::max(a, b))] = std::min(a, b);
+        }))
+        return false;
+    std::vector<SegNearLine> const was = lines;
+    for (int e = 0; e < static_cast<int>(root.size()); ++e) {
+        int const r = find(e);
+        if (r == e) continue;
+        SegNearLine const& from = was[static_cast<size_t>(r / 2)];
+        SegNearLine& to = lines[static_cast<size_t>(e / 2)];
+        (e % 2 == 0 ? to.x0 : to.x1) = r % 2 == 0 ? from.x0 : from.x1;
+        (e % 2 == 0 ? to.y0 : to.y1) = r % 2 == 0 ? from.y0 : from.y1;
+    }
+    return true;
+}
+
+// One sweep along u (x, or y when across): the lines passing through the sides of the
+// squares around the ends that lie across the sweep, and those meeting a line that lies
+// across the sweep itself. False when two lines meet.
+bool SweepSides(std::vector<SegNearLine> const& lines, double r, bool across,
+                std::vector<std::pair<int, int>>& pairs) {
+    std::vector<SweepSeg> segs;
+    segs.reserve(lines.size());
+    enum Kind { e_remove = 0, e_stab = 1, e_across = 2, e_insert = 3 };
+    struct Event {
+        double u;
+        int kind;
+        int item; // a segment, or a stab
+        bool operator<(Event const& o) const {
+            if (u != o.u) return u < o.u;
+            if (kind != o.kind) return kind < o.kind;
+            return item < o.item;
+        }
+    };
+    struct Stab {
+        double lo;
+        double hi;
+        int line;
+    };
+    std::vector<Event> events;
+    std::vector<Stab> stabs;
+    events.reserve(6 * lines.size());
+    stabs.reserve(4 * lines.size());
+    for (size_t k = 0; k < lines.size(); ++k) {
+        SegNearLine const& l = lines[k];
+        SweepPnt a = across ? SweepPnt{l.y0, l.x0} : SweepPnt{l.x0, l.y0};
+        SweepPnt b = across ? SweepPnt{l.y1, l.x1} : SweepPnt{l.x1, l.y1};
+        int const line = static_cast<int>(k);
+        for (SweepPnt const& p : {a, b}) {
+            for (double const u : {p.u - r, p.u + r}) {
+                events.push_back(Event{u, e_stab, static_cast<int>(stabs.size())});
+                stabs.push_back(Stab{p.v - 2 * r, p.v + 2 * r, line});
+            }
+        }
+        if (a.u == b.u) {
+            // Across the sweep: what the list holds there meets it or passes near.
+            if (a.v == b.v) continue;
+            events.push_back(Event{a.u, e_across, static_cast<int>(stabs.size())});
+            stabs.push_back(Stab{std::min(a.v, b.v) - 2 * r, std::max(a.v, b.v) + 2 * r, line});
+            continue;
+        }
+        if (b.u < a.u) std::swap(a, b);
+        int const s = static_cast<int>(segs.size());
+        segs.push_back(SweepSeg{a.u, a.v, b.u, b.v, (b.v - a.v) / (b.u - a.u), line});
+        events.push_back(Event{a.u, e_insert, s});
+        events.push_back(Event{b.u, e_remove, s});
+    }
+    std::sort(events.begin(), events.end());
+    SweepList list(segs);
+    list.Reserve(segs.size());
+    for (Event const& e : events) {
+        list.At(e.u);
+        switch (e.kind) {
+        case e_insert:
+            if (!list.Insert(e.item)) return false;
+            break;
+        case e_remove:
+            if (!list.Erase(e.item)) return false;
+            break;
+        default: {
+            Stab const& s = stabs[static_cast<size_t>(e.item)];
+            list.Stab(s.lo, s.hi, [&](int k) {
+                pairs.emplace_back(s.line, segs[static_cast<size_t>(k)].line);
+            });
+        }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool SegNearPairs(std::vector<SegNearLine> const& lines, double reach,
+                  std::vector<std::pair<int, int>>& pairs) {
+    pairs.clear();
+    if (!(reach >= 0) || !std::isfinite(reach)) return false;
+    double scale = 0;
+    for (SegNearLine const& l : lines) {
+        if (!std::isfinite(l.x0) || !std::isfinite(l.y0) || !std::isfinite(l.x1) ||
+            !std::isfinite(l.y1))
+            return false;
+        scale = std::max({scale, std::abs(l.x0), std::abs(l.y0), std::abs(l.x1), std::abs(l.y1)});
+    }
+    // The rounding of ends computed apart, far below any reach the offsets ask for; the lines
+    // moved by up to that much come up to twice as much nearer or farther.
+    double const join = 256 * std::numeric_limits<double>::epsilon() * scale;
+    std::vector<SegNearLine> snapped = lines;
+    if (!SweepSnapEnds(snapped, join, scale)) return false;
+    double const r = reach + 2 * join;
+    bool const ok = SweepEndsNear(snapped, r, scale,
+                                  [&pairs](int i, int j) { pairs.emplace_back(i / 2, j / 2); });
+    if (!ok || !SweepSides(snapped, r, false, pairs) || !SweepSides(snapped, r, true, pairs))
+        return false;
+    for (auto& p : pairs)
+        if (p.first > p.second) std::swap(p.first, p.second);
+    pairs.erase(std::remove_if(pairs.begin(), pairs.end(),
+                               [](std::pair<int, int> const& p) { return p.first == p.second; }),
+                pairs.end());
+    std::sort(pairs.begin(), pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+    return true;
+}

@@ -1,0 +1,150 @@
+// The sweep for the pairs of segments that come near each other (SegNearPairs) against testing
+// every pair, on outlines that do not cross themselves: the corpus polygons, an axis-aligned
+// comb (many ends on one vertical line, segments along both axes), outlines whose joints were
+// computed apart, pinched at a shared vertex and with a slot narrower than the reach. Every
+// pair within reach must be found, none much farther; outlines that cross or touch themselves
+// elsewhere must be refused, since the sweep's order does not hold beyond such a point.
+
+#include "OffsetCorpus.h"
+
+#include "geom/loop/LineRingTrim.h"
+#include "geom/loop/SegNearSweep.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace offset_corpus;
+
+std::vector<SegNearLine> NearSweepRing(std::vector<P2> const& pts) {
+    std::vector<SegNearLine> lines;
+    for (size_t k = 0; k < pts.size(); ++k) {
+        P2 const& p = pts[k];
+        P2 const& q = pts[(k + 1) % pts.size()];
+        lines.push_back(SegNearLine{p.x, p.y, q.x, q.y});
+    }
+    return lines;
+}
+
+double NearSweepDist(SegNearLine const& a, SegNearLine const& b) {
+    return RingSegDist(RingPnt{a.x0, a.y0}, RingPnt{a.x1, a.y1}, RingPnt{b.x0, b.y0},
+                       RingPnt{b.x1, b.y1});
+}
+
+// The sweep's pairs against every pair: all within reach found, ascending and once each, none
+// farther than the squares and stabs it looks in can hold.
+void ExpectNearPairs(std::vector<SegNearLine> const& lines, double reach) {
+    std::vector<std::pair<int, int>> got;
+    ASSERT_TRUE(SegNearPairs(lines, reach, got));
+    for (size_t k = 1; k < got.size(); ++k) ASSERT_LT(got[k - 1], got[k]);
+    std::vector<char> found(lines.size() * lines.size(), 0);
+    for (auto const& [i, j] : got) {
+        ASSERT_LT(i, j);
+        ASSERT_LT(static_cast<size_t>(j), lines.size());
+        found[static_cast<size_t>(i) * lines.size() + static_cast<size_t>(j)] = 1;
+        EXPECT_LE(NearSweepDist(lines[static_cast<size_t>(i)], lines[static_cast<size_t>(j)]),
+                  2.3 * reach + 1e-12)
+            << i << " " << j;
+    }
+    int missed = 0;
+    for (size_t i = 0; i < lines.size(); ++i)
+        for (size_t j = i + 1; j < lines.size(); ++j)
+            if (NearSweepDist(lines[i], lines[j]) <= reach && !found[i * lines.size() + j]) {
+                if (++missed <= 5) ADD_FAILURE() << "missed " << i << " " << j;
+            }
+    EXPECT_EQ(missed, 0);
+}
+
+} // namespace
+
+TEST(SegNearSweep, FindsEveryNearPairOfTheCorpusOutlines) {
+    std::vector<Case> const cases = Read(std::string(VEMRO_TEST_DATA_DIR) + "/offset_corpus.txt");
+    int checked = 0;
+    for (Case const& c : cases) {
+        if (c.pts.size() > 2000) continue; // every pair is tested
+        for (double const reach : {1e-9, 1e-3, 0.05}) {
+            SCOPED_TRACE(c.name + " within " + std::to_string(reach));
+            // Placed elsewhere and turned, so that no edge runs along an axis by chance.
+            ExpectNearPairs(NearSweepRing(Place(c.pts, Placements().back())), reach);
+            ExpectNearPairs(NearSweepRing(c.pts), reach);
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 12);
+}
+
+TEST(SegNearSweep, FindsNearPairsOfAxisAlignedAndPinchedOutlines) {
+    // A comb: teeth 1 wide, 0.5 apart, their tips all on x = 0 and y = 3 ... the base on y = 0.
+    std::vector<P2> comb = {{0, 0}, {10, 0}};
+    for (int k = 9; k >= 0; --k) {
+        double const x = k * 1.0;
+        comb.push_back({x + 0.75, 3});
+        comb.push_back({x + 0.75, 1 + 0.1 * k});
+        comb.push_back({x + 0.25, 1 + 0.1 * k});
+        comb.push_back({x + 0.25, 3});
+    }
+    // Teeth along x instead: many ends on one vertical line.
+    std::vector<P2> side;
+    for (P2 const& p : comb) side.push_back({p.y, p.x});
+    // Two squares meeting at one vertex, walked as one outline through it.
+    std::vector<P2> const pinched = {{0, 0}, {1, 0}, {1, 1}, {2, 1},
+                                     {2, 2}, {1, 2}, {1, 1}, {0, 1}};
+    // A slot 1e-4 wide into a square.
+    std::vector<P2> const slot = {{0, 0},      {0.5, 0}, {0.5, 0.8}, {0.5001, 0.8},
+                                  {0.5001, 0}, {1, 0},   {1, 1},     {0, 1}};
+    for (double const reach : {1e-9, 2e-4, 0.3}) {
+        SCOPED_TRACE(reach);
+        ExpectNearPairs(NearSweepRing(comb), reach);
+        ExpectNearPairs(NearSweepRing(side), reach);
+        ExpectNearPairs(NearSweepRing(pinched), reach);
+        ExpectNearPairs(NearSweepRing(slot), reach);
+    }
+    std::vector<std::pair<int, int>> got;
+    ASSERT_TRUE(SegNearPairs(NearSweepRing(slot), 2e-4, got));
+    EXPECT_NE(std::find(got.begin(), got.end(), std::pair<int, int>(1, 3)), got.end());
+}
+
+TEST(SegNearSweep, TakesJointsComputedApartAsShared) {
+    // Each edge starts a rounding away from where the one before ends, as the pieces of a
+    // ring evaluated one by one do.
+    std::vector<P2> const pts = Spiky(3000, 5);
+    std::vector<SegNearLine> lines = NearSweepRing(pts);
+    for (size_t k = 0; k < lines.size(); k += 2) {
+        lines[k].x0 = std::nextafter(lines[k].x0, 10.0);
+        lines[k].y0 = std::nextafter(lines[k].y0, -10.0);
+    }
+    ExpectNearPairs(lines, 1e-9);
+}
+
+TEST(SegNearSweep, RefusesOutlinesThatCrossOrTouchThemselves) {
+    struct Bad {
+        char const* name;
+        std::vector<P2> pts;
+    };
+    double const nan = std::numeric_limits<double>::quiet_NaN();
+    std::vector<Bad> const bad = {
+        {"bow tie", {{0, 0}, {1, 1}, {1, 0}, {0, 1}}},
+        {"doubling back along an edge", {{0, 0}, {2, 0}, {1, 0}, {1, 1}}},
+        {"a vertex on another edge", {{0, 0}, {2, 0}, {2, 1}, {1, 0}, {0, 1}}},
+        {"a spike through the far side",
+         {{0, 0}, {1, 0}, {1, 1}, {0.5, 1}, {0.5, -1}, {0.4, 1}, {0, 1}}},
+        {"not finite", {{0, 0}, {1, 0}, {nan, 1}}},
+    };
+    for (Bad const& b : bad) {
+        std::vector<std::pair<int, int>> got;
+        EXPECT_FALSE(SegNearPairs(NearSweepRing(b.pts), 1e-9, got)) << b.name;
+    }
+    // A long crossing among many segments that do not: the first crossing is found wherever
+    // it lies.
+    std::vector<P2> pts = Spiky(2000, 7);
+    std::vector<SegNearLine> lines = NearSweepRing(pts);
+    lines.push_back(SegNearLine{-2, -0.01, 2, 0.013});
+    std::vector<std::pair<int, int>> got;
+    EXPECT_FALSE(SegNearPairs(lines, 1e-9, got));
+}
