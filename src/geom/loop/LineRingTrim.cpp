@@ -625,20 +625,7 @@ bool TrimLineRing(std::vector<RingLine> const& ring, std::vector<RingLine> const
                 RingSpans& dk = dead[static_cast<size_t>(k)];
                 DeadSpans(region, p0, p1, margin, near, dk);
                 // The rest of the piece, the parts between spans and the ends outside them.
-                auto live = [&](double from, double to) {
-                    RingPnt const pa{p0.x + from * (p1.x - p0.x), p0.y + from * (p1.y - p0.y)};
-                    RingPnt const pb{p0.x + to * (p1.x - p0.x), p0.y + to * (p1.y - p0.y)};
-                    boxes.push_back(RingLineBox(pa, pb));
-                    boxLine.push_back(k);
-                };
-                double from = 0;
-                for (auto const& [lo, hi] : dk) {
-                    if (from > 1) break;
-                    if (hi <= from) continue;
-                    if (lo >= from) live(from, std::min(lo, 1.0));
-                    from = hi;
-                }
-                if (from <= 1) live(from, 1.0);
+                AddLiveBoxes(p0, p1, dk, k, boxes, boxLine);
             }
         }
         SegBoxGrid grid;

@@ -23,6 +23,11 @@ bool InSpans(RingSpans const& spans, double u);
 // Whether the closed span [lo, hi] lies inside one of the spans.
 bool CoveredBySpans(RingSpans const& spans, double lo, double hi);
 
+// The boxes of the parts of the line p0-p1 outside the spans (ascending and apart, as DeadSpans
+// gives them): between them and at the ends. Appended to boxes, with item for each.
+void AddLiveBoxes(RingPnt const& p0, RingPnt const& p1, RingSpans const& dead, int item,
+                  std::vector<SegBoxGrid::Box>& boxes, std::vector<int>& items);
+
 // What a ring offset by one distance sweeps over next to its source: the band of points nearer
 // than the distance to a source segment, and the miter wedges. The trimming keeps only the
 // stretches of the ring outside both; the crossing pass leaves out crossings deep inside them.
