@@ -1,9 +1,9 @@
 // The curve offsets against their goals: the engine (loop finder, OLoops pipeline) and the
 // curve-set offset (Curs::OffsetCurs) on the hard cases of tests/data/offset_corpus.txt, and
-// their growth on a smooth star of 1e3, 1e4 and 1e5 points. Where Debian's libpolyclipping-dev
-// is installed, Clipper's ClipperOffset with a miter join on the same input is timed beside
-// them; where libcgal-dev is, CGAL's straight-skeleton offset gives a second area and loop
-// count of every case.
+// their growth on a smooth star, a spiky star and a zig-zag of 1e3, 1e4 and 1e5 points. Where
+// Debian's libpolyclipping-dev is installed, Clipper's ClipperOffset with a miter join on the same
+// input is timed beside them; where libcgal-dev is, CGAL's straight-skeleton offset gives a second
+// area and loop count of every case.
 //
 // Printed after the timings: per case, distance and tolerance (1e-9 to 1e-5, the commands'
 // 1/630000 among them; VEMRO_OFFSET_TOL picks one) the area and loop count of each offset
@@ -126,6 +126,20 @@ void BM_EngineSpikyOutward(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineSpikyOutward)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// The curve-set offset on the same spiky star and zig-zag: its trimming of the ring meets the
+// same crossings as the engine's.
+void BM_CursSpikyInward(benchmark::State& state) {
+    std::vector<P2> const pts = Spiky(static_cast<int>(state.range(0)), 5);
+    for (auto _ : state) benchmark::DoNotOptimize(RunCursOffset(pts, -0.02).area);
+}
+BENCHMARK(BM_CursSpikyInward)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_CursSpikyOutward(benchmark::State& state) {
+    std::vector<P2> const pts = Spiky(static_cast<int>(state.range(0)), 5);
+    for (auto _ : state) benchmark::DoNotOptimize(RunCursOffset(pts, 0.02).area);
+}
+BENCHMARK(BM_CursSpikyOutward)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 // The self-crossings of the mitred ring of pts offset by dist: the polygon through the meeting
 // points of consecutive offset lines, which a miter offset resolves into its loops. Every pair
 // is tested: 5e7 pairs at 1e4 points.
@@ -171,6 +185,15 @@ void BM_EngineZigZag(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_EngineZigZag)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_CursZigZag(benchmark::State& state) {
+    std::vector<P2> const pts = ZigZag(static_cast<int>(state.range(0)) / 2, 0.2, 1, 3);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(RunCursOffset(pts, 0.05).area);
+        benchmark::DoNotOptimize(RunCursOffset(pts, -0.05).area);
+    }
+}
+BENCHMARK(BM_CursZigZag)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 double Rel(double got, double want) {
     return want != 0 ? std::abs(got - want) / std::abs(want) : std::abs(got);
@@ -255,12 +278,32 @@ int main(int argc, char** argv) {
                         c3, c4, std::log10(c4 / c3), std::log(sr) / std::log(c4 / c3));
         }
         exponent("BM_CursStar", "");
+        exponent("BM_CursZigZag", "");
+        exponent("BM_CursSpikyOutward", "");
+        exponent("BM_CursSpikyInward", "");
+        exponent4("BM_CursSpikyOutward", "");
+        exponent4("BM_CursSpikyInward", "");
+        auto against = [&](char const* what, std::string const& curs, std::string const& engine) {
+            double const r = times.RealRatio(curs, engine);
+            if (r > 0) std::printf("OffsetCurs / engine, %s: %.2f\n", what, r);
+        };
+        against("spiky inward at 1e4 points", "BM_CursSpikyInward/10000",
+                "BM_EngineSpikyInward/10000");
+        against("spiky outward at 1e4 points", "BM_CursSpikyOutward/10000",
+                "BM_EngineSpikyOutward/10000");
+        against("zig-zag at 1e4 points", "BM_CursZigZag/10000", "BM_EngineZigZag/10000");
 #if VEMRO_BENCH_CLIPPER
         exponent("BM_ClipperStar", "");
         double const r = times.RealRatio("BM_EngineStar/10000", "BM_ClipperStar/10000");
         if (r > 0) std::printf("engine / Clipper at 1e4 points: %.2f (goal <= 3)\n", r);
         double const rc = times.RealRatio("BM_CursStar/10000", "BM_ClipperStar/10000");
         if (rc > 0) std::printf("OffsetCurs / Clipper at 1e4 points: %.2f\n", rc);
+        double const rci =
+            times.RealRatio("BM_CursSpikyInward/10000", "BM_ClipperSpikyInward/10000");
+        if (rci > 0) std::printf("OffsetCurs / Clipper, spiky inward at 1e4 points: %.2f\n", rci);
+        double const rco =
+            times.RealRatio("BM_CursSpikyOutward/10000", "BM_ClipperSpikyOutward/10000");
+        if (rco > 0) std::printf("OffsetCurs / Clipper, spiky outward at 1e4 points: %.2f\n", rco);
         double const rs =
             times.RealRatio("BM_EngineSpikyInward/10000", "BM_ClipperSpikyInward/10000");
         if (rs > 0)

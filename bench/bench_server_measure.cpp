@@ -6,9 +6,11 @@
 // (goal: n log n, under 200 ms for 1e5 ends). Beside the measure, its anchors: a plain loop over
 // the triangles of the same faces, and the host's read with that loop. The Volume tool's click on
 // the torus (goal: within 2 times the measure; the mark's corners hashed beside it, to compare
-// two builds), and Fix Polygons on it with every 16th quad naming a corner twice: the repair
-// alone beside a plain pass that drops repeated corners (goal: within 10 times it) and the whole
-// command beside the host's read and that pass. The ratios are printed after the timings.
+// two builds; beside it the host alone storing the same mark through the same calls, and the
+// tool's own walk over the object and split of its faces alone), and Fix Polygons on it with every
+// 16th quad naming a corner twice: the repair alone beside a plain pass that drops repeated corners
+// (goal: within 10 times it) and the whole command beside the host's read and that pass. The ratios
+// are printed after the timings.
 
 #include "BenchRatio.h"
 #include "BenchServerHost.h"
@@ -23,6 +25,7 @@
 #include "servers/edit/AreaServer.h"
 #include "servers/edit/FixServer.h"
 #include "servers/edit/MeasureCommands.h"
+#include "servers/edit/MeasureServerKit.h"
 
 #include "SimEdit.h"
 #include "SimHost.h"
@@ -346,6 +349,88 @@ void BM_VolumeToolClick1e6(benchmark::State& state) {
 }
 BENCHMARK(BM_VolumeToolClick1e6)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The host's part of the click: the tool's mark (its corners as the click gives them, taken once
+// before the timing) written into a new edit of the same host through the same calls, one
+// dimension polygon with its tags; the edit is dropped outside the timing.
+void BM_VolumeToolMarkHost1e6(benchmark::State& state) {
+    BenchServerHost h("bench_measure_volume_host");
+    BenchTorus(h.mesh, 1000, 1000);
+    SimView& top = h.views.Get(SimViewKind::Top);
+    top.SetCenter({3, 0, 0});
+    top.SetPixelSize(1e-5);
+    top.SetGridStep(0);
+    h.Activate(&Activate_w_VolumeTool);
+    h.Build();
+    h.Click(SimViewKind::Top, {2.9985, 1, 0.0047});
+    std::vector<HostPointId> corners;
+    h.mesh.ForEachPolygon([&](SimPolygon const& p) {
+        if (p.info.typeId == VH_TYPE_WDIM) corners.assign(p.points.begin(), p.points.end());
+    });
+    h.Build();
+    h.tool.reset();
+    if (corners.empty()) {
+        state.SkipWithError("the click left no mark");
+        return;
+    }
+    for (auto _ : state) {
+        auto edit = std::make_unique<SimEdit>(h.mesh);
+        edit->BeginBuild();
+        HostPolygonId const mark =
+            MeasureWriteDim(edit->Op(), corners.data(), int(corners.size()), 5, 0, VH_TAG_WVOL);
+        benchmark::DoNotOptimize(mark);
+        state.PauseTiming();
+        edit.reset();
+        state.ResumeTiming();
+    }
+    state.counters["mark_corners"] = double(corners.size());
+    state.SetItemsProcessed(state.iterations() * 1000000);
+}
+BENCHMARK(BM_VolumeToolMarkHost1e6)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The module's own parts of the click over the torus as the tool reads it: the walk over the
+// object from the clicked quad (its order is the mark's), and the faces of the walk's list
+// split into the mark's triangles with the closed test.
+struct BenchWalkTorus {
+    BenchReadTorus read;
+    std::unique_ptr<GObj> obj;
+    DynamicArray<int> list;
+
+    explicit BenchWalkTorus(benchmark::State& state) : read(state) {
+        if (!read.sim) return;
+        obj = std::make_unique<GObj>(read.r);
+        obj->AllocObjectTopo(false);
+        obj->m_polys.CalculateConnected_slow(list, nullptr, 0);
+    }
+};
+
+void BM_VolumeToolWalk1e6(benchmark::State& state) {
+    BenchWalkTorus t(state);
+    if (!t.obj) return;
+    for (auto _ : state) {
+        DynamicArray<int> list;
+        t.obj->m_polys.CalculateConnected_slow(list, nullptr, 0);
+        benchmark::DoNotOptimize(list.Length());
+    }
+    state.counters["reached"] = t.list.Length();
+    state.SetItemsProcessed(state.iterations() * t.list.Length());
+}
+BENCHMARK(BM_VolumeToolWalk1e6)->Unit(benchmark::kMillisecond);
+
+void BM_VolumeToolTriangles1e6(benchmark::State& state) {
+    BenchWalkTorus t(state);
+    if (!t.obj) return;
+    std::vector<int> corners;
+    bool closed = false;
+    for (auto _ : state) {
+        closed = AreaTriangles(t.obj->m_polys, t.list, corners, true);
+        benchmark::DoNotOptimize(corners.data());
+    }
+    state.counters["closed"] = closed ? 1 : 0;
+    state.counters["corners"] = double(corners.size());
+    state.SetItemsProcessed(state.iterations() * t.list.Length());
+}
+BENCHMARK(BM_VolumeToolTriangles1e6)->Unit(benchmark::kMillisecond);
+
 // The faces to fix: the torus with every 16th quad naming a corner twice in a row.
 constexpr int c_bench_fix_repeat = 16;
 
@@ -518,6 +603,8 @@ int main(int argc, char** argv) {
              "AreaVolume command / host read and plain loop", 0},
             {"BM_VolumeToolClick1e6/iterations:3", "BM_AreaVolumeMeasure1e6/kind:0",
              "Volume tool click / AreaVolume measure", 2},
+            {"BM_VolumeToolMarkHost1e6/iterations:3", "BM_AreaVolumeMeasure1e6/kind:0",
+             "the host storing the Volume tool's mark / AreaVolume measure", 0},
             {"BM_FixPolygonsRepair1e6", "BM_FixPolygonsPlainPass1e6",
              "Fix Polygons repair / plain pass dropping repeated corners", 10},
             {"BM_FixPolygonsCommand1e6/iterations:3", "BM_FixPolygonsReadAndPass1e6/iterations:3",
@@ -531,5 +618,13 @@ int main(int argc, char** argv) {
             else
                 std::printf("%s, 1e6 quads: %.2f\n", r.what, x);
         }
+        // What of the click is not the host's storing of the mark, against the same measure.
+        BenchTime const* click = times.Find("BM_VolumeToolClick1e6/iterations:3");
+        BenchTime const* host = times.Find("BM_VolumeToolMarkHost1e6/iterations:3");
+        BenchTime const* measure = times.Find("BM_AreaVolumeMeasure1e6/kind:0");
+        if (click && host && measure && measure->cpu > 0)
+            std::printf("Volume tool click less the host storing its mark / AreaVolume measure, "
+                        "1e6 quads: %.2f\n",
+                        (click->cpu - host->cpu) / measure->cpu);
     });
 }

@@ -53,7 +53,8 @@ struct StairBenchHost : BenchServerHost {
 
 // One host at a time (the host globals are process-wide). fresh: a new host even when the one
 // there is of the kind, so that a run of rebuilds starts in a host of its own: the stand-in host
-// keeps every item an edit ever made, so that the rebuilds of a long run would each be slower.
+// keeps a handle slot for every item an edit ever made, so that the rebuilds of a long run
+// would each walk further.
 StairBenchHost& StairBench(int kind, bool fresh = false) {
     static std::unique_ptr<StairBenchHost> h;
     static int current = -1;

@@ -1,5 +1,7 @@
 // The stand-in host's edit operation at mesh sizes the module meets: one edit that adds a
-// million points and a million quads, scans of the result, and undoing the edit.
+// million points and a million quads, scans of the result, and undoing the edit; and one edit
+// that adds six million points and one polygon over all of them, as a tool that writes a
+// point cloud as one polygon does.
 
 #include "BenchSimGrid.h"
 #include "SimEdit.h"
@@ -78,6 +80,31 @@ void BM_UndoMillionPointsAndQuads(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_UndoMillionPointsAndQuads)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Six million points, then one polygon naming them all in order.
+void BM_AddOnePolygonOfSixMillionPoints(benchmark::State& state) {
+    constexpr int c_points = 6'000'000;
+    std::vector<HostPointId> ids(c_points);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto mesh = std::make_unique<SimMesh>();
+        auto edit = std::make_unique<SimEdit>(*mesh);
+        st_MeshEditOp* op = edit->Op();
+        state.ResumeTiming();
+        for (int i = 0; i < c_points; ++i) {
+            double const p[3] = {0.001 * (i % 1000), 0.001 * (i / 1000), 0.0};
+            ids[std::size_t(i)] = op->newPoint(op->editState, p);
+        }
+        benchmark::DoNotOptimize(op->newFace(op->editState, nullptr, c_points, ids.data()));
+        state.PauseTiming();
+        edit->Commit();
+        edit.reset();
+        mesh.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * c_points);
+}
+BENCHMARK(BM_AddOnePolygonOfSixMillionPoints)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

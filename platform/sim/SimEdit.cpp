@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -81,40 +82,38 @@ int CountPolygons(HostEditState s, int layer, int mode) {
 
 // Visits the live items of the edit's object in the selector's layers that exist when the scan
 // starts; items made by the callbacks are not visited.
-template <class Items, class F>
-HostResult Scan(SimEdit* e, Items& items, int layer, bool selectedOnly, F&& visit) {
-    std::size_t const end = items.size();
-    for (std::size_t i = 0; i < end; ++i) {
-        auto& it = items[i];
-        if (it.state != SimItemState::Alive || !InScan(e, it.object, it.info.layerIndex, layer))
-            continue;
-        if (selectedOnly && !(it.info.flags & VH_FLAG_SELECTED)) continue;
-        if (HostResult r = visit(it)) return r;
-    }
-    return VH_OK;
+template <class Item, class F>
+HostResult Scan(SimEdit* e, int layer, bool selectedOnly, F&& visit) {
+    auto const each = [&](Item& it) -> HostResult {
+        if (!InScan(e, it.object, it.info.layerIndex, layer)) return VH_OK;
+        if (selectedOnly && !(it.info.flags & VH_FLAG_SELECTED)) return VH_OK;
+        return visit(it);
+    };
+    if constexpr (std::is_same_v<Item, SimPoint>)
+        return e->Mesh().ForEachPoint(each);
+    else
+        return e->Mesh().ForEachPolygon(each);
 }
 
 HostResult PointScan(HostEditState s, HostPointScanFunc* f, void* data, int layer) {
     SimEdit* e = Active(s);
     LogCall(e, "pointScan");
     if (!e || !f) return VH_ERR_NO_EDIT;
-    return Scan(e, e->Mesh().Points(), layer, false, [&](SimPoint& p) { return f(data, &p.info); });
+    return Scan<SimPoint>(e, layer, false, [&](SimPoint& p) { return f(data, &p.info); });
 }
 
 HostResult PolygonScan(HostEditState s, HostPolygonScanFunc* f, void* data, int layer) {
     SimEdit* e = Active(s);
     LogCall(e, "polygonScan");
     if (!e || !f) return VH_ERR_NO_EDIT;
-    return Scan(e, e->Mesh().Polygons(), layer, false,
-                [&](SimPolygon& p) { return f(data, &p.info); });
+    return Scan<SimPolygon>(e, layer, false, [&](SimPolygon& p) { return f(data, &p.info); });
 }
 
 HostResult PointIdScan(HostEditState s, HostPointIdScanFunc* f, void* data, int layer, int sel) {
     SimEdit* e = Active(s);
     LogCall(e, "pointIdScan");
     if (!e || !f) return VH_ERR_NO_EDIT;
-    return Scan(e, e->Mesh().Points(), layer, sel != 0,
-                [&](SimPoint& p) { return f(data, p.info.id); });
+    return Scan<SimPoint>(e, layer, sel != 0, [&](SimPoint& p) { return f(data, p.info.id); });
 }
 
 HostResult PolygonIdScan(HostEditState s, HostPolygonIdScanFunc* f, void* data, int layer,
@@ -122,8 +121,7 @@ HostResult PolygonIdScan(HostEditState s, HostPolygonIdScanFunc* f, void* data, 
     SimEdit* e = Active(s);
     LogCall(e, "polygonIdScan");
     if (!e || !f) return VH_ERR_NO_EDIT;
-    return Scan(e, e->Mesh().Polygons(), layer, sel != 0,
-                [&](SimPolygon& p) { return f(data, p.info.id); });
+    return Scan<SimPolygon>(e, layer, sel != 0, [&](SimPolygon& p) { return f(data, p.info.id); });
 }
 
 st_EDPointInfo* DescribePoint(HostEditState s, HostPointId id) {
@@ -162,30 +160,25 @@ HostPolygonId NewPolygon(SimEdit* e, HostId type, HostPolygonId templatePol, cha
                          int n, HostPointId const* points) {
     if (!e || n <= 0 || !points) return nullptr;
     SimMesh& m = e->Mesh();
-    std::vector<HostPointId> pts(points, points + n);
-    bool detached = false;
-    for (HostPointId q : pts) {
-        SimPoint* p = m.FindPoint(q);
-        if (!p || p->state == SimItemState::Gone) return nullptr;
-        detached = detached || p->state == SimItemState::Detached;
-    }
-    // A point removed while polygons still used it comes back with the new polygon.
-    for (HostPointId q : pts) {
-        if (!detached) break;
-        SimPoint* p = m.FindPoint(q);
-        if (p->state == SimItemState::Detached) {
-            e->Record({Kind::PointState, p->state, SerialOf(e, q), 0, 0, -1});
-            m.SetState(*p, SimItemState::Alive);
-        }
-    }
     SimPolygon const* t = templatePol ? m.FindPolygon(templatePol) : nullptr;
     char const* surf = surface && *surface ? surface : t ? m.SurfaceName(*t) : nullptr;
     int const obj = e->ObjectIndex();
-    HostPolygonId id = m.NewPolygon(obj, m.Object(obj).PrimaryLayer(), type, std::move(pts), surf);
-    if (t) {
-        auto tags = t->tags; // the template may live in the same deque
-        m.FindPolygon(id)->tags = std::move(tags);
-    }
+    bool detached = false;
+    HostPolygonId id =
+        m.NewPolygonOfLive(obj, m.Object(obj).PrimaryLayer(), type, points, n, surf, detached);
+    if (!id) return nullptr;
+    // A point removed while polygons still used it comes back with the new polygon: journalled
+    // before the polygon, so that taking the edit back drops the polygon first.
+    if (detached)
+        for (HostPointId q : m.FindPolygon(id)->points) {
+            SimPoint* p = m.FindPoint(q);
+            if (p->state == SimItemState::Detached) {
+                e->Record({Kind::PointState, p->state, SerialOf(e, q), 0, 0, -1});
+                m.SetState(*p, SimItemState::Alive);
+            }
+        }
+    // Records stay where they are as others are made: the template is still there.
+    if (t) m.FindPolygon(id)->tags = t->tags;
     e->Record({Kind::Created, SimItemState::Gone, SerialOf(e, id), 0, 0, -1});
     return id;
 }
@@ -462,43 +455,49 @@ std::int32_t SimEdit::Keep(std::vector<float> const* values) {
     return std::int32_t(m_values.size() - 1);
 }
 
-void SimEdit::Undo() {
+void SimEdit::Undo(bool forGood) {
+    // An item whose record went (an edit that used an item of this one before this one took it
+    // back) has nothing left to set right.
     for (auto it = m_journal.rbegin(); it != m_journal.rend(); ++it) {
         Entry const& e = *it;
         void* h = SimMesh::Handle(e.serial);
         switch (e.kind) {
         case Kind::Created:
-            if (SimPoint* p = m_mesh.FindPoint(static_cast<HostPointId>(h)))
-                m_mesh.SetState(*p, SimItemState::Gone);
-            else if (SimPolygon* q = m_mesh.FindPolygon(static_cast<HostPolygonId>(h)))
-                m_mesh.SetState(*q, SimItemState::Gone);
+            // The journal made it first: nothing earlier names it, and without a commit nothing
+            // later can bring it back.
+            m_mesh.Unmake(h, forGood);
             break;
         case Kind::PointState:
-            m_mesh.SetState(*m_mesh.FindPoint(static_cast<HostPointId>(h)), e.state);
+            if (SimPoint* p = m_mesh.FindPoint(static_cast<HostPointId>(h)))
+                m_mesh.SetState(*p, e.state);
             break;
         case Kind::PolyState:
-            m_mesh.SetState(*m_mesh.FindPolygon(static_cast<HostPolygonId>(h)), e.state);
+            if (SimPolygon* q = m_mesh.FindPolygon(static_cast<HostPolygonId>(h)))
+                m_mesh.SetState(*q, e.state);
             break;
-        case Kind::Move: {
-            auto const& p = m_positions[std::size_t(e.side)];
-            std::copy(p.begin(), p.end(),
-                      m_mesh.FindPoint(static_cast<HostPointId>(h))->info.position);
+        case Kind::Move:
+            if (SimPoint* p = m_mesh.FindPoint(static_cast<HostPointId>(h))) {
+                auto const& at = m_positions[std::size_t(e.side)];
+                std::copy(at.begin(), at.end(), p->info.position);
+            }
             break;
-        }
         case Kind::Surface:
-            m_mesh.SetSurface(*m_mesh.FindPolygon(static_cast<HostPolygonId>(h)), int(e.a));
+            if (SimPolygon* q = m_mesh.FindPolygon(static_cast<HostPolygonId>(h)))
+                m_mesh.SetSurface(*q, int(e.a));
             break;
-        case Kind::Tag: {
-            auto const& t = m_texts[std::size_t(e.side)];
-            SimMesh::SetTag(*m_mesh.FindPolygon(static_cast<HostPolygonId>(h)), e.a,
-                            t ? t->c_str() : nullptr);
+        case Kind::Tag:
+            if (SimPolygon* q = m_mesh.FindPolygon(static_cast<HostPolygonId>(h))) {
+                auto const& t = m_texts[std::size_t(e.side)];
+                SimMesh::SetTag(*q, e.a, t ? t->c_str() : nullptr);
+            }
             break;
-        }
         case Kind::PointFlags:
-            m_mesh.SetFlags(*m_mesh.FindPoint(static_cast<HostPointId>(h)), int(e.a));
+            if (SimPoint* p = m_mesh.FindPoint(static_cast<HostPointId>(h)))
+                m_mesh.SetFlags(*p, int(e.a));
             break;
         case Kind::PolyFlags:
-            m_mesh.SetFlags(*m_mesh.FindPolygon(static_cast<HostPolygonId>(h)), int(e.a));
+            if (SimPolygon* q = m_mesh.FindPolygon(static_cast<HostPolygonId>(h)))
+                m_mesh.SetFlags(*q, int(e.a));
             break;
         case Kind::PointValue:
         case Kind::PolyValue: {
@@ -528,7 +527,7 @@ void SimEdit::Undo() {
 
 void SimEdit::BeginBuild() {
     if (m_log) m_log->Add("beginBuild");
-    if (!m_done) Undo();
+    if (!m_done) Undo(true);
 }
 
 void SimEdit::Commit() {
@@ -536,7 +535,7 @@ void SimEdit::Commit() {
     for (Entry const& e : m_journal) {
         if (e.kind != Kind::PointState) continue;
         SimPoint* p = m_mesh.FindPoint(static_cast<HostPointId>(SimMesh::Handle(e.serial)));
-        if (p->state == SimItemState::Detached)
+        if (p && p->state == SimItemState::Detached)
             m_mesh.SetState(*p, p->users > 0 ? SimItemState::Alive : SimItemState::Gone);
     }
     // The journal stays for TakeBack; setting the detached points right above needs no entry,
@@ -549,14 +548,14 @@ void SimEdit::Commit() {
 
 bool SimEdit::TakeBack() {
     if (!m_committed || m_takenBack) return false;
-    Undo();
+    Undo(false);
     m_takenBack = true;
     return true;
 }
 
 void SimEdit::Revert() {
     if (m_done) return;
-    Undo();
+    Undo(true);
     m_done = true;
 }
 

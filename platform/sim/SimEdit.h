@@ -3,11 +3,12 @@
 // Every change goes into the mesh at once and into the journal, so that queries see the edit's
 // own changes and the edit can be taken back. A tool edit is one SimEdit across all its builds:
 // the driver calls BeginBuild before each build, which undoes what the previous build wrote;
-// removed items come back under their old handles and items the previous build made stay dead.
-// done (from the module) or Commit/Revert (from the driver) end the operation; afterwards every
-// call answers VH_ERR_NO_EDIT or null, and the driver hands the next build a fresh SimEdit.
-// A committed edit keeps its journal, so that the host's undo can take it back (TakeBack) as
-// long as the edits committed after it were taken back first (SimHistory sees to the order).
+// removed items come back under their old handles and items the previous build made stay dead:
+// their handles answer null from every query, and the mesh uses their records again
+// (SimMesh::Unmake). done (from the module) or Commit/Revert (from the driver) end the operation;
+// afterwards every call answers VH_ERR_NO_EDIT or null, and the driver hands the next build a fresh
+// SimEdit. A committed edit keeps its journal, so that the host's undo can take it back (TakeBack)
+// as long as the edits committed after it were taken back first (SimHistory sees to the order).
 //
 // Removing a point that polygons may still use: the point is detached at once (no scan lists
 // it, its info answers null), revived if a later polygon of the same edit names it, and at
@@ -16,8 +17,12 @@
 // points in the polygons it writes afterwards.
 //
 // Scans deliver the items that exist when the scan starts, in creation order. Info records are
-// the mesh's own and stay valid while the mesh lives. A template polygon may be one this edit
-// removed: it still lends its surface and tags.
+// the mesh's own and keep their addresses while the mesh lives; a record describes its item
+// until the item is gone for good (made by an edit that took it back before it was committed,
+// by a later build or a revert), and then a later item. That is what the host's interface
+// promises (a record is readable until its item changes or the operation ends), and it lets a
+// tool that rebuilds on every drag work in the memory of the build before. A template polygon
+// may be one this edit removed: it still lends its surface and tags.
 #pragma once
 
 #include "SimMesh.h"
@@ -90,13 +95,15 @@ public:
     void Finish(HostResult error, int selm);
 
 private:
-    void Undo();
+    // Takes the journal back; forGood: nothing can bring the items it made back (the edit is not
+    // committed), so the mesh drops them.
+    void Undo(bool forGood);
 
     SimMesh& m_mesh;
     SimCallLog* m_log;
     int m_object;
     st_MeshEditOp m_op{};
-    std::vector<Entry> m_journal;
+    std::vector<Entry, SimBlockAllocator<Entry>> m_journal;
     std::vector<std::array<double, 3>> m_positions;
     std::vector<std::optional<std::string>> m_texts;
     std::vector<std::optional<std::vector<float>>> m_values;

@@ -59,24 +59,24 @@ bool SimMesh::LayerInSelector(int object, int layer, int selector) const {
 }
 
 std::uint32_t SimMesh::NewSlot(void const* record, bool polygon) {
-    // Records stay where they are: the deques only grow at their ends.
+    // Records stay where they are: the stores only grow at their ends.
     m_slots.push_back(reinterpret_cast<std::uintptr_t>(record) | c_slotAlive |
                       (polygon ? c_slotPolygon : 0u));
     return std::uint32_t(m_slots.size() - 1);
 }
 
 void SimMesh::MarkAlive(void const* id, bool alive) {
-    std::uintptr_t& slot = m_slots[Serial(id)];
+    std::uintptr_t& slot = m_slots.Held(Serial(id));
     slot = alive ? (slot | c_slotAlive) : (slot & ~c_slotAlive);
 }
 
 void SimMesh::MarkSelected(void const* id, bool selected) {
-    std::uintptr_t& slot = m_slots[Serial(id)];
+    std::uintptr_t& slot = m_slots.Held(Serial(id));
     slot = selected ? (slot | c_slotSelected) : (slot & ~c_slotSelected);
 }
 
 HostPointId SimMesh::NewPoint(int object, int layer, double const position[3]) {
-    SimPoint& p = m_points.emplace_back();
+    SimPoint& p = m_points.Take();
     std::uint32_t const s = NewSlot(&p, false);
     p.info.id = static_cast<HostPointId>(Handle(s));
     p.info.layerIndex = layer;
@@ -86,11 +86,44 @@ HostPointId SimMesh::NewPoint(int object, int layer, double const position[3]) {
     return p.info.id;
 }
 
-HostPolygonId SimMesh::NewPolygon(int object, int layer, HostId type,
-                                  std::vector<HostPointId> points, char const* surface) {
-    SimPolygon& p = m_polygons.emplace_back();
+HostPolygonId SimMesh::NewPolygon(int object, int layer, HostId type, HostPointId const* points,
+                                  int n, char const* surface) {
+    std::size_t const k = n > 0 ? std::size_t(n) : 0;
+    SimIdRun<HostPointId> ids = m_pointIds.Take(k);
+    for (std::size_t i = 0; i < k; ++i) {
+        ids[i] = points[i];
+        if (SimPoint* pt = FindPoint(points[i])) ++pt->users;
+    }
+    return AddPolygon(object, layer, type, ids, surface);
+}
+
+HostPolygonId SimMesh::NewPolygonOfLive(int object, int layer, HostId type,
+                                        HostPointId const* points, int n, char const* surface,
+                                        bool& detached) {
+    std::size_t const k = n > 0 ? std::size_t(n) : 0;
+    SimIdRun<HostPointId> ids = m_pointIds.Take(k);
+    bool any = false;
+    for (std::size_t i = 0; i < k; ++i) {
+        SimPoint* pt = FindPoint(points[i]);
+        if (!pt || pt->state == SimItemState::Gone) [[unlikely]] {
+            // The users counted so far are taken back: nothing changed.
+            for (std::size_t j = 0; j < i; ++j) --FindPoint(ids[j])->users;
+            m_pointIds.GiveBack(ids);
+            return nullptr;
+        }
+        any = any || pt->state == SimItemState::Detached;
+        ++pt->users;
+        ids[i] = points[i];
+    }
+    detached = any;
+    return AddPolygon(object, layer, type, ids, surface);
+}
+
+HostPolygonId SimMesh::AddPolygon(int object, int layer, HostId type, SimIdRun<HostPointId> points,
+                                  char const* surface) {
+    SimPolygon& p = m_polygons.Take();
     std::uint32_t const s = NewSlot(&p, true);
-    p.points = std::move(points);
+    p.points = points;
     p.object = object;
     p.surface = SurfaceIndex(object, surface, true);
     p.info.id = static_cast<HostPolygonId>(Handle(s));
@@ -99,8 +132,6 @@ HostPolygonId SimMesh::NewPolygon(int object, int layer, HostId type,
     p.info.pointCount = int(p.points.size());
     p.info.pointIds = p.points.data();
     p.info.surfaceName = Object(object).surfaces[std::size_t(p.surface)]->name.c_str();
-    for (HostPointId q : p.points)
-        if (SimPoint* pt = FindPoint(q)) ++pt->users;
     Tally(m_polygonCounts, object, layer, p.info.flags, 1, &m_polygonAt);
     return p.info.id;
 }
@@ -123,6 +154,41 @@ void SimMesh::SetState(SimPolygon& p, SimItemState s) {
     Tally(m_polygonCounts, p.object, p.info.layerIndex, p.info.flags, is ? 1 : -1, &m_polygonAt);
     for (HostPointId q : p.points)
         if (SimPoint* pt = FindPoint(q)) pt->users += is ? 1 : -1;
+}
+
+void SimMesh::Unmake(void const* id, bool drop) {
+    // SetState and a drop in one: a rebuild takes back every item the build before made.
+    std::uint32_t const s = Serial(id);
+    if (s == c_noSerial) return;
+    std::uintptr_t const slot = m_slots[s];
+    void* const record = reinterpret_cast<void*>(slot & ~c_slotMarks);
+    if (record == nullptr) return;
+    if (slot & c_slotPolygon) {
+        SimPolygon& p = *static_cast<SimPolygon*>(record);
+        if (p.state == SimItemState::Alive) {
+            Tally(m_polygonCounts, p.object, p.info.layerIndex, p.info.flags, -1, &m_polygonAt);
+            for (HostPointId q : p.points)
+                if (SimPoint* pt = FindPoint(q)) --pt->users;
+        }
+        p.state = SimItemState::Gone;
+        if (drop) {
+            m_pointIds.GiveBack(p.points);
+            m_polygons.GiveBack(p);
+            m_slots.Clear(s);
+            return;
+        }
+    } else {
+        SimPoint& p = *static_cast<SimPoint*>(record);
+        if (p.state == SimItemState::Alive)
+            Tally(m_pointCounts, p.object, p.info.layerIndex, p.info.flags, -1, &m_pointAt);
+        p.state = SimItemState::Gone;
+        if (drop && p.users == 0) {
+            m_points.GiveBack(p);
+            m_slots.Clear(s);
+            return;
+        }
+    }
+    m_slots.Held(s) = slot & ~c_slotAlive;
 }
 
 void SimMesh::SetFlags(SimPoint& p, int flags) {
@@ -156,19 +222,14 @@ void SimMesh::SetSurface(SimPolygon& p, int surface) {
     p.info.surfaceName = SurfaceName(p);
 }
 
-void SimMesh::Tally(std::vector<LayerCounts>& counts, int object, int layer, int flags, int sign,
-                    CountAt* last) {
+SimLayerCount* SimMesh::TallyAt(std::vector<LayerCounts>& counts, int object, int layer,
+                                CountAt* last) {
     // An item of an object that does not exist is in no count (nor in any scan).
-    if (object < 0 || std::size_t(object) >= counts.size()) return;
+    if (object < 0 || std::size_t(object) >= counts.size()) return nullptr;
     // A map's entries stay where they are as others are added.
-    SimLayerCount* at =
-        last != nullptr && last->counts == &counts && last->object == object && last->layer == layer
-            ? last->at
-            : &counts[std::size_t(object)][layer];
+    SimLayerCount* at = &counts[std::size_t(object)][layer];
     if (last != nullptr) *last = {&counts, object, layer, at};
-    SimLayerCount& c = *at;
-    c.all += sign;
-    if (flags & VH_FLAG_SELECTED) c.selected += sign;
+    return at;
 }
 
 int SimMesh::Count(std::vector<LayerCounts> const& counts, int object, int selector,
@@ -207,8 +268,8 @@ bool SimMesh::CountsHold() const {
             if (alive) Tally(counts, it.object, it.info.layerIndex, it.info.flags, 1);
         }
     };
-    recount(m_points, points);
-    recount(m_polygons, polygons);
+    recount(Points(), points);
+    recount(Polygons(), polygons);
     // Layers whose items all went keep an entry of zeros: compare what the entries count.
     auto const same = [](std::vector<LayerCounts> const& a, std::vector<LayerCounts> const& b) {
         for (std::size_t o = 0; o < a.size(); ++o) {

@@ -6,28 +6,37 @@
 // whose item is gone answers null instead of naming another item. The arena is virtual: the
 // module treats handles as opaque and never dereferences them.
 //
-// Records live in deques so that the info records handed to the module keep their addresses
-// while the mesh grows. Changes made here are direct; a module changes the mesh only through a
-// SimEdit, which journals them. Single-threaded, like the host's user-interface thread.
+// Records live in pools (SimStore.h) so that the info records handed to the module keep their
+// addresses while the mesh grows; a polygon's point list is a run of the mesh's handle blocks,
+// which its info record points at, so that making an item allocates nothing of its own. An item
+// gone for good (Unmake: one an edit made and took back before it was committed, which nothing
+// can bring back) gives its record back, and the next item made takes it: its slot then holds
+// no record, and its handle answers null from FindPoint and FindPolygon too. So a tool that
+// rebuilds a large result on every drag works in the memory of the build before. Changes made
+// here are direct; a module changes the mesh only through a SimEdit, which journals them.
+// Single-threaded, like the host's user-interface thread.
 //
 // A module asks whether an item still exists once per item it read, and counts a layer at every
 // build: so the slot of a handle also tells whether its item is alive (an existence answer reads
 // the slot table, never the record), and the live items of each object's layers are counted as
 // they are made, removed and selected (a count costs the object's layers, not every record ever
 // made). A slot holds its record's address and two marks (polygon, alive) in the low bits, which
-// the records' alignment leaves free: an answer needs no index arithmetic over the deques. Item
+// the records' alignment leaves free: an answer needs no index arithmetic over the pools. Item
 // states, selection flags, layers and surfaces therefore change only through
 // SetState, SetFlags, SetLayer and SetSurface; CountsHold tells whether the counts still agree
-// with the records.
+// with the records. The slots in order are the items in creation order: every walk over the
+// items is a walk over the slots.
 #pragma once
 
+#include "SimStore.h"
 #include "hostsdk/MeshEditOp.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -47,7 +56,7 @@ struct SimPoint {
 
 struct SimPolygon {
     st_EDPolygonInfo info{};
-    std::vector<HostPointId> points;
+    SimIdRun<HostPointId> points; // what info.pointIds points at
     int object = 0;
     int surface = -1; // index into the object's surfaces
     SimItemState state = SimItemState::Alive;
@@ -92,7 +101,57 @@ struct SimLayerCount {
     int selected = 0;
 };
 
+// The records of one kind that a run of slots holds, in creation order, in any state.
+template <class T, std::uintptr_t c_kind, std::uintptr_t c_kindMask, std::uintptr_t c_marks,
+          class Slots>
+class SimSlotItems {
+public:
+    SimSlotItems(Slots& slots, std::size_t end) : m_slots(slots), m_end(end) {}
+    class Iter {
+    public:
+        Iter(Slots& slots, std::size_t i, std::size_t end) : m_slots(slots), m_i(i), m_end(end) {
+            Skip();
+        }
+        T& operator*() const { return *reinterpret_cast<T*>(m_slots[m_i] & ~c_marks); }
+        T* operator->() const { return &**this; }
+        Iter& operator++() {
+            ++m_i;
+            Skip();
+            return *this;
+        }
+        bool operator==(Iter const& o) const { return m_i == o.m_i; }
+
+    private:
+        void Skip() {
+            while (m_i < m_end) {
+                if ((m_i & (SimSlotTable::c_chunk - 1)) == 0 && m_slots.GivenUp(m_i)) {
+                    m_i = std::min(m_end, m_i + SimSlotTable::c_chunk);
+                    continue;
+                }
+                std::uintptr_t const slot = m_slots[m_i];
+                if ((slot & c_kindMask) == c_kind && (slot & ~c_marks) != 0) break;
+                ++m_i;
+            }
+        }
+        Slots& m_slots;
+        std::size_t m_i, m_end;
+    };
+    Iter begin() const { return {m_slots, 0, m_end}; }
+    Iter end() const { return {m_slots, m_end, m_end}; }
+
+private:
+    Slots& m_slots;
+    std::size_t m_end;
+};
+
 class SimMesh {
+    // The marks of a slot beside the record's address.
+    static constexpr std::uintptr_t c_slotPolygon = 1;
+    static constexpr std::uintptr_t c_slotAlive = 2;
+    static constexpr std::uintptr_t c_slotSelected = 4;
+    static constexpr std::uintptr_t c_slotMarks = c_slotPolygon | c_slotAlive | c_slotSelected;
+    using Slots = SimSlotTable;
+
 public:
     static constexpr std::uintptr_t c_arenaBase = 0x10000000;
     static constexpr std::uintptr_t c_slotSize = 8;
@@ -100,7 +159,7 @@ public:
 
     SimMesh();
     // The slots hold the records' addresses: a copy would point into the original. A move keeps
-    // the deques' blocks, and so the addresses.
+    // the stores' blocks, and so the addresses.
     SimMesh(SimMesh const&) = delete;
     SimMesh& operator=(SimMesh const&) = delete;
     SimMesh(SimMesh&&) = default;
@@ -161,15 +220,32 @@ public:
                                       (c_slotPolygon | c_slotAlive | c_slotSelected);
     }
     std::uint32_t SlotCount() const { return std::uint32_t(m_slots.size()); }
-    std::deque<SimPoint>& Points() { return m_points; }
-    std::deque<SimPolygon>& Polygons() { return m_polygons; }
-    std::deque<SimPoint> const& Points() const { return m_points; }
-    std::deque<SimPolygon> const& Polygons() const { return m_polygons; }
+    // Every record that has not been dropped, of either kind, in creation order.
+    using PointItems = SimSlotItems<SimPoint, 0, c_slotPolygon, c_slotMarks, Slots const>;
+    using PolygonItems =
+        SimSlotItems<SimPolygon, c_slotPolygon, c_slotPolygon, c_slotMarks, Slots const>;
+    using ConstPointItems =
+        SimSlotItems<SimPoint const, 0, c_slotPolygon, c_slotMarks, Slots const>;
+    using ConstPolygonItems =
+        SimSlotItems<SimPolygon const, c_slotPolygon, c_slotPolygon, c_slotMarks, Slots const>;
+    PointItems Points() { return {m_slots, m_slots.size()}; }
+    PolygonItems Polygons() { return {m_slots, m_slots.size()}; }
+    ConstPointItems Points() const { return {m_slots, m_slots.size()}; }
+    ConstPolygonItems Polygons() const { return {m_slots, m_slots.size()}; }
 
     // Direct construction, for fixtures and the loaders. Points named by a polygon must exist.
     HostPointId NewPoint(int object, int layer, double const position[3]);
-    HostPolygonId NewPolygon(int object, int layer, HostId type, std::vector<HostPointId> points,
+    HostPolygonId NewPolygon(int object, int layer, HostId type, HostPointId const* points, int n,
                              char const* surface);
+    HostPolygonId NewPolygon(int object, int layer, HostId type,
+                             std::vector<HostPointId> const& points, char const* surface) {
+        return NewPolygon(object, layer, type, points.data(), int(points.size()), surface);
+    }
+    // A polygon as an edit makes it: null, and nothing changed, when a point named does not
+    // exist or is gone. detached tells whether a point named is detached: the edit brings it
+    // back. One walk over the points.
+    HostPolygonId NewPolygonOfLive(int object, int layer, HostId type, HostPointId const* points,
+                                   int n, char const* surface, bool& detached);
     void SetState(SimPoint& p, SimItemState s);
     void SetState(SimPolygon& p, SimItemState s);
     void SetFlags(SimPoint& p, int flags);
@@ -192,27 +268,30 @@ public:
     // something changed a record's state, flags or layer behind the mesh's back.
     bool CountsHold() const;
 
-    // Visit live items in creation order.
+    // Visit live items in creation order, those there were when the walk began: items f makes
+    // are not visited. f may answer a value: a true one stops the walk and is its answer (an
+    // answer of void visits all).
     template <class F>
-    void ForEachPoint(F&& f) {
-        for (auto& p : m_points)
-            if (p.state == SimItemState::Alive) f(p);
+    auto ForEachPoint(F&& f) {
+        return ForEachLive<SimPoint>(0, f);
     }
     template <class F>
-    void ForEachPolygon(F&& f) {
-        for (auto& p : m_polygons)
-            if (p.state == SimItemState::Alive) f(p);
+    auto ForEachPolygon(F&& f) {
+        return ForEachLive<SimPolygon>(c_slotPolygon, f);
     }
     template <class F>
-    void ForEachPoint(F&& f) const {
-        for (auto const& p : m_points)
-            if (p.state == SimItemState::Alive) f(p);
+    auto ForEachPoint(F&& f) const {
+        return ForEachLive<SimPoint const>(0, f);
     }
     template <class F>
-    void ForEachPolygon(F&& f) const {
-        for (auto const& p : m_polygons)
-            if (p.state == SimItemState::Alive) f(p);
+    auto ForEachPolygon(F&& f) const {
+        return ForEachLive<SimPolygon const>(c_slotPolygon, f);
     }
+
+    // Takes back an item an edit made: it is gone. drop: nothing can bring it back any more (the
+    // edit was not committed), and it gives its record back too, a point only once no polygon
+    // names it; its handle then answers null from every query.
+    void Unmake(void const* id, bool drop);
 
     // Surfaces: one record and one name pointer per name and object. A null or empty name is
     // the object's current surface.
@@ -232,11 +311,6 @@ public:
     bool Normal(SimPolygon const& p, double out[3]) const;
 
 private:
-    // The marks of a slot beside the record's address.
-    static constexpr std::uintptr_t c_slotPolygon = 1;
-    static constexpr std::uintptr_t c_slotAlive = 2;
-    static constexpr std::uintptr_t c_slotSelected = 4;
-    static constexpr std::uintptr_t c_slotMarks = c_slotPolygon | c_slotAlive | c_slotSelected;
     static_assert(alignof(SimPoint) > c_slotMarks && alignof(SimPolygon) > c_slotMarks);
     // Counts per zero-based layer (any int the loaders give) of one object.
     using LayerCounts = std::map<int, SimLayerCount>;
@@ -256,6 +330,29 @@ private:
         return reinterpret_cast<void*>(m_slots[s] & ~c_slotMarks);
     }
     std::uint32_t NewSlot(void const* record, bool polygon);
+    template <class T, class F>
+    auto ForEachLive(std::uintptr_t kind, F& f) const {
+        using R = decltype(f(std::declval<T&>()));
+        std::size_t const end = m_slots.size();
+        for (std::size_t s = 0; s < end; ++s) {
+            if ((s & (Slots::c_chunk - 1)) == 0 && m_slots.GivenUp(s)) {
+                s += Slots::c_chunk - 1;
+                continue;
+            }
+            std::uintptr_t const slot = m_slots[s];
+            if ((slot & (c_slotPolygon | c_slotAlive)) != (kind | c_slotAlive)) continue;
+            T& item = *reinterpret_cast<T*>(slot & ~c_slotMarks);
+            if constexpr (std::is_void_v<R>) {
+                f(item);
+            } else {
+                if (R r = f(item)) return r;
+            }
+        }
+        if constexpr (!std::is_void_v<R>) return R{};
+    }
+    // The polygon record over a run of handles that already counts its points' users.
+    HostPolygonId AddPolygon(int object, int layer, HostId type, SimIdRun<HostPointId> points,
+                             char const* surface);
     void MarkAlive(void const* id, bool alive);
     void MarkSelected(void const* id, bool selected);
     // The layer count an item was last tallied in: items come in runs of one layer, and the
@@ -270,12 +367,24 @@ private:
     // Adds (sign 1) or takes away (-1) an alive item from its layer's counts; last, when given,
     // is the count to try first and becomes the one tallied.
     static void Tally(std::vector<LayerCounts>& counts, int object, int layer, int flags, int sign,
-                      CountAt* last = nullptr);
+                      CountAt* last = nullptr) {
+        SimLayerCount* at = last != nullptr && last->counts == &counts && last->object == object &&
+                                    last->layer == layer
+                                ? last->at
+                                : TallyAt(counts, object, layer, last);
+        if (at == nullptr) return;
+        at->all += sign;
+        if (flags & VH_FLAG_SELECTED) at->selected += sign;
+    }
+    // The count of the layer, found in the map (and kept as the last one); null for an object
+    // that does not exist.
+    static SimLayerCount* TallyAt(std::vector<LayerCounts>& counts, int object, int layer,
+                                  CountAt* last);
     int Count(std::vector<LayerCounts> const& counts, int object, int selector, int mode) const;
 
     std::vector<SimObject> m_objects;
     int m_current = 0;
-    std::vector<std::uintptr_t> m_slots;      // serial -> record address | marks
+    Slots m_slots;                            // serial -> record address | marks
     std::vector<LayerCounts> m_pointCounts;   // per object
     std::vector<LayerCounts> m_polygonCounts; // per object
     CountAt m_pointAt, m_polygonAt;           // the last count tallied in, of each kind
@@ -284,7 +393,8 @@ private:
         int object = -1;
         std::size_t index = 0;
     } m_surfaceAt;
-    std::deque<SimPoint> m_points;
-    std::deque<SimPolygon> m_polygons;
+    SimPool<SimPoint> m_points;
+    SimPool<SimPolygon> m_polygons;
+    SimIdArena<HostPointId> m_pointIds; // the polygons' point lists
     std::vector<std::unique_ptr<SimVMap>> m_vmaps;
 };

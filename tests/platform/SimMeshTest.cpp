@@ -126,6 +126,122 @@ TEST(SimEdit, NewBuildUndoesThePreviousOneWithHandleIdentity) {
     EXPECT_EQ(s.mesh.LivePoint(s.p[1])->users, 1) << "use counts follow the undo";
 }
 
+// Rebuilds work in the records of the build before: what each build made is scanned in the
+// order it was made, over its own points, and the handles of what earlier builds made answer
+// null everywhere, however their records were used again. Polygons of a few points and of more
+// than a short run of them (which take the runs of earlier builds of their length or a little
+// longer), and builds that make fewer items than the one before.
+TEST(SimEdit, RebuildsReuseRecordsAndKeepOrderAndHandles) {
+    constexpr double c_pi = 3.141592653589793;
+    Square s;
+    SimEdit e(s.mesh);
+    auto* op = e.Op();
+    std::vector<HostPointId> earlierPoints;
+    std::vector<HostPolygonId> earlierPolygons;
+    std::size_t lastPoints = 0;
+    for (int build = 0; build < 6; ++build) {
+        e.BeginBuild();
+        int const rings = build % 2 == 0 ? 5 : 2;
+        int const sides = build < 3 ? 3 + build % 2 : 100 + (5 - build);
+        auto const x = [&](int ring, int k) {
+            return 10.0 * build + 3 * ring + std::cos(2 * c_pi * k / sides);
+        };
+        std::vector<HostPointId> made;
+        std::vector<HostPolygonId> faces;
+        for (int r = 0; r < rings; ++r) {
+            std::vector<HostPointId> ring;
+            for (int k = 0; k < sides; ++k) {
+                double const c[3] = {x(r, k), std::sin(2 * c_pi * k / sides), 0.0};
+                ring.push_back(op->newPoint(op->editState, c));
+            }
+            made.insert(made.end(), ring.begin(), ring.end());
+            faces.push_back(op->newFace(op->editState, "Wood", sides, ring.data()));
+            ASSERT_NE(faces.back(), nullptr);
+        }
+        Collected const c = ScanAll(op, VH_LAYERS_PRIMARY);
+        ASSERT_EQ(c.points.size(), 4 + made.size()) << "build " << build;
+        ASSERT_EQ(c.polygons.size(), 1 + faces.size());
+        EXPECT_EQ(c.polygons[0].id, s.face);
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            EXPECT_EQ(c.points[4 + i].id, made[i]) << "made order, build " << build;
+            EXPECT_EQ(c.points[4 + i].position[0], x(int(i) / sides, int(i) % sides));
+        }
+        for (std::size_t f = 0; f < faces.size(); ++f) {
+            st_EDPolygonInfo const& p = c.polygons[1 + f];
+            EXPECT_EQ(p.id, faces[f]);
+            ASSERT_EQ(p.pointCount, sides);
+            EXPECT_TRUE(std::equal(p.pointIds, p.pointIds + sides,
+                                   made.begin() + std::ptrdiff_t(f) * sides));
+            EXPECT_STREQ(p.surfaceName, "Wood");
+            EXPECT_EQ(s.mesh.LivePoint(p.pointIds[0])->users, 1);
+        }
+        for (HostPointId q : earlierPoints) {
+            EXPECT_EQ(op->describePoint(op->editState, q), nullptr);
+            EXPECT_EQ(s.mesh.FindPoint(q), nullptr) << "a dropped point has no record";
+        }
+        for (HostPolygonId q : earlierPolygons) {
+            EXPECT_EQ(op->describePolygon(op->editState, q), nullptr);
+            EXPECT_EQ(s.mesh.FindPolygon(q), nullptr);
+        }
+        EXPECT_TRUE(s.mesh.CountsHold());
+        earlierPoints.insert(earlierPoints.end(), made.begin(), made.end());
+        earlierPolygons.insert(earlierPolygons.end(), faces.begin(), faces.end());
+        lastPoints = made.size();
+    }
+    // A template that an earlier build made is gone: it lends neither surface nor tags.
+    HostPointId const tri[3] = {s.p[0], s.p[1], s.p[2]};
+    HostPolygonId const t =
+        op->newPolygon(op->editState, VH_TYPE_FACE, earlierPolygons[0], nullptr, 3, tri);
+    ASSERT_NE(t, nullptr);
+    EXPECT_STREQ(op->describePolygon(op->editState, t)->surfaceName, "Default");
+    e.Commit();
+    EXPECT_EQ(s.mesh.CountPoints(0, VH_LAYERS_PRIMARY, VH_COUNT_ALL), int(4 + lastPoints));
+    EXPECT_EQ(s.mesh.CountPolygons(0, VH_LAYERS_PRIMARY, VH_COUNT_ALL), 1 + 2 + 1);
+    EXPECT_TRUE(s.mesh.CountsHold());
+}
+
+// Builds of more items than a chunk of handle slots holds: the slots of each build taken back
+// are given up chunk by chunk, and scans, handles and the walks over the records still see
+// exactly what lives, in the order it was made.
+TEST(SimEdit, RebuildsOfManyItemsGiveUpTheirSlots) {
+    Square s;
+    SimEdit e(s.mesh);
+    auto* op = e.Op();
+    std::vector<HostPointId> earlier;
+    std::vector<HostPointId> made;
+    for (int build = 0; build < 4; ++build) {
+        e.BeginBuild();
+        made.clear();
+        int const n = 5000 + 3000 * (build % 2);
+        for (int i = 0; i < n; ++i) {
+            double const c[3] = {double(build), double(i), 0.0};
+            made.push_back(op->newPoint(op->editState, c));
+        }
+        HostPointId const tri[3] = {made[0], made[1], made[std::size_t(n) - 1]};
+        ASSERT_NE(op->newFace(op->editState, nullptr, 3, tri), nullptr);
+        Collected const c = ScanAll(op, VH_LAYERS_PRIMARY);
+        ASSERT_EQ(c.points.size(), 4 + made.size()) << "build " << build;
+        ASSERT_EQ(c.polygons.size(), 2u);
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            ASSERT_EQ(c.points[4 + i].id, made[i]);
+            ASSERT_EQ(c.points[4 + i].position[1], double(i));
+        }
+        for (HostPointId q : earlier) ASSERT_EQ(op->describePoint(op->editState, q), nullptr);
+        EXPECT_TRUE(s.mesh.CountsHold());
+        earlier.insert(earlier.end(), made.begin(), made.end());
+    }
+    e.Commit();
+    std::size_t records = 0;
+    for (SimPoint const& p : s.mesh.Points()) {
+        EXPECT_EQ(p.state, SimItemState::Alive);
+        ++records;
+    }
+    EXPECT_EQ(records, 4 + made.size()) << "the records of the builds taken back are gone";
+    int polygons = 0;
+    s.mesh.ForEachPolygon([&polygons](SimPolygon const&) { ++polygons; });
+    EXPECT_EQ(polygons, 2);
+}
+
 TEST(SimEdit, DoneCommitsOrRevertsAndRecordsSelectionFlags) {
     struct Case {
         HostResult error;

@@ -1,5 +1,6 @@
 #include "geom/loop/LineRingTrim.h"
 
+#include "geom/loop/RingRegion.h"
 #include "geom/loop/SegBoxGrid.h"
 
 #include <algorithm>
@@ -120,6 +121,7 @@ RingWedgeSides RingSidesOf(RingWedge const& w) {
     if (area == 0) return out;
     double const sign = area > 0 ? 1.0 : -1.0;
     RingPnt const* const side[3][2] = {{&w.a, &w.m}, {&w.m, &w.b}, {&w.b, &w.a}};
+    double perimeter = 0;
     for (int i = 0; i < 3; ++i) {
         RingPnt const& u = *side[i][0];
         RingPnt const& v = *side[i][1];
@@ -128,7 +130,9 @@ RingWedgeSides RingSidesOf(RingWedge const& w) {
         out.nx[i] = -sign * (v.y - u.y) / len;
         out.ny[i] = sign * (v.x - u.x) / len;
         out.c[i] = -(out.nx[i] * u.x + out.ny[i] * u.y);
+        perimeter += len;
     }
+    out.depth = std::abs(area) / perimeter;
     out.valid = true;
     return out;
 }
@@ -540,19 +544,44 @@ bool TrimLineRing(std::vector<RingLine> const& ring, std::vector<RingLine> const
     for (RingLine const& l : ring) scale = std::max({scale, std::abs(l.a.x), std::abs(l.a.y)});
     double const eps = std::max(tol, scale * 1e-11);
 
+    // ---- The region the ring sweeps over: the band along the polygon and the wedges ----
+    RingRegion<double> region;
+    region.limit = limit;
+    region.inset = d * 1e-7;
+    // The wedges by the cells their triangles meet: the boxes of a spiky outline's long thin
+    // miters cover most of the outline, and a grid of boxes handed every point most of them.
+    region.wcells.Build(wedges);
+
     // ---- Crossings of the ring's pieces ----
+    // Where spikes or teeth are narrower than the distance, their offsets cross each other far
+    // more often than the ring has pieces, nearly always deep inside the region it sweeps over,
+    // where every stretch falls away. A ring whose pieces' boxes meet in more pairs than a few
+    // per piece is entered again with only the parts of its pieces outside that region; the
+    // others (smooth outlines, teeth wider than the distance) are crossed as they are.
     std::vector<SegBoxGrid::Box> boxes(static_cast<size_t>(n));
     for (int k = 0; k < n; ++k) boxes[k] = RingLineBox(ring[k].a, ring[k].b);
-    SegBoxGrid grid;
-    grid.Build(boxes, eps);
+    std::vector<std::pair<int, int>> pairs;
+    size_t const c_foldedPairs = 8 * static_cast<size_t>(n) + 64;
+    bool const folded = [&] {
+        SegBoxGrid grid;
+        grid.Build(boxes, eps);
+        return grid.ForEachPairUntil([&](int i, int j) {
+            pairs.emplace_back(i, j);
+            return pairs.size() > c_foldedPairs;
+        });
+    }();
+    std::vector<RingSpans> dead(static_cast<size_t>(folded ? n : 0));
     std::vector<std::vector<double>> cuts(static_cast<size_t>(n));
-    grid.ForEachPair([&](int i, int j) {
+    auto cross = [&](int i, int j) {
         RingLine const& A = ring[i];
         RingLine const& B = ring[j];
         double u = 0;
         double v = 0;
         if (!RingMeet(A.a, A.b, B.a, B.b, u, v)) return;
         if (!(u >= 0 && u <= 1 && v >= 0 && v <= 1)) return;
+        if (folded &&
+            (InSpans(dead[static_cast<size_t>(i)], u) || InSpans(dead[static_cast<size_t>(j)], v)))
+            return;
         // Neighbours meet at their joint without crossing there.
         if (j == i + 1 && u == 1 && v == 0) return;
         if (i == 0 && j == n - 1 && u == 0 && v == 1) return;
@@ -561,7 +590,64 @@ bool TrimLineRing(std::vector<RingLine> const& ring, std::vector<RingLine> const
             return;
         cuts[i].push_back(u);
         cuts[j].push_back(v);
-    });
+    };
+    if (!folded) {
+        for (auto const& [i, j] : pairs) cross(i, j);
+    } else {
+        pairs.clear();
+        boxes.clear();
+        region.sides.reserve(wedges.size());
+        for (RingWedge const& w : wedges) region.sides.push_back(RingSidesOf(w));
+        std::vector<int> boxLine; // the piece of each box
+        {
+            // The edges whose bands a piece is tested against: those of the pieces around it.
+            constexpr int c_nearLines = 12;
+            std::vector<RingSource> near;
+            int const nb = static_cast<int>(base.size());
+            std::vector<int> taken(base.size(), -1); // the last piece that took each edge
+            for (int k = 0; k < n; ++k) {
+                RingPnt const& p0 = ring[k].a;
+                RingPnt const& p1 = ring[k].b;
+                // Far beyond the rounding of the spans and of the crossings' parameters.
+                double const margin = d * 1e-6 + 1e-12 * std::max({std::abs(p0.x), std::abs(p0.y),
+                                                                   std::abs(p1.x), std::abs(p1.y)});
+                near.clear();
+                for (int w = -c_nearLines; w <= c_nearLines; ++w) {
+                    int e = k + w;
+                    while (e < 0) e += n;
+                    while (e >= n) e -= n;
+                    int const b = ring[static_cast<size_t>(e)].base;
+                    if (b < 0 || b >= nb || taken[static_cast<size_t>(b)] == k) continue;
+                    taken[static_cast<size_t>(b)] = k;
+                    near.push_back(
+                        RingSource{base[static_cast<size_t>(b)].a, base[static_cast<size_t>(b)].b});
+                }
+                RingSpans& dk = dead[static_cast<size_t>(k)];
+                DeadSpans(region, p0, p1, margin, near, dk);
+                // The rest of the piece, the parts between spans and the ends outside them.
+                AddLiveBoxes(p0, p1, dk, k, boxes, boxLine);
+            }
+        }
+        SegBoxGrid grid;
+        grid.Build(boxes, eps);
+        // A piece entered in several parts may meet another one in more than one of them:
+        // such pairs are tested once, the others as they come.
+        std::vector<char> parted(static_cast<size_t>(n), 0);
+        for (size_t b = 1; b < boxLine.size(); ++b)
+            if (boxLine[b] == boxLine[b - 1]) parted[static_cast<size_t>(boxLine[b])] = 1;
+        grid.ForEachPair([&](int bi, int bj) {
+            int const i = boxLine[bi];
+            int const j = boxLine[bj];
+            if (i == j) return;
+            if (parted[static_cast<size_t>(i)] || parted[static_cast<size_t>(j)])
+                pairs.emplace_back(i, j);
+            else
+                cross(i, j);
+        });
+        std::sort(pairs.begin(), pairs.end());
+        pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+        for (auto const& [i, j] : pairs) cross(i, j);
+    }
 
     // ---- The stretches between crossings, in ring order ----
     std::vector<RingPart> parts;
@@ -625,18 +711,25 @@ bool TrimLineRing(std::vector<RingLine> const& ring, std::vector<RingLine> const
     bgrid.Build(bboxes, std::max(limit, 0.0));
     std::vector<RingLine> const none;
     RingNearTree const btree(dense ? base : none, std::max(limit, 0.0));
-    // By the cells their triangles meet: the boxes of a spiky outline's long thin miters
-    // cover most of the outline, and a grid of boxes handed every point most of the wedges.
-    RingWedgeIndex wcells;
-    wcells.Build(wedges);
-    double const inset = d * 1e-7;
+    RingWedgeIndex const& wcells = region.wcells;
+    double const inset = region.inset;
     auto inWedge = [&](RingPnt const& p) { return wcells.AnyHolds(wedges, p, inset); };
+    // The crossings deep inside a wedge may have been left out: a stretch may pass through one.
+    auto entersWedge = [&](RingPart const& p) {
+        double const margin = d * 1e-6;
+        double u0 = 0;
+        double u1 = 0;
+        return wcells.ForEachAlongUntil(p.a, p.b, [&](int k) {
+            return RingSpanInSides(p.a, p.b, region.sides[static_cast<size_t>(k)], inset + margin,
+                                   u0, u1);
+        });
+    };
     RingSideIndex const sides(base);
     int const offsetSide = sides.OffsetSide(ring, d);
     // Too near, inside a wedge, or as far as the boundary is but on the polygon's other side.
     auto tooNear = [&](RingPart const& p) {
         RingPnt const mid{(p.a.x + p.b.x) / 2, (p.a.y + p.b.y) / 2};
-        if (inWedge(mid)) return true;
+        if (inWedge(mid) || (folded && entersWedge(p))) return true;
         bool near = false;
         if (dense) {
             near = btree.AnyNearer(p.a, p.b, limit);

@@ -10,9 +10,13 @@
 // twice the distance).
 //
 // Who calls it: the legacy joiner (OffsetSegLegacy::ConnectOSeg) for a closed chain of lines
-// offset by one distance. Cost: the crossings through a grid of the pieces' boxes, one
-// distance judgement per stretch between crossings: about linear in the pieces for inputs whose
-// pieces are of comparable size. Allocation: a few arrays per call.
+// offset by one distance. Cost: the crossings through a grid of the pieces' boxes; where those
+// meet in more pairs than a few per piece (spikes or teeth narrower than the distance, whose
+// offsets cross each other far more often than the ring has pieces, nearly always deep inside
+// the region the ring sweeps over), through a grid of the boxes of the pieces' parts outside
+// that region only (DeadSpans); then one distance judgement per stretch between the crossings
+// found: about linear in the pieces for inputs whose pieces are of comparable size.
+// Allocation: a few arrays per call, and the spans of each piece of a folded ring.
 // Failure: stretches that do not chain into a closed loop come back as open chains, never
 // silently dropped.
 
@@ -31,7 +35,8 @@ struct RingPnt {
 struct RingLine {
     RingPnt a;
     RingPnt b;
-    int src = -1; // the caller's number of the piece this line is (part of)
+    int src = -1;  // the caller's number of the piece this line is (part of)
+    int base = -1; // for TrimLineRing: the polygon's edge (in base) this line is an offset of
 };
 
 struct RingWedge {
@@ -116,11 +121,14 @@ bool RingSpanNearSeg(RingPnt const& p0, RingPnt const& p1, RingPnt const& s0, Ri
 
 // The sides of a wedge as lines with unit normals pointing inwards, for many tests against one
 // wedge: n[i] . p + c[i] is the distance of p inside side i. valid is false for a wedge of no
-// area or with a side of no length.
+// area or with a side of no length. depth: the radius of the triangle's inscribed circle, the
+// farthest any point lies inside all three sides (the miters of a smooth outline's slight
+// corners lie far within a rounding of their sides).
 struct RingWedgeSides {
     double nx[3] = {0, 0, 0};
     double ny[3] = {0, 0, 0};
     double c[3] = {0, 0, 0};
+    double depth = 0;
     bool valid = false;
 };
 RingWedgeSides RingSidesOf(RingWedge const& w);
@@ -363,10 +371,12 @@ void JudgeRingRuns(std::vector<P>& parts, Near&& near, Drop&& drop) {
 }
 
 // ring: the pieces in ring order, each starting where the one before ends (the last ending at
-// the first's start); base: the polygon's edges; dist: the distance (its magnitude is used);
-// tol: the caller's tolerance. loops receives the closed loops, each in ring direction, and
-// open the chains of kept stretches that would not close (rounding beyond tol), so that the
-// caller can hand them on as open curves. Returns false (both empty) when the ring is empty.
+// the first's start), each naming the edge of base it is an offset of (RingLine::base, or -1: the
+// edges its neighbours on the ring name serve it all the same); base: the polygon's edges; wedges:
+// the miter wedges; dist: the distance (its magnitude is used); tol: the caller's tolerance. loops
+// receives the closed loops, each in ring direction, and open the chains of kept stretches that
+// would not close (rounding beyond tol), so that the caller can hand them on as open curves.
+// Returns false (both empty) when the ring is empty.
 bool TrimLineRing(std::vector<RingLine> const& ring, std::vector<RingLine> const& base,
                   std::vector<RingWedge> const& wedges, double dist, double tol,
                   std::vector<std::vector<RingLine>>& loops,

@@ -965,22 +965,16 @@ void OffsetLoop<T>::IntersectOSeg(NewPntCnt& cnt, OLoopData<T>& data, T tol) {
             RingSpans& d = dead[static_cast<size_t>(k)];
             DeadSpans(region, p0, p1, margin, near, d);
             // The rest of the line, the points between spans and the ends outside them.
-            auto live = [&](double from, double to) {
-                RingPnt const pa{p0.x + from * (p1.x - p0.x), p0.y + from * (p1.y - p0.y)};
-                RingPnt const pb{p0.x + to * (p1.x - p0.x), p0.y + to * (p1.y - p0.y)};
-                boxes.push_back(RingLineBox(pa, pb));
-                boxEdge.push_back(k);
-                boxLine.push_back(RingSource{pa, pb});
+            size_t const first = boxes.size();
+            AddLiveBoxes(p0, p1, d, k, boxes, boxEdge);
+            // Each stretch runs along a diagonal of its box: which one, the line's way tells.
+            bool const rising = (p1.x - p0.x) * (p1.y - p0.y) >= 0;
+            for (size_t b = first; b < boxes.size(); ++b) {
+                SegBoxGrid::Box const& q = boxes[b];
+                boxLine.push_back(rising ? RingSource{{q.x0, q.y0}, {q.x1, q.y1}}
+                                         : RingSource{{q.x0, q.y1}, {q.x1, q.y0}});
                 boxIsLine.push_back(1);
-            };
-            double from = 0;
-            for (auto const& [lo, hi] : d) {
-                if (from > 1) break;
-                if (hi <= from) continue;
-                if (lo >= from) live(from, std::min(lo, 1.0));
-                from = hi;
             }
-            if (from <= 1) live(from, 1.0);
         }
     } else {
         for (int k = 0; k < nEdges; ++k) {

@@ -341,6 +341,7 @@ void TrimRingChunks(Container<typename OffsetSegLegacy<T>::Chunk>& chunks, int f
     std::vector<RingLine> ring;
     std::vector<RingLine> base;
     std::vector<BaseSegment<T> const*> bases;
+    std::vector<BaseSegment<T> const*> lineBase; // of each line of ring
     double z = 0;
     bool haveZ = false;
     for (int c = firstChunk; c < chunks.Length(); ++c) {
@@ -361,9 +362,11 @@ void TrimRingChunks(Container<typename OffsetSegLegacy<T>::Chunk>& chunks, int f
             if (!ring.empty() && (ring.back().b.x != a.x || ring.back().b.y != a.y)) {
                 ring.push_back(
                     RingLine{ring.back().b, ToRing(a), static_cast<int>(from.size()) - 1});
+                lineBase.push_back(from.back()->baseSegment);
             }
             from.push_back(s);
             ring.push_back(RingLine{ToRing(a), ToRing(b), static_cast<int>(from.size()) - 1});
+            lineBase.push_back(s->baseSegment);
             if (s->baseSegment != nullptr) bases.push_back(s->baseSegment);
         }
     }
@@ -377,8 +380,15 @@ void TrimRingChunks(Container<typename OffsetSegLegacy<T>::Chunk>& chunks, int f
         base.push_back(RingLine{ToRing(p), ToRing(q), -1});
     }
     if (ring.size() < 2) return;
-    if (ring.back().b.x != ring.front().a.x || ring.back().b.y != ring.front().a.y)
+    if (ring.back().b.x != ring.front().a.x || ring.back().b.y != ring.front().a.y) {
         ring.push_back(RingLine{ring.back().b, ring.front().a, static_cast<int>(from.size()) - 1});
+        lineBase.push_back(from.back()->baseSegment);
+    }
+    for (size_t k = 0; k < ring.size(); ++k) {
+        auto const at = std::lower_bound(bases.begin(), bases.end(), lineBase[k]);
+        if (lineBase[k] != nullptr && at != bases.end() && *at == lineBase[k])
+            ring[k].base = static_cast<int>(at - bases.begin());
+    }
     std::vector<std::vector<RingLine>> loops;
     std::vector<std::vector<RingLine>> open;
     if (!TrimLineRing(ring, base, wedges, static_cast<double>(from[0]->offsetParam.dist),

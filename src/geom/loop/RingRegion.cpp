@@ -37,3 +37,21 @@ bool CoveredBySpans(RingSpans const& spans, double lo, double hi) {
                          [](double x, std::pair<double, double> const& s) { return x < s.first; });
     return it != spans.begin() && std::prev(it)->first < lo && hi < std::prev(it)->second;
 }
+
+void AddLiveBoxes(RingPnt const& p0, RingPnt const& p1, RingSpans const& dead, int item,
+                  std::vector<SegBoxGrid::Box>& boxes, std::vector<int>& items) {
+    auto live = [&](double from, double to) {
+        RingPnt const pa{p0.x + from * (p1.x - p0.x), p0.y + from * (p1.y - p0.y)};
+        RingPnt const pb{p0.x + to * (p1.x - p0.x), p0.y + to * (p1.y - p0.y)};
+        boxes.push_back(RingLineBox(pa, pb));
+        items.push_back(item);
+    };
+    double from = 0;
+    for (auto const& [lo, hi] : dead) {
+        if (from > 1) break;
+        if (hi <= from) continue;
+        if (lo >= from) live(from, std::min(lo, 1.0));
+        from = hi;
+    }
+    if (from <= 1) live(from, 1.0);
+}

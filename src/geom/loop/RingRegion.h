@@ -23,6 +23,11 @@ bool InSpans(RingSpans const& spans, double u);
 // Whether the closed span [lo, hi] lies inside one of the spans.
 bool CoveredBySpans(RingSpans const& spans, double lo, double hi);
 
+// The boxes of the parts of the line p0-p1 outside the spans (ascending and apart, as DeadSpans
+// gives them): between them and at the ends. Appended to boxes, with item for each.
+void AddLiveBoxes(RingPnt const& p0, RingPnt const& p1, RingSpans const& dead, int item,
+                  std::vector<SegBoxGrid::Box>& boxes, std::vector<int>& items);
+
 // What a ring offset by one distance sweeps over next to its source: the band of points nearer
 // than the distance to a source segment, and the miter wedges. The trimming keeps only the
 // stretches of the ring outside both; the crossing pass leaves out crossings deep inside them.
@@ -62,6 +67,8 @@ void DeadSpans(RingRegion<T> const& region, RingPnt const& p0, RingPnt const& p1
     for (RingSource const& src : near) {
         SegBoxGrid::Box const sb = RingLineBox(src.a, src.b);
         if (sb.x0 - r > q.x1 || sb.x1 + r < q.x0 || sb.y0 - r > q.y1 || sb.y1 + r < q.y0) continue;
+        // Most sources of a smooth outline lie wholly to one side of the line, or it of them.
+        if (RingLinesApart(p0, p1, src.a, src.b, r)) continue;
         if (RingSpanNearSeg(p0, p1, src.a, src.b, r, u0, u1)) AddSpan(out, u0, u1);
     }
     // Spiky outlines' miter wedges overlap each other many times over: a line found inside
@@ -81,7 +88,9 @@ void DeadSpans(RingRegion<T> const& region, RingPnt const& p0, RingPnt const& p1
             return !CoveredBySpans(out, lo, hi);
         },
         [&](int k) {
-            if (!RingSpanInSides(p0, p1, region.sides[static_cast<size_t>(k)], inset, u0, u1))
+            // The miters of slight corners hold no point that deep.
+            RingWedgeSides const& w = region.sides[static_cast<size_t>(k)];
+            if (!(w.depth > inset) || !RingSpanInSides(p0, p1, w, inset, u0, u1))
                 return RingWedgeIndex::c_goOn;
             AddSpan(out, u0, u1);
             if (whole()) return RingWedgeIndex::c_stop;

@@ -35,6 +35,15 @@ public:
     // Calls f(i, j), i < j, once for every pair of entered items whose padded boxes overlap.
     template <class F>
     void ForEachPair(F&& f) const {
+        ForEachPairUntil([&f](int i, int j) {
+            f(i, j);
+            return false;
+        });
+    }
+
+    // As ForEachPair until f returns true; whether it did.
+    template <class F>
+    bool ForEachPairUntil(F&& f) const {
         for (int c = 0; c < m_nx * m_ny; ++c) {
             int const b = m_cellStart[c];
             int const e = m_cellStart[c + 1];
@@ -50,10 +59,11 @@ public:
                     // The pair is handled in the cell of the overlap's lower corner only.
                     if (CellOf(ox, oy) != c) continue;
                     if (i > j) std::swap(i, j);
-                    f(i, j);
+                    if (f(i, j)) return true;
                 }
             }
         }
+        return false;
     }
 
     // The number of pairs ForEachPair looks at (those sharing a cell): at least the pairs it

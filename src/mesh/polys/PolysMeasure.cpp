@@ -455,10 +455,12 @@ namespace {
 // shares a point with one of them is appended, in the order the walk reaches it. The polygons
 // it has reached are marked in seen, the points whose uses it has walked in walked: walking a
 // point's uses marks every polygon that uses it, so a later corner on the same point adds nothing
-// and is passed. Over a large object every polygon's record, its corners and each corner's uses are
-// reached through a pointer of their own, each a wait on memory in the walk's order: once the walk
-// has reached a 32nd of the set, the corners and the uses are copied, in the order they are stored,
-// into two flat lists that the rest of the walk reads instead. Both give the same order.
+// and is passed. Over a large object every polygon's record, its corners and each corner's uses
+// are reached through a pointer of their own, each a wait on memory in the walk's order: once the
+// walk has reached a 32nd of the set, each polygon's neighbours are listed, in the order the
+// polygons are stored, as the walk of that polygon would reach them (its corners' uses in their
+// order, each polygon at its first, itself left out), and the rest of the walk reads one list a
+// polygon. A neighbour the walk has reached already adds nothing, so the lists give the same order.
 class SharedWalk {
 public:
     explicit SharedWalk(Polys const& s)
@@ -481,12 +483,11 @@ public:
         for (int q = 0; q < out.Length(); ++q) {
             int const i = out[q];
             if (i < 0 || i >= m_np) continue;
-            if (m_flatCornerFrom.empty() && m_np >= c_flatLeast && m_reached > m_np / 32) Flatten();
-            if (!m_flatCornerFrom.empty()) {
+            if (m_nearFrom.empty() && m_np >= c_flatLeast && m_reached > m_np / 32) ListNear();
+            if (!m_nearFrom.empty()) {
                 Ahead(out, q);
-                for (int k = m_flatCornerFrom[std::size_t(i)];
-                     k < m_flatCornerFrom[std::size_t(i) + 1]; ++k)
-                    WalkPoint(out, m_flatCorners[std::size_t(k)]);
+                for (int k = m_nearFrom[std::size_t(i)]; k < m_nearFrom[std::size_t(i) + 1]; ++k)
+                    Reach(out, m_near[std::size_t(k)]);
                 continue;
             }
             Pol const* p = m_s.m_pols[i];
@@ -499,41 +500,23 @@ private:
     // Below this many polygons the walk keeps to the set's own records.
     static constexpr int c_flatLeast = 4096;
 
-    // Fetches what the walk of the polygons a few places ahead in out reads: their corners, and
-    // the uses of those corners not walked yet.
+    // Fetches the neighbour lists of the polygons a few places ahead in out.
     void Ahead(DynamicArray<int> const& out, int q) const {
         constexpr int c_step = 8;
         int const n = out.Length();
         if (q + 2 * c_step < n) {
             int const a = out[q + 2 * c_step];
-            if (a >= 0 && a < m_np) __builtin_prefetch(&m_flatCornerFrom[std::size_t(a)]);
+            if (a >= 0 && a < m_np) __builtin_prefetch(&m_nearFrom[std::size_t(a)]);
         }
         if (q + c_step < n) {
             int const a = out[q + c_step];
-            if (a >= 0 && a < m_np)
-                __builtin_prefetch(m_flatCorners.data() + m_flatCornerFrom[std::size_t(a)]);
-        }
-        if (q + c_step / 2 < n) {
-            int const a = out[q + c_step / 2];
-            if (a < 0 || a >= m_np) return;
-            for (int k = m_flatCornerFrom[std::size_t(a)]; k < m_flatCornerFrom[std::size_t(a) + 1];
-                 ++k) {
-                int const at = m_flatCorners[std::size_t(k)];
-                if (at >= 0 && at < m_npts && !m_walked[std::size_t(at)])
-                    __builtin_prefetch(&m_flatUseFrom[std::size_t(at)]);
-            }
+            if (a >= 0 && a < m_np) __builtin_prefetch(m_near.data() + m_nearFrom[std::size_t(a)]);
         }
     }
 
     void WalkPoint(DynamicArray<int>& out, int at) {
         if (at < 0 || at >= m_npts || m_walked[std::size_t(at)]) return;
         m_walked[std::size_t(at)] = true;
-        if (!m_flatUseFrom.empty()) {
-            for (int u = m_flatUseFrom[std::size_t(at)]; u < m_flatUseFrom[std::size_t(at) + 1];
-                 ++u)
-                Reach(out, m_flatUses[std::size_t(u)]);
-            return;
-        }
         DynamicArray<PPI> const* uses = m_s.m_polTopo.m_pntPolI[at];
         if (uses == nullptr) return;
         for (int u = 0; u < uses->Length(); ++u) Reach(out, (*uses)[u].m_pol);
@@ -543,22 +526,28 @@ private:
         Mark(o);
         out.Add(o, m_np);
     }
-    void Flatten() {
-        m_flatCornerFrom.assign(std::size_t(m_np) + 1, 0);
-        m_flatCorners.reserve(4 * std::size_t(m_np));
+    void ListNear() {
+        Container<DynamicArray<PPI>> const& uses = m_s.m_polTopo.m_pntPolI;
+        m_nearFrom.assign(std::size_t(m_np) + 1, 0);
+        m_near.reserve(8 * std::size_t(m_np));
+        // The polygon whose list last took each polygon: a neighbour met again is passed.
+        std::vector<int> listedFor(std::size_t(m_np), -1);
         for (int i = 0; i < m_np; ++i) {
+            listedFor[std::size_t(i)] = i;
             if (Pol const* p = m_s.m_pols[i])
-                m_flatCorners.insert(m_flatCorners.end(), p->m_polPnt.m_buffer,
-                                     p->m_polPnt.m_buffer + p->Length());
-            m_flatCornerFrom[std::size_t(i) + 1] = int(m_flatCorners.size());
-        }
-        Container<DynamicArray<PPI>> const& all = m_s.m_polTopo.m_pntPolI;
-        m_flatUseFrom.assign(std::size_t(m_npts) + 1, 0);
-        m_flatUses.reserve(m_flatCorners.size());
-        for (int a = 0; a < m_npts; ++a) {
-            if (DynamicArray<PPI> const* uses = all[a])
-                for (int u = 0; u < uses->Length(); ++u) m_flatUses.push_back((*uses)[u].m_pol);
-            m_flatUseFrom[std::size_t(a) + 1] = int(m_flatUses.size());
+                for (int k = 0; k < p->Length(); ++k) {
+                    int const at = p->m_polPnt[k];
+                    if (at < 0 || at >= m_npts) continue;
+                    DynamicArray<PPI> const* of = uses[at];
+                    if (of == nullptr) continue;
+                    for (int u = 0; u < of->Length(); ++u) {
+                        int const o = (*of)[u].m_pol;
+                        if (o < 0 || o >= m_np || listedFor[std::size_t(o)] == i) continue;
+                        listedFor[std::size_t(o)] = i;
+                        m_near.push_back(o);
+                    }
+                }
+            m_nearFrom[std::size_t(i) + 1] = int(m_near.size());
         }
     }
 
@@ -568,8 +557,7 @@ private:
     std::vector<char> m_seen;
     std::vector<char> m_walked;
     int m_reached = 0;
-    std::vector<int> m_flatCornerFrom, m_flatCorners; // per polygon its corners, from [i]
-    std::vector<int> m_flatUseFrom, m_flatUses;       // per point its uses' polygons, from [a]
+    std::vector<int> m_nearFrom, m_near; // per polygon its neighbours, from m_nearFrom[i]
 };
 
 } // namespace

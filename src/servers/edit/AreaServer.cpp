@@ -76,6 +76,7 @@ void AreaEvent(D& d, int code) {
 template <class D>
 void AreaEnd(D& d) {
     ServerEndReset(d.work, nullptr, nullptr, d.primary, nullptr, d.codes);
+    std::vector<HostPointId>().swap(d.mark);
 }
 
 // The face under the click in an axis view, where the snapping engine picks no faces: the one
@@ -129,9 +130,155 @@ int AreaHit(CSnap& work) {
     return p >= 0 && p < pols.Length() && pols[p] != nullptr ? p : -1;
 }
 
+// The faces a click measures (see AreaTriangles): the listed polygons split as they are
+// measured, read in the order they are stored, each split where it is split. The list of an
+// object comes in the order of a walk over it, and reading the polygons, their corners and
+// their points in that order waits on memory for every one of them; neither the closed test nor
+// the split depends on the order the faces are split in, and the triangles are given in the
+// list's order.
+class AreaSplitFaces {
+public:
+    // With elems, also the host elements of the listed polygons, as Polys::ExportElemPolys gives
+    // them but in the order the polygons are stored, the first listed polygon's first.
+    AreaSplitFaces(Polys const& from, DynamicArray<int> const& list, DynamicArray<int>* elems)
+        : m_list(list), m_np(from.m_pnts.Length()) {
+        int const npol = from.m_pols.Length();
+        int const n = list.Length();
+        // The list's entries by the polygon they name (a counting sort by index): entry e of
+        // polygon i from bucket[i], and m_entry[k] the entry of list position k.
+        std::vector<int> bucket(std::size_t(npol) + 1, 0);
+        for (int k = 0; k < n; ++k)
+            if (list[k] >= 0 && list[k] < npol) ++bucket[std::size_t(list[k]) + 1];
+        for (int i = 0; i < npol; ++i) bucket[std::size_t(i) + 1] += bucket[std::size_t(i)];
+        int const entries = bucket[std::size_t(npol)];
+        m_entry.assign(std::size_t(n), -1);
+        {
+            std::vector<int> at(bucket.begin(), bucket.end() - 1);
+            for (int k = 0; k < n; ++k)
+                if (list[k] >= 0 && list[k] < npol)
+                    m_entry[std::size_t(k)] = at[std::size_t(list[k])]++;
+        }
+        if (elems != nullptr) {
+            elems->Reset();
+            for (int k = 0; k < n; ++k)
+                if (list[k] >= 0 && list[k] < npol && from.m_pols[list[k]] != nullptr) {
+                    elems->Add(from.m_pols[list[k]]->m_elemI, n + 1);
+                    break;
+                }
+        }
+        // Per entry, where its faces' corners end (they begin where the entry before's end; none
+        // for a polygon not measured) and whether its polygon stays whole.
+        m_from.assign(std::size_t(entries) + 1, 0);
+        m_whole.assign(std::size_t(entries), 0);
+        m_corners.reserve(6 * std::size_t(entries));
+        m_start.reserve(2 * std::size_t(entries) + 1);
+        m_start.push_back(0);
+        DynamicArray<Vec3<int>> pieces;
+        for (int i = 0; i < npol; ++i) {
+            int const b = bucket[std::size_t(i)], end = bucket[std::size_t(i) + 1];
+            if (b == end) continue;
+            Pol const* p = from.m_pols[i];
+            if (p != nullptr && elems != nullptr)
+                for (int e = b; e < end; ++e) elems->Add(p->m_elemI, n + 1);
+            if (!Split(from, i, p, b, end, pieces))
+                for (int e = b; e < end; ++e) m_from[std::size_t(e) + 1] = int(m_corners.size());
+        }
+    }
+
+    // Every corner of the faces, entries that name a polygon twice counted twice.
+    std::size_t CornerCount() const { return m_corners.size(); }
+
+    // Closed when every edge has a second face, a face's edges as the polygon set counts them:
+    // those it walks an odd number of times, and a two-point polygon's one edge.
+    bool Closed() const {
+        int const count = int(m_start.size()) - 1;
+        return MeasureClosedFaces(count, m_np, c_measureSeamLimit, [&](int f, bool, auto&& edge) {
+            int const* c = m_corners.data() + m_start[std::size_t(f)];
+            int const m = m_start[std::size_t(f) + 1] - m_start[std::size_t(f)];
+            if (m == 2) {
+                if (c[0] != c[1]) edge(c[0], c[1]);
+            } else if (m > 2) {
+                MeasureEachEdge(c, m, edge);
+            }
+        });
+    }
+
+    // Writes the triangles' corners in the list's order, each as map(corner), to out (room for
+    // CornerCount()): the triangles left whole first, then the pieces (all triangles), as the
+    // polygon set orders a split. The number written. Each entry's place is found in the list's
+    // order, and its corners are then written in the order they are stored, so that the faces
+    // and the points they map to are read as they lie in memory.
+    template <class T, class Map>
+    std::size_t Write(T* out, Map&& map) const {
+        std::vector<int> to(m_whole.size(), -1);
+        int whole = 0, split = int(3 * m_wholeTriangles);
+        for (int k = 0; k < m_list.Length(); ++k) {
+            int const e = m_entry[std::size_t(k)];
+            if (e < 0) continue;
+            int const m = m_from[std::size_t(e) + 1] - m_from[std::size_t(e)];
+            if (!m_whole[std::size_t(e)]) {
+                to[std::size_t(e)] = split;
+                split += m;
+            } else if (m == 3) {
+                to[std::size_t(e)] = whole;
+                whole += 3;
+            }
+        }
+        for (std::size_t e = 0; e < to.size(); ++e) {
+            if (to[e] < 0) continue;
+            T* at = out + to[e];
+            for (int j = m_from[e]; j < m_from[e + 1]; ++j) *at++ = map(m_corners[std::size_t(j)]);
+        }
+        return std::size_t(split);
+    }
+
+private:
+    // The faces of polygon i (p) for its entries b to end; false for a polygon not measured.
+    bool Split(Polys const& from, int i, Pol const* p, int b, int end,
+               DynamicArray<Vec3<int>>& pieces) {
+        if (p == nullptr) return false;
+        DynamicArray<int> const& c = p->m_polPnt;
+        int const m = c.Length();
+        // A polygon naming a point the set does not hold is not measured.
+        bool usable = m >= 2;
+        for (int j = 0; j < m && usable; ++j) usable = c[j] >= 0 && c[j] < m_np;
+        if (!usable) return false;
+        pieces.Reset();
+        bool const split = m > 3 && from.TriplePolygonPieces(i, pieces);
+        // The same faces for every entry of the polygon, each entry's own.
+        for (int e = b; e < end; ++e) {
+            m_whole[std::size_t(e)] = !split;
+            if (split) {
+                ++m_splitEntries;
+                for (int t = 0; t < pieces.Length(); ++t) {
+                    m_corners.push_back(pieces[t].x);
+                    m_corners.push_back(pieces[t].y);
+                    m_corners.push_back(pieces[t].z);
+                    m_start.push_back(int(m_corners.size()));
+                }
+            } else {
+                m_wholeTriangles += m == 3;
+                m_corners.insert(m_corners.end(), c.m_buffer, c.m_buffer + m);
+                m_start.push_back(int(m_corners.size()));
+            }
+            m_from[std::size_t(e) + 1] = int(m_corners.size());
+        }
+        return true;
+    }
+
+    DynamicArray<int> const& m_list;
+    int m_np;                   // the set's points
+    std::vector<int> m_entry;   // per list position its entry, -1 for an index that is none
+    std::vector<int> m_corners; // the faces' corners one after another
+    std::vector<int> m_start;   // face f from m_start[f]
+    std::vector<int> m_from;    // entry e's corners from m_from[e] to m_from[e + 1]
+    std::vector<char> m_whole;  // entry e's polygon stays whole
+    long long m_wholeTriangles = 0, m_splitEntries = 0;
+};
+
 // Marks what the click hit (see AreaServer.h).
 void AreaMark(LwElements& primary, CSnap& work, st_MeshEditOp* op, AreaKind const& kind,
-              bool object) {
+              bool object, std::vector<HostPointId>& ids) {
     int const hit = AreaHit(work);
     if (hit < 0) return;
     Polys const& from = work.m_polys;
@@ -141,48 +288,41 @@ void AreaMark(LwElements& primary, CSnap& work, st_MeshEditOp* op, AreaKind cons
     else
         list.Add(hit, 1);
     DynamicArray<int> elems;
-    from.ExportElemPolys(elems, list);
+    AreaSplitFaces const faces(from, list, &elems);
     if (primary.isDimensionAssignedOnPolygons(elems, op, kind.mark)) {
         ServerErrorMessage(kind.assigned);
         return;
     }
-    std::vector<int> corners;
-    bool const closed = AreaTriangles(from, list, corners, kind.volume);
-    if (!closed) {
+    if (kind.volume && !faces.Closed()) {
         ServerErrorMessage("NOT valid volume object!");
         return;
     }
-    // The host point of each corner; a triangle with a corner the host does not hold is left
-    // out. A mark over a large part of the points takes them from a table made in the order
-    // they are stored: read in the triangles' order, each point's record would be a wait on
-    // memory.
+    // The host point of each corner, looked up as the faces are stored (see Write); a triangle
+    // with a corner the host does not hold is left out.
     Points<double> const& pts = from.m_pnts;
     auto hostOf = [&](int c) -> HostPointId {
         int const at = pts.m_pnts[c].m_tag;
         return at >= 0 && at < primary.m_pntIds.Length() ? primary.m_pntIds[at] : nullptr;
     };
-    std::vector<HostPointId> table;
-    if (corners.size() >= std::size_t(pts.Length()) / 4) {
-        table.resize(std::size_t(pts.Length()));
-        for (int c = 0; c < pts.Length(); ++c) table[std::size_t(c)] = hostOf(c);
+    bool missing = false;
+    ids.resize(faces.CornerCount());
+    std::size_t count = faces.Write(ids.data(), [&](int c) {
+        HostPointId const id = hostOf(c);
+        missing = missing || id == nullptr;
+        return id;
+    });
+    if (missing) {
+        std::size_t kept = 0;
+        for (std::size_t t = 0; t + 2 < count; t += 3)
+            if (ids[t] != nullptr && ids[t + 1] != nullptr && ids[t + 2] != nullptr)
+                for (std::size_t k = t; k < t + 3; ++k) ids[kept++] = ids[k];
+        count = kept;
     }
-    std::vector<HostPointId> ids;
-    ids.reserve(corners.size());
-    for (std::size_t t = 0; t + 2 < corners.size(); t += 3) {
-        HostPointId corner[3] = {};
-        bool known = true;
-        for (int c = 0; c < 3 && known; ++c) {
-            int const at = corners[t + std::size_t(c)];
-            corner[c] = table.empty() ? hostOf(at) : table[std::size_t(at)];
-            known = corner[c] != nullptr;
-        }
-        if (known) ids.insert(ids.end(), corner, corner + 3);
-    }
-    if (ids.empty()) return;
+    if (count == 0) return;
     int const colour = ServerPrimLegInt(kind.colorMode, 1) == 1
                            ? int(Rand::Step() % 13u)
                            : ServerPrimLegInt(MeasureLeg::c_sketch, -1);
-    MeasureWriteDim(op, ids.data(), int(ids.size()), colour, MeasureUnitSystem(), kind.mark);
+    MeasureWriteDim(op, ids.data(), int(count), colour, MeasureUnitSystem(), kind.mark);
 }
 
 template <class D>
@@ -197,7 +337,7 @@ char const* AreaBuild(D& d, st_MeshEditOp* op, AreaKind const& kind, bool object
     } else {
         d.primary->m_op = op;
     }
-    if (d.picked) AreaMark(*d.primary, *d.work, op, kind, object);
+    if (d.picked) AreaMark(*d.primary, *d.work, op, kind, object, d.mark);
     d.picked = false;
     return ServerBuildEnd(d.codes);
 }
@@ -207,92 +347,10 @@ char const* AreaBuild(D& d, st_MeshEditOp* op, AreaKind const& kind, bool object
 bool AreaTriangles(Polys const& from, DynamicArray<int> const& list, std::vector<int>& out,
                    bool closedTest) {
     out.clear();
-    int const np = from.m_pnts.Length();
-    int const npol = from.m_pols.Length();
-    int const n = list.Length();
-    // The list's entries taken in the order the polygons are stored (a counting sort by index):
-    // the list of an object comes in the order of a walk over it, and reading the polygons,
-    // their corners and their points in that order waits on memory for every one of them.
-    // Neither the closed test nor the triangles depend on the order the faces are split in;
-    // the triangles are given in the list's order below.
-    std::vector<int> bucket(std::size_t(npol) + 1, 0); // polygon i's entries from bucket[i]
-    std::vector<int> order;                            // the entries' list positions
-    for (int k = 0; k < n; ++k)
-        if (list[k] >= 0 && list[k] < npol) ++bucket[std::size_t(list[k]) + 1];
-    for (int i = 0; i < npol; ++i) bucket[std::size_t(i) + 1] += bucket[std::size_t(i)];
-    order.resize(std::size_t(bucket[std::size_t(npol)]));
-    {
-        std::vector<int> at(bucket.begin(), bucket.end() - 1);
-        for (int k = 0; k < n; ++k)
-            if (list[k] >= 0 && list[k] < npol) order[std::size_t(at[std::size_t(list[k])]++)] = k;
-    }
-    // The faces as they are measured, in that order, each split where it is split: their
-    // corners one after another (face f from start[f]). Per list position, where its faces'
-    // corners begin and end (none for a polygon not measured) and whether it stays whole.
-    std::vector<int> corners;
-    std::vector<int> start{0};
-    corners.reserve(6 * order.size());
-    start.reserve(2 * order.size() + 1);
-    struct Span {
-        int begin = -1, end = -1;
-        bool whole = false;
-    };
-    std::vector<Span> spans(static_cast<std::size_t>(n));
-    DynamicArray<Vec3<int>> pieces;
-    for (int i = 0; i < npol; ++i) {
-        if (bucket[std::size_t(i)] == bucket[std::size_t(i) + 1]) continue;
-        Pol const* p = from.m_pols[i];
-        if (p == nullptr) continue;
-        DynamicArray<int> const& c = p->m_polPnt;
-        int const m = c.Length();
-        // A polygon naming a point the set does not hold is not measured.
-        bool usable = m >= 2;
-        for (int j = 0; j < m && usable; ++j) usable = c[j] >= 0 && c[j] < np;
-        if (!usable) continue;
-        pieces.Reset();
-        bool const split = m > 3 && from.TriplePolygonPieces(i, pieces);
-        // The same faces for every entry of the polygon, each entry's own.
-        for (int e = bucket[std::size_t(i)]; e < bucket[std::size_t(i) + 1]; ++e) {
-            Span& span = spans[std::size_t(order[std::size_t(e)])];
-            span.begin = int(corners.size());
-            span.whole = !split;
-            if (split) {
-                for (int t = 0; t < pieces.Length(); ++t) {
-                    corners.insert(corners.end(), {pieces[t].x, pieces[t].y, pieces[t].z});
-                    start.push_back(int(corners.size()));
-                }
-            } else {
-                corners.insert(corners.end(), c.m_buffer, c.m_buffer + m);
-                start.push_back(int(corners.size()));
-            }
-            span.end = int(corners.size());
-        }
-    }
-    int const count = int(start.size()) - 1;
-    // Closed when every edge has a second face, a face's edges as the polygon set counts them:
-    // those it walks an odd number of times, and a two-point polygon's one edge.
-    bool const closed =
-        !closedTest ||
-        MeasureClosedFaces(count, np, c_measureSeamLimit, [&](int f, bool, auto&& edge) {
-            int const* c = corners.data() + start[std::size_t(f)];
-            int const m = start[std::size_t(f) + 1] - start[std::size_t(f)];
-            if (m == 2) {
-                if (c[0] != c[1]) edge(c[0], c[1]);
-            } else if (m > 2) {
-                MeasureEachEdge(c, m, edge);
-            }
-        });
-    if (!closed) return false;
-    // In the list's order, the triangles left whole first, then the pieces (all triangles), as
-    // the polygon set orders a split.
-    out.reserve(3 * std::size_t(count));
-    for (int pass = 0; pass < 2; ++pass)
-        for (Span const& span : spans) {
-            if (span.begin < 0 || span.whole != (pass == 0) ||
-                (pass == 0 && span.end - span.begin != 3))
-                continue;
-            out.insert(out.end(), corners.begin() + span.begin, corners.begin() + span.end);
-        }
+    AreaSplitFaces const faces(from, list, nullptr);
+    if (closedTest && !faces.Closed()) return false;
+    out.resize(faces.CornerCount());
+    out.resize(faces.Write(out.data(), [](int c) { return c; }));
     return true;
 }
 

@@ -39,6 +39,9 @@ struct st_AreaData {
     CSnap* work;         // over the primary model: picks polygons; not the scene's engine
     bool picked;         // a click waits for the next build
     st_ServerCodes codes;
+    // The corners of the last mark, handed to the host in one call: its room is kept for the
+    // next click until the tool ends (fresh memory for a large mark costs as much as filling it).
+    std::vector<HostPointId> mark;
 };
 
 struct st_VolumeData {
@@ -46,6 +49,7 @@ struct st_VolumeData {
     CSnap* work;
     bool picked;
     st_ServerCodes codes;
+    std::vector<HostPointId> mark; // as st_AreaData's
 };
 
 enum e_AreaCtl : unsigned long {

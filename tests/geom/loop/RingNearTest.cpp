@@ -7,6 +7,7 @@
 #include "OffsetCorpus.h"
 
 #include "geom/loop/LineRingTrim.h"
+#include "geom/loop/RingRegion.h"
 #include "geom/loop/SegBoxGrid.h"
 
 #include <gtest/gtest.h>
@@ -558,6 +559,137 @@ TEST(RingNear, LinesApartOnlyWhenFartherThanTheReach) {
     }
     EXPECT_GT(far, 1000);
     EXPECT_GT(farApart, far * 3 / 4);
+}
+
+// The mitred ring of an anticlockwise polygon offset by dist (positive outward), as the legacy
+// joiner hands it to the trimming: each edge's offset, extended to where it meets the next
+// one's where the two part (the extensions pieces of their own, the triangle between them a
+// wedge) and joined to the next one's start by a line where they overlap. Each piece names the
+// edge it is the offset of when named is set.
+struct MitredRing {
+    std::vector<RingLine> ring;
+    std::vector<RingWedge> wedges;
+};
+
+MitredRing RingNearMitred(std::vector<RingLine> const& edges, double dist, bool named) {
+    MitredRing out;
+    int const n = static_cast<int>(edges.size());
+    auto offset = [&](int k) {
+        RingLine const& e = edges[static_cast<size_t>(k)];
+        double const dx = e.b.x - e.a.x, dy = e.b.y - e.a.y;
+        double const l = std::hypot(dx, dy);
+        return RingLine{RingPnt{e.a.x + dist * dy / l, e.a.y - dist * dx / l},
+                        RingPnt{e.b.x + dist * dy / l, e.b.y - dist * dx / l}, k, named ? k : -1};
+    };
+    for (int k = 0; k < n; ++k) {
+        RingLine const a = offset(k);
+        RingLine const b = offset((k + 1) % n);
+        out.ring.push_back(a);
+        double u = 0;
+        double v = 0;
+        if (RingMeet(a.a, a.b, b.a, b.b, u, v) && u > 1 && v < 0) {
+            RingPnt const m{a.a.x + u * (a.b.x - a.a.x), a.a.y + u * (a.b.y - a.a.y)};
+            out.ring.push_back(RingLine{a.b, m, k, a.base});
+            out.ring.push_back(RingLine{m, b.a, (k + 1) % n, b.base});
+            out.wedges.push_back(RingWedge{a.b, m, b.a});
+        } else {
+            out.ring.push_back(RingLine{a.b, b.a, k, a.base});
+        }
+    }
+    return out;
+}
+
+double RingNearLoopArea(std::vector<std::vector<RingLine>> const& loops) {
+    double sum = 0;
+    for (std::vector<RingLine> const& loop : loops)
+        for (RingLine const& l : loop) sum += l.a.x * l.b.y - l.b.x * l.a.y;
+    return std::abs(sum) / 2;
+}
+
+// The spans a ring line's pre-pass finds deep inside the region its ring sweeps over hold only
+// points the trimming drops: nearer than the limit to an edge of the polygon (any of them) or
+// inside a wedge. Sampled along every line of the mitred rings of the spiky stars, where most
+// of the ring lies in such spans.
+TEST(RingNear, DeadSpansHoldOnlyPointsTheTrimmingDrops) {
+    int sampled = 0;
+    for (Case const& c : RingNearCorpus()) {
+        if (c.name.find("spiky") == std::string::npos || c.pts.size() > 1000) continue;
+        std::vector<RingLine> const edges = RingNearEdges(c.pts);
+        for (Expected const& e : c.offsets) {
+            MitredRing const m = RingNearMitred(edges, e.dist, true);
+            double const d = std::abs(e.dist);
+            RingRegion<double> region;
+            region.limit = d * (1 - 1e-7);
+            region.inset = d * 1e-7;
+            region.wcells.Build(m.wedges);
+            for (RingWedge const& w : m.wedges) region.sides.push_back(RingSidesOf(w));
+            int const n = static_cast<int>(m.ring.size());
+            RingSpans spans;
+            for (int k = 0; k < n; ++k) {
+                std::vector<RingSource> near;
+                for (int w = -12; w <= 12; ++w) {
+                    RingLine const& e0 = edges[static_cast<size_t>(
+                        m.ring[static_cast<size_t>(((k + w) % n + n) % n)].base)];
+                    near.push_back(RingSource{e0.a, e0.b});
+                }
+                RingPnt const& p0 = m.ring[static_cast<size_t>(k)].a;
+                RingPnt const& p1 = m.ring[static_cast<size_t>(k)].b;
+                DeadSpans(region, p0, p1, d * 1e-6, near, spans);
+                for (auto const& [lo, hi] : spans) {
+                    EXPECT_LT(lo, hi);
+                    for (int j = 1; j < 8; ++j) {
+                        double const u = lo + (hi - lo) * j / 8;
+                        if (u <= 0 || u >= 1) continue;
+                        RingPnt const p{p0.x + u * (p1.x - p0.x), p0.y + u * (p1.y - p0.y)};
+                        bool dropped = false;
+                        for (RingLine const& s : edges)
+                            dropped = dropped || RingPntToSeg(p.x, p.y, s.a.x, s.a.y, s.b.x,
+                                                              s.b.y) < region.limit;
+                        for (RingWedge const& w : m.wedges)
+                            dropped = dropped || RingInWedge(w, p, region.inset);
+                        EXPECT_TRUE(dropped) << c.name << " by " << e.dist << ", line " << k;
+                        ++sampled;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(sampled, 10000);
+}
+
+// The trimming of the spiky stars' mitred rings gives the mitred offset, and the same loops,
+// point for point, whether the ring's lines name the edges they are offsets of (and the parts of
+// them deep inside the bands along those edges are left out of the crossings) or not.
+TEST(RingNear, TrimmingGivesTheSameLoopsWhetherTheLinesNameTheirEdgesOrNot) {
+    int cases = 0;
+    for (Case const& c : RingNearCorpus()) {
+        if (c.name.find("spiky") == std::string::npos || c.pts.size() > 1000) continue;
+        std::vector<RingLine> const edges = RingNearEdges(c.pts);
+        double const source = std::abs(RingNearLoopArea({edges}));
+        for (Expected const& e : c.offsets) {
+            SCOPED_TRACE(c.name + " by " + std::to_string(e.dist));
+            std::vector<std::vector<RingLine>> loops[2];
+            std::vector<std::vector<RingLine>> open[2];
+            for (int named = 0; named < 2; ++named) {
+                MitredRing const m = RingNearMitred(edges, e.dist, named == 1);
+                ASSERT_TRUE(
+                    TrimLineRing(m.ring, edges, m.wedges, e.dist, 1e-9, loops[named], open[named]));
+                EXPECT_TRUE(open[named].empty());
+                EXPECT_EQ(static_cast<int>(loops[named].size()), e.loops);
+                EXPECT_NEAR(RingNearLoopArea(loops[named]), e.area, 1e-6 * e.area + 1e-10 * source);
+            }
+            ASSERT_EQ(loops[0].size(), loops[1].size());
+            for (size_t k = 0; k < loops[0].size(); ++k) {
+                ASSERT_EQ(loops[0][k].size(), loops[1][k].size());
+                for (size_t j = 0; j < loops[0][k].size(); ++j) {
+                    EXPECT_EQ(loops[0][k][j].a.x, loops[1][k][j].a.x);
+                    EXPECT_EQ(loops[0][k][j].a.y, loops[1][k][j].a.y);
+                }
+            }
+            ++cases;
+        }
+    }
+    EXPECT_GE(cases, 6);
 }
 
 } // namespace

@@ -19,10 +19,10 @@ std::vector<Case> const& CursCorpus() {
     return cases;
 }
 
-// Above this many points a case runs as stored only (the 2 000- and 3 000-point spiky stars,
-// the 94 000-point zig-zag and the 100 000-point star take seconds each in the sanitised build;
-// the engine's corpus test runs them turned, moved and started elsewhere).
-constexpr size_t c_bigCase = 1500;
+// Above this many points a case runs as stored only (the 94 000-point zig-zag and the
+// 100 000-point star take seconds each in the sanitised build; the engine's corpus test runs
+// them turned, moved and started elsewhere).
+constexpr size_t c_bigCase = 20000;
 
 } // namespace
 

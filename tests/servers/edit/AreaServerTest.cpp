@@ -109,6 +109,31 @@ TEST(AreaServer, AClickMarksTheFaceOrTheObjectInEachView) {
         }
 }
 
+// The tool keeps the room of its last mark for the next click: a smaller mark after a larger one
+// holds its own corners only.
+TEST(AreaServer, ASmallMarkAfterALargeOneHoldsItsOwnCorners) {
+    ServerHost h;
+    AreaLeg(MeasureLeg::c_area_mode, 1);
+    AreaLeg(MeasureLeg::c_area_color, 0);
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    h.AddMesh(c_xform_cube, c_xform_cube_faces);
+    h.SelectAll();
+    std::string const click = "click top " + SrvAt(c_area_top) + "\n";
+    ASSERT_TRUE(h.Run("activate AreaTool\n" + click));
+    AreaLeg(MeasureLeg::c_area_mode, 0);
+    ASSERT_TRUE(h.Run(click + "accept\n"));
+    std::vector<SrvPolygon> dims = h.Polygons(VH_TYPE_WDIM);
+    ASSERT_EQ(dims.size(), 2u);
+    std::sort(dims.begin(), dims.end(), [](SrvPolygon const& a, SrvPolygon const& b) {
+        return a.corners.size() > b.corners.size();
+    });
+    EXPECT_EQ(dims[0].corners.size(), 36u);
+    EXPECT_NEAR(AreaOfMark(dims[0]), 6, 1e-12);
+    ASSERT_EQ(dims[1].corners.size(), 6u);
+    EXPECT_NEAR(AreaOfMark(dims[1]), 1, 1e-12);
+    for (SrvVec const& p : dims[1].corners) EXPECT_EQ(p[1], 1.0);
+}
+
 TEST(AreaServer, AMarkIsNotGivenTwiceAndAVolumeMarkDoesNotBlockAnArea) {
     ServerHost h;
     AreaLeg(MeasureLeg::c_area_mode, 1);
