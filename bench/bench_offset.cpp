@@ -11,7 +11,7 @@
 // 1.2) and the engine's time over Clipper's at 1e4 points (goal at most 3). The spiky star's
 // mitred ring crosses itself about n^2.3 times inward (11.3 million times at 1e4 points) and
 // n^2.2 times outward (39 619): the inward growth is also given against that number. The
-// engine's spiky runs go on to 1e5 points (near a minute each), Clipper's stop at 1e4.
+// engine's spiky runs go on to 1e5 points (15 to 20 s each), Clipper's stop at 1e4.
 
 #include "BenchRatio.h"
 #include "CursOffsetCorpus.h"
