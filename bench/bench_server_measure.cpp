@@ -6,10 +6,11 @@
 // (goal: n log n, under 200 ms for 1e5 ends). Beside the measure, its anchors: a plain loop over
 // the triangles of the same faces, and the host's read with that loop. The Volume tool's click on
 // the torus (goal: within 2 times the measure; the mark's corners hashed beside it, to compare
-// two builds; beside it the host alone storing the same mark through the same calls), and Fix
-// Polygons on it with every 16th quad naming a corner twice: the repair
-// alone beside a plain pass that drops repeated corners (goal: within 10 times it) and the whole
-// command beside the host's read and that pass. The ratios are printed after the timings.
+// two builds; beside it the host alone storing the same mark through the same calls, and the
+// tool's own walk over the object and split of its faces alone), and Fix Polygons on it with every
+// 16th quad naming a corner twice: the repair alone beside a plain pass that drops repeated corners
+// (goal: within 10 times it) and the whole command beside the host's read and that pass. The ratios
+// are printed after the timings.
 
 #include "BenchRatio.h"
 #include "BenchServerHost.h"
@@ -363,7 +364,7 @@ void BM_VolumeToolMarkHost1e6(benchmark::State& state) {
     h.Click(SimViewKind::Top, {2.9985, 1, 0.0047});
     std::vector<HostPointId> corners;
     h.mesh.ForEachPolygon([&](SimPolygon const& p) {
-        if (p.info.typeId == VH_TYPE_WDIM) corners = p.points;
+        if (p.info.typeId == VH_TYPE_WDIM) corners.assign(p.points.begin(), p.points.end());
     });
     h.Build();
     h.tool.reset();
@@ -617,5 +618,13 @@ int main(int argc, char** argv) {
             else
                 std::printf("%s, 1e6 quads: %.2f\n", r.what, x);
         }
+        // What of the click is not the host's storing of the mark, against the same measure.
+        BenchTime const* click = times.Find("BM_VolumeToolClick1e6/iterations:3");
+        BenchTime const* host = times.Find("BM_VolumeToolMarkHost1e6/iterations:3");
+        BenchTime const* measure = times.Find("BM_AreaVolumeMeasure1e6/kind:0");
+        if (click && host && measure && measure->cpu > 0)
+            std::printf("Volume tool click less the host storing its mark / AreaVolume measure, "
+                        "1e6 quads: %.2f\n",
+                        (click->cpu - host->cpu) / measure->cpu);
     });
 }
