@@ -222,19 +222,14 @@ void SimMesh::SetSurface(SimPolygon& p, int surface) {
     p.info.surfaceName = SurfaceName(p);
 }
 
-void SimMesh::Tally(std::vector<LayerCounts>& counts, int object, int layer, int flags, int sign,
-                    CountAt* last) {
+SimLayerCount* SimMesh::TallyAt(std::vector<LayerCounts>& counts, int object, int layer,
+                                CountAt* last) {
     // An item of an object that does not exist is in no count (nor in any scan).
-    if (object < 0 || std::size_t(object) >= counts.size()) return;
+    if (object < 0 || std::size_t(object) >= counts.size()) return nullptr;
     // A map's entries stay where they are as others are added.
-    SimLayerCount* at =
-        last != nullptr && last->counts == &counts && last->object == object && last->layer == layer
-            ? last->at
-            : &counts[std::size_t(object)][layer];
+    SimLayerCount* at = &counts[std::size_t(object)][layer];
     if (last != nullptr) *last = {&counts, object, layer, at};
-    SimLayerCount& c = *at;
-    c.all += sign;
-    if (flags & VH_FLAG_SELECTED) c.selected += sign;
+    return at;
 }
 
 int SimMesh::Count(std::vector<LayerCounts> const& counts, int object, int selector,

@@ -367,7 +367,19 @@ private:
     // Adds (sign 1) or takes away (-1) an alive item from its layer's counts; last, when given,
     // is the count to try first and becomes the one tallied.
     static void Tally(std::vector<LayerCounts>& counts, int object, int layer, int flags, int sign,
-                      CountAt* last = nullptr);
+                      CountAt* last = nullptr) {
+        SimLayerCount* at = last != nullptr && last->counts == &counts && last->object == object &&
+                                    last->layer == layer
+                                ? last->at
+                                : TallyAt(counts, object, layer, last);
+        if (at == nullptr) return;
+        at->all += sign;
+        if (flags & VH_FLAG_SELECTED) at->selected += sign;
+    }
+    // The count of the layer, found in the map (and kept as the last one); null for an object
+    // that does not exist.
+    static SimLayerCount* TallyAt(std::vector<LayerCounts>& counts, int object, int layer,
+                                  CountAt* last);
     int Count(std::vector<LayerCounts> const& counts, int object, int selector, int mode) const;
 
     std::vector<SimObject> m_objects;
