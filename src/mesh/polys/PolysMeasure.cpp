@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -465,17 +466,17 @@ class SharedWalk {
 public:
     explicit SharedWalk(Polys const& s)
         : m_s(s), m_np(s.m_pols.Length()), m_npts(s.m_polTopo.m_pntPolI.Length()),
-          m_seen(std::size_t(std::max(m_np, 0)), 0), m_walked(std::size_t(std::max(m_npts, 0)), 0) {
-    }
+          m_seen((std::size_t(std::max(m_np, 0)) + 63) / 64, 0),
+          m_walked(std::size_t(std::max(m_npts, 0)), 0) {}
 
-    bool Seen(int i) const { return m_seen[std::size_t(i)]; }
+    bool Seen(int i) const { return (m_seen[std::size_t(i) >> 6] >> (i & 63)) & 1; }
     // Polygon i reached (a start of the walk).
     void Mark(int i) {
-        m_seen[std::size_t(i)] = true;
+        SetSeen(i);
         ++m_reached;
     }
     // Polygon i left out of the walk: taken as reached, not counted as walked.
-    void Exclude(int i) { m_seen[std::size_t(i)] = true; }
+    void Exclude(int i) { SetSeen(i); }
 
     // From the polygons already in out, appends every polygon reached that was not yet, each
     // marked; each corner's uses in their order, a polygon entered at its first.
@@ -522,7 +523,7 @@ private:
         for (int u = 0; u < uses->Length(); ++u) Reach(out, (*uses)[u].m_pol);
     }
     void Reach(DynamicArray<int>& out, int o) {
-        if (o < 0 || o >= m_np || m_seen[std::size_t(o)]) return;
+        if (o < 0 || o >= m_np || Seen(o)) return;
         Mark(o);
         out.Add(o, m_np);
     }
@@ -554,7 +555,9 @@ private:
     Polys const& m_s;
     int m_np;   // polygons
     int m_npts; // stored points with uses
-    std::vector<char> m_seen;
+    void SetSeen(int i) { m_seen[std::size_t(i) >> 6] |= std::uint64_t(1) << (i & 63); }
+
+    std::vector<std::uint64_t> m_seen; // a bit a polygon: kept small, it stays in the cache
     std::vector<char> m_walked;
     int m_reached = 0;
     std::vector<int> m_nearFrom, m_near; // per polygon its neighbours, from m_nearFrom[i]

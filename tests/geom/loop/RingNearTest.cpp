@@ -561,6 +561,50 @@ TEST(RingNear, LinesApartOnlyWhenFartherThanTheReach) {
     EXPECT_GT(farApart, far * 3 / 4);
 }
 
+// A wedge's depth is the radius of its inscribed circle: its centre lies inside all three sides
+// by a hair less than that, no point of the triangle by more, and a line through the centre
+// finds a span inside the wedge at any inset below the depth and none above it.
+TEST(RingNear, WedgeDepthIsTheDeepestAnyPointLiesInside) {
+    std::mt19937 rng(17);
+    std::uniform_real_distribution<double> coord(-2, 2);
+    std::uniform_real_distribution<double> unit(0, 1);
+    int checked = 0;
+    for (int trial = 0; trial < 300; ++trial) {
+        RingWedge const w{RingPnt{coord(rng), coord(rng)}, RingPnt{coord(rng), coord(rng)},
+                          RingPnt{coord(rng), coord(rng)}};
+        RingWedgeSides const s = RingSidesOf(w);
+        if (!s.valid) continue;
+        double const la = std::hypot(w.b.x - w.m.x, w.b.y - w.m.y); // opposite a
+        double const lm = std::hypot(w.a.x - w.b.x, w.a.y - w.b.y);
+        double const lb = std::hypot(w.m.x - w.a.x, w.m.y - w.a.y);
+        double const sum = la + lm + lb;
+        RingPnt const centre{(la * w.a.x + lm * w.m.x + lb * w.b.x) / sum,
+                             (la * w.a.y + lm * w.m.y + lb * w.b.y) / sum};
+        EXPECT_TRUE(RingInWedge(w, centre, s.depth * (1 - 1e-9))) << "trial " << trial;
+        EXPECT_FALSE(RingInWedge(w, centre, s.depth * (1 + 1e-9))) << "trial " << trial;
+        for (int k = 0; k < 200; ++k) {
+            double u = unit(rng);
+            double v = unit(rng);
+            if (u + v > 1) u = 1 - u, v = 1 - v;
+            RingPnt const p{w.a.x + u * (w.m.x - w.a.x) + v * (w.b.x - w.a.x),
+                            w.a.y + u * (w.m.y - w.a.y) + v * (w.b.y - w.a.y)};
+            EXPECT_FALSE(RingInWedge(w, p, s.depth * (1 + 1e-9))) << "trial " << trial;
+        }
+        double const t = unit(rng) * 6.283185307179586;
+        RingPnt const p0{centre.x - 5 * std::cos(t), centre.y - 5 * std::sin(t)};
+        RingPnt const p1{centre.x + 5 * std::cos(t), centre.y + 5 * std::sin(t)};
+        double u0 = 0;
+        double u1 = 0;
+        EXPECT_TRUE(RingSpanInSides(p0, p1, s, s.depth * 0.99, u0, u1)) << "trial " << trial;
+        EXPECT_FALSE(RingSpanInSides(p0, p1, s, s.depth * 1.01, u0, u1)) << "trial " << trial;
+        ++checked;
+    }
+    EXPECT_GT(checked, 250);
+    // No area: no depth.
+    EXPECT_FALSE(RingSidesOf(RingWedge{RingPnt{0, 0}, RingPnt{1, 1}, RingPnt{2, 2}}).valid);
+    EXPECT_EQ(RingSidesOf(RingWedge{RingPnt{0, 0}, RingPnt{1, 1}, RingPnt{2, 2}}).depth, 0.0);
+}
+
 // The mitred ring of an anticlockwise polygon offset by dist (positive outward), as the legacy
 // joiner hands it to the trimming: each edge's offset, extended to where it meets the next
 // one's where the two part (the extensions pieces of their own, the triangle between them a
