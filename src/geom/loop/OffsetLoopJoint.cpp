@@ -1021,9 +1021,11 @@ void OffsetLoop<T>::IntersectOSeg(NewPntCnt& cnt, OLoopData<T>& data, T tol) {
     // few pairs of lines within reach, however many boxes overlap: where the boxes share cells
     // far more often than the ring has lines, the pairs come from a sweep across the lines,
     // kept where their boxes overlap as the grid's would. The sweep costs about as much per
-    // line as the grid does for a few hundred pairs sharing a cell.
+    // line as the grid does for a few hundred pairs sharing a cell. A ring in single precision
+    // reaches as far as its rounding, about a hundredth of its size: the grid serves it.
     bool swept = false;
-    if (!byDistance && allLines && nEdges > 64 && grid.CellPairs() > 256.0 * nEdges) {
+    if (!byDistance && allLines && sizeof(T) == sizeof(double) && nEdges > 64 &&
+        grid.CellPairs() > 256.0 * nEdges) {
         std::vector<SegNearLine> lines(static_cast<size_t>(nEdges));
         for (size_t k = 0; k < lines.size(); ++k)
             lines[k] =
