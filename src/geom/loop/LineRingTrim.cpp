@@ -599,6 +599,7 @@ bool TrimLineRing(std::vector<RingLine> const& ring, std::vector<RingLine> const
         region.sides.reserve(wedges.size());
         for (RingWedge const& w : wedges) region.sides.push_back(RingSidesOf(w));
         std::vector<int> boxLine; // the piece of each box
+        RingLiveStretches live;   // the stretch of it each box was made for
         {
             // The edges whose bands a piece is tested against: those of the pieces around it.
             constexpr int c_nearLines = 12;
@@ -625,8 +626,9 @@ bool TrimLineRing(std::vector<RingLine> const& ring, std::vector<RingLine> const
                 RingSpans& dk = dead[static_cast<size_t>(k)];
                 DeadSpans(region, p0, p1, margin, near, dk);
                 // The rest of the piece, the parts between spans and the ends outside them.
-                AddLiveBoxes(p0, p1, dk, k, boxes, boxLine);
+                live.AddLine(p0, p1, dk, k, boxes, boxLine);
             }
+            live.SetReach(tol);
         }
         SegBoxGrid grid;
         grid.Build(boxes, eps);
@@ -638,7 +640,7 @@ bool TrimLineRing(std::vector<RingLine> const& ring, std::vector<RingLine> const
         grid.ForEachPair([&](int bi, int bj) {
             int const i = boxLine[bi];
             int const j = boxLine[bj];
-            if (i == j) return;
+            if (i == j || live.Apart(bi, bj)) return;
             if (parted[static_cast<size_t>(i)] || parted[static_cast<size_t>(j)])
                 pairs.emplace_back(i, j);
             else

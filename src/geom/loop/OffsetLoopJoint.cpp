@@ -910,9 +910,7 @@ void OffsetLoop<T>::IntersectOSeg(NewPntCnt& cnt, OLoopData<T>& data, T tol) {
     int const nEdges = endEdge - firstEdge;
     std::vector<SegBoxGrid::Box> boxes;
     std::vector<int> boxEdge; // the edge of each box
-    // The stretch of a straight line each box was made for (as its ends), and whether it was.
-    std::vector<RingSource> boxLine;
-    std::vector<char> boxIsLine;
+    RingLiveStretches live;   // the stretch each box was made for
     boxes.reserve(static_cast<size_t>(nEdges));
     boxEdge.reserve(static_cast<size_t>(nEdges));
     std::vector<RingSpans> dead;
@@ -941,8 +939,7 @@ void OffsetLoop<T>::IntersectOSeg(NewPntCnt& cnt, OLoopData<T>& data, T tol) {
             if (!IsStraight(seg)) {
                 boxes.push_back(BoxXY(seg));
                 boxEdge.push_back(k);
-                boxLine.emplace_back();
-                boxIsLine.push_back(0);
+                live.AddOther();
                 continue;
             }
             RingPnt p0;
@@ -965,17 +962,9 @@ void OffsetLoop<T>::IntersectOSeg(NewPntCnt& cnt, OLoopData<T>& data, T tol) {
             RingSpans& d = dead[static_cast<size_t>(k)];
             DeadSpans(region, p0, p1, margin, near, d);
             // The rest of the line, the points between spans and the ends outside them.
-            size_t const first = boxes.size();
-            AddLiveBoxes(p0, p1, d, k, boxes, boxEdge);
-            // Each stretch runs along a diagonal of its box: which one, the line's way tells.
-            bool const rising = (p1.x - p0.x) * (p1.y - p0.y) >= 0;
-            for (size_t b = first; b < boxes.size(); ++b) {
-                SegBoxGrid::Box const& q = boxes[b];
-                boxLine.push_back(rising ? RingSource{{q.x0, q.y0}, {q.x1, q.y1}}
-                                         : RingSource{{q.x0, q.y1}, {q.x1, q.y0}});
-                boxIsLine.push_back(1);
-            }
+            live.AddLine(p0, p1, d, k, boxes, boxEdge);
         }
+        live.SetReach(double(tol));
     } else {
         for (int k = 0; k < nEdges; ++k) {
             boxes.push_back(BoxXY(*edges[firstEdge + k]->seg));
@@ -1052,29 +1041,10 @@ void OffsetLoop<T>::IntersectOSeg(NewPntCnt& cnt, OLoopData<T>& data, T tol) {
             }
         }
     }
-    // The stretches of two lines outside the swept region may share a box though they do not
-    // meet: the lines then cross, if at all, where one of them is deep inside the region. Two
-    // stretches farther apart than the rounding of their ends and of the crossing's position
-    // give no cut.
-    double liveReach = 0;
-    if (prune) {
-        double scale = 0;
-        for (size_t k = 0; k < boxLine.size(); ++k) {
-            if (!boxIsLine[k]) continue;
-            RingSource const& l = boxLine[k];
-            scale = std::max(
-                {scale, std::abs(l.a.x), std::abs(l.a.y), std::abs(l.b.x), std::abs(l.b.y)});
-        }
-        liveReach = 4 * double(tol) + 1e5 * std::numeric_limits<double>::epsilon() * scale;
-    }
     if (!swept) {
         grid.ForEachPair([&](int i, int j) {
             if (boxEdge[i] == boxEdge[j]) return;
-            if (prune && boxIsLine[static_cast<size_t>(i)] && boxIsLine[static_cast<size_t>(j)]) {
-                RingSource const& la = boxLine[static_cast<size_t>(i)];
-                RingSource const& lb = boxLine[static_cast<size_t>(j)];
-                if (RingLinesApart(la.a, la.b, lb.a, lb.b, liveReach)) return;
-            }
+            if (prune && live.Apart(i, j)) return;
             take(boxEdge[i], boxEdge[j]);
         });
     }

@@ -1,7 +1,9 @@
 #include "geom/loop/RingRegion.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
+#include <limits>
 
 // Adds the open span (lo, hi) to spans, merging it with those it overlaps.
 void AddSpan(RingSpans& spans, double lo, double hi) {
@@ -54,4 +56,30 @@ void AddLiveBoxes(RingPnt const& p0, RingPnt const& p1, RingSpans const& dead, i
         from = hi;
     }
     if (from <= 1) live(from, 1.0);
+}
+
+void RingLiveStretches::AddLine(RingPnt const& p0, RingPnt const& p1, RingSpans const& dead,
+                                int item, std::vector<SegBoxGrid::Box>& boxes,
+                                std::vector<int>& items) {
+    size_t const first = boxes.size();
+    AddLiveBoxes(p0, p1, dead, item, boxes, items);
+    // Each stretch runs along a diagonal of its box: which one, the line's way tells.
+    bool const rising = (p1.x - p0.x) * (p1.y - p0.y) >= 0;
+    for (size_t b = first; b < boxes.size(); ++b) {
+        SegBoxGrid::Box const& q = boxes[b];
+        m_ends.push_back(rising ? RingSource{{q.x0, q.y0}, {q.x1, q.y1}}
+                                : RingSource{{q.x0, q.y1}, {q.x1, q.y0}});
+        m_isLine.push_back(1);
+    }
+}
+
+void RingLiveStretches::SetReach(double tol) {
+    double scale = 0;
+    for (size_t k = 0; k < m_ends.size(); ++k) {
+        if (!m_isLine[k]) continue;
+        RingSource const& l = m_ends[k];
+        scale =
+            std::max({scale, std::abs(l.a.x), std::abs(l.a.y), std::abs(l.b.x), std::abs(l.b.y)});
+    }
+    m_reach = 4 * tol + 1e5 * std::numeric_limits<double>::epsilon() * scale;
 }

@@ -28,6 +28,49 @@ bool CoveredBySpans(RingSpans const& spans, double lo, double hi);
 void AddLiveBoxes(RingPnt const& p0, RingPnt const& p1, RingSpans const& dead, int item,
                   std::vector<SegBoxGrid::Box>& boxes, std::vector<int>& items);
 
+// A straight source segment's ends.
+struct RingSource {
+    RingPnt a;
+    RingPnt b;
+};
+
+// The stretches boxes were made for, for the pairs of boxes a crossing pass hands on. The
+// stretches of two lines outside the swept region may share a box though they do not meet:
+// the lines then cross, if at all, where one of them is deep inside the region, or in other
+// stretches of theirs. Two stretches farther apart than the rounding of their ends and of the
+// crossing's position give no cut.
+class RingLiveStretches {
+public:
+    // The parts of the straight line p0-p1 outside the spans, as AddLiveBoxes enters them (with
+    // item for each), and their stretches.
+    void AddLine(RingPnt const& p0, RingPnt const& p1, RingSpans const& dead, int item,
+                 std::vector<SegBoxGrid::Box>& boxes, std::vector<int>& items);
+
+    // A box of no straight stretch, never found apart from another.
+    void AddOther() {
+        m_ends.emplace_back();
+        m_isLine.push_back(0);
+    }
+
+    // How near two stretches must come to cross: beyond tol, the reach of the crossing test, by
+    // the rounding of the stretches' ends and of nearly parallel lines' crossing. Set once all
+    // boxes are entered.
+    void SetReach(double tol);
+
+    // Whether the stretches of the boxes i and j lie apart: false where either is not straight.
+    bool Apart(int i, int j) const {
+        size_t const a = static_cast<size_t>(i);
+        size_t const b = static_cast<size_t>(j);
+        if (!m_isLine[a] || !m_isLine[b]) return false;
+        return RingLinesApart(m_ends[a].a, m_ends[a].b, m_ends[b].a, m_ends[b].b, m_reach);
+    }
+
+private:
+    std::vector<RingSource> m_ends; // of each box's stretch
+    std::vector<char> m_isLine;     // whether the box was made for a straight stretch
+    double m_reach = 0;
+};
+
 // What a ring offset by one distance sweeps over next to its source: the band of points nearer
 // than the distance to a source segment, and the miter wedges. The trimming keeps only the
 // stretches of the ring outside both; the crossing pass leaves out crossings deep inside them.
@@ -41,12 +84,6 @@ struct RingRegion {
     std::vector<RingWedge> wedges;
     std::vector<RingWedgeSides> sides; // of each wedge
     RingWedgeIndex wcells;             // the wedges by the cells they meet
-};
-
-// A straight source segment's ends.
-struct RingSource {
-    RingPnt a;
-    RingPnt b;
 };
 
 // Spans of the straight ring line p0-p1 deep inside the region the ring sweeps over: nearer

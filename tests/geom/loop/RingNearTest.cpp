@@ -701,6 +701,79 @@ TEST(RingNear, DeadSpansHoldOnlyPointsTheTrimmingDrops) {
     EXPECT_GT(sampled, 10000);
 }
 
+// Two lines of a ring that cross outside the dead spans of both have stretches, among those
+// their boxes are entered with, that the crossing pass does not find apart: at the crossing's
+// stretches of each, however short. Tested on every crossing of the spiky stars' mitred rings,
+// with pairs of live stretches found apart counted to show the filter bites.
+TEST(RingNear, LiveStretchesApartNeverHideACrossing) {
+    int crossings = 0;
+    long apart = 0;
+    for (Case const& c : RingNearCorpus()) {
+        if (c.name.find("spiky") == std::string::npos || c.pts.size() > 1000) continue;
+        std::vector<RingLine> const edges = RingNearEdges(c.pts);
+        for (Expected const& e : c.offsets) {
+            SCOPED_TRACE(c.name + " by " + std::to_string(e.dist));
+            MitredRing const m = RingNearMitred(edges, e.dist, true);
+            double const d = std::abs(e.dist);
+            RingRegion<double> region;
+            region.limit = d * (1 - 1e-7);
+            region.inset = d * 1e-7;
+            region.wcells.Build(m.wedges);
+            for (RingWedge const& w : m.wedges) region.sides.push_back(RingSidesOf(w));
+            int const n = static_cast<int>(m.ring.size());
+            std::vector<RingSpans> dead(static_cast<size_t>(n));
+            std::vector<RingNearBox> boxes;
+            std::vector<int> boxLine;
+            RingLiveStretches live;
+            for (int k = 0; k < n; ++k) {
+                std::vector<RingSource> near;
+                for (int w = -12; w <= 12; ++w) {
+                    RingLine const& e0 = edges[static_cast<size_t>(
+                        m.ring[static_cast<size_t>(((k + w) % n + n) % n)].base)];
+                    near.push_back(RingSource{e0.a, e0.b});
+                }
+                RingPnt const& p0 = m.ring[static_cast<size_t>(k)].a;
+                RingPnt const& p1 = m.ring[static_cast<size_t>(k)].b;
+                DeadSpans(region, p0, p1, d * 1e-6, near, dead[static_cast<size_t>(k)]);
+                live.AddLine(p0, p1, dead[static_cast<size_t>(k)], k, boxes, boxLine);
+            }
+            live.SetReach(1e-9);
+            // Whether some stretch of i and some of j are not apart, by the grid's pairs.
+            std::vector<std::pair<int, int>> near;
+            SegBoxGrid grid;
+            grid.Build(boxes, 1e-9);
+            grid.ForEachPair([&](int bi, int bj) {
+                if (boxLine[bi] == boxLine[bj]) return;
+                if (live.Apart(bi, bj)) {
+                    ++apart;
+                    return;
+                }
+                near.emplace_back(std::min(boxLine[bi], boxLine[bj]),
+                                  std::max(boxLine[bi], boxLine[bj]));
+            });
+            std::sort(near.begin(), near.end());
+            for (int i = 0; i < n; ++i) {
+                for (int j = i + 1; j < n; ++j) {
+                    RingLine const& A = m.ring[static_cast<size_t>(i)];
+                    RingLine const& B = m.ring[static_cast<size_t>(j)];
+                    double u = 0;
+                    double v = 0;
+                    if (!RingMeet(A.a, A.b, B.a, B.b, u, v)) continue;
+                    if (!(u >= 0 && u <= 1 && v >= 0 && v <= 1)) continue;
+                    if (InSpans(dead[static_cast<size_t>(i)], u) ||
+                        InSpans(dead[static_cast<size_t>(j)], v))
+                        continue;
+                    EXPECT_TRUE(std::binary_search(near.begin(), near.end(), std::pair{i, j}))
+                        << "lines " << i << " and " << j;
+                    ++crossings;
+                }
+            }
+        }
+    }
+    EXPECT_GT(crossings, 1000);
+    EXPECT_GT(apart, 10000);
+}
+
 // The trimming of the spiky stars' mitred rings gives the mitred offset, and the same loops,
 // point for point, whether the ring's lines name the edges they are offsets of (and the parts of
 // them deep inside the bands along those edges are left out of the crossings) or not.
