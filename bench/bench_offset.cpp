@@ -92,11 +92,7 @@ void BM_ClipperSpikyOutward(benchmark::State& state) {
     std::vector<P2> const pts = Spiky(static_cast<int>(state.range(0)), 5);
     for (auto _ : state) benchmark::DoNotOptimize(ClipperOffset(pts, 0.02).area);
 }
-BENCHMARK(BM_ClipperSpikyOutward)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClipperSpikyOutward)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 #endif
 
 void BM_EngineStar(benchmark::State& state) {
