@@ -299,6 +299,21 @@ void BM_AreaVolumeReadAndLoop1e6(benchmark::State& state) {
 }
 BENCHMARK(BM_AreaVolumeReadAndLoop1e6)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The closed torus of 1e6 quads in a host with the Volume tool active and the torus read, the
+// top view set so that a click at c_volume_click lands inside the first quad of the row at the
+// top of the tube, where it is (not on the grid).
+SimVec3 const c_volume_click{2.9985, 1, 0.0047};
+
+void BenchVolumeTorus(BenchServerHost& h) {
+    BenchTorus(h.mesh, 1000, 1000);
+    SimView& top = h.views.Get(SimViewKind::Top);
+    top.SetCenter({3, 0, 0});
+    top.SetPixelSize(1e-5);
+    top.SetGridStep(0);
+    h.Activate(&Activate_w_VolumeTool);
+    h.Build();
+}
+
 // The Volume tool's click on the same closed torus, in the top view: the face under the click
 // found, the object reached from it through shared points, its faces split into triangles, its
 // closedness checked and the mark over the triangles written, in the build the host makes after
@@ -307,18 +322,11 @@ BENCHMARK(BM_AreaVolumeReadAndLoop1e6)->Unit(benchmark::kMillisecond)->Iteration
 // of the torus.
 void BM_VolumeToolClick1e6(benchmark::State& state) {
     BenchServerHost h("bench_measure_volume");
-    BenchTorus(h.mesh, 1000, 1000);
-    SimView& top = h.views.Get(SimViewKind::Top);
-    top.SetCenter({3, 0, 0});
-    top.SetPixelSize(1e-5);
-    top.SetGridStep(0); // the click where it is, not on the grid
-    h.Activate(&Activate_w_VolumeTool);
-    h.Build();
+    BenchVolumeTorus(h);
     double marks = 0, corners = 0;
     std::uint64_t hash = 14695981039346656037ull;
     for (auto _ : state) {
-        // Inside the first quad of the row at the top of the tube.
-        h.Click(SimViewKind::Top, {2.9985, 1, 0.0047});
+        h.Click(SimViewKind::Top, c_volume_click);
         state.PauseTiming();
         marks = corners = 0;
         hash = 14695981039346656037ull;
@@ -354,14 +362,8 @@ BENCHMARK(BM_VolumeToolClick1e6)->Unit(benchmark::kMillisecond)->Iterations(3);
 // dimension polygon with its tags; the edit is dropped outside the timing.
 void BM_VolumeToolMarkHost1e6(benchmark::State& state) {
     BenchServerHost h("bench_measure_volume_host");
-    BenchTorus(h.mesh, 1000, 1000);
-    SimView& top = h.views.Get(SimViewKind::Top);
-    top.SetCenter({3, 0, 0});
-    top.SetPixelSize(1e-5);
-    top.SetGridStep(0);
-    h.Activate(&Activate_w_VolumeTool);
-    h.Build();
-    h.Click(SimViewKind::Top, {2.9985, 1, 0.0047});
+    BenchVolumeTorus(h);
+    h.Click(SimViewKind::Top, c_volume_click);
     std::vector<HostPointId> corners;
     h.mesh.ForEachPolygon([&](SimPolygon const& p) {
         if (p.info.typeId == VH_TYPE_WDIM) corners.assign(p.points.begin(), p.points.end());
