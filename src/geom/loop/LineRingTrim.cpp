@@ -345,7 +345,7 @@ int RingSideIndex::OffsetSide(std::vector<RingLine> const& ring, double dist) co
     return inside > outside ? 1 : (outside > inside ? -1 : 0);
 }
 
-bool RingWedgeIndex::Rows(RingPnt const* pts, int n, int& r0, int& r1) const {
+bool RingWedgeIndex::Rows(Frame const& g, RingPnt const* pts, int n, int& r0, int& r1) const {
     double lo = pts[0].y;
     double hi = pts[0].y;
     for (int i = 1; i < n; ++i) {
@@ -354,17 +354,18 @@ bool RingWedgeIndex::Rows(RingPnt const* pts, int n, int& r0, int& r1) const {
     }
     lo -= m_pad;
     hi += m_pad;
-    if (!(hi >= m_y0 && lo <= m_y1)) return false;
-    r0 = Cell(lo - m_y0, m_ny);
-    r1 = Cell(hi - m_y0, m_ny);
+    if (!(hi >= g.ylo && lo <= g.yhi)) return false;
+    r0 = Cell(lo - g.y0, g.ny, g.h);
+    r1 = Cell(hi - g.y0, g.ny, g.h);
     return true;
 }
 
-bool RingWedgeIndex::Cols(RingPnt const* pts, int n, int r, int& c0, int& c1) const {
+bool RingWedgeIndex::Cols(Frame const& g, RingPnt const* pts, int n, int r, int& c0,
+                          int& c1) const {
     // The polygon's x extent within the row's band: its corners inside the band and the
     // crossings of its sides with the band's edges.
-    double const ylo = m_y0 + r * m_h - m_pad;
-    double const yhi = m_y0 + (r + 1) * m_h + m_pad;
+    double const ylo = g.y0 + r * g.h - m_pad;
+    double const yhi = g.y0 + (r + 1) * g.h + m_pad;
     double lo = std::numeric_limits<double>::infinity();
     double hi = -lo;
     auto take = [&](double x) {
@@ -381,20 +382,20 @@ bool RingWedgeIndex::Cols(RingPnt const* pts, int n, int r, int& c0, int& c1) co
     if (!(lo <= hi)) return false;
     lo -= m_pad;
     hi += m_pad;
-    if (!(hi >= m_x0 && lo <= m_x1)) return false;
-    c0 = Cell(lo - m_x0, m_nx);
-    c1 = Cell(hi - m_x0, m_nx);
+    if (!(hi >= g.xlo && lo <= g.xhi)) return false;
+    c0 = Cell(lo - g.x0, g.nx, g.h);
+    c1 = Cell(hi - g.x0, g.nx, g.h);
     return true;
 }
 
-void RingWedgeIndex::PartIn(RingPnt const& p0, RingPnt const& p1, int r, int c, double& u0,
-                            double& u1) const {
+void RingWedgeIndex::PartIn(Frame const& g, RingPnt const& p0, RingPnt const& p1, int r, int c,
+                            double& u0, double& u1) const {
     // The first and last rows and columns take in whatever Cell clamps into them.
     double const inf = std::numeric_limits<double>::infinity();
-    double const x0 = c == 0 ? -inf : m_x0 + c * m_h - m_pad;
-    double const x1 = c == m_nx - 1 ? inf : m_x0 + (c + 1) * m_h + m_pad;
-    double const y0 = r == 0 ? -inf : m_y0 + r * m_h - m_pad;
-    double const y1 = r == m_ny - 1 ? inf : m_y0 + (r + 1) * m_h + m_pad;
+    double const x0 = c == 0 ? -inf : g.x0 + c * g.h - m_pad;
+    double const x1 = c == g.nx - 1 ? inf : g.x0 + (c + 1) * g.h + m_pad;
+    double const y0 = r == 0 ? -inf : g.y0 + r * g.h - m_pad;
+    double const y1 = r == g.ny - 1 ? inf : g.y0 + (r + 1) * g.h + m_pad;
     auto clip = [&](double p, double d, double lo, double hi) {
         if (d == 0) return;
         double a = (lo - p) / d;
@@ -412,10 +413,11 @@ void RingWedgeIndex::PartIn(RingPnt const& p0, RingPnt const& p1, int r, int c, 
 
 bool RingWedgeIndex::AnyHolds(std::vector<RingWedge> const& wedges, RingPnt const& p,
                               double inset) const {
-    int const cell = CellAt(p);
-    if (cell < 0) return false;
-    for (int u = m_cellStart[cell]; u < m_cellStart[cell + 1]; ++u) {
-        size_t const k = static_cast<size_t>(m_items[u]);
+    int const* first = nullptr;
+    int const* end = nullptr;
+    if (!ItemsAt(p, first, end)) return false;
+    for (int const* it = first; it != end; ++it) {
+        size_t const k = static_cast<size_t>(*it);
         RingWedge const& w = wedges[k];
         std::array<double, 3> const& len = m_sides[k];
         // RingInWedge's sides, one by one until one tells the point is not inside.
@@ -432,10 +434,13 @@ bool RingWedgeIndex::AnyHolds(std::vector<RingWedge> const& wedges, RingPnt cons
 }
 
 void RingWedgeIndex::Build(std::vector<RingWedge> const& wedges) {
-    m_nx = 0;
-    m_ny = 0;
+    m_f = Frame{};
     m_cellStart.assign(1, 0);
     m_items.clear();
+    m_subOf.clear();
+    m_subs.clear();
+    m_subStart.clear();
+    m_subItems.clear();
     m_stamp.assign(wedges.size(), 0u);
     m_visit = 0;
     m_sides.resize(wedges.size());
@@ -472,10 +477,10 @@ void RingWedgeIndex::Build(std::vector<RingWedge> const& wedges) {
     y0 -= 2 * m_pad;
     x1 += 2 * m_pad;
     y1 += 2 * m_pad;
-    m_x0 = x0;
-    m_y0 = y0;
-    m_x1 = x1;
-    m_y1 = y1;
+    m_f.x0 = m_f.xlo = x0;
+    m_f.y0 = m_f.ylo = y0;
+    m_f.xhi = x1;
+    m_f.yhi = y1;
     // About four cells per wedge over the extent, and no more cells than that along a thin
     // extent. Wide wedges overlapping each other (many square corners offset far) would enter
     // each of those cells many times over: the cells grow until the entries stay within a
@@ -502,21 +507,21 @@ void RingWedgeIndex::Build(std::vector<RingWedge> const& wedges) {
             break;
         h *= 2;
     }
-    m_h = h;
-    m_nx = std::max(1, static_cast<int>(std::ceil(w / m_h)));
-    m_ny = std::max(1, static_cast<int>(std::ceil(hgt / m_h)));
+    m_f.h = h;
+    m_f.nx = std::max(1, static_cast<int>(std::ceil(w / h)));
+    m_f.ny = std::max(1, static_cast<int>(std::ceil(hgt / h)));
     // Two passes over the cells each triangle meets: count, then place.
-    std::vector<int> count(static_cast<size_t>(m_nx) * static_cast<size_t>(m_ny) + 1, 0);
+    std::vector<int> count(static_cast<size_t>(m_f.nx) * static_cast<size_t>(m_f.ny) + 1, 0);
     auto cover = [&](auto&& visit) {
         for (size_t k = 0; k < wedges.size(); ++k) {
             if (!finite(wedges[k])) continue;
             RingPnt const pts[3] = {wedges[k].a, wedges[k].m, wedges[k].b};
             int r0 = 0, r1 = 0;
-            if (!Rows(pts, 3, r0, r1)) continue;
+            if (!Rows(m_f, pts, 3, r0, r1)) continue;
             for (int r = r0; r <= r1; ++r) {
                 int c0 = 0, c1 = 0;
-                if (!Cols(pts, 3, r, c0, c1)) continue;
-                for (int c = c0; c <= c1; ++c) visit(r * m_nx + c, static_cast<int>(k));
+                if (!Cols(m_f, pts, 3, r, c0, c1)) continue;
+                for (int c = c0; c <= c1; ++c) visit(r * m_f.nx + c, static_cast<int>(k));
             }
         }
     };
@@ -527,6 +532,93 @@ void RingWedgeIndex::Build(std::vector<RingWedge> const& wedges) {
     cover([&](int cell, int k) {
         m_items[static_cast<size_t>(count[static_cast<size_t>(cell)]++)] = k;
     });
+    BuildFine(wedges);
+}
+
+bool RingWedgeIndex::ItemsAt(RingPnt const& p, int const*& first, int const*& end) const {
+    int const cell = CellAt(p);
+    if (cell < 0) return false;
+    int const sub = m_subOf.empty() ? -1 : m_subOf[static_cast<size_t>(cell)];
+    if (sub < 0) {
+        first = m_items.data() + m_cellStart[static_cast<size_t>(cell)];
+        end = m_items.data() + m_cellStart[static_cast<size_t>(cell) + 1];
+        return true;
+    }
+    Frame const& g = m_subs[static_cast<size_t>(sub)].f;
+    int const fine = Cell(p.y - g.y0, g.ny, g.h) * g.nx + Cell(p.x - g.x0, g.nx, g.h);
+    int const* const starts = m_subStart.data() + m_subs[static_cast<size_t>(sub)].start + fine;
+    first = m_subItems.data() + starts[0];
+    end = m_subItems.data() + starts[1];
+    return true;
+}
+
+void RingWedgeIndex::BuildFine(std::vector<RingWedge> const& wedges) {
+    int const cells = m_f.nx * m_f.ny;
+    double const inf = std::numeric_limits<double>::infinity();
+    size_t const budget = c_fineBudget * wedges.size() + 4096;
+    // The most crowded first, where the bound is felt.
+    std::vector<std::pair<int, int>> crowded; // count, cell
+    for (int cell = 0; cell < cells; ++cell) {
+        int const count =
+            m_cellStart[static_cast<size_t>(cell) + 1] - m_cellStart[static_cast<size_t>(cell)];
+        if (count > c_crowded) crowded.emplace_back(-count, cell);
+    }
+    std::sort(crowded.begin(), crowded.end());
+    for (auto const& [minusCount, cell] : crowded) {
+        int const first = m_cellStart[static_cast<size_t>(cell)];
+        int const count = -minusCount;
+        int const r = cell / m_f.nx;
+        int const c = cell % m_f.nx;
+        // Long thin wedges crossing the cell meet about two rows or columns of s each; wide
+        // ones overlapping each other (many square corners offset far) would meet most of
+        // them: the grid grows coarser until the entries stay within a few rows per wedge, and
+        // all finer grids together within a bound linear in the wedges.
+        Sub sub;
+        sub.f.x0 = m_f.x0 + c * m_f.h;
+        sub.f.y0 = m_f.y0 + r * m_f.h;
+        sub.f.xlo = sub.f.ylo = -inf;
+        sub.f.xhi = sub.f.yhi = inf;
+        auto cover = [&](auto&& visit) {
+            for (int u = first; u < first + count; ++u) {
+                int const k = m_items[static_cast<size_t>(u)];
+                RingWedge const& wd = wedges[static_cast<size_t>(k)];
+                RingPnt const pts[3] = {wd.a, wd.m, wd.b};
+                int r0 = 0, r1 = 0;
+                if (!Rows(sub.f, pts, 3, r0, r1)) continue;
+                for (int fr = r0; fr <= r1; ++fr) {
+                    int c0 = 0, c1 = 0;
+                    if (!Cols(sub.f, pts, 3, fr, c0, c1)) continue;
+                    for (int fc = c0; fc <= c1; ++fc) visit(fr * sub.f.nx + fc, k);
+                }
+            }
+        };
+        std::vector<int> fineCount;
+        size_t entries = 0;
+        for (int s = std::clamp(count / c_crowded, 2, c_fineMax);; s /= 2) {
+            sub.f.h = m_f.h / s;
+            sub.f.nx = sub.f.ny = s;
+            fineCount.assign(static_cast<size_t>(s * s) + 1, 0);
+            cover([&](int fine, int) { ++fineCount[static_cast<size_t>(fine) + 1]; });
+            entries = 0;
+            for (size_t f = 1; f < fineCount.size(); ++f) entries += size_t(fineCount[f]);
+            if (s <= 2 || entries <= size_t(4 * s) * size_t(count)) break;
+        }
+        if (m_subItems.size() + entries > budget) continue;
+        int const cellsIn = sub.f.nx * sub.f.ny;
+        sub.start = static_cast<int>(m_subStart.size());
+        fineCount[0] = static_cast<int>(m_subItems.size());
+        for (int f = 1; f <= cellsIn; ++f)
+            fineCount[static_cast<size_t>(f)] += fineCount[static_cast<size_t>(f) - 1];
+        m_subStart.insert(m_subStart.end(), fineCount.begin(), fineCount.end());
+        m_subItems.resize(m_subItems.size() + entries, -1);
+        fineCount.pop_back();
+        cover([&](int fine, int k) {
+            m_subItems[static_cast<size_t>(fineCount[static_cast<size_t>(fine)]++)] = k;
+        });
+        if (m_subOf.empty()) m_subOf.assign(static_cast<size_t>(cells), -1);
+        m_subOf[static_cast<size_t>(cell)] = static_cast<int>(m_subs.size());
+        m_subs.push_back(sub);
+    }
 }
 
 bool TrimLineRing(std::vector<RingLine> const& ring, std::vector<RingLine> const& base,

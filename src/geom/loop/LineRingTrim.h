@@ -149,11 +149,15 @@ inline SegBoxGrid::Box RingLineBox(RingPnt const& a, RingPnt const& b) {
 // triangle meets, and looked up along a line through the cells the line meets. The miters of
 // spiky outlines are long thin triangles in every direction: their boxes, and the boxes of the
 // long ring lines along them, cover cells by the hundred that neither reaches, and a grid of
-// boxes handed every line most of the wedges.
+// boxes handed every line most of the wedges. Near a spiky star's middle nearly all its miters
+// cross each cell: a line there is found inside them piece by piece, and each piece tested
+// against thousands of them, so a crowded cell has a finer grid of its own, and a line's
+// pieces are looked up in its finer cells.
 //
 // Allocation: two arrays per Build, sized by the cells the triangles meet (coarser cells where
-// that would pass about 32 entries per wedge), and one stamp per wedge. Queries allocate nothing;
-// they mark the wedges they visit, so an index serves one thread at a time.
+// that would pass about 32 entries per wedge), two more for the finer grids (within 128 entries
+// per wedge), and one stamp per wedge. Queries allocate nothing; they mark the wedges they
+// visit, so an index serves one thread at a time.
 class RingWedgeIndex {
 public:
     void Build(std::vector<RingWedge> const& wedges);
@@ -174,49 +178,55 @@ public:
 
     // The walk of ForEachAlongUntil, cell by cell: enter(u0, u1) is called at each cell the
     // segment meets with the parameters (within 0 to 1) of the segment's part in the cell,
-    // padded by a rounding's width, and says whether to visit the cell's wedges; f(k) is then
+    // padded by a rounding's width, and says whether to visit the cell's wedges (in a crowded
+    // cell, whether to walk on through its finer cells, each entered the same way); f(k) is then
     // called for each not yet visited. A caller whose answer for the part is settled (the
     // part lies inside wedges already found) passes over the wedges there: any other part of
     // the segment they meet lies in another cell. Returns the last answer of f (c_stop when it
     // stopped the walk).
     template <class Enter, class F>
     int ForEachAlongCells(RingPnt const& p0, RingPnt const& p1, Enter&& enter, F&& f) const {
-        if (m_nx <= 0) return c_goOn;
+        if (m_f.nx <= 0) return c_goOn;
         if (++m_visit == 0) {
             std::fill(m_stamp.begin(), m_stamp.end(), 0u);
             m_visit = 1;
         }
-        RingPnt const pts[2] = {p0, p1};
-        int r0 = 0, r1 = 0;
-        if (!Rows(pts, 2, r0, r1)) return c_goOn;
-        bool const down = p1.y < p0.y;
         int last = c_goOn;
-        for (int step = 0; step <= r1 - r0; ++step) {
-            int const r = down ? r1 - step : r0 + step;
-            int c0 = 0, c1 = 0;
-            if (!Cols(pts, 2, r, c0, c1)) continue;
-            for (int c = c0; c <= c1; ++c) {
-                int const cell = r * m_nx + c;
-                if (m_cellStart[cell] == m_cellStart[cell + 1]) continue;
-                double u0 = 0;
-                double u1 = 1;
-                PartIn(p0, p1, r, c, u0, u1);
-                if (!enter(u0, u1)) continue;
-                for (int u = m_cellStart[cell]; u < m_cellStart[cell + 1]; ++u) {
-                    int const k = m_items[u];
-                    if (m_stamp[k] == m_visit) continue;
-                    m_stamp[k] = m_visit;
-                    last = f(k);
-                    if (last == c_stop) return c_stop;
-                    if (last == c_leaveCell) break;
-                }
+        // The wedges of one cell (of the coarse grid or of a crowded cell's finer one).
+        auto visit = [&](int const* first, int const* end) {
+            for (int const* it = first; it != end; ++it) {
+                int const k = *it;
+                if (m_stamp[k] == m_visit) continue;
+                m_stamp[k] = m_visit;
+                last = f(k);
+                if (last != c_goOn) return;
             }
-        }
-        return last;
+        };
+        bool stopped = false;
+        WalkCells(m_f, p0, p1, 0.0, 1.0, [&](int cell, double u0, double u1) {
+            if (m_cellStart[cell] == m_cellStart[cell + 1] || !enter(u0, u1)) return false;
+            int const sub = m_subOf.empty() ? -1 : m_subOf[cell];
+            if (sub < 0) {
+                visit(m_items.data() + m_cellStart[cell], m_items.data() + m_cellStart[cell + 1]);
+                return stopped = last == c_stop;
+            }
+            // A crowded cell: the walk goes on through its finer cells, along the segment's part
+            // in the cell.
+            Sub const& sc = m_subs[static_cast<size_t>(sub)];
+            WalkCells(sc.f, p0, p1, u0, u1, [&](int fine, double v0, double v1) {
+                int const* starts = m_subStart.data() + sc.start + fine;
+                if (starts[0] == starts[1] || !enter(v0, v1)) return false;
+                visit(m_subItems.data() + starts[0], m_subItems.data() + starts[1]);
+                return stopped = last == c_stop;
+            });
+            return stopped;
+        });
+        return stopped ? c_stop : last;
     }
 
-    // The entries of all cells together.
+    // The entries of all cells together, and of all finer grids over crowded cells.
     size_t Entries() const { return m_items.size(); }
+    size_t FineEntries() const { return m_subItems.size(); }
 
     // Whether p lies in one of wedges, the wedges the index was built from, as RingInWedge
     // tells it: strictly inside, farther than inset from each side. Stops at the first.
@@ -225,45 +235,99 @@ public:
     // Calls f(k) for every wedge k whose triangle may hold p (every one that does).
     template <class F>
     void ForEachAt(RingPnt const& p, F&& f) const {
-        int const cell = CellAt(p);
-        if (cell < 0) return;
-        for (int u = m_cellStart[cell]; u < m_cellStart[cell + 1]; ++u) f(m_items[u]);
+        int const* first = nullptr;
+        int const* end = nullptr;
+        if (!ItemsAt(p, first, end)) return;
+        for (int const* it = first; it != end; ++it) f(*it);
     }
 
 private:
+    // A uniform grid: cells of side h from (x0, y0), the first and last rows and columns taking
+    // in whatever lies beyond them; xlo .. yhi: the extent outside which no wedge lies.
+    struct Frame {
+        double x0 = 0;
+        double y0 = 0;
+        double h = 1;
+        int nx = 0;
+        int ny = 0;
+        double xlo = 0;
+        double ylo = 0;
+        double xhi = 0;
+        double yhi = 0;
+    };
+    // The finer grid of a crowded cell: its cells' entries start at m_subStart[start].
+    struct Sub {
+        Frame f;
+        int start = 0;
+    };
+
     // The cell that holds p; -1 outside the wedges' extent, where no wedge holds it.
     int CellAt(RingPnt const& p) const {
-        if (m_nx <= 0 || !(p.x >= m_x0 && p.x <= m_x1 && p.y >= m_y0 && p.y <= m_y1)) return -1;
-        return Cell(p.y - m_y0, m_ny) * m_nx + Cell(p.x - m_x0, m_nx);
+        if (m_f.nx <= 0 || !(p.x >= m_f.xlo && p.x <= m_f.xhi && p.y >= m_f.ylo && p.y <= m_f.yhi))
+            return -1;
+        return Cell(p.y - m_f.y0, m_f.ny, m_f.h) * m_f.nx + Cell(p.x - m_f.x0, m_f.nx, m_f.h);
     }
-    int Cell(double offset, int n) const {
-        double const c = std::floor(offset / m_h);
+    static int Cell(double offset, int n, double h) {
+        double const c = std::floor(offset / h);
         return c < 0 ? 0 : (c >= n - 1 ? n - 1 : static_cast<int>(c));
     }
-    // The rows the convex polygon pts (a segment for two points) meets; false for none.
-    bool Rows(RingPnt const* pts, int n, int& r0, int& r1) const;
+    // The rows of g the convex polygon pts (a segment for two points) meets; false for none.
+    bool Rows(Frame const& g, RingPnt const* pts, int n, int& r0, int& r1) const;
     // The columns it meets within row r, padded by a rounding's width; false for none.
-    bool Cols(RingPnt const* pts, int n, int r, int& c0, int& c1) const;
+    bool Cols(Frame const& g, RingPnt const* pts, int n, int r, int& c0, int& c1) const;
     // Narrows (u0, u1) to the parameters of the segment p0-p1 within the cell of row r and
-    // column c, padded by a rounding's width (the first and last rows and columns reaching on
-    // without end, as Cell takes in whatever lies beyond them).
-    void PartIn(RingPnt const& p0, RingPnt const& p1, int r, int c, double& u0, double& u1) const;
+    // column c of g, padded by a rounding's width (the first and last rows and columns reaching
+    // on without end, as Cell takes in whatever lies beyond them).
+    void PartIn(Frame const& g, RingPnt const& p0, RingPnt const& p1, int r, int c, double& u0,
+                double& u1) const;
+    // Calls cell(k, v0, v1) for each cell k of g that the part u0 .. u1 of the segment p0-p1
+    // meets, in the segment's way by rows, with the parameters of the part within it (PartIn),
+    // until it returns true.
+    template <class Cell>
+    void WalkCells(Frame const& g, RingPnt const& p0, RingPnt const& p1, double u0, double u1,
+                   Cell&& cell) const {
+        auto at = [&](double u) {
+            return u == 0 ? p0
+                          : (u == 1 ? p1
+                                    : RingPnt{p0.x + u * (p1.x - p0.x), p0.y + u * (p1.y - p0.y)});
+        };
+        RingPnt const pts[2] = {at(u0), at(u1)};
+        int r0 = 0, r1 = 0;
+        if (!Rows(g, pts, 2, r0, r1)) return;
+        bool const down = p1.y < p0.y;
+        for (int step = 0; step <= r1 - r0; ++step) {
+            int const r = down ? r1 - step : r0 + step;
+            int c0 = 0, c1 = 0;
+            if (!Cols(g, pts, 2, r, c0, c1)) continue;
+            for (int c = c0; c <= c1; ++c) {
+                double v0 = u0;
+                double v1 = u1;
+                PartIn(g, p0, p1, r, c, v0, v1);
+                if (cell(r * g.nx + c, v0, v1)) return;
+            }
+        }
+    }
+    // The entries of the cell (or finer cell) that holds p; false outside the wedges' extent.
+    bool ItemsAt(RingPnt const& p, int const*& first, int const*& end) const;
+    // Enters the wedges of each crowded cell again in a finer grid over it.
+    void BuildFine(std::vector<RingWedge> const& wedges);
+    static constexpr int c_crowded = 128;       // wedges in a cell that has a finer grid over it
+    static constexpr int c_fineMax = 32;        // the most rows and columns of a finer grid
+    static constexpr size_t c_fineBudget = 128; // entries of all finer grids per wedge, at most
 
+    Frame m_f;
     std::vector<int> m_cellStart;
     std::vector<int> m_items;
+    std::vector<int> m_subOf; // of each cell, its finer grid in m_subs, or -1
+    std::vector<Sub> m_subs;
+    std::vector<int> m_subStart;
+    std::vector<int> m_subItems;
     // The lengths of each wedge's sides a-m, m-b and b-a, as RingInWedge measures them: a point
     // tested against the many wedges of a cell costs no root.
     std::vector<std::array<double, 3>> m_sides;
     mutable std::vector<unsigned> m_stamp;
     mutable unsigned m_visit = 0;
-    double m_x0 = 0;
-    double m_y0 = 0;
-    double m_x1 = 0;
-    double m_y1 = 0;
-    double m_h = 1;
     double m_pad = 0;
-    int m_nx = 0;
-    int m_ny = 0;
 };
 
 // The polygon's edges in a tree of runs of consecutive edges, for the judgement whether a

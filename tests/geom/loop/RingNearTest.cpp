@@ -506,6 +506,44 @@ TEST(RingNear, WedgeCellsStayLinearWhereWideWedgesOverlap) {
     index.Build(wedges);
     EXPECT_GE(index.Entries(), static_cast<size_t>(n));
     EXPECT_LE(index.Entries(), static_cast<size_t>(40 * n + 64));
+    EXPECT_LE(index.FineEntries(), static_cast<size_t>(128 * n + 4096));
+}
+
+// The miters of a spiky star's notches offset inward: long thin wedges by the thousand from the
+// outline across its middle, each cell there shared by nearly all of them. Finer cells over
+// the crowded ones hand over every wedge all the same.
+TEST(RingNear, WedgeCellsHandOverEveryWedgeWhereThousandsCross) {
+    std::mt19937 rng(23);
+    std::uniform_real_distribution<double> angle(0, 6.283185307179586);
+    std::uniform_real_distribution<double> radius(0.5, 1.5);
+    std::uniform_real_distribution<double> width(1e-4, 4e-3);
+    std::vector<RingWedge> wedges;
+    int const n = 1200;
+    for (int k = 0; k < n; ++k) {
+        double const t = angle(rng);
+        double const r = radius(rng);
+        double const w = width(rng);
+        double const c = std::cos(t), s = std::sin(t);
+        RingPnt const a{r * c - w * s, r * s + w * c};
+        RingPnt const b{r * c + w * s, r * s - w * c};
+        // The tip beyond the middle, a little off it.
+        RingPnt const m{-(r + 0.5) * c + 0.3 * w * s, -(r + 0.5) * s - 0.3 * w * c};
+        wedges.push_back(k % 2 == 0 ? RingWedge{a, m, b} : RingWedge{b, m, a});
+    }
+    EXPECT_GT(RingWedgeIndexAgreesAlongLines(wedges, rng, 100), 1000);
+    RingWedgeWalkFindsEveryPart(wedges, rng, 40);
+    RingWedgeIndex index;
+    index.Build(wedges);
+    EXPECT_GT(index.FineEntries(), 0u);
+    EXPECT_LE(index.FineEntries(), static_cast<size_t>(128 * n + 4096));
+    // Points near the middle, inside many wedges or few: the look-up finds each holding one.
+    std::uniform_real_distribution<double> near(-0.3, 0.3);
+    for (int trial = 0; trial < 100; ++trial) {
+        RingPnt const p{near(rng), near(rng)};
+        bool any = false;
+        for (RingWedge const& w : wedges) any = any || RingInWedge(w, p, 1e-9);
+        EXPECT_EQ(index.AnyHolds(wedges, p, 1e-9), any) << "trial " << trial;
+    }
 }
 
 // The quick test that two lines lie apart against their distance: never apart when they come
