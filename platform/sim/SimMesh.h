@@ -20,12 +20,12 @@
 // build: so the slot of a handle also tells whether its item is alive (an existence answer reads
 // the slot table, never the record), and the live items of each object's layers are counted as
 // they are made, removed and selected (a count costs the object's layers, not every record ever
-// made). A slot holds its record's address and two marks (polygon, alive) in the low bits, which
-// the records' alignment leaves free: an answer needs no index arithmetic over the pools. Item
-// states, selection flags, layers and surfaces therefore change only through
-// SetState, SetFlags, SetLayer and SetSurface; CountsHold tells whether the counts still agree
-// with the records. The slots in order are the items in creation order: every walk over the
-// items is a walk over the slots.
+// made). A slot holds its record's address and three marks (polygon, alive, selected) in the low
+// bits, which the records' alignment leaves free: an answer needs no index arithmetic over the
+// pools. Item states, selection flags, layers and surfaces therefore change only through SetState,
+// SetFlags, SetLayer and SetSurface; CountsHold tells whether the counts still agree with the
+// records. The slots in order are the items in creation order: every walk over the items is a walk
+// over the slots.
 #pragma once
 
 #include "SimStore.h"
