@@ -143,10 +143,13 @@ bool RingSpanInSides(RingPnt const& p0, RingPnt const& p1, RingWedgeSides const&
     double const dx = p1.x - p0.x, dy = p1.y - p0.y;
     u0 = -std::numeric_limits<double>::infinity();
     u1 = -u0;
-    for (int i = 0; i < 3; ++i)
+    // Each side only narrows the span: one that leaves none on the piece settles it.
+    for (int i = 0; i < 3; ++i) {
         ClipSpan(w.nx[i] * p0.x + w.ny[i] * p0.y + w.c[i] - inset, w.nx[i] * dx + w.ny[i] * dy, u0,
                  u1);
-    return u0 < u1 && u1 > 0 && u0 < 1;
+        if (!(u0 < u1 && u1 > 0 && u0 < 1)) return false;
+    }
+    return true;
 }
 
 bool RingSpanInWedge(RingPnt const& p0, RingPnt const& p1, RingWedge const& w, double inset,
