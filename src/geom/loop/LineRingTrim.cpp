@@ -519,13 +519,7 @@ void RingWedgeIndex::Build(std::vector<RingWedge> const& wedges) {
         for (size_t k = 0; k < wedges.size(); ++k) {
             if (!finite(wedges[k])) continue;
             RingPnt const pts[3] = {wedges[k].a, wedges[k].m, wedges[k].b};
-            int r0 = 0, r1 = 0;
-            if (!Rows(m_f, pts, 3, r0, r1)) continue;
-            for (int r = r0; r <= r1; ++r) {
-                int c0 = 0, c1 = 0;
-                if (!Cols(m_f, pts, 3, r, c0, c1)) continue;
-                for (int c = c0; c <= c1; ++c) visit(r * m_f.nx + c, static_cast<int>(k));
-            }
+            ForEachCellOf(m_f, pts, [&](int cell) { visit(cell, static_cast<int>(k)); });
         }
     };
     cover([&](int cell, int) { ++count[static_cast<size_t>(cell) + 1]; });
@@ -586,13 +580,7 @@ void RingWedgeIndex::BuildFine(std::vector<RingWedge> const& wedges) {
                 int const k = m_items[static_cast<size_t>(u)];
                 RingWedge const& wd = wedges[static_cast<size_t>(k)];
                 RingPnt const pts[3] = {wd.a, wd.m, wd.b};
-                int r0 = 0, r1 = 0;
-                if (!Rows(sub.f, pts, 3, r0, r1)) continue;
-                for (int fr = r0; fr <= r1; ++fr) {
-                    int c0 = 0, c1 = 0;
-                    if (!Cols(sub.f, pts, 3, fr, c0, c1)) continue;
-                    for (int fc = c0; fc <= c1; ++fc) visit(fr * sub.f.nx + fc, k);
-                }
+                ForEachCellOf(sub.f, pts, [&](int fine) { visit(fine, k); });
             }
         };
         std::vector<int> fineCount;

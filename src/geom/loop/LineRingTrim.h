@@ -275,6 +275,17 @@ private:
     bool Rows(Frame const& g, RingPnt const* pts, int n, int& r0, int& r1) const;
     // The columns it meets within row r, padded by a rounding's width; false for none.
     bool Cols(Frame const& g, RingPnt const* pts, int n, int r, int& c0, int& c1) const;
+    // Calls visit(k) for each cell k of g that the triangle pts meets (as Rows and Cols pad it).
+    template <class Visit>
+    void ForEachCellOf(Frame const& g, RingPnt const (&pts)[3], Visit&& visit) const {
+        int r0 = 0, r1 = 0;
+        if (!Rows(g, pts, 3, r0, r1)) return;
+        for (int r = r0; r <= r1; ++r) {
+            int c0 = 0, c1 = 0;
+            if (!Cols(g, pts, 3, r, c0, c1)) continue;
+            for (int c = c0; c <= c1; ++c) visit(r * g.nx + c);
+        }
+    }
     // Narrows (u0, u1) to the parameters of the segment p0-p1 within the cell of row r and
     // column c of g, padded by a rounding's width (the first and last rows and columns reaching
     // on without end, as Cell takes in whatever lies beyond them).
