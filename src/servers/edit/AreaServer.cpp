@@ -249,7 +249,6 @@ private:
         for (int e = b; e < end; ++e) {
             m_whole[std::size_t(e)] = !split;
             if (split) {
-                ++m_splitEntries;
                 for (int t = 0; t < pieces.Length(); ++t) {
                     m_corners.push_back(pieces[t].x);
                     m_corners.push_back(pieces[t].y);
@@ -267,13 +266,13 @@ private:
     }
 
     DynamicArray<int> const& m_list;
-    int m_np;                   // the set's points
-    std::vector<int> m_entry;   // per list position its entry, -1 for an index that is none
-    std::vector<int> m_corners; // the faces' corners one after another
-    std::vector<int> m_start;   // face f from m_start[f]
-    std::vector<int> m_from;    // entry e's corners from m_from[e] to m_from[e + 1]
-    std::vector<char> m_whole;  // entry e's polygon stays whole
-    long long m_wholeTriangles = 0, m_splitEntries = 0;
+    int m_np;                       // the set's points
+    std::vector<int> m_entry;       // per list position its entry, -1 for an index that is none
+    std::vector<int> m_corners;     // the faces' corners one after another
+    std::vector<int> m_start;       // face f from m_start[f]
+    std::vector<int> m_from;        // entry e's corners from m_from[e] to m_from[e + 1]
+    std::vector<char> m_whole;      // entry e's polygon stays whole
+    long long m_wholeTriangles = 0; // entries whose polygon is a triangle left whole
 };
 
 // Marks what the click hit (see AreaServer.h).
