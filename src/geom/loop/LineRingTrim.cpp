@@ -722,15 +722,23 @@ bool TrimLineRing(std::vector<RingLine> const& ring, std::vector<RingLine> const
         std::vector<char> parted(static_cast<size_t>(n), 0);
         for (size_t b = 1; b < boxLine.size(); ++b)
             if (boxLine[b] == boxLine[b - 1]) parted[static_cast<size_t>(boxLine[b])] = 1;
-        grid.ForEachPair([&](int bi, int bj) {
+        auto meet = [&](int bi, int bj) {
             int const i = boxLine[bi];
             int const j = boxLine[bj];
-            if (i == j || live.Apart(bi, bj)) return;
+            if (i == j) return;
             if (parted[static_cast<size_t>(i)] || parted[static_cast<size_t>(j)])
                 pairs.emplace_back(i, j);
             else
                 cross(i, j);
-        });
+        };
+        std::vector<std::pair<int, int>> livePairs;
+        if (live.SweptPairs(boxes, grid, eps, livePairs)) {
+            for (auto const& [bi, bj] : livePairs) meet(bi, bj);
+        } else {
+            grid.ForEachPair([&](int bi, int bj) {
+                if (!live.Apart(bi, bj)) meet(bi, bj);
+            });
+        }
         std::sort(pairs.begin(), pairs.end());
         pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
         for (auto const& [i, j] : pairs) cross(i, j);

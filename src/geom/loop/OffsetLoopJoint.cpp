@@ -1030,24 +1030,18 @@ void OffsetLoop<T>::IntersectOSeg(NewPntCnt& cnt, OLoopData<T>& data, T tol) {
         std::vector<std::pair<int, int>> near;
         if (SegNearPairs(lines, 4 * reach, near)) {
             swept = true;
-            auto padded = [&](int k) {
-                SegBoxGrid::Box b = boxes[static_cast<size_t>(k)];
-                b.x0 -= pad;
-                b.y0 -= pad;
-                b.x1 += pad;
-                b.y1 += pad;
-                return b;
-            };
-            for (auto const& [i, j] : near) {
-                SegBoxGrid::Box const A = padded(i);
-                SegBoxGrid::Box const B = padded(j);
-                if (!(A.x0 <= A.x1 && A.y0 <= A.y1 && B.x0 <= B.x1 && B.y0 <= B.y1)) continue;
-                if (std::max(A.x0, B.x0) > std::min(A.x1, B.x1) ||
-                    std::max(A.y0, B.y0) > std::min(A.y1, B.y1))
-                    continue;
-                take(i, j);
-            }
+            for (auto const& [i, j] : near)
+                if (SegBoxGrid::PaddedOverlap(boxes[static_cast<size_t>(i)],
+                                              boxes[static_cast<size_t>(j)], pad))
+                    take(i, j);
         }
+    }
+    // The live stretches of a spiky outline's ring: their pairs that count from a sweep.
+    std::vector<std::pair<int, int>> livePairs;
+    if (prune && live.SweptPairs(boxes, grid, pad, livePairs)) {
+        swept = true;
+        for (auto const& [i, j] : livePairs)
+            if (boxEdge[i] != boxEdge[j]) take(boxEdge[i], boxEdge[j]);
     }
     if (!swept) {
         grid.ForEachPair([&](int i, int j) {

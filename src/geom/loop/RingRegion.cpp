@@ -104,3 +104,29 @@ int RingWedgeEndingAt(std::vector<RingWedgeMeet> const& meets, RingPnt const& p)
                                      });
     return it != meets.end() && it->x == p.x && it->y == p.y ? it->wedge : -1;
 }
+
+bool RingLiveStretches::SweptPairs(std::vector<SegBoxGrid::Box> const& boxes,
+                                   SegBoxGrid const& grid, double pad,
+                                   std::vector<std::pair<int, int>>& pairs) const {
+    pairs.clear();
+    size_t const n = boxes.size();
+    if (n <= 64 || n != m_ends.size() || !(grid.CellPairs() > 256.0 * static_cast<double>(n)))
+        return false;
+    std::vector<SegNearLine> lines;
+    lines.reserve(n);
+    for (size_t k = 0; k < n; ++k) {
+        if (!m_isLine[k]) return false;
+        RingSource const& l = m_ends[k];
+        lines.push_back(SegNearLine{l.a.x, l.a.y, l.b.x, l.b.y});
+    }
+    std::vector<std::pair<int, int>> near;
+    if (!SegNearOrCrossingPairs(lines, 4 * m_reach, near)) return false;
+    // Kept as the grid keeps them: padded boxes that overlap.
+    for (auto const& [i, j] : near) {
+        if (!SegBoxGrid::PaddedOverlap(boxes[static_cast<size_t>(i)], boxes[static_cast<size_t>(j)],
+                                       pad))
+            continue;
+        if (!Apart(i, j)) pairs.emplace_back(i, j);
+    }
+    return true;
+}

@@ -6,6 +6,7 @@
 
 #include "geom/loop/LineRingTrim.h"
 #include "geom/loop/SegBoxGrid.h"
+#include "geom/loop/SegNearSweep.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -65,6 +66,17 @@ public:
         if (!m_isLine[a] || !m_isLine[b]) return false;
         return RingLinesApart(m_ends[a].a, m_ends[a].b, m_ends[b].a, m_ends[b].b, m_reach);
     }
+
+    // The pairs (i, j), i < j, of the boxes (those entered, in grid, padded by pad) that the
+    // grid hands on and that are not apart, as far as their stretches cross or come within the
+    // reach: those left out give no cut. The live stretches of a spiky outline's ring are long
+    // lines in every direction, nearly all apart, whose boxes overlap about n^2 / 50 times: where
+    // the boxes share the grid's cells more than 256 times per box, the pairs come from a sweep
+    // across the stretches (SegNearOrCrossingPairs) instead. False, pairs empty, where the grid
+    // serves (few boxes sharing cells) or the sweep cannot (a box of no straight stretch,
+    // stretches meeting other than crossing): the caller then walks the grid's pairs.
+    bool SweptPairs(std::vector<SegBoxGrid::Box> const& boxes, SegBoxGrid const& grid, double pad,
+                    std::vector<std::pair<int, int>>& pairs) const;
 
 private:
     std::vector<RingSource> m_ends; // of each box's stretch
