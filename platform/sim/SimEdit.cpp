@@ -536,7 +536,8 @@ void SimEdit::Commit() {
         if (e.kind != Kind::PointState) continue;
         SimPoint* p = m_mesh.FindPoint(static_cast<HostPointId>(SimMesh::Handle(e.serial)));
         if (p && p->state == SimItemState::Detached)
-            m_mesh.SetState(*p, p->users > 0 ? SimItemState::Alive : SimItemState::Gone);
+            m_mesh.SetState(*p, m_mesh.Users(p->info.id) > 0 ? SimItemState::Alive
+                                                             : SimItemState::Gone);
     }
     // The journal stays for TakeBack; setting the detached points right above needs no entry,
     // since taking back restores each item's state from before the edit.
