@@ -1,6 +1,8 @@
 // The stand-in host's edit operation at mesh sizes the module meets: one edit that adds a
-// million points and a million quads, scans of the result, and undoing the edit; and one edit
-// that adds six million points and one polygon over all of them, as a tool that writes a
+// million points and a million quads, scans of the result, the questions by handle that tell a
+// module whether the mesh changed, and undoing the edit; a polygon of six million corners over
+// the million points, as a measuring tool's mark over a whole mesh, written and undone; and one
+// edit that adds six million points and one polygon over all of them, as a tool that writes a
 // point cloud as one polygon does.
 
 #include "BenchSimGrid.h"
@@ -80,6 +82,100 @@ void BM_UndoMillionPointsAndQuads(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_UndoMillionPointsAndQuads)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The handles of the grid's points and quads, in creation order.
+struct GridIds {
+    std::vector<HostPointId> points;
+    std::vector<HostPolygonId> quads;
+    explicit GridIds(st_MeshEditOp* op) {
+        op->pointIdScan(
+            op->editState,
+            [](void* d, HostPointId p) -> HostResult {
+                static_cast<GridIds*>(d)->points.push_back(p);
+                return VH_OK;
+            },
+            this, VH_LAYERS_PRIMARY, 0);
+        op->polygonIdScan(
+            op->editState,
+            [](void* d, HostPolygonId p) -> HostResult {
+                static_cast<GridIds*>(d)->quads.push_back(p);
+                return VH_OK;
+            },
+            this, VH_LAYERS_PRIMARY, 0);
+    }
+};
+
+// What a module asks to tell whether the mesh it read changed: each point's record by handle
+// (its position read) and each quad's existence and selection by handle.
+void BM_DescribeMillionPointsAndQuads(benchmark::State& state) {
+    SimMesh mesh;
+    SimEdit edit(mesh);
+    st_MeshEditOp* op = edit.Op();
+    AddGrid(op);
+    GridIds const ids(op);
+    for (auto _ : state) {
+        double sum = 0;
+        for (HostPointId p : ids.points)
+            if (st_EDPointInfo const* info = op->describePoint(op->editState, p))
+                sum += info->position[0];
+        int n = 0;
+        for (HostPolygonId q : ids.quads)
+            n += op->describePolygon(op->editState, q) != nullptr &&
+                 op->isPolygonSelected(op->editState, q) == 0;
+        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(n);
+    }
+    state.SetItemsProcessed(state.iterations() *
+                            std::int64_t(ids.points.size() + ids.quads.size()));
+}
+BENCHMARK(BM_DescribeMillionPointsAndQuads)->Unit(benchmark::kMillisecond);
+
+// A mark over the grid as a measuring tool writes one: one polygon of two triangles per quad,
+// three corners each (six million corners, each point named some six times), with a tag,
+// written into a fresh edit of the committed grid. range(0): 0 times the writing (the edit is
+// reverted outside the timing), 1 times the next build's undoing of it.
+void BM_MarkOverMillionQuads(benchmark::State& state) {
+    bool const undo = state.range(0) != 0;
+    SimMesh mesh;
+    {
+        SimEdit grid(mesh);
+        AddGrid(grid.Op());
+        grid.Commit();
+    }
+    std::vector<HostPointId> corners;
+    {
+        SimEdit read(mesh);
+        GridIds const ids(read.Op());
+        corners.reserve(6 * ids.quads.size());
+        for (HostPolygonId q : ids.quads) {
+            st_EDPolygonInfo const* p = read.Op()->describePolygon(read.Op()->editState, q);
+            HostPointId const* c = p->pointIds;
+            corners.insert(corners.end(), {c[0], c[1], c[2], c[0], c[2], c[3]});
+        }
+    }
+    bool written = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto edit = std::make_unique<SimEdit>(mesh);
+        st_MeshEditOp* op = edit->Op();
+        if (!undo) state.ResumeTiming();
+        HostPolygonId const mark = op->newPolygon(op->editState, VH_TYPE_WDIM, nullptr, "Dimension",
+                                                  int(corners.size()), corners.data());
+        op->writeTag(op->editState, mark, VH_TAG_COLR, "Red");
+        if (undo)
+            state.ResumeTiming();
+        else
+            state.PauseTiming();
+        edit->BeginBuild();
+        if (undo) state.PauseTiming();
+        written = written && mark != nullptr;
+        edit.reset();
+        state.ResumeTiming();
+    }
+    if (!written) state.SkipWithError("the mark was refused");
+    state.counters["corners"] = double(corners.size());
+}
+BENCHMARK(BM_MarkOverMillionQuads)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Six million points, then one polygon naming them all in order.
 void BM_AddOnePolygonOfSixMillionPoints(benchmark::State& state) {
