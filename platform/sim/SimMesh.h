@@ -37,6 +37,7 @@
 #include "hostsdk/MeshEditOp.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -194,10 +195,7 @@ public:
 
     // Handles.
     std::uint32_t Serial(void const* handle) const {
-        // Below the arena the offset wraps round to far beyond the slots.
-        std::uintptr_t const off = reinterpret_cast<std::uintptr_t>(handle) - c_arenaBase;
-        if (off % c_slotSize != 0) return c_noSerial;
-        std::uintptr_t const s = off / c_slotSize;
+        std::size_t const s = SlotIndex(handle);
         return s < m_slots.size() ? std::uint32_t(s) : c_noSerial;
     }
     static void* Handle(std::uint32_t serial) {
@@ -227,9 +225,10 @@ public:
     }
     // Whether the alive polygon is selected; false for no alive polygon. The record is not read.
     bool IsLivePolygonSelected(HostPolygonId id) const {
-        std::uint32_t const s = Serial(id);
-        return s != c_noSerial && (m_slots[s] & (c_slotPolygon | c_slotAlive | c_slotSelected)) ==
-                                      (c_slotPolygon | c_slotAlive | c_slotSelected);
+        std::size_t const s = SlotIndex(id);
+        return s < m_slots.size() &&
+               (m_slots[s] & (c_slotPolygon | c_slotAlive | c_slotSelected)) ==
+                   (c_slotPolygon | c_slotAlive | c_slotSelected);
     }
     std::uint32_t SlotCount() const { return std::uint32_t(m_slots.size()); }
     // Every record that has not been dropped, of either kind, in creation order.
@@ -333,18 +332,25 @@ private:
     // Counts per zero-based layer (any int the loaders give) of one object.
     using LayerCounts = std::map<int, SimLayerCount>;
 
+    // The slot a handle names; beyond the slots for none. A handle below the arena wraps round
+    // to far beyond them, and one between two slots has its remainder rotated into the top bits:
+    // one comparison with the slot count tells all three.
+    static std::size_t SlotIndex(void const* handle) {
+        static_assert(c_slotSize == 8);
+        return std::rotr(reinterpret_cast<std::uintptr_t>(handle) - c_arenaBase, 3);
+    }
     // The record of an alive item of the kind (c_slotPolygon or 0); null for none.
     void* LiveRecord(void const* id, std::uintptr_t kind) const {
-        std::uint32_t const s = Serial(id);
-        if (s == c_noSerial) return nullptr;
+        std::size_t const s = SlotIndex(id);
+        if (s >= m_slots.size()) return nullptr;
         std::uintptr_t const slot = m_slots[s];
         if ((slot & (c_slotPolygon | c_slotAlive)) != (kind | c_slotAlive)) return nullptr;
         return reinterpret_cast<void*>(slot & c_slotRecord);
     }
     // The record of an item of the kind in any state; null for none.
     void* AnyRecord(void const* id, std::uintptr_t kind) const {
-        std::uint32_t const s = Serial(id);
-        if (s == c_noSerial || (m_slots[s] & c_slotPolygon) != kind) return nullptr;
+        std::size_t const s = SlotIndex(id);
+        if (s >= m_slots.size() || (m_slots[s] & c_slotPolygon) != kind) return nullptr;
         return reinterpret_cast<void*>(m_slots[s] & c_slotRecord);
     }
     std::uint32_t NewSlot(void const* record, bool polygon);

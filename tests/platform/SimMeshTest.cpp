@@ -91,6 +91,21 @@ TEST(SimEdit, HandlesAreMonotonicAndNeverReused) {
         nullptr);
     EXPECT_EQ(op->describePolygon(op->editState, reinterpret_cast<HostPolygonId>(s.p[0])), nullptr)
         << "a point handle is not a polygon";
+    // Addresses beside the handles name nothing: between two slots, just below the arena, just
+    // past the last slot, far beyond, and null.
+    auto const at = [](void const* h, std::intptr_t by) {
+        return reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(h) + std::uintptr_t(by));
+    };
+    for (void* h : {at(s.p[1], 1), at(s.p[1], 4), at(s.p[1], -3), at(SimMesh::Handle(0), -8),
+                    SimMesh::Handle(s.mesh.SlotCount()), at(s.face, std::intptr_t(1) << 40),
+                    static_cast<void*>(nullptr)}) {
+        EXPECT_EQ(op->describePoint(op->editState, static_cast<HostPointId>(h)), nullptr) << h;
+        EXPECT_EQ(op->describePolygon(op->editState, static_cast<HostPolygonId>(h)), nullptr) << h;
+        EXPECT_EQ(op->isPolygonSelected(op->editState, static_cast<HostPolygonId>(h)), 0) << h;
+        EXPECT_EQ(s.mesh.Users(static_cast<HostPointId>(h)), 0) << h;
+        EXPECT_EQ(s.mesh.Serial(h), SimMesh::c_noSerial) << h;
+    }
+    EXPECT_EQ(s.mesh.Serial(s.p[1]), 1u);
 }
 
 TEST(SimEdit, NewBuildUndoesThePreviousOneWithHandleIdentity) {
