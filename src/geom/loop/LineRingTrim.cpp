@@ -689,6 +689,8 @@ bool TrimLineRing(std::vector<RingLine> const& ring, std::vector<RingLine> const
             std::vector<RingSource> near;
             int const nb = static_cast<int>(base.size());
             std::vector<int> taken(base.size(), -1); // the last piece that took each edge
+            std::vector<int> around;                 // the wedge at each piece's place
+            RingWedgesAlong(ring, wedges, around);
             for (int k = 0; k < n; ++k) {
                 RingPnt const& p0 = ring[k].a;
                 RingPnt const& p1 = ring[k].b;
@@ -707,7 +709,7 @@ bool TrimLineRing(std::vector<RingLine> const& ring, std::vector<RingLine> const
                         RingSource{base[static_cast<size_t>(b)].a, base[static_cast<size_t>(b)].b});
                 }
                 RingSpans& dk = dead[static_cast<size_t>(k)];
-                DeadSpans(region, p0, p1, margin, near, dk);
+                DeadSpans(region, p0, p1, margin, near, around[static_cast<size_t>(k)], dk);
                 // The rest of the piece, the parts between spans and the ends outside them.
                 live.AddLine(p0, p1, dk, k, boxes, boxLine);
             }

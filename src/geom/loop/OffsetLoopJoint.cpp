@@ -932,6 +932,14 @@ void OffsetLoop<T>::IntersectOSeg(NewPntCnt& cnt, OLoopData<T>& data, T tol) {
             RingEnds(*src, srcEnds[static_cast<size_t>(k)].a, srcEnds[static_cast<size_t>(k)].b);
             srcOk[static_cast<size_t>(k)] = 1;
         }
+        std::vector<int> around; // the wedge at each edge's place on the ring
+        {
+            std::vector<RingSource> ends(static_cast<size_t>(nEdges));
+            for (int k = 0; k < nEdges; ++k)
+                RingEnds(*edges[firstEdge + k]->seg, ends[static_cast<size_t>(k)].a,
+                         ends[static_cast<size_t>(k)].b);
+            RingWedgesAlong(ends, region.wedges, around);
+        }
         std::vector<int> nearSrc;
         std::vector<RingSource> near;
         for (int k = 0; k < nEdges; ++k) {
@@ -960,7 +968,7 @@ void OffsetLoop<T>::IntersectOSeg(NewPntCnt& cnt, OLoopData<T>& data, T tol) {
                 near.push_back(srcEnds[e]);
             }
             RingSpans& d = dead[static_cast<size_t>(k)];
-            DeadSpans(region, p0, p1, margin, near, d);
+            DeadSpans(region, p0, p1, margin, near, around[static_cast<size_t>(k)], d);
             // The rest of the line, the points between spans and the ends outside them.
             live.AddLine(p0, p1, d, k, boxes, boxEdge);
         }

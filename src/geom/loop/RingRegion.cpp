@@ -83,3 +83,24 @@ void RingLiveStretches::SetReach(double tol) {
     }
     m_reach = 4 * tol + 1e5 * std::numeric_limits<double>::epsilon() * scale;
 }
+
+void RingWedgeMeets(std::vector<RingWedge> const& wedges, std::vector<RingWedgeMeet>& meets) {
+    meets.clear();
+    meets.reserve(wedges.size());
+    for (size_t k = 0; k < wedges.size(); ++k) {
+        RingPnt const& m = wedges[k].m;
+        if (std::isfinite(m.x) && std::isfinite(m.y))
+            meets.push_back(RingWedgeMeet{m.x, m.y, static_cast<int>(k)});
+    }
+    std::sort(meets.begin(), meets.end(), [](RingWedgeMeet const& a, RingWedgeMeet const& b) {
+        return a.x < b.x || (a.x == b.x && a.y < b.y);
+    });
+}
+
+int RingWedgeEndingAt(std::vector<RingWedgeMeet> const& meets, RingPnt const& p) {
+    auto const it = std::lower_bound(meets.begin(), meets.end(), p,
+                                     [](RingWedgeMeet const& a, RingPnt const& q) {
+                                         return a.x < q.x || (a.x == q.x && a.y < q.y);
+                                     });
+    return it != meets.end() && it->x == p.x && it->y == p.y ? it->wedge : -1;
+}
