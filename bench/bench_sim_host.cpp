@@ -130,10 +130,35 @@ void BM_DescribeMillionPointsAndQuads(benchmark::State& state) {
 }
 BENCHMARK(BM_DescribeMillionPointsAndQuads)->Unit(benchmark::kMillisecond);
 
-// A mark over the grid as a measuring tool writes one: one polygon of two triangles per quad,
-// three corners each (six million corners, each point named some six times), with a tag,
-// written into a fresh edit of the committed grid. range(0): 0 times the writing (the edit is
-// reverted outside the timing), 1 times the next build's undoing of it.
+// The grid's quads in the order of a walk that spreads from the middle quad to its neighbours
+// (breadth first), as a measuring tool walks a mesh from the clicked face: quads next in the walk
+// lie along its front, rows apart in the mesh.
+std::vector<std::size_t> WalkFromTheMiddle() {
+    std::size_t const n = c_side - 1;
+    std::vector<std::size_t> order;
+    order.reserve(n * n);
+    std::vector<char> seen(n * n, 0);
+    std::size_t const start = n / 2 * n + n / 2;
+    order.push_back(start);
+    seen[start] = 1;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        std::size_t const i = order[k] / n, j = order[k] % n;
+        std::size_t const next[4] = {i > 0 ? order[k] - n : start, i + 1 < n ? order[k] + n : start,
+                                     j > 0 ? order[k] - 1 : start,
+                                     j + 1 < n ? order[k] + 1 : start};
+        for (std::size_t q : next)
+            if (!seen[q]) {
+                seen[q] = 1;
+                order.push_back(q);
+            }
+    }
+    return order;
+}
+
+// A mark over the grid as a measuring tool writes one: one polygon of two triangles per quad in
+// the order of the walk, three corners each (six million corners, each point named some six
+// times), with a tag, written into a fresh edit of the committed grid. range(0): 0 times the
+// writing (the edit is reverted outside the timing), 1 times the next build's undoing of it.
 void BM_MarkOverMillionQuads(benchmark::State& state) {
     bool const undo = state.range(0) != 0;
     SimMesh mesh;
@@ -147,8 +172,9 @@ void BM_MarkOverMillionQuads(benchmark::State& state) {
         SimEdit read(mesh);
         GridIds const ids(read.Op());
         corners.reserve(6 * ids.quads.size());
-        for (HostPolygonId q : ids.quads) {
-            st_EDPolygonInfo const* p = read.Op()->describePolygon(read.Op()->editState, q);
+        for (std::size_t q : WalkFromTheMiddle()) {
+            st_EDPolygonInfo const* p =
+                read.Op()->describePolygon(read.Op()->editState, ids.quads[q]);
             HostPointId const* c = p->pointIds;
             corners.insert(corners.end(), {c[0], c[1], c[2], c[0], c[2], c[3]});
         }
