@@ -28,6 +28,24 @@ inline void LogCall(SimEdit* e, char const* name) {
         AddToLog(e, name);
 }
 
+template <class F>
+[[gnu::noinline]] auto AnswerLogged(HostEditState s, char const* name, F answer) {
+    SimEdit* e = Active(s);
+    LogCall(e, name);
+    return answer(e);
+}
+
+// The answer of a query a module asks once per item it read (to tell whether the mesh changed),
+// which answer(e) gives for the edit or for null: an unlogged edit answers after one test, and the
+// path that logs the call stays out of line.
+template <class F>
+auto Answer(HostEditState s, char const* name, F answer) {
+    SimEdit* e = reinterpret_cast<SimEdit*>(s);
+    if (e && !e->IsDone() && !e->Log()) [[likely]]
+        return answer(e);
+    return AnswerLogged(s, name, answer);
+}
+
 std::uint32_t SerialOf(SimEdit* e, void const* h) {
     return e->Mesh().Serial(h);
 }
@@ -125,17 +143,17 @@ HostResult PolygonIdScan(HostEditState s, HostPolygonIdScanFunc* f, void* data, 
 }
 
 st_EDPointInfo* DescribePoint(HostEditState s, HostPointId id) {
-    SimEdit* e = Active(s);
-    LogCall(e, "describePoint");
-    SimPoint* p = e ? e->Mesh().LivePoint(id) : nullptr;
-    return p ? &p->info : nullptr;
+    return Answer(s, "describePoint", [id](SimEdit* e) -> st_EDPointInfo* {
+        SimPoint* p = e ? e->Mesh().LivePoint(id) : nullptr;
+        return p ? &p->info : nullptr;
+    });
 }
 
 st_EDPolygonInfo* DescribePolygon(HostEditState s, HostPolygonId id) {
-    SimEdit* e = Active(s);
-    LogCall(e, "describePolygon");
-    SimPolygon* p = e ? e->Mesh().LivePolygon(id) : nullptr;
-    return p ? &p->info : nullptr;
+    return Answer(s, "describePolygon", [id](SimEdit* e) -> st_EDPolygonInfo* {
+        SimPolygon* p = e ? e->Mesh().LivePolygon(id) : nullptr;
+        return p ? &p->info : nullptr;
+    });
 }
 
 int PolygonNormal(HostEditState s, HostPolygonId id, double normal[3]) {
@@ -264,9 +282,9 @@ HostResult SelectPolygon(HostEditState s, HostPolygonId id, int select) {
 }
 
 int IsPolygonSelected(HostEditState s, HostPolygonId id) {
-    SimEdit* e = Active(s);
-    LogCall(e, "isPolygonSelected");
-    return e && e->Mesh().IsLivePolygonSelected(id) ? VH_FLAG_SELECTED : 0;
+    return Answer(s, "isPolygonSelected", [id](SimEdit* e) {
+        return e && e->Mesh().IsLivePolygonSelected(id) ? VH_FLAG_SELECTED : 0;
+    });
 }
 
 char const* ReadTag(HostEditState s, HostPolygonId id, HostId tag) {
@@ -536,7 +554,8 @@ void SimEdit::Commit() {
         if (e.kind != Kind::PointState) continue;
         SimPoint* p = m_mesh.FindPoint(static_cast<HostPointId>(SimMesh::Handle(e.serial)));
         if (p && p->state == SimItemState::Detached)
-            m_mesh.SetState(*p, p->users > 0 ? SimItemState::Alive : SimItemState::Gone);
+            m_mesh.SetState(*p, m_mesh.Users(p->info.id) > 0 ? SimItemState::Alive
+                                                             : SimItemState::Gone);
     }
     // The journal stays for TakeBack; setting the detached points right above needs no entry,
     // since taking back restores each item's state from before the edit.

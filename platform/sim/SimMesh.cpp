@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <string_view>
 
 std::string const* SimPolygon::Tag(HostId id) const {
@@ -59,10 +60,38 @@ bool SimMesh::LayerInSelector(int object, int layer, int selector) const {
 }
 
 std::uint32_t SimMesh::NewSlot(void const* record, bool polygon) {
+    std::uintptr_t const at = reinterpret_cast<std::uintptr_t>(record);
+    // No system this runs on hands out such addresses; one that did would have the counts
+    // overwrite them.
+    if ((at & ~c_slotRecord) != 0) throw std::bad_alloc();
     // Records stay where they are: the stores only grow at their ends.
-    m_slots.push_back(reinterpret_cast<std::uintptr_t>(record) | c_slotAlive |
-                      (polygon ? c_slotPolygon : 0u));
+    m_slots.push_back(at | c_slotAlive | (polygon ? c_slotPolygon : 0u));
     return std::uint32_t(m_slots.size() - 1);
+}
+
+int SimMesh::Users(HostPointId id) const {
+    std::uint32_t const s = PointSerial(id);
+    if (s == c_noSerial) return 0;
+    std::uintptr_t const n = (m_slots[s] & c_slotUses) >> c_slotUsesShift;
+    if ((m_slots[s] & c_slotUses) != c_slotUses) return int(n);
+    auto const more = m_moreUses.find(s);
+    return int(n + (more == m_moreUses.end() ? 0 : more->second));
+}
+
+bool SimMesh::TakeMoreUse(std::uint32_t s) {
+    auto const more = m_moreUses.find(s);
+    if (more == m_moreUses.end()) return false;
+    if (--more->second == 0) m_moreUses.erase(more);
+    return true;
+}
+
+void SimMesh::DropLastPoint(SimPolygon& p) {
+    if (p.points.empty()) return;
+    if (p.state == SimItemState::Alive)
+        if (std::uint32_t const s = PointSerial(p.points.back()); s != c_noSerial) TakeUse(s);
+    p.points.pop_back();
+    p.info.pointCount = int(p.points.size());
+    p.info.pointIds = p.points.data();
 }
 
 void SimMesh::MarkAlive(void const* id, bool alive) {
@@ -92,7 +121,7 @@ HostPolygonId SimMesh::NewPolygon(int object, int layer, HostId type, HostPointI
     SimIdRun<HostPointId> ids = m_pointIds.Take(k);
     for (std::size_t i = 0; i < k; ++i) {
         ids[i] = points[i];
-        if (SimPoint* pt = FindPoint(points[i])) ++pt->users;
+        if (std::uint32_t const s = PointSerial(points[i]); s != c_noSerial) AddUse(s);
     }
     return AddPolygon(object, layer, type, ids, surface);
 }
@@ -104,15 +133,21 @@ HostPolygonId SimMesh::NewPolygonOfLive(int object, int layer, HostId type,
     SimIdRun<HostPointId> ids = m_pointIds.Take(k);
     bool any = false;
     for (std::size_t i = 0; i < k; ++i) {
-        SimPoint* pt = FindPoint(points[i]);
-        if (!pt || pt->state == SimItemState::Gone) [[unlikely]] {
-            // The users counted so far are taken back: nothing changed.
-            for (std::size_t j = 0; j < i; ++j) --FindPoint(ids[j])->users;
-            m_pointIds.GiveBack(ids);
-            return nullptr;
+        // The slot tells an alive point; only another kind of slot needs the record.
+        std::uint32_t const s = Serial(points[i]);
+        bool const alive =
+            s != c_noSerial && (m_slots[s] & (c_slotPolygon | c_slotAlive)) == c_slotAlive;
+        if (!alive) [[unlikely]] {
+            SimPoint const* pt = FindPoint(points[i]);
+            if (!pt || pt->state != SimItemState::Detached) {
+                // The uses counted so far are taken back: nothing changed.
+                for (std::size_t j = 0; j < i; ++j) TakeUse(Serial(ids[j]));
+                m_pointIds.GiveBack(ids);
+                return nullptr;
+            }
+            any = true;
         }
-        any = any || pt->state == SimItemState::Detached;
-        ++pt->users;
+        AddUse(s);
         ids[i] = points[i];
     }
     detached = any;
@@ -153,7 +188,7 @@ void SimMesh::SetState(SimPolygon& p, SimItemState s) {
     MarkAlive(p.info.id, is);
     Tally(m_polygonCounts, p.object, p.info.layerIndex, p.info.flags, is ? 1 : -1, &m_polygonAt);
     for (HostPointId q : p.points)
-        if (SimPoint* pt = FindPoint(q)) pt->users += is ? 1 : -1;
+        if (std::uint32_t const u = PointSerial(q); u != c_noSerial) is ? AddUse(u) : TakeUse(u);
 }
 
 void SimMesh::Unmake(void const* id, bool drop) {
@@ -161,14 +196,14 @@ void SimMesh::Unmake(void const* id, bool drop) {
     std::uint32_t const s = Serial(id);
     if (s == c_noSerial) return;
     std::uintptr_t const slot = m_slots[s];
-    void* const record = reinterpret_cast<void*>(slot & ~c_slotMarks);
+    void* const record = reinterpret_cast<void*>(slot & c_slotRecord);
     if (record == nullptr) return;
     if (slot & c_slotPolygon) {
         SimPolygon& p = *static_cast<SimPolygon*>(record);
         if (p.state == SimItemState::Alive) {
             Tally(m_polygonCounts, p.object, p.info.layerIndex, p.info.flags, -1, &m_polygonAt);
             for (HostPointId q : p.points)
-                if (SimPoint* pt = FindPoint(q)) --pt->users;
+                if (std::uint32_t const u = PointSerial(q); u != c_noSerial) TakeUse(u);
         }
         p.state = SimItemState::Gone;
         if (drop) {
@@ -182,7 +217,7 @@ void SimMesh::Unmake(void const* id, bool drop) {
         if (p.state == SimItemState::Alive)
             Tally(m_pointCounts, p.object, p.info.layerIndex, p.info.flags, -1, &m_pointAt);
         p.state = SimItemState::Gone;
-        if (drop && p.users == 0) {
+        if (drop && Users(p.info.id) == 0) {
             m_points.GiveBack(p);
             m_slots.Clear(s);
             return;
@@ -261,7 +296,7 @@ bool SimMesh::CountsHold() const {
             bool const alive = it.state == SimItemState::Alive;
             std::uint32_t const s = Serial(it.info.id);
             if (s == c_noSerial ||
-                (m_slots[s] & ~c_slotMarks) != reinterpret_cast<std::uintptr_t>(&it) ||
+                (m_slots[s] & c_slotRecord) != reinterpret_cast<std::uintptr_t>(&it) ||
                 ((m_slots[s] & c_slotAlive) != 0) != alive ||
                 ((m_slots[s] & c_slotSelected) != 0) != ((it.info.flags & VH_FLAG_SELECTED) != 0))
                 marks = false;
@@ -270,6 +305,16 @@ bool SimMesh::CountsHold() const {
     };
     recount(Points(), points);
     recount(Polygons(), polygons);
+    // Each point's uses, counted afresh over the live polygons' corners.
+    std::unordered_map<std::uint32_t, int> uses;
+    for (SimPolygon const& p : Polygons())
+        if (p.state == SimItemState::Alive)
+            for (HostPointId q : p.points)
+                if (std::uint32_t const u = PointSerial(q); u != c_noSerial) ++uses[u];
+    for (SimPoint const& p : Points()) {
+        auto const it = uses.find(Serial(p.info.id));
+        if (Users(p.info.id) != (it == uses.end() ? 0 : it->second)) marks = false;
+    }
     // Layers whose items all went keep an entry of zeros: compare what the entries count.
     auto const same = [](std::vector<LayerCounts> const& a, std::vector<LayerCounts> const& b) {
         for (std::size_t o = 0; o < a.size(); ++o) {

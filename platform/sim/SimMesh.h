@@ -26,12 +26,18 @@
 // SetFlags, SetLayer and SetSurface; CountsHold tells whether the counts still agree with the
 // records. The slots in order are the items in creation order: every walk over the items is a walk
 // over the slots.
+//
+// A point's slot also counts the point's uses, in the high bits, which no address reaches: a
+// polygon of millions of corners (a tool's mark over a whole mesh) so reads and writes one slot
+// per corner and no point record, which would be a cache miss each, and a point record holds no
+// more than what a scan hands out and the point's object and state.
 #pragma once
 
 #include "SimStore.h"
 #include "hostsdk/MeshEditOp.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -47,11 +53,11 @@ enum class SimItemState : std::uint8_t {
     Gone
 };
 
+// Its uses (the live polygons naming it) are counted in its slot: SimMesh::Users.
 struct SimPoint {
     st_EDPointInfo info{};
     int object = 0;
     SimItemState state = SimItemState::Alive;
-    int users = 0; // live polygons naming the point, counted per occurrence
 };
 
 struct SimPolygon {
@@ -102,7 +108,7 @@ struct SimLayerCount {
 };
 
 // The records of one kind that a run of slots holds, in creation order, in any state.
-template <class T, std::uintptr_t c_kind, std::uintptr_t c_kindMask, std::uintptr_t c_marks,
+template <class T, std::uintptr_t c_kind, std::uintptr_t c_kindMask, std::uintptr_t c_record,
           class Slots>
 class SimSlotItems {
 public:
@@ -112,7 +118,7 @@ public:
         Iter(Slots& slots, std::size_t i, std::size_t end) : m_slots(slots), m_i(i), m_end(end) {
             Skip();
         }
-        T& operator*() const { return *reinterpret_cast<T*>(m_slots[m_i] & ~c_marks); }
+        T& operator*() const { return *reinterpret_cast<T*>(m_slots[m_i] & c_record); }
         T* operator->() const { return &**this; }
         Iter& operator++() {
             ++m_i;
@@ -129,7 +135,7 @@ public:
                     continue;
                 }
                 std::uintptr_t const slot = m_slots[m_i];
-                if ((slot & c_kindMask) == c_kind && (slot & ~c_marks) != 0) break;
+                if ((slot & c_kindMask) == c_kind && (slot & c_record) != 0) break;
                 ++m_i;
             }
         }
@@ -150,6 +156,13 @@ class SimMesh {
     static constexpr std::uintptr_t c_slotAlive = 2;
     static constexpr std::uintptr_t c_slotSelected = 4;
     static constexpr std::uintptr_t c_slotMarks = c_slotPolygon | c_slotAlive | c_slotSelected;
+    // A point's uses, in the bits above every address a record can have; a count that reaches
+    // the top stays there and the rest is kept in m_moreUses.
+    static constexpr unsigned c_slotUsesShift = 48;
+    static constexpr std::uintptr_t c_slotUse = std::uintptr_t(1) << c_slotUsesShift;
+    static constexpr std::uintptr_t c_slotUses = ~std::uintptr_t(0) << c_slotUsesShift;
+    static constexpr std::uintptr_t c_slotRecord = ~(c_slotMarks | c_slotUses);
+    static_assert(sizeof(std::uintptr_t) == 8, "a slot holds an address and a count in 64 bits");
     using Slots = SimSlotTable;
 
 public:
@@ -182,10 +195,7 @@ public:
 
     // Handles.
     std::uint32_t Serial(void const* handle) const {
-        // Below the arena the offset wraps round to far beyond the slots.
-        std::uintptr_t const off = reinterpret_cast<std::uintptr_t>(handle) - c_arenaBase;
-        if (off % c_slotSize != 0) return c_noSerial;
-        std::uintptr_t const s = off / c_slotSize;
+        std::size_t const s = SlotIndex(handle);
         return s < m_slots.size() ? std::uint32_t(s) : c_noSerial;
     }
     static void* Handle(std::uint32_t serial) {
@@ -215,19 +225,20 @@ public:
     }
     // Whether the alive polygon is selected; false for no alive polygon. The record is not read.
     bool IsLivePolygonSelected(HostPolygonId id) const {
-        std::uint32_t const s = Serial(id);
-        return s != c_noSerial && (m_slots[s] & (c_slotPolygon | c_slotAlive | c_slotSelected)) ==
-                                      (c_slotPolygon | c_slotAlive | c_slotSelected);
+        std::size_t const s = SlotIndex(id);
+        return s < m_slots.size() &&
+               (m_slots[s] & (c_slotPolygon | c_slotAlive | c_slotSelected)) ==
+                   (c_slotPolygon | c_slotAlive | c_slotSelected);
     }
     std::uint32_t SlotCount() const { return std::uint32_t(m_slots.size()); }
     // Every record that has not been dropped, of either kind, in creation order.
-    using PointItems = SimSlotItems<SimPoint, 0, c_slotPolygon, c_slotMarks, Slots const>;
+    using PointItems = SimSlotItems<SimPoint, 0, c_slotPolygon, c_slotRecord, Slots const>;
     using PolygonItems =
-        SimSlotItems<SimPolygon, c_slotPolygon, c_slotPolygon, c_slotMarks, Slots const>;
+        SimSlotItems<SimPolygon, c_slotPolygon, c_slotPolygon, c_slotRecord, Slots const>;
     using ConstPointItems =
-        SimSlotItems<SimPoint const, 0, c_slotPolygon, c_slotMarks, Slots const>;
+        SimSlotItems<SimPoint const, 0, c_slotPolygon, c_slotRecord, Slots const>;
     using ConstPolygonItems =
-        SimSlotItems<SimPolygon const, c_slotPolygon, c_slotPolygon, c_slotMarks, Slots const>;
+        SimSlotItems<SimPolygon const, c_slotPolygon, c_slotPolygon, c_slotRecord, Slots const>;
     PointItems Points() { return {m_slots, m_slots.size()}; }
     PolygonItems Polygons() { return {m_slots, m_slots.size()}; }
     ConstPointItems Points() const { return {m_slots, m_slots.size()}; }
@@ -248,6 +259,11 @@ public:
                                    int n, char const* surface, bool& detached);
     void SetState(SimPoint& p, SimItemState s);
     void SetState(SimPolygon& p, SimItemState s);
+    // The live polygons that name the point, counted per occurrence (a polygon naming it twice
+    // counts twice); 0 for a handle of no point.
+    int Users(HostPointId id) const;
+    // The polygon's last point goes, as deleting a point of a curve does: its use with it.
+    void DropLastPoint(SimPolygon& p);
     void SetFlags(SimPoint& p, int flags);
     void SetFlags(SimPolygon& p, int flags);
     // Sets or clears the selection bit of the flags.
@@ -264,8 +280,9 @@ public:
     // count mode says (VH_COUNT_*; any other mode counts all).
     int CountPoints(int object, int selector, int mode) const;
     int CountPolygons(int object, int selector, int mode) const;
-    // Whether the kept counts and the slots' alive marks agree with the records: false when
-    // something changed a record's state, flags or layer behind the mesh's back.
+    // Whether the kept counts, the slots' alive marks and the points' uses agree with the
+    // records: false when something changed a record's state, flags, layer or points behind the
+    // mesh's back.
     bool CountsHold() const;
 
     // Visit live items in creation order, those there were when the walk began: items f makes
@@ -315,21 +332,55 @@ private:
     // Counts per zero-based layer (any int the loaders give) of one object.
     using LayerCounts = std::map<int, SimLayerCount>;
 
+    // The slot a handle names; beyond the slots for none. A handle below the arena wraps round
+    // to far beyond them, and one between two slots has its remainder rotated into the top bits:
+    // one comparison with the slot count tells all three.
+    static std::size_t SlotIndex(void const* handle) {
+        static_assert(c_slotSize == 8);
+        return std::rotr(reinterpret_cast<std::uintptr_t>(handle) - c_arenaBase, 3);
+    }
     // The record of an alive item of the kind (c_slotPolygon or 0); null for none.
     void* LiveRecord(void const* id, std::uintptr_t kind) const {
-        std::uint32_t const s = Serial(id);
-        if (s == c_noSerial) return nullptr;
+        std::size_t const s = SlotIndex(id);
+        if (s >= m_slots.size()) return nullptr;
         std::uintptr_t const slot = m_slots[s];
         if ((slot & (c_slotPolygon | c_slotAlive)) != (kind | c_slotAlive)) return nullptr;
-        return reinterpret_cast<void*>(slot & ~c_slotMarks);
+        return reinterpret_cast<void*>(slot & c_slotRecord);
     }
     // The record of an item of the kind in any state; null for none.
     void* AnyRecord(void const* id, std::uintptr_t kind) const {
-        std::uint32_t const s = Serial(id);
-        if (s == c_noSerial || (m_slots[s] & c_slotPolygon) != kind) return nullptr;
-        return reinterpret_cast<void*>(m_slots[s] & ~c_slotMarks);
+        std::size_t const s = SlotIndex(id);
+        if (s >= m_slots.size() || (m_slots[s] & c_slotPolygon) != kind) return nullptr;
+        return reinterpret_cast<void*>(m_slots[s] & c_slotRecord);
     }
     std::uint32_t NewSlot(void const* record, bool polygon);
+    // The serial of a point that has a record, in any state; c_noSerial for anything else.
+    std::uint32_t PointSerial(HostPointId id) const {
+        std::uint32_t const s = Serial(id);
+        if (s == c_noSerial) return c_noSerial;
+        std::uintptr_t const slot = m_slots[s];
+        return (slot & c_slotPolygon) == 0 && (slot & c_slotRecord) != 0 ? s : c_noSerial;
+    }
+    // One use more or less of the point of serial s, which has a record. A count never goes
+    // below zero: what would borrow from the address is dropped.
+    void AddUse(std::uint32_t s) {
+        std::uintptr_t& slot = m_slots.Held(s);
+        if ((slot & c_slotUses) != c_slotUses) [[likely]]
+            slot += c_slotUse;
+        else
+            ++m_moreUses[s];
+    }
+    void TakeUse(std::uint32_t s) {
+        std::uintptr_t& slot = m_slots.Held(s);
+        if ((slot & c_slotUses) == c_slotUses) [[unlikely]] {
+            if (TakeMoreUse(s)) return;
+        } else if ((slot & c_slotUses) == 0) [[unlikely]] {
+            return;
+        }
+        slot -= c_slotUse;
+    }
+    // Takes a use from m_moreUses; false when the point has none there.
+    bool TakeMoreUse(std::uint32_t s);
     template <class T, class F>
     auto ForEachLive(std::uintptr_t kind, F& f) const {
         using R = decltype(f(std::declval<T&>()));
@@ -341,7 +392,7 @@ private:
             }
             std::uintptr_t const slot = m_slots[s];
             if ((slot & (c_slotPolygon | c_slotAlive)) != (kind | c_slotAlive)) continue;
-            T& item = *reinterpret_cast<T*>(slot & ~c_slotMarks);
+            T& item = *reinterpret_cast<T*>(slot & c_slotRecord);
             if constexpr (std::is_void_v<R>) {
                 f(item);
             } else {
@@ -397,4 +448,6 @@ private:
     SimPool<SimPolygon> m_polygons;
     SimIdArena<HostPointId> m_pointIds; // the polygons' point lists
     std::vector<std::unique_ptr<SimVMap>> m_vmaps;
+    // Uses beyond what a slot counts, by point serial; only points named some 65 thousand times.
+    std::unordered_map<std::uint32_t, std::uint32_t> m_moreUses;
 };

@@ -618,7 +618,7 @@ SimLoadResult SimLoadObj(SimMesh& mesh, std::string_view text) {
             if (pts.empty()) return ld.Fail(line, "face without vertices");
             // A point takes the layer of the first face that uses it, as it was written.
             for (HostPointId q : pts)
-                if (SimPoint* pt = mesh.FindPoint(q); pt && pt->users == 0)
+                if (SimPoint* pt = mesh.FindPoint(q); pt && mesh.Users(q) == 0)
                     mesh.SetLayer(*pt, layer);
             ld.polygons.push_back(
                 mesh.NewPolygon(ld.object, layer, VH_TYPE_FACE, std::move(pts), surface.c_str()));

@@ -91,6 +91,21 @@ TEST(SimEdit, HandlesAreMonotonicAndNeverReused) {
         nullptr);
     EXPECT_EQ(op->describePolygon(op->editState, reinterpret_cast<HostPolygonId>(s.p[0])), nullptr)
         << "a point handle is not a polygon";
+    // Addresses beside the handles name nothing: between two slots, just below the arena, just
+    // past the last slot, far beyond, and null.
+    auto const at = [](void const* h, std::intptr_t by) {
+        return reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(h) + std::uintptr_t(by));
+    };
+    for (void* h : {at(s.p[1], 1), at(s.p[1], 4), at(s.p[1], -3), at(SimMesh::Handle(0), -8),
+                    SimMesh::Handle(s.mesh.SlotCount()), at(s.face, std::intptr_t(1) << 40),
+                    static_cast<void*>(nullptr)}) {
+        EXPECT_EQ(op->describePoint(op->editState, static_cast<HostPointId>(h)), nullptr) << h;
+        EXPECT_EQ(op->describePolygon(op->editState, static_cast<HostPolygonId>(h)), nullptr) << h;
+        EXPECT_EQ(op->isPolygonSelected(op->editState, static_cast<HostPolygonId>(h)), 0) << h;
+        EXPECT_EQ(s.mesh.Users(static_cast<HostPointId>(h)), 0) << h;
+        EXPECT_EQ(s.mesh.Serial(h), SimMesh::c_noSerial) << h;
+    }
+    EXPECT_EQ(s.mesh.Serial(s.p[1]), 1u);
 }
 
 TEST(SimEdit, NewBuildUndoesThePreviousOneWithHandleIdentity) {
@@ -123,7 +138,7 @@ TEST(SimEdit, NewBuildUndoesThePreviousOneWithHandleIdentity) {
     EXPECT_EQ(c.points.size(), 4u);
     ASSERT_EQ(c.polygons.size(), 1u);
     EXPECT_EQ(c.polygons[0].id, s.face);
-    EXPECT_EQ(s.mesh.LivePoint(s.p[1])->users, 1) << "use counts follow the undo";
+    EXPECT_EQ(s.mesh.Users(s.p[1]), 1) << "use counts follow the undo";
 }
 
 // Rebuilds work in the records of the build before: what each build made is scanned in the
@@ -173,7 +188,7 @@ TEST(SimEdit, RebuildsReuseRecordsAndKeepOrderAndHandles) {
             EXPECT_TRUE(std::equal(p.pointIds, p.pointIds + sides,
                                    made.begin() + std::ptrdiff_t(f) * sides));
             EXPECT_STREQ(p.surfaceName, "Wood");
-            EXPECT_EQ(s.mesh.LivePoint(p.pointIds[0])->users, 1);
+            EXPECT_EQ(s.mesh.Users(p.pointIds[0]), 1);
         }
         for (HostPointId q : earlierPoints) {
             EXPECT_EQ(op->describePoint(op->editState, q), nullptr);
@@ -520,6 +535,91 @@ TEST(SimEdit, PolygonOverAPointThatIsGoneIsRefused) {
     SimEdit e(s.mesh);
     HostPointId tri[3] = {s.p[0], s.p[1], s.p[3]};
     EXPECT_EQ(e.Op()->newFace(e.Op()->editState, nullptr, 3, tri), nullptr);
+}
+
+// A polygon that names a point many times, as a mark over a mesh's triangles names each shared
+// corner: the point counts one use per time it is named, past the count its slot holds, and
+// every way the polygon goes (removal, a new build, a refused polygon, a revert, the host's
+// undo) takes back exactly what it added.
+TEST(SimEdit, UsesCountEveryTimeAPolygonNamesAPoint) {
+    for (int const times : {1, 3, 65534, 65535, 65536, 200000}) {
+        SCOPED_TRACE(times);
+        Square s;
+        std::vector<HostPointId> corners;
+        for (int k = 0; k < times; ++k) corners.insert(corners.end(), {s.p[0], s.p[1], s.p[2]});
+        int const n = int(corners.size());
+        auto const users = [&] {
+            return std::vector<int>{s.mesh.Users(s.p[0]), s.mesh.Users(s.p[1]),
+                                    s.mesh.Users(s.p[2]), s.mesh.Users(s.p[3])};
+        };
+        std::vector<int> const before = {1, 1, 1, 1};
+        ASSERT_EQ(users(), before);
+        std::vector<int> const with = {1 + times, 1 + times, 1 + times, 1};
+
+        SimEdit e(s.mesh);
+        auto* op = e.Op();
+        HostPolygonId mark =
+            op->newPolygon(op->editState, VH_TYPE_WDIM, nullptr, "Dimension", n, corners.data());
+        ASSERT_NE(mark, nullptr);
+        EXPECT_EQ(users(), with);
+        EXPECT_EQ(op->countPolygons(op->editState, VH_LAYERS_PRIMARY, VH_COUNT_ALL), 2);
+        EXPECT_EQ(op->countPoints(op->editState, VH_LAYERS_PRIMARY, VH_COUNT_ALL), 4);
+        st_EDPolygonInfo const* info = op->describePolygon(op->editState, mark);
+        ASSERT_NE(info, nullptr);
+        ASSERT_EQ(info->pointCount, n);
+        EXPECT_TRUE(std::equal(info->pointIds, info->pointIds + n, corners.begin()));
+        EXPECT_TRUE(s.mesh.CountsHold());
+
+        // A polygon that names the points as often and then no point is refused whole.
+        std::vector<HostPointId> bad = corners;
+        for (void* h : {static_cast<void*>(mark), SimMesh::Handle(s.mesh.SlotCount() + 7)}) {
+            bad.push_back(static_cast<HostPointId>(h));
+            EXPECT_EQ(op->newFace(op->editState, nullptr, int(bad.size()), bad.data()), nullptr);
+            EXPECT_EQ(users(), with) << "the refused polygon's uses are taken back";
+            bad.pop_back();
+        }
+
+        EXPECT_EQ(op->removePolygon(op->editState, mark), VH_OK);
+        EXPECT_EQ(users(), before);
+        e.BeginBuild();
+        EXPECT_EQ(users(), before) << "the removal and the mark are undone";
+        EXPECT_EQ(op->describePolygon(op->editState, mark), nullptr);
+
+        // The build after makes a point of its own and names it as often; the next build drops
+        // the point, whose uses all went with the polygon.
+        double const c[3] = {5, 5, 0};
+        HostPointId q = op->newPoint(op->editState, c);
+        std::vector<HostPointId> own(std::size_t(times), q);
+        own.push_back(s.p[0]);
+        ASSERT_NE(op->newFace(op->editState, nullptr, times + 1, own.data()), nullptr);
+        EXPECT_EQ(s.mesh.Users(q), times);
+        e.BeginBuild();
+        EXPECT_EQ(s.mesh.FindPoint(q), nullptr)
+            << "an unused point an undone build made is dropped";
+        EXPECT_EQ(s.mesh.Users(q), 0);
+        HostPointId r = op->newPoint(op->editState, c);
+        EXPECT_EQ(s.mesh.Users(r), 0) << "the point taking its record starts unused";
+        EXPECT_TRUE(s.mesh.CountsHold());
+
+        // A removed point that the mark names comes back with it and stays at commit; the
+        // host's undo takes the mark back and leaves the square as it was.
+        e.BeginBuild();
+        EXPECT_EQ(op->removePolygon(op->editState, s.face), VH_OK);
+        for (HostPointId p : s.p) EXPECT_EQ(op->removePoint(op->editState, p), VH_OK);
+        mark = op->newPolygon(op->editState, VH_TYPE_WDIM, nullptr, "Dimension", n, corners.data());
+        ASSERT_NE(mark, nullptr);
+        op->done(op->editState, VH_OK, 0);
+        EXPECT_EQ(users(), (std::vector<int>{times, times, times, 0}));
+        for (int k = 0; k < 3; ++k) EXPECT_NE(s.mesh.LivePoint(s.p[k]), nullptr) << k;
+        EXPECT_EQ(s.mesh.LivePoint(s.p[3]), nullptr) << "unused: deleted";
+        EXPECT_TRUE(s.mesh.CountsHold());
+        ASSERT_TRUE(e.TakeBack());
+        EXPECT_EQ(users(), before);
+        for (HostPointId p : s.p) EXPECT_NE(s.mesh.LivePoint(p), nullptr);
+        EXPECT_NEAR(Area(s.mesh, s.face), 1.0, 1e-12);
+        EXPECT_EQ(s.mesh.LivePolygon(mark), nullptr);
+        EXPECT_TRUE(s.mesh.CountsHold());
+    }
 }
 
 TEST(SimEdit, TemplatesCarrySurfaceAndTagsAndSurfacesAreInterned) {

@@ -168,13 +168,7 @@ struct NurbsPolHost {
         q[2] = to[2];
     }
     // Drops the polygon's last vertex, as deleting a point in the host does.
-    void DropLastVertex(HostPolygonId pol) {
-        SimPolygon* p = mesh.FindPolygon(pol);
-        if (SimPoint* q = mesh.FindPoint(p->points.back())) --q->users;
-        p->points.pop_back();
-        p->info.pointCount = int(p->points.size());
-        p->info.pointIds = p->points.data();
-    }
+    void DropLastVertex(HostPolygonId pol) { mesh.DropLastPoint(*mesh.FindPolygon(pol)); }
 };
 
 // A straight segment a to b: degree 1, two points, knots 0 0 1 1.

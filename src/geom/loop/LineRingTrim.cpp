@@ -689,6 +689,8 @@ bool TrimLineRing(std::vector<RingLine> const& ring, std::vector<RingLine> const
             std::vector<RingSource> near;
             int const nb = static_cast<int>(base.size());
             std::vector<int> taken(base.size(), -1); // the last piece that took each edge
+            std::vector<int> around;                 // the wedge at each piece's place
+            RingWedgesAlong(ring, wedges, around);
             for (int k = 0; k < n; ++k) {
                 RingPnt const& p0 = ring[k].a;
                 RingPnt const& p1 = ring[k].b;
@@ -707,7 +709,7 @@ bool TrimLineRing(std::vector<RingLine> const& ring, std::vector<RingLine> const
                         RingSource{base[static_cast<size_t>(b)].a, base[static_cast<size_t>(b)].b});
                 }
                 RingSpans& dk = dead[static_cast<size_t>(k)];
-                DeadSpans(region, p0, p1, margin, near, dk);
+                DeadSpans(region, p0, p1, margin, near, around[static_cast<size_t>(k)], dk);
                 // The rest of the piece, the parts between spans and the ends outside them.
                 live.AddLine(p0, p1, dk, k, boxes, boxLine);
             }
@@ -720,15 +722,23 @@ bool TrimLineRing(std::vector<RingLine> const& ring, std::vector<RingLine> const
         std::vector<char> parted(static_cast<size_t>(n), 0);
         for (size_t b = 1; b < boxLine.size(); ++b)
             if (boxLine[b] == boxLine[b - 1]) parted[static_cast<size_t>(boxLine[b])] = 1;
-        grid.ForEachPair([&](int bi, int bj) {
+        auto meet = [&](int bi, int bj) {
             int const i = boxLine[bi];
             int const j = boxLine[bj];
-            if (i == j || live.Apart(bi, bj)) return;
+            if (i == j) return;
             if (parted[static_cast<size_t>(i)] || parted[static_cast<size_t>(j)])
                 pairs.emplace_back(i, j);
             else
                 cross(i, j);
-        });
+        };
+        std::vector<std::pair<int, int>> livePairs;
+        if (live.SweptPairs(boxes, grid, eps, livePairs)) {
+            for (auto const& [bi, bj] : livePairs) meet(bi, bj);
+        } else {
+            grid.ForEachPair([&](int bi, int bj) {
+                if (!live.Apart(bi, bj)) meet(bi, bj);
+            });
+        }
         std::sort(pairs.begin(), pairs.end());
         pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
         for (auto const& [i, j] : pairs) cross(i, j);

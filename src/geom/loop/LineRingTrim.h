@@ -187,17 +187,34 @@ public:
     template <class Enter, class F>
     int ForEachAlongCells(RingPnt const& p0, RingPnt const& p1, Enter&& enter, F&& f) const {
         if (m_f.nx <= 0) return c_goOn;
+        BeginVisit();
+        return WalkOnAlongCells(p0, p1, enter, f);
+    }
+
+    // A visit of wedges picked by the caller before a walk along a line: BeginVisit unmarks
+    // all wedges, MarkVisited(k) marks wedge k and says whether it was not marked yet, and
+    // WalkOnAlongCells walks as ForEachAlongCells does, passing over the wedges marked.
+    void BeginVisit() const {
         if (++m_visit == 0) {
             std::fill(m_stamp.begin(), m_stamp.end(), 0u);
             m_visit = 1;
         }
+    }
+    bool MarkVisited(int k) const {
+        unsigned& s = m_stamp[static_cast<size_t>(k)];
+        if (s == m_visit) return false;
+        s = m_visit;
+        return true;
+    }
+    template <class Enter, class F>
+    int WalkOnAlongCells(RingPnt const& p0, RingPnt const& p1, Enter&& enter, F&& f) const {
+        if (m_f.nx <= 0) return c_goOn;
         int last = c_goOn;
         // The wedges of one cell (of the coarse grid or of a crowded cell's finer one).
         auto visit = [&](int const* first, int const* end) {
             for (int const* it = first; it != end; ++it) {
                 int const k = *it;
-                if (m_stamp[k] == m_visit) continue;
-                m_stamp[k] = m_visit;
+                if (!MarkVisited(k)) continue;
                 last = f(k);
                 if (last != c_goOn) return;
             }

@@ -932,6 +932,14 @@ void OffsetLoop<T>::IntersectOSeg(NewPntCnt& cnt, OLoopData<T>& data, T tol) {
             RingEnds(*src, srcEnds[static_cast<size_t>(k)].a, srcEnds[static_cast<size_t>(k)].b);
             srcOk[static_cast<size_t>(k)] = 1;
         }
+        std::vector<int> around; // the wedge at each edge's place on the ring
+        {
+            std::vector<RingSource> ends(static_cast<size_t>(nEdges));
+            for (int k = 0; k < nEdges; ++k)
+                RingEnds(*edges[firstEdge + k]->seg, ends[static_cast<size_t>(k)].a,
+                         ends[static_cast<size_t>(k)].b);
+            RingWedgesAlong(ends, region.wedges, around);
+        }
         std::vector<int> nearSrc;
         std::vector<RingSource> near;
         for (int k = 0; k < nEdges; ++k) {
@@ -960,7 +968,7 @@ void OffsetLoop<T>::IntersectOSeg(NewPntCnt& cnt, OLoopData<T>& data, T tol) {
                 near.push_back(srcEnds[e]);
             }
             RingSpans& d = dead[static_cast<size_t>(k)];
-            DeadSpans(region, p0, p1, margin, near, d);
+            DeadSpans(region, p0, p1, margin, near, around[static_cast<size_t>(k)], d);
             // The rest of the line, the points between spans and the ends outside them.
             live.AddLine(p0, p1, d, k, boxes, boxEdge);
         }
@@ -1022,24 +1030,18 @@ void OffsetLoop<T>::IntersectOSeg(NewPntCnt& cnt, OLoopData<T>& data, T tol) {
         std::vector<std::pair<int, int>> near;
         if (SegNearPairs(lines, 4 * reach, near)) {
             swept = true;
-            auto padded = [&](int k) {
-                SegBoxGrid::Box b = boxes[static_cast<size_t>(k)];
-                b.x0 -= pad;
-                b.y0 -= pad;
-                b.x1 += pad;
-                b.y1 += pad;
-                return b;
-            };
-            for (auto const& [i, j] : near) {
-                SegBoxGrid::Box const A = padded(i);
-                SegBoxGrid::Box const B = padded(j);
-                if (!(A.x0 <= A.x1 && A.y0 <= A.y1 && B.x0 <= B.x1 && B.y0 <= B.y1)) continue;
-                if (std::max(A.x0, B.x0) > std::min(A.x1, B.x1) ||
-                    std::max(A.y0, B.y0) > std::min(A.y1, B.y1))
-                    continue;
-                take(i, j);
-            }
+            for (auto const& [i, j] : near)
+                if (SegBoxGrid::PaddedOverlap(boxes[static_cast<size_t>(i)],
+                                              boxes[static_cast<size_t>(j)], pad))
+                    take(i, j);
         }
+    }
+    // The live stretches of a spiky outline's ring: their pairs that count from a sweep.
+    std::vector<std::pair<int, int>> livePairs;
+    if (prune && live.SweptPairs(boxes, grid, pad, livePairs)) {
+        swept = true;
+        for (auto const& [i, j] : livePairs)
+            if (boxEdge[i] != boxEdge[j]) take(boxEdge[i], boxEdge[j]);
     }
     if (!swept) {
         grid.ForEachPair([&](int i, int j) {

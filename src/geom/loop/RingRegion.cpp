@@ -83,3 +83,50 @@ void RingLiveStretches::SetReach(double tol) {
     }
     m_reach = 4 * tol + 1e5 * std::numeric_limits<double>::epsilon() * scale;
 }
+
+void RingWedgeMeets(std::vector<RingWedge> const& wedges, std::vector<RingWedgeMeet>& meets) {
+    meets.clear();
+    meets.reserve(wedges.size());
+    for (size_t k = 0; k < wedges.size(); ++k) {
+        RingPnt const& m = wedges[k].m;
+        if (std::isfinite(m.x) && std::isfinite(m.y))
+            meets.push_back(RingWedgeMeet{m.x, m.y, static_cast<int>(k)});
+    }
+    std::sort(meets.begin(), meets.end(), [](RingWedgeMeet const& a, RingWedgeMeet const& b) {
+        return a.x < b.x || (a.x == b.x && a.y < b.y);
+    });
+}
+
+int RingWedgeEndingAt(std::vector<RingWedgeMeet> const& meets, RingPnt const& p) {
+    auto const it = std::lower_bound(meets.begin(), meets.end(), p,
+                                     [](RingWedgeMeet const& a, RingPnt const& q) {
+                                         return a.x < q.x || (a.x == q.x && a.y < q.y);
+                                     });
+    return it != meets.end() && it->x == p.x && it->y == p.y ? it->wedge : -1;
+}
+
+bool RingLiveStretches::SweptPairs(std::vector<SegBoxGrid::Box> const& boxes,
+                                   SegBoxGrid const& grid, double pad,
+                                   std::vector<std::pair<int, int>>& pairs) const {
+    pairs.clear();
+    size_t const n = boxes.size();
+    if (n <= 64 || n != m_ends.size() || !(grid.CellPairs() > 256.0 * static_cast<double>(n)))
+        return false;
+    std::vector<SegNearLine> lines;
+    lines.reserve(n);
+    for (size_t k = 0; k < n; ++k) {
+        if (!m_isLine[k]) return false;
+        RingSource const& l = m_ends[k];
+        lines.push_back(SegNearLine{l.a.x, l.a.y, l.b.x, l.b.y});
+    }
+    std::vector<std::pair<int, int>> near;
+    if (!SegNearOrCrossingPairs(lines, 4 * m_reach, near)) return false;
+    // Kept as the grid keeps them: padded boxes that overlap.
+    for (auto const& [i, j] : near) {
+        if (!SegBoxGrid::PaddedOverlap(boxes[static_cast<size_t>(i)], boxes[static_cast<size_t>(j)],
+                                       pad))
+            continue;
+        if (!Apart(i, j)) pairs.emplace_back(i, j);
+    }
+    return true;
+}

@@ -6,7 +6,9 @@
 
 #include "geom/loop/LineRingTrim.h"
 #include "geom/loop/SegBoxGrid.h"
+#include "geom/loop/SegNearSweep.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -65,6 +67,17 @@ public:
         return RingLinesApart(m_ends[a].a, m_ends[a].b, m_ends[b].a, m_ends[b].b, m_reach);
     }
 
+    // The pairs (i, j), i < j, of the boxes (those entered, in grid, padded by pad) that the
+    // grid hands on and that are not apart, as far as their stretches cross or come within the
+    // reach: those left out give no cut. The live stretches of a spiky outline's ring are long
+    // lines in every direction, nearly all apart, whose boxes overlap about n^2 / 50 times: where
+    // the boxes share the grid's cells more than 256 times per box, the pairs come from a sweep
+    // across the stretches (SegNearOrCrossingPairs) instead. False, pairs empty, where the grid
+    // serves (few boxes sharing cells) or the sweep cannot (a box of no straight stretch,
+    // stretches meeting other than crossing): the caller then walks the grid's pairs.
+    bool SweptPairs(std::vector<SegBoxGrid::Box> const& boxes, SegBoxGrid const& grid, double pad,
+                    std::vector<std::pair<int, int>>& pairs) const;
+
 private:
     std::vector<RingSource> m_ends; // of each box's stretch
     std::vector<char> m_isLine;     // whether the box was made for a straight stretch
@@ -86,16 +99,54 @@ struct RingRegion {
     RingWedgeIndex wcells;             // the wedges by the cells they meet
 };
 
+// For each line of a ring (with ends a and b, in ring order) a wedge made at its place on the
+// ring: one whose meeting point ends the line or, for a line that ends at none, the last one
+// found before it along the ring; -1 for every line when no meeting point ends one. The
+// builders of the wedges end the lines of a miter at its meeting point exactly.
+// The wedges' meeting points, for looking up the wedge a ring line ends at.
+struct RingWedgeMeet {
+    double x = 0;
+    double y = 0;
+    int wedge = -1;
+};
+// The finite meeting points of wedges, sorted by x, then y.
+void RingWedgeMeets(std::vector<RingWedge> const& wedges, std::vector<RingWedgeMeet>& meets);
+// The wedge of meets whose meeting point is p; -1 for none.
+int RingWedgeEndingAt(std::vector<RingWedgeMeet> const& meets, RingPnt const& p);
+
+template <class Line>
+void RingWedgesAlong(std::vector<Line> const& lines, std::vector<RingWedge> const& wedges,
+                     std::vector<int>& out) {
+    std::vector<RingWedgeMeet> meets;
+    RingWedgeMeets(wedges, meets);
+    out.assign(lines.size(), -1);
+    int last = -1;
+    for (size_t k = 0; k < lines.size(); ++k) {
+        int at = RingWedgeEndingAt(meets, lines[k].b);
+        if (at < 0) at = RingWedgeEndingAt(meets, lines[k].a);
+        if (at >= 0) last = at;
+        out[k] = last;
+    }
+    // The lines before the first that ends at a meeting point follow the ring's last wedge.
+    for (size_t k = 0; k < lines.size() && out[k] < 0; ++k) out[k] = last;
+}
+
+// How many steps farther out along the ring DeadSpans looks for neighbours' wedges once they
+// stop finding more of a line.
+constexpr int c_ringNeighbourIdle = 4;
+
 // Spans of the straight ring line p0-p1 deep inside the region the ring sweeps over: nearer
 // than the band's limit less margin to one of the straight sources near, or farther than the
 // inset plus margin inside a wedge. Every point there is judged too near by the trimming,
 // whatever piece holds it, so a crossing there only parts two pieces that both fall away. Not
 // every such span need be found: the sources are only those of the line's neighbours on the
 // ring, which cover it where spikes or teeth are narrower than the distance, while all sources
-// within the distance of a dense smooth outline would be thousands. Merged and ascending.
+// within the distance of a dense smooth outline would be thousands. around: a wedge made at the
+// line's place on the ring (RingWedgesAlong), or -1. Merged and ascending; within the line, the
+// same spans whatever around is.
 template <class T>
 void DeadSpans(RingRegion<T> const& region, RingPnt const& p0, RingPnt const& p1, double margin,
-               std::vector<RingSource> const& near, RingSpans& out) {
+               std::vector<RingSource> const& near, int around, RingSpans& out) {
     out.clear();
     SegBoxGrid::Box const q = RingLineBox(p0, p1);
     double const r = double(region.limit) - margin;
@@ -114,10 +165,37 @@ void DeadSpans(RingRegion<T> const& region, RingPnt const& p0, RingPnt const& p1
     auto whole = [&out] { return out.size() == 1 && out[0].first < 0 && out[0].second > 1; };
     if (whole()) return;
     double const inset = double(region.inset) + margin;
+    RingWedgeIndex const& cells = region.wcells;
+    int const nw = static_cast<int>(region.sides.size());
+    // The span of the line inside wedge k, in u0 and u1; false for none.
+    auto inside = [&](int k) {
+        // The miters of slight corners hold no point that deep.
+        RingWedgeSides const& w = region.sides[static_cast<size_t>(k)];
+        return w.depth > inset && RingSpanInSides(p0, p1, w, inset, u0, u1);
+    };
+    cells.BeginVisit();
+    // A spiky outline's miters run across it in every direction, and a line through a wedge
+    // at an angle lies inside it for a sliver only: found through the cells along it, a line
+    // takes hundreds of wedges before it is covered. The miters of the line's neighbours on
+    // the ring are nearly parallel to it, and each covers a long part of it: they are tried
+    // first, farther out along the ring while they still find more of the line.
+    if (around >= 0 && around < nw) {
+        int idle = 0;
+        for (int d = 0; 2 * d < nw && idle < c_ringNeighbourIdle; ++d) {
+            bool grew = false;
+            for (int k : {around - d, around + d}) {
+                k = k < 0 ? k + nw : (k >= nw ? k - nw : k);
+                if (!cells.MarkVisited(k) || !inside(k)) continue;
+                grew = grew || !CoveredBySpans(out, std::max(u0, 0.0), std::min(u1, 1.0));
+                AddSpan(out, u0, u1);
+            }
+            if (whole()) return;
+            idle = grew ? 0 : idle + 1;
+        }
+    }
     double partLo = 0;
     double partHi = 1;
-    RingWedgeIndex const& cells = region.wcells;
-    cells.ForEachAlongCells(
+    cells.WalkOnAlongCells(
         p0, p1,
         [&](double lo, double hi) {
             partLo = lo;
@@ -125,10 +203,7 @@ void DeadSpans(RingRegion<T> const& region, RingPnt const& p0, RingPnt const& p1
             return !CoveredBySpans(out, lo, hi);
         },
         [&](int k) {
-            // The miters of slight corners hold no point that deep.
-            RingWedgeSides const& w = region.sides[static_cast<size_t>(k)];
-            if (!(w.depth > inset) || !RingSpanInSides(p0, p1, w, inset, u0, u1))
-                return RingWedgeIndex::c_goOn;
+            if (!inside(k)) return RingWedgeIndex::c_goOn;
             AddSpan(out, u0, u1);
             if (whole()) return RingWedgeIndex::c_stop;
             return CoveredBySpans(out, partLo, partHi) ? RingWedgeIndex::c_leaveCell

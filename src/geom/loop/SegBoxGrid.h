@@ -32,6 +32,16 @@ public:
     // Enters the boxes (item i = boxes[i]); an inverted or non-finite box is left out.
     void Build(std::vector<Box> const& boxes, double pad);
 
+    // Whether the boxes a and b, each padded by pad, overlap as ForEachPair finds them: false
+    // where either is inverted once padded.
+    static bool PaddedOverlap(Box const& a, Box const& b, double pad) {
+        Box const A{a.x0 - pad, a.y0 - pad, a.x1 + pad, a.y1 + pad};
+        Box const B{b.x0 - pad, b.y0 - pad, b.x1 + pad, b.y1 + pad};
+        if (!(A.x0 <= A.x1 && A.y0 <= A.y1 && B.x0 <= B.x1 && B.y0 <= B.y1)) return false;
+        return std::max(A.x0, B.x0) <= std::min(A.x1, B.x1) &&
+               std::max(A.y0, B.y0) <= std::min(A.y1, B.y1);
+    }
+
     // Calls f(i, j), i < j, once for every pair of entered items whose padded boxes overlap.
     template <class F>
     void ForEachPair(F&& f) const {

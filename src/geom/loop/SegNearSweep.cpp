@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <queue>
 #include <set>
 
 namespace {
@@ -77,21 +78,23 @@ public:
         return s.v0 + (m_u - s.u0) * s.slope;
     }
 
-    // False when k meets a neighbour in the list.
-    bool Insert(int k) {
+    // False when k meets a neighbour in the list and met(a, b), told of the two, returns false.
+    template <class Met>
+    bool Insert(int k, Met&& met) {
         auto const it = m_set.insert(k).first;
-        m_where[k] = it;
-        if (it != m_set.begin() && Meet(*std::prev(it), k)) return false;
+        m_where[static_cast<size_t>(k)] = it;
+        if (it != m_set.begin() && Meet(*std::prev(it), k) && !met(*std::prev(it), k)) return false;
         auto const next = std::next(it);
-        return next == m_set.end() || !Meet(k, *next);
+        return next == m_set.end() || !Meet(k, *next) || met(k, *next);
     }
 
-    // False when the two segments it parted meet.
-    bool Erase(int k) {
-        auto const it = m_where[k];
+    // False when the two segments it parted meet and met(a, b) returns false.
+    template <class Met>
+    bool Erase(int k, Met&& met) {
+        auto const it = m_where[static_cast<size_t>(k)];
         auto const next = m_set.erase(it);
         if (next == m_set.begin() || next == m_set.end()) return true;
-        return !Meet(*std::prev(next), *next);
+        return !Meet(*std::prev(next), *next) || met(*std::prev(next), *next);
     }
 
     // f(k) for the segments meeting the sweep line from lo to hi.
@@ -101,6 +104,8 @@ public:
     }
 
     void Reserve(size_t n) { m_where.resize(n); }
+
+    double At() const { return m_u; }
 
 private:
     bool Meet(int a, int b) const {
@@ -204,10 +209,27 @@ bool SweepSnapEnds(std::vector<SegNearLine>& lines, double join, double scale) {
     return true;
 }
 
+// Where the segments a and b of the list meet, ahead of the sweep at u and inside both (not at
+// an end of either): p. False where they meet otherwise (at or behind the sweep, at an end, or
+// along one line).
+bool SweepCrossing(SweepSeg const& a, SweepSeg const& b, double u, SweepPnt& p) {
+    double const ux = a.u1 - a.u0, uy = a.v1 - a.v0;
+    double const vx = b.u1 - b.u0, vy = b.v1 - b.v0;
+    double const den = ux * vy - uy * vx;
+    if (den == 0) return false;
+    double const wx = b.u0 - a.u0, wy = b.v0 - a.v0;
+    double const s = (wx * vy - wy * vx) / den;
+    p = SweepPnt{a.u0 + s * ux, a.v0 + s * uy};
+    return std::isfinite(p.u) && std::isfinite(p.v) && p.u > u && p.u > a.u0 && p.u > b.u0 &&
+           p.u < a.u1 && p.u < b.u1;
+}
+
 // One sweep along u (x, or y when across): the lines passing through the sides of the
 // squares around the ends that lie across the sweep, and those meeting a line that lies
-// across the sweep itself. False when two lines meet.
-bool SweepSides(std::vector<SegNearLine> const& lines, double r, bool across,
+// across the sweep itself. Two lines that meet end the sweep (false), unless split: then two
+// lines crossing inside both are a pair, and each is cut in two at the crossing, so that the
+// list keeps its order beyond it (false where they meet otherwise).
+bool SweepSides(std::vector<SegNearLine> const& lines, double r, bool across, bool split,
                 std::vector<std::pair<int, int>>& pairs) {
     std::vector<SweepSeg> segs;
     segs.reserve(lines.size());
@@ -255,17 +277,48 @@ bool SweepSides(std::vector<SegNearLine> const& lines, double r, bool across,
         events.push_back(Event{a.u, e_insert, s});
         events.push_back(Event{b.u, e_remove, s});
     }
-    std::sort(events.begin(), events.end());
+    // The events in order, those of the pieces of cut segments among them.
+    auto later = [](Event const& a, Event const& b) { return b < a; };
+    std::priority_queue<Event, std::vector<Event>, decltype(later)> queue(later, std::move(events));
     SweepList list(segs);
     list.Reserve(segs.size());
-    for (Event const& e : events) {
+    // Segments a and b of the list meet: cut both at their crossing. Each keeps its part up
+    // to the crossing (its end moved there, so that the list's order is kept up to it) and
+    // its part beyond becomes a segment of its own, entered at the crossing, where the order
+    // of the two is that of their slopes.
+    auto met = [&](int a, int b) {
+        SweepPnt p;
+        if (!split || !SweepCrossing(segs[static_cast<size_t>(a)], segs[static_cast<size_t>(b)],
+                                     list.At(), p))
+            return false;
+        pairs.emplace_back(segs[static_cast<size_t>(a)].line, segs[static_cast<size_t>(b)].line);
+        for (int k : {a, b}) {
+            SweepSeg const s = segs[static_cast<size_t>(k)];
+            segs[static_cast<size_t>(k)].u1 = p.u;
+            segs[static_cast<size_t>(k)].v1 = p.v;
+            queue.push(Event{p.u, e_remove, k});
+            int const rest = static_cast<int>(segs.size());
+            segs.push_back(SweepSeg{p.u, p.v, s.u1, s.v1, s.slope, s.line});
+            queue.push(Event{p.u, e_insert, rest});
+            queue.push(Event{s.u1, e_remove, rest});
+        }
+        list.Reserve(segs.size());
+        // Two lines cross once at most: more pieces than that (rounding making crossings of
+        // the pieces without end) give up.
+        double const n = static_cast<double>(lines.size());
+        return static_cast<double>(segs.size()) <= n * n + 1024;
+    };
+    for (; !queue.empty(); queue.pop()) {
+        Event const e = queue.top();
         list.At(e.u);
         switch (e.kind) {
         case e_insert:
-            if (!list.Insert(e.item)) return false;
+            if (!list.Insert(e.item, met)) return false;
             break;
         case e_remove:
-            if (!list.Erase(e.item)) return false;
+            // A segment cut short leaves the list at its crossing, not at its end.
+            if (segs[static_cast<size_t>(e.item)].u1 != e.u) break;
+            if (!list.Erase(e.item, met)) return false;
             break;
         default: {
             Stab const& s = stabs[static_cast<size_t>(e.item)];
@@ -280,8 +333,10 @@ bool SweepSides(std::vector<SegNearLine> const& lines, double r, bool across,
 
 } // namespace
 
-bool SegNearPairs(std::vector<SegNearLine> const& lines, double reach,
-                  std::vector<std::pair<int, int>>& pairs) {
+namespace {
+
+bool SweepNearPairs(std::vector<SegNearLine> const& lines, double reach, bool split,
+                    std::vector<std::pair<int, int>>& pairs) {
     pairs.clear();
     if (!(reach >= 0) || !std::isfinite(reach)) return false;
     double scale = 0;
@@ -299,7 +354,8 @@ bool SegNearPairs(std::vector<SegNearLine> const& lines, double reach,
     double const r = reach + 2 * join;
     bool const ok = SweepEndsNear(snapped, r, scale,
                                   [&pairs](int i, int j) { pairs.emplace_back(i / 2, j / 2); });
-    if (!ok || !SweepSides(snapped, r, false, pairs) || !SweepSides(snapped, r, true, pairs))
+    if (!ok || !SweepSides(snapped, r, false, split, pairs) ||
+        !SweepSides(snapped, r, true, split, pairs))
         return false;
     for (auto& p : pairs)
         if (p.first > p.second) std::swap(p.first, p.second);
@@ -309,4 +365,16 @@ bool SegNearPairs(std::vector<SegNearLine> const& lines, double reach,
     std::sort(pairs.begin(), pairs.end());
     pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
     return true;
+}
+
+} // namespace
+
+bool SegNearPairs(std::vector<SegNearLine> const& lines, double reach,
+                  std::vector<std::pair<int, int>>& pairs) {
+    return SweepNearPairs(lines, reach, false, pairs);
+}
+
+bool SegNearOrCrossingPairs(std::vector<SegNearLine> const& lines, double reach,
+                            std::vector<std::pair<int, int>>& pairs) {
+    return SweepNearPairs(lines, reach, true, pairs);
 }

@@ -36,3 +36,12 @@ struct SegNearLine {
 // is not finite: then the caller looks at the pairs another way.
 bool SegNearPairs(std::vector<SegNearLine> const& lines, double reach,
                   std::vector<std::pair<int, int>>& pairs);
+
+// The same for lines that may cross each other: every pair that crosses inside both lines is
+// among the pairs too. Each crossing the sweep comes to cuts the two lines there (Bentley and
+// Ottmann), so that the order across the sweep holds beyond it. Cost: O((n + k) log n) for k
+// crossings. False, and pairs unspecified, when two lines meet other than crossing inside both
+// or at an end they share (one ending on another, running along one line), or a coordinate is
+// not finite.
+bool SegNearOrCrossingPairs(std::vector<SegNearLine> const& lines, double reach,
+                            std::vector<std::pair<int, int>>& pairs);

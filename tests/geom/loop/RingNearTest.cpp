@@ -696,9 +696,11 @@ void RingNearRegion(MitredRing const& m, double d, RingRegion<double>& region) {
     for (RingWedge const& w : m.wedges) region.sides.push_back(RingSidesOf(w));
 }
 
-// The dead spans of line k of m, the edges of the lines around it its sources.
+// The dead spans of line k of m, the edges of the lines around it its sources, the wedges
+// tried first those around wedge around (-1: none).
 void RingNearDeadSpans(RingRegion<double> const& region, MitredRing const& m,
-                       std::vector<RingLine> const& edges, int k, double d, RingSpans& spans) {
+                       std::vector<RingLine> const& edges, int k, double d, RingSpans& spans,
+                       int around = -1) {
     int const n = static_cast<int>(m.ring.size());
     std::vector<RingSource> near;
     for (int w = -12; w <= 12; ++w) {
@@ -707,7 +709,149 @@ void RingNearDeadSpans(RingRegion<double> const& region, MitredRing const& m,
         near.push_back(RingSource{e0.a, e0.b});
     }
     RingLine const& l = m.ring[static_cast<size_t>(k)];
-    DeadSpans(region, l.a, l.b, d * 1e-6, near, spans);
+    DeadSpans(region, l.a, l.b, d * 1e-6, near, around, spans);
+}
+
+// The spans cut to the line (0 to 1): all that the crossing pass and the live stretches read.
+RingSpans RingNearOnLine(RingSpans const& spans) {
+    RingSpans out;
+    for (auto const& [lo, hi] : spans)
+        if (hi > 0 && lo < 1) out.emplace_back(std::max(lo, 0.0), std::min(hi, 1.0));
+    return out;
+}
+
+// Each line of a mitred ring is handed the wedge whose meeting point ends it, and a line that
+// ends at none the last wedge before it along the ring (the ring's last for those before the
+// first wedge). No wedge: none.
+TEST(RingNear, LinesAreHandedTheWedgeAtTheirPlaceOnTheRing) {
+    std::vector<RingLine> const edges = RingNearEdges(Spiky(200, 5));
+    MitredRing const m = RingNearMitred(edges, -0.02, true);
+    ASSERT_GT(m.wedges.size(), 20u);
+    std::vector<int> around;
+    RingWedgesAlong(m.ring, m.wedges, around);
+    ASSERT_EQ(around.size(), m.ring.size());
+    int const last = static_cast<int>(m.wedges.size()) - 1;
+    int expected = last;
+    int ending = 0;
+    for (size_t k = 0; k < m.ring.size(); ++k) {
+        RingLine const& l = m.ring[k];
+        for (size_t w = 0; w < m.wedges.size(); ++w) {
+            RingPnt const& q = m.wedges[w].m;
+            if ((l.a.x == q.x && l.a.y == q.y) || (l.b.x == q.x && l.b.y == q.y)) {
+                expected = static_cast<int>(w);
+                ++ending;
+            }
+        }
+        EXPECT_EQ(around[k], expected) << "line " << k;
+    }
+    // Each wedge's meeting point ends the extension before it and the one after.
+    EXPECT_EQ(ending, 2 * static_cast<int>(m.wedges.size()));
+    std::vector<int> none;
+    RingWedgesAlong(m.ring, std::vector<RingWedge>{}, none);
+    EXPECT_EQ(none, std::vector<int>(m.ring.size(), -1));
+}
+
+// The wedges tried first (those of the line's neighbours on the ring, or of any other place)
+// change how soon a line is found covered, never its dead spans on the line: on the mitred
+// rings of spiky stars (where the neighbours' miters cover most lines) and of smooth stars and
+// zig-zags (where they cover little), each line's spans are those of the walk through the grid
+// alone, and those of every wedge tested in turn.
+TEST(RingNear, DeadSpansAreTheSameWhicheverWedgesAreTriedFirst) {
+    int lines = 0;
+    int covered = 0;
+    for (Case const& c : RingNearCorpus()) {
+        if (c.pts.size() > 2000) continue;
+        std::vector<RingLine> const edges = RingNearEdges(c.pts);
+        for (Expected const& e : c.offsets) {
+            SCOPED_TRACE(c.name + " by " + std::to_string(e.dist));
+            MitredRing const m = RingNearMitred(edges, e.dist, true);
+            double const d = std::abs(e.dist);
+            RingRegion<double> region;
+            RingNearRegion(m, d, region);
+            std::vector<int> around;
+            RingWedgesAlong(m.ring, m.wedges, around);
+            int const nw = static_cast<int>(m.wedges.size());
+            int const n = static_cast<int>(m.ring.size());
+            RingSpans alone;
+            RingSpans first;
+            for (int k = 0; k < n; ++k) {
+                RingNearDeadSpans(region, m, edges, k, d, alone, -1);
+                RingSpans const want = RingNearOnLine(alone);
+                RingNearDeadSpans(region, m, edges, k, d, first, around[static_cast<size_t>(k)]);
+                EXPECT_EQ(RingNearOnLine(first), want) << "line " << k;
+                if (nw > 0) {
+                    RingNearDeadSpans(region, m, edges, k, d, first, (k * 7919) % nw);
+                    EXPECT_EQ(RingNearOnLine(first), want) << "line " << k << ", far wedge";
+                }
+                // Every wedge tested, added to the sources' spans.
+                if (k % 7 == 0) {
+                    RingSpans all;
+                    RingNearDeadSpans(region, m, edges, k, d, all, -1);
+                    RingLine const& l = m.ring[static_cast<size_t>(k)];
+                    double const inset = region.inset + d * 1e-6;
+                    for (RingWedgeSides const& w : region.sides) {
+                        double u0 = 0;
+                        double u1 = 0;
+                        if (w.depth > inset && RingSpanInSides(l.a, l.b, w, inset, u0, u1))
+                            AddSpan(all, u0, u1);
+                    }
+                    EXPECT_EQ(RingNearOnLine(all), want) << "line " << k << ", every wedge";
+                }
+                covered += want.size() == 1 && want[0] == std::pair{0.0, 1.0};
+                ++lines;
+            }
+        }
+    }
+    EXPECT_GT(lines, 20000);
+    EXPECT_GT(covered, 5000);
+}
+
+// A line that its neighbours' wedges cover only in part is finished by the walk through the
+// cells: the wedge that covers the rest lies far from the line's place along the ring, past
+// wedges that hold none of it.
+TEST(RingNear, ALinePartlyCoveredByItsNeighboursIsFinishedThroughTheCells) {
+    // The line from (0, 0) to (10, 0); a thin wedge along it over u 0.1 to 0.6, one across it
+    // over u 0.55 to 0.85 and one over 0.975 to 1.025; around them along the ring, wedges far
+    // away.
+    std::vector<RingWedge> wedges;
+    auto far = [&](int count) {
+        for (int k = 0; k < count; ++k) {
+            double const x = 100 + 3 * static_cast<double>(wedges.size());
+            wedges.push_back(RingWedge{RingPnt{x, 50}, RingPnt{x + 1, 52}, RingPnt{x + 2, 50}});
+        }
+    };
+    far(20);
+    int const along = static_cast<int>(wedges.size());
+    wedges.push_back(RingWedge{RingPnt{1, -0.1}, RingPnt{6, 0}, RingPnt{1, 0.1}});
+    far(40);
+    int const across = static_cast<int>(wedges.size());
+    wedges.push_back(RingWedge{RingPnt{5, -1}, RingPnt{7, 3}, RingPnt{9, -1}});
+    wedges.push_back(RingWedge{RingPnt{9.5, -1}, RingPnt{10, 1}, RingPnt{10.5, -1}});
+    far(20);
+    int const nw = static_cast<int>(wedges.size());
+    RingRegion<double> region;
+    region.limit = 0.01;
+    region.inset = 1e-9;
+    region.wcells.Build(wedges);
+    for (RingWedge const& w : wedges) region.sides.push_back(RingSidesOf(w));
+    RingPnt const p0{0, 0};
+    RingPnt const p1{10, 0};
+    RingSpans alone;
+    DeadSpans(region, p0, p1, 1e-9, {}, -1, alone);
+    ASSERT_EQ(alone.size(), 2u);
+    EXPECT_NEAR(alone[0].first, 0.1, 1e-6);
+    EXPECT_NEAR(alone[0].second, 0.85, 1e-6);
+    EXPECT_NEAR(alone[1].first, 0.975, 1e-6);
+    EXPECT_NEAR(alone[1].second, 1.025, 1e-6);
+    for (int around : {along, along + 1, across, across + 1, 0, nw - 1}) {
+        RingSpans first;
+        DeadSpans(region, p0, p1, 1e-9, {}, around, first);
+        EXPECT_EQ(RingNearOnLine(first), RingNearOnLine(alone)) << "around " << around;
+    }
+    // Out of the wedges' range: the walk alone.
+    RingSpans beyond;
+    DeadSpans(region, p0, p1, 1e-9, {}, nw, beyond);
+    EXPECT_EQ(beyond, alone);
 }
 
 // The spans a ring line's pre-pass finds deep inside the region its ring sweeps over hold only

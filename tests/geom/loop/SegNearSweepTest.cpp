@@ -12,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,11 +39,16 @@ double NearSweepDist(SegNearLine const& a, SegNearLine const& b) {
                        RingPnt{b.x1, b.y1});
 }
 
-// The sweep's pairs against every pair: all within reach found, ascending and once each, none
-// farther than the squares and stabs it looks in can hold.
-void ExpectNearPairs(std::vector<SegNearLine> const& lines, double reach) {
+using NearSweepFind = bool (*)(std::vector<SegNearLine> const&, double,
+                               std::vector<std::pair<int, int>>&);
+
+// The sweep's pairs against every pair: all within reach found (crossing pairs among them, at
+// no distance), ascending and once each, none farther than the squares and stabs it looks in
+// can hold.
+void ExpectNearPairs(std::vector<SegNearLine> const& lines, double reach,
+                     NearSweepFind find = SegNearPairs) {
     std::vector<std::pair<int, int>> got;
-    ASSERT_TRUE(SegNearPairs(lines, reach, got));
+    ASSERT_TRUE(find(lines, reach, got));
     for (size_t k = 1; k < got.size(); ++k) ASSERT_LT(got[k - 1], got[k]);
     std::vector<char> found(lines.size() * lines.size(), 0);
     for (auto const& [i, j] : got) {
@@ -61,7 +68,79 @@ void ExpectNearPairs(std::vector<SegNearLine> const& lines, double reach) {
     EXPECT_EQ(missed, 0);
 }
 
+// The ring through the meeting points of the offsets of the polygon's consecutive edges by
+// dist: the mitred ring of a spiky star crosses itself many times over.
+std::vector<SegNearLine> NearSweepMitred(std::vector<P2> const& pts, double dist) {
+    size_t const n = pts.size();
+    std::vector<P2> a(n), b(n), v(n);
+    for (size_t k = 0; k < n; ++k) {
+        P2 const s = pts[k], e = pts[(k + 1) % n];
+        double const dx = e.x - s.x, dy = e.y - s.y, l = std::hypot(dx, dy);
+        a[k] = {s.x + dy / l * dist, s.y - dx / l * dist};
+        b[k] = {e.x + dy / l * dist, e.y - dx / l * dist};
+    }
+    for (size_t k = 0; k < n; ++k) {
+        size_t const j = (k + n - 1) % n;
+        double u = 1;
+        double w = 0;
+        RingMeet(RingPnt{a[j].x, a[j].y}, RingPnt{b[j].x, b[j].y}, RingPnt{a[k].x, a[k].y},
+                 RingPnt{b[k].x, b[k].y}, u, w);
+        v[k] = {a[j].x + u * (b[j].x - a[j].x), a[j].y + u * (b[j].y - a[j].y)};
+    }
+    return NearSweepRing(v);
+}
+
 } // namespace
+
+// Lines that do not cross give the pairs of the plain sweep; lines that cross each other
+// (the mitred rings of spiky stars, whose lines cross tens of thousands of times, and
+// segments strewn at random) give every pair that crosses or comes within reach.
+TEST(SegNearSweep, CrossingSweepFindsEveryCrossingAndNearPair) {
+    for (double const reach : {1e-9, 1e-3}) {
+        SCOPED_TRACE(reach);
+        std::vector<SegNearLine> const plain =
+            NearSweepRing(Place(Spiky(1000, 5), Placements()[1]));
+        std::vector<std::pair<int, int>> near;
+        std::vector<std::pair<int, int>> crossing;
+        ASSERT_TRUE(SegNearPairs(plain, reach, near));
+        ASSERT_TRUE(SegNearOrCrossingPairs(plain, reach, crossing));
+        EXPECT_EQ(crossing, near);
+        for (int const n : {50, 200, 1000}) {
+            for (double const dist : {-0.02, 0.02}) {
+                SCOPED_TRACE(std::to_string(n) + " by " + std::to_string(dist));
+                std::vector<SegNearLine> const ring = NearSweepMitred(Spiky(n, 5), dist);
+                ExpectNearPairs(ring, reach, SegNearOrCrossingPairs);
+            }
+        }
+        std::mt19937 rng(29);
+        std::uniform_real_distribution<double> coord(-1, 1);
+        std::vector<SegNearLine> strewn;
+        for (int k = 0; k < 400; ++k)
+            strewn.push_back(SegNearLine{coord(rng), coord(rng), coord(rng), coord(rng)});
+        ExpectNearPairs(strewn, reach, SegNearOrCrossingPairs);
+    }
+    // The lines cross often enough for the count to show the crossings were found.
+    std::vector<std::pair<int, int>> got;
+    ASSERT_TRUE(SegNearOrCrossingPairs(NearSweepMitred(Spiky(1000, 5), -0.02), 1e-9, got));
+    EXPECT_GT(got.size(), 40000u);
+}
+
+// Lines that meet other than crossing inside both or at an end they share are refused, as
+// they are by the plain sweep: a vertex on another edge, an edge doubling back along another.
+TEST(SegNearSweep, CrossingSweepRefusesLinesMeetingOtherwise) {
+    std::vector<std::vector<P2>> const bad = {
+        {{0, 0}, {2, 0}, {2, 1}, {1, 0}, {0, 1}},
+        {{0, 0}, {2, 0}, {1, 0}, {1, 1}},
+    };
+    for (std::vector<P2> const& pts : bad) {
+        std::vector<std::pair<int, int>> got;
+        EXPECT_FALSE(SegNearOrCrossingPairs(NearSweepRing(pts), 1e-9, got));
+    }
+    // A bow tie only crosses: its two crossing edges are a pair.
+    std::vector<std::pair<int, int>> got;
+    ASSERT_TRUE(SegNearOrCrossingPairs(NearSweepRing({{0, 0}, {1, 1}, {1, 0}, {0, 1}}), 1e-9, got));
+    EXPECT_NE(std::find(got.begin(), got.end(), std::pair<int, int>(0, 2)), got.end());
+}
 
 TEST(SegNearSweep, FindsEveryNearPairOfTheCorpusOutlines) {
     std::vector<Case> const cases = Read(std::string(VEMRO_TEST_DATA_DIR) + "/offset_corpus.txt");

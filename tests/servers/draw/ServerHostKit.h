@@ -151,7 +151,7 @@ struct ServerHost {
         std::vector<SrvVec> out;
         int const obj = Object();
         Mesh().ForEachPoint([&](SimPoint const& p) {
-            if (p.object == obj && p.users == 0)
+            if (p.object == obj && Mesh().Users(p.info.id) == 0)
                 out.push_back({p.info.position[0], p.info.position[1], p.info.position[2]});
         });
         return out;
