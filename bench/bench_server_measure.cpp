@@ -452,7 +452,7 @@ void BM_VolumeToolTriangles1e6(benchmark::State& state) {
     std::vector<int> corners;
     bool closed = false;
     for (auto _ : state) {
-        closed = AreaTriangles(t.obj->m_polys, t.flat, t.list, corners, true);
+        closed = AreaTriangles(t.obj->m_polys, t.flat, t.list, corners, true, true);
         benchmark::DoNotOptimize(corners.data());
     }
     state.counters["closed"] = closed ? 1 : 0;

@@ -88,6 +88,32 @@ void PolysFlat::Build(Polys const& s) {
         if (inStore && Polys::IsClearQuad(c, Pos(c[0]), Pos(c[1]), Pos(c[2]), Pos(c[3])))
             m_kind[std::size_t(i)] = c_clearQuad;
     }
+    // The clear quads each of whose sides is a side of another clear quad named by the uses
+    // of its first point.
+    auto sideOf = [&](int j, int a, int b) {
+        int const* c = Corners(j);
+        for (int k = 0; k < 4; ++k) {
+            int const p = c[k], q = c[(k + 1) % 4];
+            if ((p == a && q == b) || (p == b && q == a)) return true;
+        }
+        return false;
+    };
+    for (int i = 0; i < np; ++i) {
+        if (m_kind[std::size_t(i)] != c_clearQuad) continue;
+        int const* c = Corners(i);
+        bool shared = true;
+        for (int k = 0; k < 4 && shared; ++k) {
+            int const a = c[k], b = c[(k + 1) % 4];
+            shared = false;
+            if (a >= nuse) continue;
+            for (int u = useFrom[std::size_t(a)]; u < useFrom[std::size_t(a) + 1] && !shared; ++u) {
+                int const j = use[std::size_t(u)];
+                shared = j != i && j >= 0 && j < np && m_kind[std::size_t(j)] >= c_clearQuad &&
+                         sideOf(j, a, b);
+            }
+        }
+        if (shared) m_kind[std::size_t(i)] = c_sharedQuad;
+    }
 }
 
 void PolysFlat::Reset() {

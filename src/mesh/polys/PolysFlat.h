@@ -42,7 +42,11 @@ public:
     // Whether polygon i is a quad over the set's own store that Polys::IsClearQuad finds clear,
     // as its points lay when copied (a test of a few dozen products a quad, kept for every
     // click that splits the object).
-    bool ClearQuad(int i) const { return m_kind[std::size_t(i)] == c_clearQuad; }
+    bool ClearQuad(int i) const { return m_kind[std::size_t(i)] >= c_clearQuad; }
+    // Whether polygon i is such a quad each of whose sides is a side of another such quad that
+    // a use of the side's first point names: a walk over shared points that reaches the one
+    // reaches the other.
+    bool SidesShared(int i) const { return m_kind[std::size_t(i)] == c_sharedQuad; }
     int CornerCount(int i) const {
         return m_cornerFrom[std::size_t(i) + 1] - m_cornerFrom[std::size_t(i)];
     }
@@ -62,10 +66,11 @@ private:
     // How far ahead the copy and the walk fetch the records they read next.
     static constexpr int c_ahead = 8;
 
-    static constexpr char c_none = 0;      // a null slot
-    static constexpr char c_other = 1;     // a polygon over another store
-    static constexpr char c_own = 2;       // a polygon over the set's own store
-    static constexpr char c_clearQuad = 3; // such a polygon, a clear quad (ClearQuad)
+    static constexpr char c_none = 0;       // a null slot
+    static constexpr char c_other = 1;      // a polygon over another store
+    static constexpr char c_own = 2;        // a polygon over the set's own store
+    static constexpr char c_clearQuad = 3;  // such a polygon, a clear quad (ClearQuad)
+    static constexpr char c_sharedQuad = 4; // a clear quad whose sides are shared (SidesShared)
 
     std::vector<int> m_cornerFrom; // polygon i's corners from m_cornerFrom[i]; one more at the end
     std::vector<int> m_corner;

@@ -30,6 +30,42 @@ struct AreaRoom {
 
 namespace {
 
+// Whether pieces are two triangles over the quad c[0..3] that give its four sides once each and
+// a diagonal twice, as the two triangles of a quad do.
+bool AreaQuadTriangles(int const* c, DynamicArray<Vec3<int>> const& pieces) {
+    if (pieces.Length() != 2) return false;
+    auto key = [](int a, int b) { return MeasureEdgeKey(a, b); };
+    std::uint64_t edges[6];
+    for (int t = 0; t < 2; ++t) {
+        Vec3<int> const& p = pieces[t];
+        if (p.x == p.y || p.y == p.z || p.z == p.x) return false;
+        edges[3 * t] = key(p.x, p.y);
+        edges[3 * t + 1] = key(p.y, p.z);
+        edges[3 * t + 2] = key(p.z, p.x);
+    }
+    int sides = 0;
+    for (int k = 0; k < 4; ++k) {
+        int times = 0;
+        for (std::uint64_t e : edges) times += e == key(c[k], c[(k + 1) % 4]);
+        sides += times == 1;
+    }
+    std::uint64_t const diagonals[2] = {key(c[0], c[2]), key(c[1], c[3])};
+    for (std::uint64_t d : diagonals) {
+        int times = 0;
+        for (std::uint64_t e : edges) times += e == d;
+        if (times == 2 && sides == 4) return true;
+    }
+    return false;
+}
+
+// The set bits of w, counted without a processor instruction the build may not assume.
+int AreaBitCount(std::uint64_t w) {
+    w -= (w >> 1) & 0x5555555555555555ull;
+    w = (w & 0x3333333333333333ull) + ((w >> 2) & 0x3333333333333333ull);
+    w = (w + (w >> 4)) & 0x0f0f0f0f0f0f0f0full;
+    return int((w * 0x0101010101010101ull) >> 56);
+}
+
 ServerToolFuncs s_area_tool{{&DoneArea, &DrawArea, &HelpArea, &DirtyArea, nullptr, nullptr, nullptr,
                              nullptr, &DownArea, nullptr, nullptr, &EventArea, &PanelArea},
                             &TestArea,
@@ -165,6 +201,7 @@ public:
     int PolCount() const { return m_s.m_pols.Length(); }
     int PntCount() const { return m_s.m_pnts.Length(); }
     bool Present(int i) const { return m_s.m_pols[i] != nullptr; }
+    bool SidesShared(int) const { return false; }
     bool ClearQuad(int i) const {
         Pol const& p = *m_s.m_pols[i];
         if (p.m_points != &m_s.m_pnts || p.Length() != 4) return false;
@@ -235,8 +272,10 @@ public:
             bool const present = faces.Present(i);
             if (present && elems != nullptr)
                 for (int e = b; e < end; ++e) elems->Add(faces.Elem(i), n + 1);
-            if (!present || !Split(from, faces, i, b, end, pieces))
+            if (!present || !Split(from, faces, i, b, end, pieces)) {
+                m_sharedQuads = false;
                 for (int e = b; e < end; ++e) m_from[std::size_t(e) + 1] = int(m_corners.size());
+            }
         }
     }
 
@@ -248,8 +287,13 @@ public:
     // straight from its corners is first tested whole, its four edges as one face: its two
     // triangles give the same edges and the diagonal twice besides, so that the quads closed
     // are the triangles closed, and only an edge left open might be closed by a diagonal, which
-    // the triangles, tested one by one, then tell.
-    bool Closed() const {
+    // the triangles, tested one by one, then tell. With walked (the list is the walk over shared
+    // points from one of its polygons, PolysFlat::Connected), faces that are all clear quads
+    // (whole, or their two triangles), each of whose sides the copy found to be the side of
+    // another that the walk reaches, are closed without a test: every side has a second face,
+    // and a diagonal its two triangles.
+    bool Closed(bool walked) const {
+        if (walked && m_sharedQuads) return true;
         int const count = int(m_start.size()) - 1;
         bool const closed =
             MeasureClosedFaces(count, m_np, c_measureSeamLimit, [&](int f, bool, auto&& edge) {
@@ -354,12 +398,16 @@ private:
         bool const quad = m == 4 && from.m_pols[i]->m_pol2d.m_obj == nullptr && faces.ClearQuad(i);
         if (quad) Polys::ClearQuadCut(c, t0, t1);
         bool const split = quad || (m > 3 && from.TriplePolygonPieces(i, pieces));
+        // A clear quad cut the long way (its projection was cached) still closes as one when
+        // its pieces are its two triangles.
+        m_sharedQuads = m_sharedQuads && faces.SidesShared(i) &&
+                        (quad || (split && AreaQuadTriangles(c, pieces)));
         // The same faces for every entry of the polygon, each entry's own.
         for (int e = b; e < end; ++e) {
             m_whole[std::size_t(e)] = !split;
             if (quad) {
-                int const six[6] = {t0.x, t0.y, t0.z, t1.x, t1.y, t1.z};
-                m_corners.insert(m_corners.end(), six, six + 6);
+                for (int const corner : {t0.x, t0.y, t0.z, t1.x, t1.y, t1.z})
+                    m_corners.push_back(corner);
                 m_start.push_back(int(m_corners.size()));
                 m_quad.push_back(1);
                 ++m_quads;
@@ -395,7 +443,7 @@ private:
         m_entry.assign(std::size_t(n), -1);
         std::vector<std::uint64_t>& bits = room.bits;
         bits.assign((std::size_t(npol) + 63) / 64, 0);
-        bool twice = false;
+        bool twice = false; // a polygon listed twice
         for (int k = 0; k < n && !twice; ++k) {
             int const i = list[k];
             if (i < 0 || i >= npol) continue;
@@ -411,7 +459,7 @@ private:
             int count = 0;
             for (std::size_t w = 0; w < bits.size(); ++w) {
                 before[w] = count;
-                count += __builtin_popcountll(bits[w]);
+                count += AreaBitCount(bits[w]);
             }
             for (int i = 0; i < npol; ++i)
                 bucket[std::size_t(i) + 1] =
@@ -420,11 +468,12 @@ private:
                 int const i = list[k];
                 if (i < 0 || i >= npol) continue;
                 std::uint64_t const below = (std::uint64_t(1) << (i & 63)) - 1;
-                m_entry[std::size_t(k)] = before[std::size_t(i) >> 6] +
-                                          __builtin_popcountll(bits[std::size_t(i) >> 6] & below);
+                m_entry[std::size_t(k)] =
+                    before[std::size_t(i) >> 6] + AreaBitCount(bits[std::size_t(i) >> 6] & below);
             }
             return count;
         }
+        m_sharedQuads = false;
         std::fill(bucket.begin(), bucket.end(), 0);
         for (int k = 0; k < n; ++k)
             if (list[k] >= 0 && list[k] < npol) ++bucket[std::size_t(list[k]) + 1];
@@ -438,14 +487,15 @@ private:
     }
 
     // In the room:
-    std::vector<int>& m_entry;      // per list position its entry, -1 for an index that is none
-    std::vector<int>& m_corners;    // the faces' corners one after another
-    std::vector<int>& m_start;      // face f from m_start[f]
-    std::vector<char>& m_quad;      // face f: the two triangles of a quad cut from its corners
-    std::vector<int>& m_from;       // entry e's corners from m_from[e] to m_from[e + 1]
-    std::vector<char>& m_whole;     // entry e's polygon stays whole
-    std::vector<int>& m_to;         // the written place of entry e's corners (Write)
-    std::size_t m_quads = 0;        // faces that are such quads
+    std::vector<int>& m_entry;   // per list position its entry, -1 for an index that is none
+    std::vector<int>& m_corners; // the faces' corners one after another
+    std::vector<int>& m_start;   // face f from m_start[f]
+    std::vector<char>& m_quad;   // face f: the two triangles of a quad cut from its corners
+    std::vector<int>& m_from;    // entry e's corners from m_from[e] to m_from[e + 1]
+    std::vector<char>& m_whole;  // entry e's polygon stays whole
+    std::vector<int>& m_to;      // the written place of entry e's corners (Write)
+    std::size_t m_quads = 0;     // faces that are such quads
+    bool m_sharedQuads = true;   // every entry's polygon a quad whose sides are shared, none twice
     long long m_wholeTriangles = 0; // entries whose polygon is a triangle left whole
 };
 
@@ -453,14 +503,14 @@ private:
 template <class Faces>
 void AreaMarkFaces(LwElements& primary, Polys const& from, Faces const& read,
                    DynamicArray<int> const& list, st_MeshEditOp* op, AreaKind const& kind,
-                   AreaRoom& room, std::vector<HostPointId>& ids) {
+                   bool walked, AreaRoom& room, std::vector<HostPointId>& ids) {
     DynamicArray<int> elems;
     AreaSplitFaces<Faces> const faces(from, read, list, &elems, room);
     if (primary.isDimensionAssignedOnPolygons(elems, op, kind.mark)) {
         ServerErrorMessage(kind.assigned);
         return;
     }
-    if (kind.volume && !faces.Closed()) {
+    if (kind.volume && !faces.Closed(walked)) {
         ServerErrorMessage("NOT valid volume object!");
         return;
     }
@@ -501,12 +551,12 @@ void AreaMark(LwElements& primary, CSnap& work, PolysFlat& flat, AreaRoom& room,
     DynamicArray<int> list;
     if (!object) {
         list.Add(hit, 1);
-        AreaMarkFaces(primary, from, AreaSetFaces(from), list, op, kind, room, ids);
+        AreaMarkFaces(primary, from, AreaSetFaces(from), list, op, kind, false, room, ids);
         return;
     }
     if (!flat.Matches(from)) flat.Build(from);
     flat.Connected(list, hit);
-    AreaMarkFaces(primary, from, flat, list, op, kind, room, ids);
+    AreaMarkFaces(primary, from, flat, list, op, kind, true, room, ids);
 }
 
 template <class D>
@@ -542,11 +592,11 @@ namespace {
 
 template <class Faces>
 bool AreaTrianglesOf(Polys const& from, Faces const& read, DynamicArray<int> const& list,
-                     std::vector<int>& out, bool closedTest) {
+                     std::vector<int>& out, bool closedTest, bool walked) {
     out.clear();
     AreaRoom room;
     AreaSplitFaces<Faces> const faces(from, read, list, nullptr, room);
-    if (closedTest && !faces.Closed()) return false;
+    if (closedTest && !faces.Closed(walked)) return false;
     out.resize(faces.CornerCount());
     out.resize(faces.Write(out.data(), [](int c) { return c; }));
     return true;
@@ -556,12 +606,12 @@ bool AreaTrianglesOf(Polys const& from, Faces const& read, DynamicArray<int> con
 
 bool AreaTriangles(Polys const& from, DynamicArray<int> const& list, std::vector<int>& out,
                    bool closedTest) {
-    return AreaTrianglesOf(from, AreaSetFaces(from), list, out, closedTest);
+    return AreaTrianglesOf(from, AreaSetFaces(from), list, out, closedTest, false);
 }
 
 bool AreaTriangles(Polys const& from, PolysFlat const& flat, DynamicArray<int> const& list,
-                   std::vector<int>& out, bool closedTest) {
-    return AreaTrianglesOf(from, flat, list, out, closedTest);
+                   std::vector<int>& out, bool closedTest, bool walked) {
+    return AreaTrianglesOf(from, flat, list, out, closedTest, walked);
 }
 
 int Activate_w_AreaTool(int version, HostGlobalFunc* global, void* local, void* /*data*/) {

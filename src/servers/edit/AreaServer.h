@@ -36,8 +36,10 @@ class DynamicArray;
 bool AreaTriangles(Polys const& from, DynamicArray<int> const& list, std::vector<int>& out,
                    bool closedTest);
 // The same read through flat, a copy of from (PolysFlat), as the tools read a whole object.
+// walked: the list is flat's walk from one of its polygons (PolysFlat::Connected), as the
+// tools' is, which lets the closed test take what the copy knows of shared quad sides.
 bool AreaTriangles(Polys const& from, PolysFlat const& flat, DynamicArray<int> const& list,
-                   std::vector<int>& out, bool closedTest);
+                   std::vector<int>& out, bool closedTest, bool walked = false);
 
 struct st_AreaData {
     LwElements* primary; // the selected elements of the primary layer

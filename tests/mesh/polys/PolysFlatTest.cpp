@@ -108,6 +108,7 @@ PolysFlatCase const c_polys_flat_cases[] = {
 
 TEST(PolysFlat, ACopyHoldsTheSetsPolygonsAndWalksInItsOrder) {
     std::mt19937 gen(5505);
+    int totalShared = 0; // quads whose sides are all shared, in every case
     for (PolysFlatCase const& c : c_polys_flat_cases) {
         SCOPED_TRACE(c.name);
         PolysFlatSet t;
@@ -119,6 +120,7 @@ TEST(PolysFlat, ACopyHoldsTheSetsPolygonsAndWalksInItsOrder) {
         PolysFlat const flat(t.s);
         EXPECT_TRUE(flat.Matches(t.s));
         int const np = t.s.m_pols.Length();
+        int sharedQuads = 0;
         ASSERT_EQ(flat.PolCount(), np);
         ASSERT_EQ(flat.PntCount(), t.s.m_pnts.Length());
         for (int i = 0; i < np; ++i) {
@@ -136,10 +138,30 @@ TEST(PolysFlat, ACopyHoldsTheSetsPolygonsAndWalksInItsOrder) {
                                                              t.s.m_pnts.m_pnts[c[2]].m_pos,
                                                              t.s.m_pnts.m_pnts[c[3]].m_pos))
                 << i;
+            // Each side a side of another clear quad that a use of its first point names.
+            bool shared = flat.ClearQuad(i);
+            for (int k = 0; k < 4 && shared; ++k) {
+                int const a = c[k], b = c[(k + 1) % 4];
+                DynamicArray<PPI> const* uses =
+                    a < t.s.m_polTopo.m_pntPolI.Length() ? t.s.m_polTopo.m_pntPolI[a] : nullptr;
+                bool met = false;
+                for (int u = 0; uses != nullptr && u < uses->Length(); ++u) {
+                    int const j = (*uses)[u].m_pol;
+                    if (j == i || !flat.ClearQuad(j)) continue;
+                    for (int m = 0; m < 4; ++m) {
+                        int const p0 = flat.Corners(j)[m], p1 = flat.Corners(j)[(m + 1) % 4];
+                        met = met || (p0 == a && p1 == b) || (p0 == b && p1 == a);
+                    }
+                }
+                shared = met;
+            }
+            EXPECT_EQ(flat.SidesShared(i), shared) << i;
+            sharedQuads += shared;
             EXPECT_EQ(flat.Elem(i), p->m_elemI);
             ASSERT_EQ(flat.CornerCount(i), p->Length());
             for (int k = 0; k < p->Length(); ++k) EXPECT_EQ(flat.Corners(i)[k], p->m_polPnt[k]);
         }
+        totalShared += sharedQuads;
         for (int p = 0; p < t.s.m_pnts.Length(); ++p) {
             EXPECT_EQ(flat.Pos(p), t.s.m_pnts.m_pnts[p].m_pos);
             EXPECT_EQ(flat.Tag(p), t.s.m_pnts.m_pnts[p].m_tag);
@@ -161,6 +183,7 @@ TEST(PolysFlat, ACopyHoldsTheSetsPolygonsAndWalksInItsOrder) {
         flat.Connected(kept, -1);
         EXPECT_EQ(Vec(kept), (std::vector<int>{4, 5}));
     }
+    EXPECT_GT(totalShared, 0);
 }
 
 // A copy matches the set by its counts: a polygon or point added, or the topology built

@@ -472,7 +472,7 @@ TEST(AreaServer, TheTrianglesOfSolidsAndOpenSetsAreThoseOfTheSplitFaces) {
         from.ResetTopo();
         from.m_polTopo.AllocPntPolI();
         PolysFlat const flat(from);
-        std::vector<DynamicArray<int>> lists;
+        std::vector<DynamicArray<int>> lists; // the walks from every face, then all the faces
         for (int start = 0; start < from.m_pols.Length(); ++start) {
             DynamicArray<int> walk;
             from.CalculateConnected_slow(walk, nullptr, start);
@@ -487,7 +487,9 @@ TEST(AreaServer, TheTrianglesOfSolidsAndOpenSetsAreThoseOfTheSplitFaces) {
         lists.push_back(all);
         std::vector<int> allTriangles;
         EXPECT_EQ(AreaTriangles(from, flat, all, allTriangles, true), c.closed);
-        for (DynamicArray<int> const& list : lists) {
+        for (std::size_t l = 0; l < lists.size(); ++l) {
+            DynamicArray<int> const& list = lists[l];
+            bool const walked = l + 1 < lists.size();
             Polys local(elems);
             local.m_pnts.Copy(from.m_pnts);
             for (int k = 0; k < list.Length(); ++k) local.AddPol(*from.m_pols[list[k]], 16);
@@ -501,7 +503,7 @@ TEST(AreaServer, TheTrianglesOfSolidsAndOpenSetsAreThoseOfTheSplitFaces) {
                                 local.m_pols[k]->m_polPnt.m_buffer + 3);
             std::vector<int> got, viaCopy;
             EXPECT_EQ(AreaTriangles(from, list, got, true), closed);
-            EXPECT_EQ(AreaTriangles(from, flat, list, viaCopy, true), closed);
+            EXPECT_EQ(AreaTriangles(from, flat, list, viaCopy, true, walked), closed);
             EXPECT_EQ(viaCopy, got);
             if (closed) {
                 EXPECT_EQ(got, want);
