@@ -14,8 +14,10 @@
 // meet in more pairs than a few per piece (spikes or teeth narrower than the distance, whose
 // offsets cross each other far more often than the ring has pieces, nearly always deep inside
 // the region the ring sweeps over), through a grid of the boxes of the pieces' parts outside
-// that region only (DeadSpans); then one distance judgement per stretch between the crossings
-// found: about linear in the pieces for inputs whose pieces are of comparable size.
+// that region only (DeadSpans), or a sweep across those parts where their boxes crowd the
+// grid's cells (the long live miter lines of a spiky outline, RingLiveStretches::SweptPairs);
+// then one distance judgement per stretch between the crossings found: about linear in the
+// pieces for inputs whose pieces are of comparable size.
 // Allocation: a few arrays per call, and the spans of each piece of a folded ring.
 // Failure: stretches that do not chain into a closed loop come back as open chains, never
 // silently dropped.
