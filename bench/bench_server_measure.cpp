@@ -6,8 +6,9 @@
 // (goal: n log n, under 200 ms for 1e5 ends). Beside the measure, its anchors: a plain loop over
 // the triangles of the same faces, and the host's read with that loop. The Volume tool's click on
 // the torus (goal: within 2 times the measure; the mark's corners hashed beside it, to compare
-// two builds; beside it the host alone storing the same mark through the same calls, and the
-// tool's own walk over the object and split of its faces alone), and Fix Polygons on it with every
+// two builds; beside it the host alone storing the same mark through the same calls, the flat
+// copy of the read the tool makes once per read, and the tool's own walk over the object (beside
+// it the polygon set's) and split of its faces alone), and Fix Polygons on it with every
 // 16th quad naming a corner twice: the repair alone beside a plain pass that drops repeated corners
 // (goal: within 10 times it) and the whole command beside the host's read and that pass. The ratios
 // are printed after the timings.
@@ -21,6 +22,7 @@
 #include "host/LwElements.h"
 #include "mesh/curs/Curs.h"
 #include "mesh/polys/Polys.h"
+#include "mesh/polys/PolysFlat.h"
 #include "objbase/GObj.h"
 #include "servers/edit/AreaServer.h"
 #include "servers/edit/FixServer.h"
@@ -389,28 +391,42 @@ void BM_VolumeToolMarkHost1e6(benchmark::State& state) {
 }
 BENCHMARK(BM_VolumeToolMarkHost1e6)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The module's own parts of the click over the torus as the tool reads it: the walk over the
-// object from the clicked quad (its order is the mark's), and the faces of the walk's list
-// split into the mark's triangles with the closed test.
+// The module's own parts of the click over the torus as the tool reads it: the flat copy of the
+// read that the tool makes once per read, the walk over the object from the clicked quad over
+// that copy (its order is the mark's; beside it the polygon set's own walk), and the faces of the
+// walk's list split into the mark's triangles with the closed test.
 struct BenchWalkTorus {
     BenchReadTorus read;
     std::unique_ptr<GObj> obj;
+    PolysFlat flat;
     DynamicArray<int> list;
 
     explicit BenchWalkTorus(benchmark::State& state) : read(state) {
         if (!read.sim) return;
         obj = std::make_unique<GObj>(read.r);
         obj->AllocObjectTopo(false);
-        obj->m_polys.CalculateConnected_slow(list, nullptr, 0);
+        flat.Build(obj->m_polys);
+        flat.Connected(list, 0);
     }
 };
+
+void BM_VolumeToolFlatCopy1e6(benchmark::State& state) {
+    BenchWalkTorus t(state);
+    if (!t.obj) return;
+    for (auto _ : state) {
+        PolysFlat flat(t.obj->m_polys);
+        benchmark::DoNotOptimize(flat.PolCount());
+    }
+    state.SetItemsProcessed(state.iterations() * t.flat.PolCount());
+}
+BENCHMARK(BM_VolumeToolFlatCopy1e6)->Unit(benchmark::kMillisecond);
 
 void BM_VolumeToolWalk1e6(benchmark::State& state) {
     BenchWalkTorus t(state);
     if (!t.obj) return;
     for (auto _ : state) {
         DynamicArray<int> list;
-        t.obj->m_polys.CalculateConnected_slow(list, nullptr, 0);
+        t.flat.Connected(list, 0);
         benchmark::DoNotOptimize(list.Length());
     }
     state.counters["reached"] = t.list.Length();
@@ -418,13 +434,25 @@ void BM_VolumeToolWalk1e6(benchmark::State& state) {
 }
 BENCHMARK(BM_VolumeToolWalk1e6)->Unit(benchmark::kMillisecond);
 
+void BM_PolysConnectedWalk1e6(benchmark::State& state) {
+    BenchWalkTorus t(state);
+    if (!t.obj) return;
+    for (auto _ : state) {
+        DynamicArray<int> list;
+        t.obj->m_polys.CalculateConnected_slow(list, nullptr, 0);
+        benchmark::DoNotOptimize(list.Length());
+    }
+    state.SetItemsProcessed(state.iterations() * t.list.Length());
+}
+BENCHMARK(BM_PolysConnectedWalk1e6)->Unit(benchmark::kMillisecond);
+
 void BM_VolumeToolTriangles1e6(benchmark::State& state) {
     BenchWalkTorus t(state);
     if (!t.obj) return;
     std::vector<int> corners;
     bool closed = false;
     for (auto _ : state) {
-        closed = AreaTriangles(t.obj->m_polys, t.list, corners, true);
+        closed = AreaTriangles(t.obj->m_polys, t.flat, t.list, corners, true, true);
         benchmark::DoNotOptimize(corners.data());
     }
     state.counters["closed"] = closed ? 1 : 0;

@@ -508,6 +508,13 @@ bool LwElements::CheckDirty(st_MeshEditOp* op) const {
     // The host's selection query, where it has one, answers without the whole polygon record.
     bool const selected = m_selMode == c_selSelected;
     auto* const isSelected = op->isPolygonSelected;
+    // A handle whose polygon is gone answers null, that is not selected, from the query: in a
+    // view of the selected polygons the query alone tells that one is still there and selected.
+    if (selected && isSelected) {
+        for (int j = 0; j < polCount; ++j)
+            if (isSelected(st, polIds[j]) == 0) return true;
+        return false;
+    }
     for (int j = 0; j < polCount; ++j) {
         st_EDPolygonInfo const* p = describePolygon(st, polIds[j]);
         if (!p) return true;

@@ -329,6 +329,15 @@ public:
     // in the corner order its pieces would take, the set left as it is. False, with nothing
     // appended, where it would leave the polygon whole (a triangle, or one it cannot cut).
     bool TriplePolygonPieces(int pol, DynamicArray<Vec3<int>>& out) const;
+    // Whether TriplePolygonPieces cuts a quad over points c[0..3] at p0 to p3 that has no
+    // cached projection straight from its corners (four points, flat, convex with a margin),
+    // into the pieces ClearQuadCut gives; any other quad it cuts the long way.
+    static bool IsClearQuad(int const* c, Vec3<double> const& p0, Vec3<double> const& p1,
+                            Vec3<double> const& p2, Vec3<double> const& p3);
+    static void ClearQuadCut(int const* c, Vec3<int>& t0, Vec3<int>& t1) {
+        t0 = Vec3<int>(c[3], c[0], c[1]);
+        t1 = Vec3<int>(c[2], c[3], c[1]);
+    }
     // The same with pieces of at most maxCorners corners (convex: INT_MAX, quads: 4); appends
     // the new indexes to newPols.
     void _ConvertPolygonUV(DynamicArray<int>& newPols, int pol, int maxCorners, double unused,

@@ -237,20 +237,29 @@ bool AlignChain(Points<double> const& pts, DynamicArray<int>& chain, Vec3<double
     return true;
 }
 
-// The triangles of a quad that ear clipping cuts without a doubt, straight from its corners:
-// a flat quad of four points, convex, whose every corner turns with it by a sine of 1/100 or
+// A quad's triangles straight from its corners (Polys::IsClearQuad) over the set's point store.
+bool ClearQuadTriangles(Points<double> const& pts, int const* c, Vec3<int>& t0, Vec3<int>& t1) {
+    if (!Polys::IsClearQuad(c, pts.m_pnts[c[0]].m_pos, pts.m_pnts[c[1]].m_pos,
+                            pts.m_pnts[c[2]].m_pos, pts.m_pnts[c[3]].m_pos))
+        return false;
+    Polys::ClearQuadCut(c, t0, t1);
+    return true;
+}
+
+} // namespace
+
+// The quads that ear clipping cuts without a doubt, straight from their corners: a flat quad of
+// four points, convex, whose every corner turns with it by a sine of 1/100 or
 // more and whose edges are not small beside its distance from the origin. Its own plane then
 // shows it as it is, within rounding far below those margins, so the clipping cuts the ear at
-// its first corner, then the last, as every such quad gives: (3, 0, 1) and (2, 3, 1), each
-// facing like the quad. False for any other quad, which is cut the long way.
-bool ClearQuadTriangles(Points<double> const& pts, int const* c, Vec3<int>& t0, Vec3<int>& t1) {
+// its first corner, then the last, as every such quad gives: (3, 0, 1) and (2, 3, 1)
+// (ClearQuadCut), each facing like the quad. False for any other quad, which is cut the long way.
+bool Polys::IsClearQuad(int const* c, Vec3<double> const& p0, Vec3<double> const& p1,
+                        Vec3<double> const& p2, Vec3<double> const& p3) {
     if (c[0] == c[1] || c[0] == c[2] || c[0] == c[3] || c[1] == c[2] || c[1] == c[3] ||
         c[2] == c[3])
         return false;
-    Vec3<double> const& p0 = pts.m_pnts[c[0]].m_pos;
-    Vec3<double> const e[4] = {
-        pts.m_pnts[c[1]].m_pos - p0, pts.m_pnts[c[2]].m_pos - pts.m_pnts[c[1]].m_pos,
-        pts.m_pnts[c[3]].m_pos - pts.m_pnts[c[2]].m_pos, p0 - pts.m_pnts[c[3]].m_pos};
+    Vec3<double> const e[4] = {p1 - p0, p2 - p1, p3 - p2, p0 - p3};
     Vec3<double> const n = (e[0] + e[1]).Cross(e[1] + e[2]); // diagonal 0-2 across 1-3
     double const nn = n.LengthSq();
     double len[4];
@@ -266,13 +275,8 @@ bool ClearQuadTriangles(Points<double> const& pts, int const* c, Vec3<int>& t0, 
     }
     // Flat: its warp (the volume its corners span over its area) within 1e-9 of its least edge.
     double const off = n.Dot(e[3]);
-    if (!(off * off <= 1e-18 * least * nn)) return false;
-    t0 = Vec3<int>(c[3], c[0], c[1]);
-    t1 = Vec3<int>(c[2], c[3], c[1]);
-    return true;
+    return off * off <= 1e-18 * least * nn;
 }
-
-} // namespace
 
 bool Polys::TriplePolygonPieces(int pol, DynamicArray<Vec3<int>>& out) const {
     Pol const* p = TriPolAt(*this, pol);

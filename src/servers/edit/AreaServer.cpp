@@ -7,6 +7,7 @@
 #include "host/LwViewport.h"
 #include "mesh/polys/Pol.h"
 #include "mesh/polys/Polys.h"
+#include "mesh/polys/PolysFlat.h"
 #include "options/OptLeg.h"
 #include "servers/edit/EditCmdKit.h"
 #include "servers/edit/MeasureEdges.h"
@@ -14,10 +15,56 @@
 #include "snap/CSnap.h"
 #include "snap/SnapRes.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
+// The working room of a click's split: a tool keeps it from one click to the next, since fresh
+// memory for the split of a large object costs as much as the split.
+struct AreaRoom {
+    std::vector<int> bucket, at, entry, corners, start, from, to;
+    std::vector<char> quad, whole;
+    std::vector<std::uint64_t> bits;
+};
+
 namespace {
+
+// Whether pieces are two triangles over the quad c[0..3] that give its four sides once each and
+// a diagonal twice, as the two triangles of a quad do.
+bool AreaQuadTriangles(int const* c, DynamicArray<Vec3<int>> const& pieces) {
+    if (pieces.Length() != 2) return false;
+    auto key = [](int a, int b) { return MeasureEdgeKey(a, b); };
+    std::uint64_t edges[6];
+    for (int t = 0; t < 2; ++t) {
+        Vec3<int> const& p = pieces[t];
+        if (p.x == p.y || p.y == p.z || p.z == p.x) return false;
+        edges[3 * t] = key(p.x, p.y);
+        edges[3 * t + 1] = key(p.y, p.z);
+        edges[3 * t + 2] = key(p.z, p.x);
+    }
+    int sides = 0;
+    for (int k = 0; k < 4; ++k) {
+        int times = 0;
+        for (std::uint64_t e : edges) times += e == key(c[k], c[(k + 1) % 4]);
+        sides += times == 1;
+    }
+    std::uint64_t const diagonals[2] = {key(c[0], c[2]), key(c[1], c[3])};
+    for (std::uint64_t d : diagonals) {
+        int times = 0;
+        for (std::uint64_t e : edges) times += e == d;
+        if (times == 2 && sides == 4) return true;
+    }
+    return false;
+}
+
+// The set bits of w, counted without a processor instruction the build may not assume.
+int AreaBitCount(std::uint64_t w) {
+    w -= (w >> 1) & 0x5555555555555555ull;
+    w = (w & 0x3333333333333333ull) + ((w >> 2) & 0x3333333333333333ull);
+    w = (w + (w >> 4)) & 0x0f0f0f0f0f0f0f0full;
+    return int((w * 0x0101010101010101ull) >> 56);
+}
 
 ServerToolFuncs s_area_tool{{&DoneArea, &DrawArea, &HelpArea, &DirtyArea, nullptr, nullptr, nullptr,
                              nullptr, &DownArea, nullptr, nullptr, &EventArea, &PanelArea},
@@ -50,13 +97,15 @@ int AreaBegin(int version, HostGlobalFunc* global, void* local, ServerToolFuncs&
     if (!d) return d.result;
     d->primary = new LwElements();
     d->work = new CSnap(*d->primary, options.m_obj->Snap(), lw_scene.m_obj);
+    d->flat = new PolysFlat();
+    d->room = new AreaRoom();
     d->codes.test = VH_TEST_REBUILD;
     return VH_ACTIVATE_OK;
 }
 
 template <class D>
 void AreaDone(void* inst) {
-    ServerDone<D>(inst, &D::work, &D::primary);
+    ServerDone<D>(inst, &D::room, &D::flat, &D::work, &D::primary);
 }
 
 template <class D>
@@ -76,6 +125,8 @@ void AreaEvent(D& d, int code) {
 template <class D>
 void AreaEnd(D& d) {
     ServerEndReset(d.work, nullptr, nullptr, d.primary, nullptr, d.codes);
+    d.flat->Reset();
+    *d.room = AreaRoom();
     std::vector<HostPointId>().swap(d.mark);
 }
 
@@ -93,27 +144,38 @@ int AreaAxisHit(CSnap& work, LwEvent const& ev) {
     // projected at all (a large object would otherwise be projected whole for each click).
     Vec3<double> const& at = ev.EventPnt();
     int const u = (axis + 1) % 3, v = (axis + 2) % 3;
+    double const reach = 1e-6 * (1 + std::fabs(at[u]) + std::fabs(at[v]));
     auto missed = [&](BBox<double> const& b) {
         if (!b.valid) return false;
-        double const reach = 1e-6 * (1 + std::fabs(at[u]) + std::fabs(at[v]));
         return at[u] < b.min[u] - reach || at[u] > b.max[u] + reach || at[v] < b.min[v] - reach ||
                at[v] > b.max[v] + reach;
     };
     int best = -1;
     double bestT = 0;
-    for (int i = 0; i < pols.Length(); ++i) {
+    auto test = [&](int i) {
         Pol* pol = pols[i];
-        if (pol == nullptr || pol->m_points == nullptr || pol->Length() < 3) continue;
-        if (missed(pol->m_box)) continue;
+        if (pol == nullptr || pol->m_points == nullptr || pol->Length() < 3) return;
+        if (missed(pol->m_box)) return;
         if (pol->m_pol2d.m_obj == nullptr) pol->Alloc2d();
         Vec3<double> hit;
-        if (!pol->IntersectPolygonAxis(hit, ev.EventPnt(), ev.EventRay().direction, 1e-10))
-            continue;
+        if (!pol->IntersectPolygonAxis(hit, ev.EventPnt(), ev.EventRay().direction, 1e-10)) return;
         double const t = (hit - ev.EventPnt()).Dot(toward);
         if (best < 0 || t > bestT) {
             best = i;
             bestT = t;
         }
+    };
+    // The engine's pick has just listed, in ascending order, the polygons whose boxes come
+    // within twice its threshold of the click across the view (over the same event point and
+    // the same two coordinates; a polygon's box is always valid, AllocPol makes it so). Where
+    // that threshold is the reach or more, with a margin far above rounding, every face not
+    // missed is in the list, and only the list is read.
+    DynamicArray<int> const& near = work.m_nearPols;
+    if (work.OrthoThresh(ev) >= reach) {
+        for (int k = 0; k < near.Length(); ++k)
+            if (near[k] >= 0 && near[k] < pols.Length()) test(near[k]);
+    } else {
+        for (int i = 0; i < pols.Length(); ++i) test(i);
     }
     return best;
 }
@@ -130,39 +192,60 @@ int AreaHit(CSnap& work) {
     return p >= 0 && p < pols.Length() && pols[p] != nullptr ? p : -1;
 }
 
-// The faces a click measures (see AreaTriangles): the listed polygons split as they are
-// measured, read in the order they are stored, each split where it is split. The list of an
-// object comes in the order of a walk over it, and reading the polygons, their corners and
-// their points in that order waits on memory for every one of them; neither the closed test nor
-// the split depends on the order the faces are split in, and the triangles are given in the
-// list's order.
+// The polygons of a set read straight from its records, as AreaSplitFaces reads a flat copy
+// (PolysFlat): for a click on one polygon, where a copy of the whole set would cost more than
+// the click.
+class AreaSetFaces {
+public:
+    explicit AreaSetFaces(Polys const& s) : m_s(s) {}
+    int PolCount() const { return m_s.m_pols.Length(); }
+    int PntCount() const { return m_s.m_pnts.Length(); }
+    bool Present(int i) const { return m_s.m_pols[i] != nullptr; }
+    bool SidesShared(int) const { return false; }
+    bool ClearQuad(int i) const {
+        Pol const& p = *m_s.m_pols[i];
+        if (p.m_points != &m_s.m_pnts || p.Length() != 4) return false;
+        int const* c = p.m_polPnt.m_buffer;
+        for (int k = 0; k < 4; ++k)
+            if (c[k] < 0 || c[k] >= m_s.m_pnts.Length()) return false;
+        return Polys::IsClearQuad(c, Pos(c[0]), Pos(c[1]), Pos(c[2]), Pos(c[3]));
+    }
+    int CornerCount(int i) const { return m_s.m_pols[i]->Length(); }
+    int const* Corners(int i) const { return m_s.m_pols[i]->m_polPnt.m_buffer; }
+    int Elem(int i) const { return m_s.m_pols[i]->m_elemI; }
+    Vec3<double> const& Pos(int p) const { return m_s.m_pnts.m_pnts[p].m_pos; }
+    int Tag(int p) const { return m_s.m_pnts.m_pnts[p].m_tag; }
+
+private:
+    Polys const& m_s;
+};
+
+// The faces a click measures (see AreaTriangles): the listed polygons of from, read through
+// faces (a PolysFlat copy of from, or an AreaSetFaces), split as they are measured, read in the
+// order they are stored, each split where it is split. The list of an object comes in the order
+// of a walk over it, and reading the polygons, their corners and their points in that order
+// waits on memory for every one of them; neither the closed test nor the split depends on the
+// order the faces are split in, and the triangles are given in the list's order.
+template <class Faces>
 class AreaSplitFaces {
 public:
     // With elems, also the host elements of the listed polygons, as Polys::ExportElemPolys gives
     // them but in the order the polygons are stored, the first listed polygon's first.
-    AreaSplitFaces(Polys const& from, DynamicArray<int> const& list, DynamicArray<int>* elems)
-        : m_list(list), m_np(from.m_pnts.Length()) {
-        int const npol = from.m_pols.Length();
+    AreaSplitFaces(Polys const& from, Faces const& faces, DynamicArray<int> const& list,
+                   DynamicArray<int>* elems, AreaRoom& room)
+        : m_list(list), m_np(faces.PntCount()), m_entry(room.entry), m_corners(room.corners),
+          m_start(room.start), m_quad(room.quad), m_from(room.from), m_whole(room.whole),
+          m_to(room.to) {
+        int const npol = faces.PolCount();
         int const n = list.Length();
-        // The list's entries by the polygon they name (a counting sort by index): entry e of
-        // polygon i from bucket[i], and m_entry[k] the entry of list position k.
-        std::vector<int> bucket(std::size_t(npol) + 1, 0);
-        for (int k = 0; k < n; ++k)
-            if (list[k] >= 0 && list[k] < npol) ++bucket[std::size_t(list[k]) + 1];
-        for (int i = 0; i < npol; ++i) bucket[std::size_t(i) + 1] += bucket[std::size_t(i)];
-        int const entries = bucket[std::size_t(npol)];
-        m_entry.assign(std::size_t(n), -1);
-        {
-            std::vector<int> at(bucket.begin(), bucket.end() - 1);
-            for (int k = 0; k < n; ++k)
-                if (list[k] >= 0 && list[k] < npol)
-                    m_entry[std::size_t(k)] = at[std::size_t(list[k])]++;
-        }
+        // The list's entries by the polygon they name: entry e of polygon i from bucket[i], and
+        // m_entry[k] the entry of list position k.
+        int const entries = Entries(list, npol, room);
         if (elems != nullptr) {
             elems->Reset();
             for (int k = 0; k < n; ++k)
-                if (list[k] >= 0 && list[k] < npol && from.m_pols[list[k]] != nullptr) {
-                    elems->Add(from.m_pols[list[k]]->m_elemI, n + 1);
+                if (list[k] >= 0 && list[k] < npol && faces.Present(list[k])) {
+                    elems->Add(faces.Elem(list[k]), n + 1);
                     break;
                 }
         }
@@ -170,18 +253,29 @@ public:
         // for a polygon not measured) and whether its polygon stays whole.
         m_from.assign(std::size_t(entries) + 1, 0);
         m_whole.assign(std::size_t(entries), 0);
+        m_corners.clear();
+        m_start.clear();
+        m_quad.clear();
         m_corners.reserve(6 * std::size_t(entries));
         m_start.reserve(2 * std::size_t(entries) + 1);
+        m_quad.reserve(2 * std::size_t(entries));
         m_start.push_back(0);
         DynamicArray<Vec3<int>> pieces;
+        std::vector<int> const& bucket = room.bucket;
         for (int i = 0; i < npol; ++i) {
+            // The split reads each polygon's record for its projection: the records lie apart
+            // in memory, and the next ones are fetched while this one is split.
+            if (i + c_ahead < npol)
+                if (Pol const* next = from.m_pols[i + c_ahead]) __builtin_prefetch(&next->m_pol2d);
             int const b = bucket[std::size_t(i)], end = bucket[std::size_t(i) + 1];
             if (b == end) continue;
-            Pol const* p = from.m_pols[i];
-            if (p != nullptr && elems != nullptr)
-                for (int e = b; e < end; ++e) elems->Add(p->m_elemI, n + 1);
-            if (!Split(from, i, p, b, end, pieces))
+            bool const present = faces.Present(i);
+            if (present && elems != nullptr)
+                for (int e = b; e < end; ++e) elems->Add(faces.Elem(i), n + 1);
+            if (!present || !Split(from, faces, i, b, end, pieces)) {
+                m_sharedQuads = false;
                 for (int e = b; e < end; ++e) m_from[std::size_t(e) + 1] = int(m_corners.size());
+            }
         }
     }
 
@@ -189,18 +283,44 @@ public:
     std::size_t CornerCount() const { return m_corners.size(); }
 
     // Closed when every edge has a second face, a face's edges as the polygon set counts them:
-    // those it walks an odd number of times, and a two-point polygon's one edge.
-    bool Closed() const {
+    // those it walks an odd number of times, and a two-point polygon's one edge. A quad cut
+    // straight from its corners is first tested whole, its four edges as one face: its two
+    // triangles give the same edges and the diagonal twice besides, so that the quads closed
+    // are the triangles closed, and only an edge left open might be closed by a diagonal, which
+    // the triangles, tested one by one, then tell. With walked (the list is the walk over shared
+    // points from one of its polygons, PolysFlat::Connected), faces that are all clear quads
+    // (whole, or their two triangles), each of whose sides the copy found to be the side of
+    // another that the walk reaches, are closed without a test: every side has a second face,
+    // and a diagonal its two triangles.
+    bool Closed(bool walked) const {
+        if (walked && m_sharedQuads) return true;
         int const count = int(m_start.size()) - 1;
-        return MeasureClosedFaces(count, m_np, c_measureSeamLimit, [&](int f, bool, auto&& edge) {
-            int const* c = m_corners.data() + m_start[std::size_t(f)];
-            int const m = m_start[std::size_t(f) + 1] - m_start[std::size_t(f)];
-            if (m == 2) {
-                if (c[0] != c[1]) edge(c[0], c[1]);
-            } else if (m > 2) {
-                MeasureEachEdge(c, m, edge);
-            }
-        });
+        bool const closed =
+            MeasureClosedFaces(count, m_np, c_measureSeamLimit, [&](int f, bool, auto&& edge) {
+                int const* c = m_corners.data() + m_start[std::size_t(f)];
+                if (m_quad[std::size_t(f)]) {
+                    // The triangles (3, 0, 1) and (2, 3, 1) of the quad's corners 0 to 3.
+                    edge(c[0], c[1]);
+                    edge(c[1], c[2]);
+                    edge(c[5], c[3]);
+                    edge(c[3], c[4]);
+                } else {
+                    FaceEdges(c, m_start[std::size_t(f) + 1] - m_start[std::size_t(f)], edge);
+                }
+            });
+        if (closed || m_quads == 0) return closed;
+        std::vector<int> start;
+        start.reserve(m_start.size() + m_quads);
+        start.push_back(0);
+        for (int f = 0; f < count; ++f) {
+            if (m_quad[std::size_t(f)]) start.push_back(m_start[std::size_t(f)] + 3);
+            start.push_back(m_start[std::size_t(f) + 1]);
+        }
+        return MeasureClosedFaces(
+            int(start.size()) - 1, m_np, c_measureSeamLimit, [&](int f, bool, auto&& edge) {
+                int const from = start[std::size_t(f)];
+                FaceEdges(m_corners.data() + from, start[std::size_t(f) + 1] - from, edge);
+            });
     }
 
     // Writes the triangles' corners in the list's order, each as map(corner), to out (room for
@@ -210,9 +330,21 @@ public:
     // and the points they map to are read as they lie in memory.
     template <class T, class Map>
     std::size_t Write(T* out, Map&& map) const {
-        std::vector<int> to(m_whole.size(), -1);
+        std::vector<int>& to = m_to;
+        to.assign(m_whole.size(), -1);
         int whole = 0, split = int(3 * m_wholeTriangles);
-        for (int k = 0; k < m_list.Length(); ++k) {
+        int const n = m_list.Length();
+        for (int k = 0; k < n; ++k) {
+            // The entries come in the list's order, apart from one another in memory: those a
+            // few places ahead are fetched while this one is placed.
+            if (k + 2 * c_ahead < n) {
+                int const a = m_entry[std::size_t(k + 2 * c_ahead)];
+                if (a >= 0) {
+                    __builtin_prefetch(&m_from[std::size_t(a)]);
+                    __builtin_prefetch(&m_whole[std::size_t(a)]);
+                    __builtin_prefetch(&to[std::size_t(a)], 1);
+                }
+            }
             int const e = m_entry[std::size_t(k)];
             if (e < 0) continue;
             int const m = m_from[std::size_t(e) + 1] - m_from[std::size_t(e)];
@@ -225,6 +357,10 @@ public:
             }
         }
         for (std::size_t e = 0; e < to.size(); ++e) {
+            // The places lie in the list's order, apart from one another: the next ones are
+            // fetched for writing while this one is written.
+            std::size_t const next = e + std::size_t(c_ahead);
+            if (next < to.size() && to[next] >= 0) __builtin_prefetch(out + to[next], 1);
             if (to[e] < 0) continue;
             T* at = out + to[e];
             for (int j = m_from[e]; j < m_from[e + 1]; ++j) *at++ = map(m_corners[std::size_t(j)]);
@@ -233,32 +369,61 @@ public:
     }
 
 private:
-    // The faces of polygon i (p) for its entries b to end; false for a polygon not measured.
-    bool Split(Polys const& from, int i, Pol const* p, int b, int end,
+    static constexpr int c_ahead = 8; // how far ahead the records are fetched
+
+    // The edges of a face of m corners at c for the closed test.
+    template <class Edge>
+    static void FaceEdges(int const* c, int m, Edge&& edge) {
+        if (m == 2) {
+            if (c[0] != c[1]) edge(c[0], c[1]);
+        } else if (m > 2) {
+            MeasureEachEdge(c, m, edge);
+        }
+    }
+
+    // The faces of present polygon i for its entries b to end; false for a polygon not measured.
+    bool Split(Polys const& from, Faces const& faces, int i, int b, int end,
                DynamicArray<Vec3<int>>& pieces) {
-        if (p == nullptr) return false;
-        DynamicArray<int> const& c = p->m_polPnt;
-        int const m = c.Length();
+        int const* c = faces.Corners(i);
+        int const m = faces.CornerCount(i);
         // A polygon naming a point the set does not hold is not measured.
         bool usable = m >= 2;
         for (int j = 0; j < m && usable; ++j) usable = c[j] >= 0 && c[j] < m_np;
         if (!usable) return false;
         pieces.Reset();
-        bool const split = m > 3 && from.TriplePolygonPieces(i, pieces);
+        // A quad the set cuts straight from its corners (while it has no cached projection) is
+        // cut here as faces finds it (TriplePolygonPieces tests the same points and gives the
+        // same two pieces); the others by the set itself.
+        Vec3<int> t0, t1;
+        bool const quad = m == 4 && from.m_pols[i]->m_pol2d.m_obj == nullptr && faces.ClearQuad(i);
+        if (quad) Polys::ClearQuadCut(c, t0, t1);
+        bool const split = quad || (m > 3 && from.TriplePolygonPieces(i, pieces));
+        // A clear quad cut the long way (its projection was cached) still closes as one when
+        // its pieces are its two triangles.
+        m_sharedQuads = m_sharedQuads && faces.SidesShared(i) &&
+                        (quad || (split && AreaQuadTriangles(c, pieces)));
         // The same faces for every entry of the polygon, each entry's own.
         for (int e = b; e < end; ++e) {
             m_whole[std::size_t(e)] = !split;
-            if (split) {
+            if (quad) {
+                for (int const corner : {t0.x, t0.y, t0.z, t1.x, t1.y, t1.z})
+                    m_corners.push_back(corner);
+                m_start.push_back(int(m_corners.size()));
+                m_quad.push_back(1);
+                ++m_quads;
+            } else if (split) {
                 for (int t = 0; t < pieces.Length(); ++t) {
                     m_corners.push_back(pieces[t].x);
                     m_corners.push_back(pieces[t].y);
                     m_corners.push_back(pieces[t].z);
                     m_start.push_back(int(m_corners.size()));
+                    m_quad.push_back(0);
                 }
             } else {
                 m_wholeTriangles += m == 3;
-                m_corners.insert(m_corners.end(), c.m_buffer, c.m_buffer + m);
+                m_corners.insert(m_corners.end(), c, c + m);
                 m_start.push_back(int(m_corners.size()));
+                m_quad.push_back(0);
             }
             m_from[std::size_t(e) + 1] = int(m_corners.size());
         }
@@ -266,41 +431,93 @@ private:
     }
 
     DynamicArray<int> const& m_list;
-    int m_np;                       // the set's points
-    std::vector<int> m_entry;       // per list position its entry, -1 for an index that is none
-    std::vector<int> m_corners;     // the faces' corners one after another
-    std::vector<int> m_start;       // face f from m_start[f]
-    std::vector<int> m_from;        // entry e's corners from m_from[e] to m_from[e + 1]
-    std::vector<char> m_whole;      // entry e's polygon stays whole
+    int m_np; // the set's points
+    // Fills room.bucket (npol + 1 of them) and m_entry, the entries of the list in the order of
+    // the polygons they name, and answers how many. A list that names each polygon once at most
+    // (an object's walk) is sorted through a bit a polygon and the count of bits before each
+    // word, which stay in the cache, where the list's order would reach an index a polygon at
+    // random; a list naming one twice by a counting sort.
+    int Entries(DynamicArray<int> const& list, int npol, AreaRoom& room) {
+        int const n = list.Length();
+        std::vector<int>& bucket = room.bucket;
+        m_entry.assign(std::size_t(n), -1);
+        std::vector<std::uint64_t>& bits = room.bits;
+        bits.assign((std::size_t(npol) + 63) / 64, 0);
+        bool twice = false; // a polygon listed twice
+        for (int k = 0; k < n && !twice; ++k) {
+            int const i = list[k];
+            if (i < 0 || i >= npol) continue;
+            std::uint64_t const bit = std::uint64_t(1) << (i & 63);
+            twice = (bits[std::size_t(i) >> 6] & bit) != 0;
+            bits[std::size_t(i) >> 6] |= bit;
+        }
+        bucket.resize(std::size_t(npol) + 1);
+        bucket[0] = 0;
+        if (!twice) {
+            std::vector<int>& before = room.at; // per word, the bits of the words before it
+            before.resize(bits.size());
+            int count = 0;
+            for (std::size_t w = 0; w < bits.size(); ++w) {
+                before[w] = count;
+                count += AreaBitCount(bits[w]);
+            }
+            for (int i = 0; i < npol; ++i)
+                bucket[std::size_t(i) + 1] =
+                    bucket[std::size_t(i)] + int((bits[std::size_t(i) >> 6] >> (i & 63)) & 1);
+            for (int k = 0; k < n; ++k) {
+                int const i = list[k];
+                if (i < 0 || i >= npol) continue;
+                std::uint64_t const below = (std::uint64_t(1) << (i & 63)) - 1;
+                m_entry[std::size_t(k)] =
+                    before[std::size_t(i) >> 6] + AreaBitCount(bits[std::size_t(i) >> 6] & below);
+            }
+            return count;
+        }
+        m_sharedQuads = false;
+        std::fill(bucket.begin(), bucket.end(), 0);
+        for (int k = 0; k < n; ++k)
+            if (list[k] >= 0 && list[k] < npol) ++bucket[std::size_t(list[k]) + 1];
+        for (int i = 0; i < npol; ++i) bucket[std::size_t(i) + 1] += bucket[std::size_t(i)];
+        std::vector<int>& at = room.at;
+        at.assign(bucket.begin(), bucket.end() - 1);
+        for (int k = 0; k < n; ++k)
+            if (list[k] >= 0 && list[k] < npol)
+                m_entry[std::size_t(k)] = at[std::size_t(list[k])]++;
+        return bucket[std::size_t(npol)];
+    }
+
+    // In the room:
+    std::vector<int>& m_entry;   // per list position its entry, -1 for an index that is none
+    std::vector<int>& m_corners; // the faces' corners one after another
+    std::vector<int>& m_start;   // face f from m_start[f]
+    std::vector<char>& m_quad;   // face f: the two triangles of a quad cut from its corners
+    std::vector<int>& m_from;    // entry e's corners from m_from[e] to m_from[e + 1]
+    std::vector<char>& m_whole;  // entry e's polygon stays whole
+    std::vector<int>& m_to;      // the written place of entry e's corners (Write)
+    std::size_t m_quads = 0;     // faces that are such quads
+    bool m_sharedQuads = true;   // every entry's polygon a quad whose sides are shared, none twice
     long long m_wholeTriangles = 0; // entries whose polygon is a triangle left whole
 };
 
-// Marks what the click hit (see AreaServer.h).
-void AreaMark(LwElements& primary, CSnap& work, st_MeshEditOp* op, AreaKind const& kind,
-              bool object, std::vector<HostPointId>& ids) {
-    int const hit = AreaHit(work);
-    if (hit < 0) return;
-    Polys const& from = work.m_polys;
-    DynamicArray<int> list;
-    if (object)
-        from.CalculateConnected_slow(list, nullptr, hit);
-    else
-        list.Add(hit, 1);
+// Writes the mark over the faces a click measures, or the message that none is given.
+template <class Faces>
+void AreaMarkFaces(LwElements& primary, Polys const& from, Faces const& read,
+                   DynamicArray<int> const& list, st_MeshEditOp* op, AreaKind const& kind,
+                   bool walked, AreaRoom& room, std::vector<HostPointId>& ids) {
     DynamicArray<int> elems;
-    AreaSplitFaces const faces(from, list, &elems);
+    AreaSplitFaces<Faces> const faces(from, read, list, &elems, room);
     if (primary.isDimensionAssignedOnPolygons(elems, op, kind.mark)) {
         ServerErrorMessage(kind.assigned);
         return;
     }
-    if (kind.volume && !faces.Closed()) {
+    if (kind.volume && !faces.Closed(walked)) {
         ServerErrorMessage("NOT valid volume object!");
         return;
     }
     // The host point of each corner, looked up as the faces are stored (see Write); a triangle
     // with a corner the host does not hold is left out.
-    Points<double> const& pts = from.m_pnts;
     auto hostOf = [&](int c) -> HostPointId {
-        int const at = pts.m_pnts[c].m_tag;
+        int const at = read.Tag(c);
         return at >= 0 && at < primary.m_pntIds.Length() ? primary.m_pntIds[at] : nullptr;
     };
     bool missing = false;
@@ -324,6 +541,24 @@ void AreaMark(LwElements& primary, CSnap& work, st_MeshEditOp* op, AreaKind cons
     MeasureWriteDim(op, ids.data(), int(count), colour, MeasureUnitSystem(), kind.mark);
 }
 
+// Marks what the click hit (see AreaServer.h): a whole object walked and split over the flat
+// copy of the read (made for the first such click after a read), one polygon read from the set.
+void AreaMark(LwElements& primary, CSnap& work, PolysFlat& flat, AreaRoom& room, st_MeshEditOp* op,
+              AreaKind const& kind, bool object, std::vector<HostPointId>& ids) {
+    int const hit = AreaHit(work);
+    if (hit < 0) return;
+    Polys const& from = work.m_polys;
+    DynamicArray<int> list;
+    if (!object) {
+        list.Add(hit, 1);
+        AreaMarkFaces(primary, from, AreaSetFaces(from), list, op, kind, false, room, ids);
+        return;
+    }
+    if (!flat.Matches(from)) flat.Build(from);
+    flat.Connected(list, hit);
+    AreaMarkFaces(primary, from, flat, list, op, kind, true, room, ids);
+}
+
 template <class D>
 char const* AreaBuild(D& d, st_MeshEditOp* op, AreaKind const& kind, bool object) {
     if (op == nullptr || op->editState == nullptr) {
@@ -332,25 +567,51 @@ char const* AreaBuild(D& d, st_MeshEditOp* op, AreaKind const& kind, bool object
     }
     if (d.primary->CheckDirty(op)) {
         d.primary->AddLwMesh(LwElements::c_selSelected, 0, VH_LAYERS_PRIMARY, op);
+        // The working set takes the new read in place of the last one: it adds what it reads,
+        // and the last read's faces, their elements now naming others, would be picked and
+        // measured beside the new ones.
+        d.work->ResetGeom();
         d.work->AllocObjectTopo(false);
+        // The copy is of the read: made with it for a tool that walks objects, else dropped
+        // (a click that walks makes it).
+        if (object)
+            d.flat->Build(d.work->m_polys);
+        else
+            d.flat->Reset();
     } else {
         d.primary->m_op = op;
     }
-    if (d.picked) AreaMark(*d.primary, *d.work, op, kind, object, d.mark);
+    if (d.picked) AreaMark(*d.primary, *d.work, *d.flat, *d.room, op, kind, object, d.mark);
     d.picked = false;
     return ServerBuildEnd(d.codes);
 }
 
 } // namespace
 
-bool AreaTriangles(Polys const& from, DynamicArray<int> const& list, std::vector<int>& out,
-                   bool closedTest) {
+namespace {
+
+template <class Faces>
+bool AreaTrianglesOf(Polys const& from, Faces const& read, DynamicArray<int> const& list,
+                     std::vector<int>& out, bool closedTest, bool walked) {
     out.clear();
-    AreaSplitFaces const faces(from, list, nullptr);
-    if (closedTest && !faces.Closed()) return false;
+    AreaRoom room;
+    AreaSplitFaces<Faces> const faces(from, read, list, nullptr, room);
+    if (closedTest && !faces.Closed(walked)) return false;
     out.resize(faces.CornerCount());
     out.resize(faces.Write(out.data(), [](int c) { return c; }));
     return true;
+}
+
+} // namespace
+
+bool AreaTriangles(Polys const& from, DynamicArray<int> const& list, std::vector<int>& out,
+                   bool closedTest) {
+    return AreaTrianglesOf(from, AreaSetFaces(from), list, out, closedTest, false);
+}
+
+bool AreaTriangles(Polys const& from, PolysFlat const& flat, DynamicArray<int> const& list,
+                   std::vector<int>& out, bool closedTest, bool walked) {
+    return AreaTrianglesOf(from, flat, list, out, closedTest, walked);
 }
 
 int Activate_w_AreaTool(int version, HostGlobalFunc* global, void* local, void* /*data*/) {

@@ -22,6 +22,8 @@
 #include <vector>
 
 class Polys;
+class PolysFlat;
+struct AreaRoom;
 template <class T>
 class DynamicArray;
 
@@ -33,10 +35,17 @@ class DynamicArray;
 // triangles and of the polygons left whole has no second one; else true.
 bool AreaTriangles(Polys const& from, DynamicArray<int> const& list, std::vector<int>& out,
                    bool closedTest);
+// The same read through flat, a copy of from (PolysFlat), as the tools read a whole object.
+// walked: the list is flat's walk from one of its polygons (PolysFlat::Connected), as the
+// tools' is, which lets the closed test take what the copy knows of shared quad sides.
+bool AreaTriangles(Polys const& from, PolysFlat const& flat, DynamicArray<int> const& list,
+                   std::vector<int>& out, bool closedTest, bool walked = false);
 
 struct st_AreaData {
     LwElements* primary; // the selected elements of the primary layer
     CSnap* work;         // over the primary model: picks polygons; not the scene's engine
+    PolysFlat* flat;     // a flat copy of work's polygons as read, for the walk over an object
+    AreaRoom* room;      // the working room of a click's split, kept for the next click
     bool picked;         // a click waits for the next build
     st_ServerCodes codes;
     // The corners of the last mark, handed to the host in one call: its room is kept for the
@@ -47,6 +56,8 @@ struct st_AreaData {
 struct st_VolumeData {
     LwElements* primary;
     CSnap* work;
+    PolysFlat* flat;
+    AreaRoom* room;
     bool picked;
     st_ServerCodes codes;
     std::vector<HostPointId> mark; // as st_AreaData's

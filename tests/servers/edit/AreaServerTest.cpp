@@ -11,6 +11,7 @@
 
 #include "mesh/polys/Pol.h"
 #include "mesh/polys/Polys.h"
+#include "mesh/polys/PolysFlat.h"
 #include "options/OptFiles.h"
 #include "options/OptLeg.h"
 #include "servers/edit/AreaServer.h"
@@ -335,14 +336,239 @@ TEST(AreaServer, TheClicksTrianglesAreThoseOfTheSplitFaces) {
         }
         closedSets += closed ? 1 : 0;
 
-        std::vector<int> got;
-        EXPECT_TRUE(AreaTriangles(from, list, got, false));
-        EXPECT_EQ(got, want);
-        EXPECT_EQ(AreaTriangles(from, list, got, true), closed);
-        if (closed) {
+        // Read from the set's own records and from its flat copy, as a whole object is read.
+        PolysFlat const flat(from);
+        for (bool const copy : {false, true}) {
+            SCOPED_TRACE(copy ? "flat copy" : "set");
+            auto triangles = [&](std::vector<int>& out, bool closedTest) {
+                return copy ? AreaTriangles(from, flat, list, out, closedTest)
+                            : AreaTriangles(from, list, out, closedTest);
+            };
+            std::vector<int> got;
+            EXPECT_TRUE(triangles(got, false));
             EXPECT_EQ(got, want);
+            EXPECT_EQ(triangles(got, true), closed);
+            if (closed) {
+                EXPECT_EQ(got, want);
+            }
         }
     }
     EXPECT_GT(closedSets, 0);
     EXPECT_LT(closedSets, 40);
+}
+
+namespace {
+
+// A set of the click's faces from a point list and face lists.
+struct AreaFacesCase {
+    char const* name;
+    std::vector<Vec3<double>> points;
+    std::vector<std::vector<int>> faces;
+    bool closed = true; // all the faces together
+};
+
+// The unit cube's faces (outward), points i = x + 2y + 4z shifted by base.
+std::vector<std::vector<int>> AreaCubeFaces(int base) {
+    std::vector<std::vector<int>> f = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                       {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    for (auto& q : f)
+        for (int& c : q) c += base;
+    return f;
+}
+
+std::vector<Vec3<double>> AreaCubePoints(Vec3<double> const& at) {
+    std::vector<Vec3<double>> p;
+    for (int i = 0; i < 8; ++i) p.push_back(at + Vec3<double>(i & 1, (i >> 1) & 1, (i >> 2) & 1));
+    return p;
+}
+
+std::vector<AreaFacesCase> AreaFacesCases() {
+    std::vector<AreaFacesCase> cases;
+    cases.push_back({"a cube of quads", AreaCubePoints({0, 0, 0}), AreaCubeFaces(0)});
+    {
+        AreaFacesCase c{"a cube without its top", AreaCubePoints({0, 0, 0}), AreaCubeFaces(0)};
+        c.faces.erase(c.faces.begin() + 1);
+        c.closed = false;
+        cases.push_back(c);
+    }
+    {
+        // Its top raised at one corner: two warped quads beside it, cut the long way.
+        AreaFacesCase c{"a cube with warped sides", AreaCubePoints({0, 0, 0}), AreaCubeFaces(0)};
+        c.points[7] = c.points[7] + Vec3<double>(0.1, 0.2, 0.3);
+        cases.push_back(c);
+    }
+    {
+        // A square of both sides and a two-point polygon on its diagonal: the quads' triangles
+        // give the diagonal its second and third face, the quads whole leave it open.
+        AreaFacesCase c{"a square of both sides with its diagonal",
+                        {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}},
+                        {{0, 1, 2, 3}, {0, 3, 2, 1}, {1, 3}}};
+        cases.push_back(c);
+        c.name = "a square of both sides with its other diagonal";
+        c.faces.back() = {0, 2};
+        c.closed = false;
+        cases.push_back(c);
+    }
+    {
+        // An L-shaped prism: concave ends, the sides quads.
+        AreaFacesCase c{"a concave prism", {}, {}};
+        double const l[6][2] = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
+        for (double z : {0.0, 1.0})
+            for (auto const& q : l) c.points.push_back({q[0], q[1], z});
+        c.faces.push_back({5, 4, 3, 2, 1, 0});
+        c.faces.push_back({6, 7, 8, 9, 10, 11});
+        for (int k = 0; k < 6; ++k) c.faces.push_back({k, (k + 1) % 6, (k + 1) % 6 + 6, k + 6});
+        cases.push_back(c);
+    }
+    {
+        // A slab whose top and bottom are squares with a square hole bridged in, the hole's
+        // walls quads: closed, the bridge walked out and back.
+        AreaFacesCase c{"a slab with a hole through it", {}, {}};
+        double const o[4][2] = {{0, 0}, {4, 0}, {4, 4}, {0, 4}};
+        double const h[4][2] = {{1, 1}, {1, 3}, {3, 3}, {3, 1}};
+        for (double z : {0.0, 1.0}) {
+            for (auto const& q : o) c.points.push_back({q[0], q[1], z});
+            for (auto const& q : h) c.points.push_back({q[0], q[1], z});
+        }
+        // Top (z = 1, points 8 to 15) anticlockwise from above, the hole clockwise; the bottom
+        // the other way round.
+        c.faces.push_back({8, 9, 10, 11, 8, 12, 13, 14, 15, 12});
+        c.faces.push_back({0, 4, 7, 6, 5, 4, 0, 3, 2, 1});
+        for (int k = 0; k < 4; ++k) {
+            int const a = k, b = (k + 1) % 4;
+            c.faces.push_back({a, b, b + 8, a + 8});           // outside walls
+            c.faces.push_back({4 + a, 12 + a, 12 + b, 4 + b}); // the hole's walls
+        }
+        cases.push_back(c);
+    }
+    {
+        // Two cubes that share a corner point, and a third apart.
+        AreaFacesCase c{"cubes sharing a point and one apart", AreaCubePoints({0, 0, 0}),
+                        AreaCubeFaces(0)};
+        std::vector<Vec3<double>> second = AreaCubePoints({1, 1, 1});
+        c.points.insert(c.points.end(), second.begin() + 1, second.end());
+        // The second cube's point 0 is the first's point 7, its others follow.
+        for (auto const& q : AreaCubeFaces(7)) c.faces.push_back(q);
+        std::vector<Vec3<double>> third = AreaCubePoints({5, 0, 0});
+        c.points.insert(c.points.end(), third.begin(), third.end());
+        for (auto const& q : AreaCubeFaces(15)) c.faces.push_back(q);
+        cases.push_back(c);
+    }
+    return cases;
+}
+
+} // namespace
+
+// The click's triangles and its closed test on the faces of solids and of open or odd sets,
+// from the set's records and from its flat copy, against their definition (the faces split in
+// a set of their own and that set's closed test), over the walk from each face and over all.
+TEST(AreaServer, TheTrianglesOfSolidsAndOpenSetsAreThoseOfTheSplitFaces) {
+    for (AreaFacesCase const& c : AreaFacesCases()) {
+        SCOPED_TRACE(c.name);
+        MemElements elems;
+        Polys from(elems);
+        for (Vec3<double> const& p : c.points) from.m_pnts.AddPoint(p, int(c.points.size()));
+        for (auto const& f : c.faces) ASSERT_TRUE(from.AddPol(AreaChain(f), 16));
+        from.ResetTopo();
+        from.m_polTopo.AllocPntPolI();
+        PolysFlat const flat(from);
+        std::vector<DynamicArray<int>> lists; // the walks from every face, then all the faces
+        for (int start = 0; start < from.m_pols.Length(); ++start) {
+            DynamicArray<int> walk;
+            from.CalculateConnected_slow(walk, nullptr, start);
+            DynamicArray<int> over;
+            flat.Connected(over, start);
+            ASSERT_EQ(std::vector<int>(over.m_buffer, over.m_buffer + over.Length()),
+                      std::vector<int>(walk.m_buffer, walk.m_buffer + walk.Length()));
+            lists.push_back(walk);
+        }
+        DynamicArray<int> all;
+        for (int k = 0; k < from.m_pols.Length(); ++k) all.Add(k, 16);
+        lists.push_back(all);
+        std::vector<int> allTriangles;
+        EXPECT_EQ(AreaTriangles(from, flat, all, allTriangles, true), c.closed);
+        for (std::size_t l = 0; l < lists.size(); ++l) {
+            DynamicArray<int> const& list = lists[l];
+            bool const walked = l + 1 < lists.size();
+            Polys local(elems);
+            local.m_pnts.Copy(from.m_pnts);
+            for (int k = 0; k < list.Length(); ++k) local.AddPol(*from.m_pols[list[k]], 16);
+            for (int k = 0, n = local.m_pols.Length(); k < n; ++k) local.TriplePolygonUV(k, 0.0);
+            local.ShrinkNull();
+            bool const closed = local.IsPolVolumeObj();
+            std::vector<int> want;
+            for (int k = 0; k < local.m_pols.Length(); ++k)
+                if (local.m_pols[k] != nullptr && local.m_pols[k]->Length() == 3)
+                    want.insert(want.end(), local.m_pols[k]->m_polPnt.m_buffer,
+                                local.m_pols[k]->m_polPnt.m_buffer + 3);
+            std::vector<int> got, viaCopy;
+            EXPECT_EQ(AreaTriangles(from, list, got, true), closed);
+            EXPECT_EQ(AreaTriangles(from, flat, list, viaCopy, true, walked), closed);
+            EXPECT_EQ(viaCopy, got);
+            if (closed) {
+                EXPECT_EQ(got, want);
+            }
+            EXPECT_TRUE(AreaTriangles(from, flat, list, viaCopy, false));
+            EXPECT_EQ(viaCopy, want);
+        }
+    }
+}
+
+// The volume tool reads a whole object from its copy of the read: two clicks on two cubes, one
+// read, give two marks, each over its own cube; a face added between two clicks closes an open
+// box, and the second click, after the read that change asks for, marks it.
+TEST(AreaServer, TheVolumeToolMarksEachObjectOfOneReadAndReadsAChangedOneAgain) {
+    {
+        ServerHost h;
+        ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+        h.AddMesh(c_xform_cube, c_xform_cube_faces);
+        std::vector<SrvVec> apart;
+        for (SrvVec const& p : c_xform_cube) apart.push_back({p[0] + 3, p[1], p[2]});
+        h.AddMesh(apart, c_xform_cube_faces);
+        h.SelectAll();
+        ASSERT_TRUE(h.Run("activate VolumeTool\nclick top " + SrvAt(c_area_top) + "\nclick top " +
+                          SrvAt({3.5, 1, 0.5}) + "\naccept\n"));
+        EXPECT_EQ(AreaErrors(h, "NOT valid volume object!"), 0);
+        std::vector<SrvPolygon> const dims = h.Polygons(VH_TYPE_WDIM);
+        ASSERT_EQ(dims.size(), 2u);
+        std::set<double> lows;
+        for (SrvPolygon const& d : dims) {
+            EXPECT_EQ(d.corners.size(), 36u);
+            EXPECT_NEAR(AreaOfMark(d), 6, 1e-12);
+            double const low = d.corners[0][0] < 2 ? 0 : 3;
+            for (SrvVec const& p : d.corners) EXPECT_NEAR(p[0], low + 0.5, 0.5 + 1e-12);
+            lows.insert(low);
+        }
+        EXPECT_EQ(lows.size(), 2u);
+    }
+    {
+        ServerHost h;
+        ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+        std::vector<std::vector<int>> faces(c_xform_cube_faces.begin(),
+                                            c_xform_cube_faces.end() - 1);
+        h.AddMesh(c_xform_cube, faces); // no +x side
+        h.SelectAll();
+        std::string const click = "click top " + SrvAt(c_area_top) + "\n";
+        ASSERT_TRUE(h.Run("activate VolumeTool\n" + click));
+        EXPECT_EQ(AreaErrors(h, "NOT valid volume object!"), 1);
+        // The +x side over the box's own points.
+        std::vector<HostPointId> ids(c_xform_cube.size(), nullptr);
+        h.Mesh().ForEachPoint([&](SimPoint const& p) {
+            for (std::size_t i = 0; i < c_xform_cube.size(); ++i)
+                if (p.info.position[0] == c_xform_cube[i][0] &&
+                    p.info.position[1] == c_xform_cube[i][1] &&
+                    p.info.position[2] == c_xform_cube[i][2])
+                    ids[i] = p.info.id;
+        });
+        std::vector<HostPointId> side;
+        for (int i : c_xform_cube_faces.back()) side.push_back(ids[std::size_t(i)]);
+        h.Mesh().NewPolygon(h.Object(), 0, VH_TYPE_FACE, side, "Default");
+        h.SelectAll();
+        ASSERT_TRUE(h.Run(click + "accept\n"));
+        EXPECT_EQ(AreaErrors(h, "NOT valid volume object!"), 1);
+        std::vector<SrvPolygon> const dims = h.Polygons(VH_TYPE_WDIM);
+        ASSERT_EQ(dims.size(), 1u);
+        EXPECT_EQ(dims[0].corners.size(), 36u);
+        EXPECT_NEAR(AreaOfMark(dims[0]), 6, 1e-12);
+    }
 }

@@ -1,0 +1,166 @@
+#include "mesh/polys/PolysFlat.h"
+
+#include "mesh/polys/Pol.h"
+#include "mesh/polys/Polys.h"
+
+void PolysFlat::Build(Polys const& s) {
+    // The room of the last copy is kept: fresh memory for a large copy costs as much as
+    // filling it.
+    m_corner.clear();
+    m_near.clear();
+    int const np = s.m_pols.Length();
+    int const npts = s.m_pnts.Length();
+    Container<DynamicArray<PPI>> const& uses = s.m_polTopo.m_pntPolI;
+    int const nuse = uses.Length();
+
+    m_cornerFrom.resize(std::size_t(np) + 1);
+    m_elem.resize(std::size_t(np));
+    m_kind.resize(std::size_t(np));
+    m_corner.reserve(4 * std::size_t(np));
+    m_cornerFrom[0] = 0;
+    for (int i = 0; i < np; ++i) {
+        // The records lie apart in memory: the next ones are fetched while this one is read.
+        if (i + 2 * c_ahead < np) __builtin_prefetch(s.m_pols[i + 2 * c_ahead]);
+        if (i + c_ahead < np)
+            if (Pol const* next = s.m_pols[i + c_ahead])
+                __builtin_prefetch(next->m_polPnt.m_buffer);
+        Pol const* p = s.m_pols[i];
+        if (p == nullptr) {
+            m_elem[std::size_t(i)] = -1;
+            m_kind[std::size_t(i)] = c_none;
+        } else {
+            m_elem[std::size_t(i)] = p->m_elemI;
+            m_kind[std::size_t(i)] = p->m_points == &s.m_pnts ? c_own : c_other;
+            m_corner.insert(m_corner.end(), p->m_polPnt.m_buffer,
+                            p->m_polPnt.m_buffer + p->m_polPnt.Length());
+        }
+        m_cornerFrom[std::size_t(i) + 1] = int(m_corner.size());
+    }
+
+    // Each point's uses, then each polygon's neighbours: the polygons its corners' uses give,
+    // in their order, each at its first, itself left out. The walk from a polygon reaches those
+    // of them it has not reached before in just that order: a corner whose uses it walked
+    // already gives only polygons it has reached.
+    std::vector<int> useFrom(std::size_t(nuse) + 1);
+    std::vector<int> use;
+    use.reserve(m_corner.size());
+    useFrom[0] = 0;
+    for (int at = 0; at < nuse; ++at) {
+        if (at + 2 * c_ahead < nuse) __builtin_prefetch(uses[at + 2 * c_ahead]);
+        if (at + c_ahead < nuse)
+            if (DynamicArray<PPI> const* next = uses[at + c_ahead])
+                __builtin_prefetch(next->m_buffer);
+        if (DynamicArray<PPI> const* of = uses[at])
+            for (int u = 0; u < of->Length(); ++u) use.push_back((*of)[u].m_pol);
+        useFrom[std::size_t(at) + 1] = int(use.size());
+    }
+    m_uses = nuse;
+    m_nearFrom.resize(std::size_t(np) + 1);
+    m_near.reserve(2 * use.size());
+    m_nearFrom[0] = 0;
+    std::vector<int> listedFor(std::size_t(np), -1); // the polygon whose list last took each
+    for (int i = 0; i < np; ++i) {
+        listedFor[std::size_t(i)] = i;
+        for (int k = m_cornerFrom[std::size_t(i)]; k < m_cornerFrom[std::size_t(i) + 1]; ++k) {
+            int const at = m_corner[std::size_t(k)];
+            if (at < 0 || at >= nuse) continue;
+            for (int u = useFrom[std::size_t(at)]; u < useFrom[std::size_t(at) + 1]; ++u) {
+                int const o = use[std::size_t(u)];
+                if (o < 0 || o >= np || listedFor[std::size_t(o)] == i) continue;
+                listedFor[std::size_t(o)] = i;
+                m_near.push_back(o);
+            }
+        }
+        m_nearFrom[std::size_t(i) + 1] = int(m_near.size());
+    }
+
+    m_pos.resize(std::size_t(npts));
+    m_tag.resize(std::size_t(npts));
+    for (int p = 0; p < npts; ++p) {
+        m_pos[std::size_t(p)] = s.m_pnts.m_pnts[p].m_pos;
+        m_tag[std::size_t(p)] = s.m_pnts.m_pnts[p].m_tag;
+    }
+    for (int i = 0; i < np; ++i) {
+        if (m_kind[std::size_t(i)] != c_own || CornerCount(i) != 4) continue;
+        int const* c = Corners(i);
+        bool inStore = true;
+        for (int k = 0; k < 4; ++k) inStore = inStore && c[k] >= 0 && c[k] < npts;
+        if (inStore && Polys::IsClearQuad(c, Pos(c[0]), Pos(c[1]), Pos(c[2]), Pos(c[3])))
+            m_kind[std::size_t(i)] = c_clearQuad;
+    }
+    // The clear quads each of whose sides is a side of another clear quad named by the uses
+    // of its first point.
+    auto sideOf = [&](int j, int a, int b) {
+        int const* c = Corners(j);
+        for (int k = 0; k < 4; ++k) {
+            int const p = c[k], q = c[(k + 1) % 4];
+            if ((p == a && q == b) || (p == b && q == a)) return true;
+        }
+        return false;
+    };
+    for (int i = 0; i < np; ++i) {
+        if (m_kind[std::size_t(i)] != c_clearQuad) continue;
+        int const* c = Corners(i);
+        bool shared = true;
+        for (int k = 0; k < 4 && shared; ++k) {
+            int const a = c[k], b = c[(k + 1) % 4];
+            shared = false;
+            if (a >= nuse) continue;
+            for (int u = useFrom[std::size_t(a)]; u < useFrom[std::size_t(a) + 1] && !shared; ++u) {
+                int const j = use[std::size_t(u)];
+                shared = j != i && j >= 0 && j < np && m_kind[std::size_t(j)] >= c_clearQuad &&
+                         sideOf(j, a, b);
+            }
+        }
+        if (shared) m_kind[std::size_t(i)] = c_sharedQuad;
+    }
+}
+
+void PolysFlat::Reset() {
+    std::vector<int>().swap(m_cornerFrom);
+    std::vector<int>().swap(m_corner);
+    std::vector<int>().swap(m_elem);
+    std::vector<char>().swap(m_kind);
+    std::vector<int>().swap(m_nearFrom);
+    std::vector<int>().swap(m_near);
+    m_uses = 0;
+    std::vector<Vec3<double>>().swap(m_pos);
+    std::vector<int>().swap(m_tag);
+}
+
+bool PolysFlat::Matches(Polys const& s) const {
+    return PolCount() == s.m_pols.Length() && PntCount() == s.m_pnts.Length() &&
+           !m_nearFrom.empty() && m_uses == s.m_polTopo.m_pntPolI.Length();
+}
+
+// The set's walk (see CalculateConnected_slow) over the copy: from each polygon of the list in
+// turn, its neighbours not reached before. The walk's order spreads the polygons it lists one
+// after another over the whole object: the lists of those a few places ahead are fetched while
+// it reads this one's (first where a list begins, then the list).
+void PolysFlat::Connected(DynamicArray<int>& out, int start) const {
+    int const np = PolCount();
+    if (start < 0 || start >= np) return;
+    // A bit a polygon: the marks stay in the cache far longer than the lists.
+    std::vector<std::uint64_t> seen((std::size_t(np) + 63) / 64, 0);
+    out.Reset();
+    out.ReAllocMem(np); // every polygon is appended at most once
+    out.AddFast(start);
+    seen[std::size_t(start) >> 6] |= std::uint64_t(1) << (start & 63);
+    int const* const from = m_nearFrom.data();
+    int const* const near = m_near.data();
+    std::uint64_t* const bits = seen.data();
+    for (int q = 0; q < out.Length(); ++q) {
+        int const n = out.Length();
+        if (q + 2 * c_ahead < n) __builtin_prefetch(from + out[q + 2 * c_ahead]);
+        if (q + c_ahead < n) __builtin_prefetch(near + from[out[q + c_ahead]]);
+        int const i = out[q];
+        for (int k = from[i]; k < from[i + 1]; ++k) {
+            int const o = near[k];
+            std::uint64_t& w = bits[o >> 6];
+            std::uint64_t const bit = std::uint64_t(1) << (o & 63);
+            if ((w & bit) != 0) continue;
+            w |= bit;
+            out.AddFast(o);
+        }
+    }
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+// PolysFlat: a flat copy of a polygon set's plain polygons, their point uses and the point
+// store, for a tool that reads a large object again and again without changing it (the area and
+// volume tools' clicks). Every polygon's corners lie one after another in one array, every
+// point's uses in another, the points' positions and tags in two more: a walk or a pass over
+// them reads memory in order, where the set reaches each polygon, its corners and each point's
+// uses through pointers of their own.
+//
+// It is a copy as of Build: it knows nothing of later changes to the set (Matches compares the
+// counts only). Build reads the set's point incidence as it stands (built or not, current or
+// not), as the set's own walk does. No threads; Build allocates, the queries allocate only their
+// output and the walk's marks.
+
+#include "base/DynamicArray.h"
+#include "base/Vec3.h"
+
+#include <cstdint>
+#include <vector>
+
+class Polys;
+
+class PolysFlat {
+public:
+    PolysFlat() = default;
+    explicit PolysFlat(Polys const& s) { Build(s); }
+
+    // Copies s in place of what was held before (whose room it reuses).
+    void Build(Polys const& s);
+    // Empty, its room released.
+    void Reset();
+    // Holds as many polygons, points and point-use lists as s (a copy of another set, or of s
+    // before it changed, can match too: the caller knows when s changed).
+    bool Matches(Polys const& s) const;
+
+    int PolCount() const { return int(m_elem.size()); }
+    int PntCount() const { return int(m_pos.size()); }
+    // Whether slot i held a polygon (a null slot has no corners).
+    bool Present(int i) const { return m_kind[std::size_t(i)] != c_none; }
+    // Whether polygon i's corners index the set's own point store (every polygon of a sound set).
+    bool OwnStore(int i) const { return m_kind[std::size_t(i)] >= c_own; }
+    // Whether polygon i is a quad over the set's own store that Polys::IsClearQuad finds clear,
+    // as its points lay when copied (a test of a few dozen products a quad, kept for every
+    // click that splits the object).
+    bool ClearQuad(int i) const { return m_kind[std::size_t(i)] >= c_clearQuad; }
+    // Whether polygon i is such a quad each of whose sides is a side of another such quad that
+    // a use of the side's first point names: a walk over shared points that reaches the one
+    // reaches the other.
+    bool SidesShared(int i) const { return m_kind[std::size_t(i)] == c_sharedQuad; }
+    int CornerCount(int i) const {
+        return m_cornerFrom[std::size_t(i) + 1] - m_cornerFrom[std::size_t(i)];
+    }
+    int const* Corners(int i) const { return m_corner.data() + m_cornerFrom[std::size_t(i)]; }
+    // Polygon i's host element (Pol::m_elemI); -1 for a null slot.
+    int Elem(int i) const { return m_elem[std::size_t(i)]; }
+    Vec3<double> const& Pos(int p) const { return m_pos[std::size_t(p)]; }
+    // Point p's tag (Pnt::m_tag: its index in the host exchange list, or -1).
+    int Tag(int p) const { return m_tag[std::size_t(p)]; }
+
+    // The polygons reached from start through shared points, in the order and with the output
+    // of Polys::CalculateConnected_slow(out, nullptr, start) on the set copied: out untouched for
+    // a start that is no slot.
+    void Connected(DynamicArray<int>& out, int start) const;
+
+private:
+    // How far ahead the copy and the walk fetch the records they read next.
+    static constexpr int c_ahead = 8;
+
+    static constexpr char c_none = 0;       // a null slot
+    static constexpr char c_other = 1;      // a polygon over another store
+    static constexpr char c_own = 2;        // a polygon over the set's own store
+    static constexpr char c_clearQuad = 3;  // such a polygon, a clear quad (ClearQuad)
+    static constexpr char c_sharedQuad = 4; // a clear quad whose sides are shared (SidesShared)
+
+    std::vector<int> m_cornerFrom; // polygon i's corners from m_cornerFrom[i]; one more at the end
+    std::vector<int> m_corner;
+    std::vector<int> m_elem;
+    std::vector<char> m_kind;
+    std::vector<int> m_nearFrom; // polygon i's neighbours from m_nearFrom[i]; one more at the end
+    std::vector<int> m_near;     // each polygon's neighbours (see Build), in the walk's order
+    int m_uses = 0;              // the set's point-use lists when copied
+    std::vector<Vec3<double>> m_pos;
+    std::vector<int> m_tag;
+};
