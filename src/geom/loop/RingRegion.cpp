@@ -1,6 +1,7 @@
 #include "geom/loop/RingRegion.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <iterator>
 #include <limits>
@@ -84,25 +85,40 @@ void RingLiveStretches::SetReach(double tol) {
     m_reach = 4 * tol + 1e5 * std::numeric_limits<double>::epsilon() * scale;
 }
 
-void RingWedgeMeets(std::vector<RingWedge> const& wedges, std::vector<RingWedgeMeet>& meets) {
-    meets.clear();
-    meets.reserve(wedges.size());
+RingWedgeMeets::RingWedgeMeets(std::vector<RingWedge> const& wedges) {
+    m_sorted.reserve(wedges.size());
     for (size_t k = 0; k < wedges.size(); ++k) {
         RingPnt const& m = wedges[k].m;
         if (std::isfinite(m.x) && std::isfinite(m.y))
-            meets.push_back(RingWedgeMeet{m.x, m.y, static_cast<int>(k)});
+            m_sorted.push_back(Meet{m.x, m.y, static_cast<int>(k)});
     }
-    std::sort(meets.begin(), meets.end(), [](RingWedgeMeet const& a, RingWedgeMeet const& b) {
-        return a.x < b.x || (a.x == b.x && a.y < b.y);
-    });
+    std::sort(m_sorted.begin(), m_sorted.end(),
+              [](Meet const& a, Meet const& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    m_bits.assign(m_sorted.size() / 8 + 1, 0);
+    size_t const nBits = 64 * m_bits.size();
+    for (Meet const& m : m_sorted) {
+        std::uint64_t const h = Hash(m.x, m.y) % nBits;
+        m_bits[h / 64] |= std::uint64_t(1) << (h % 64);
+    }
 }
 
-int RingWedgeEndingAt(std::vector<RingWedgeMeet> const& meets, RingPnt const& p) {
-    auto const it = std::lower_bound(meets.begin(), meets.end(), p,
-                                     [](RingWedgeMeet const& a, RingPnt const& q) {
-                                         return a.x < q.x || (a.x == q.x && a.y < q.y);
-                                     });
-    return it != meets.end() && it->x == p.x && it->y == p.y ? it->wedge : -1;
+std::uint64_t RingWedgeMeets::Hash(double x, double y) {
+    // Equal coordinates hash alike: both zeros as one.
+    auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v == 0 ? 0.0 : v); };
+    std::uint64_t h = bits(x) * 0x9E3779B97F4A7C15ull;
+    h ^= bits(y) + 0x7F4A7C159E3779B9ull + (h << 6) + (h >> 2);
+    return h ^ (h >> 29);
+}
+
+int RingWedgeMeets::EndingAt(RingPnt const& p) const {
+    if (m_sorted.empty()) return -1;
+    std::uint64_t const h = Hash(p.x, p.y) % (64 * m_bits.size());
+    if (!(m_bits[h / 64] >> (h % 64) & 1)) return -1;
+    auto const it =
+        std::lower_bound(m_sorted.begin(), m_sorted.end(), p, [](Meet const& a, RingPnt const& q) {
+            return a.x < q.x || (a.x == q.x && a.y < q.y);
+        });
+    return it != m_sorted.end() && it->x == p.x && it->y == p.y ? it->wedge : -1;
 }
 
 bool RingLiveStretches::SweptPairs(std::vector<SegBoxGrid::Box> const& boxes,

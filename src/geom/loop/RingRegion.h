@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -99,31 +100,50 @@ struct RingRegion {
     RingWedgeIndex wcells;             // the wedges by the cells they meet
 };
 
+// The wedges' meeting points, for looking up the wedge a ring line ends at.
+class RingWedgeMeets {
+public:
+    explicit RingWedgeMeets(std::vector<RingWedge> const& wedges);
+
+    // The wedge whose meeting point is p; -1 for none.
+    int EndingAt(RingPnt const& p) const;
+
+private:
+    struct Meet {
+        double x = 0;
+        double y = 0;
+        int wedge = -1;
+    };
+    static std::uint64_t Hash(double x, double y);
+
+    std::vector<Meet> m_sorted;        // the finite meeting points, by x, then y
+    std::vector<std::uint64_t> m_bits; // a bit for each meeting point's hash: most points that
+                                       // are none are told at once
+};
+
 // For each line of a ring (with ends a and b, in ring order) a wedge made at its place on the
 // ring: one whose meeting point ends the line or, for a line that ends at none, the last one
 // found before it along the ring; -1 for every line when no meeting point ends one. The
 // builders of the wedges end the lines of a miter at its meeting point exactly.
-// The wedges' meeting points, for looking up the wedge a ring line ends at.
-struct RingWedgeMeet {
-    double x = 0;
-    double y = 0;
-    int wedge = -1;
-};
-// The finite meeting points of wedges, sorted by x, then y.
-void RingWedgeMeets(std::vector<RingWedge> const& wedges, std::vector<RingWedgeMeet>& meets);
-// The wedge of meets whose meeting point is p; -1 for none.
-int RingWedgeEndingAt(std::vector<RingWedgeMeet> const& meets, RingPnt const& p);
-
 template <class Line>
 void RingWedgesAlong(std::vector<Line> const& lines, std::vector<RingWedge> const& wedges,
                      std::vector<int>& out) {
-    std::vector<RingWedgeMeet> meets;
-    RingWedgeMeets(wedges, meets);
+    RingWedgeMeets const meets(wedges);
+    int const nw = static_cast<int>(wedges.size());
     out.assign(lines.size(), -1);
     int last = -1;
+    // The builders make the wedges in ring order: a line ends at the last wedge's meeting
+    // point or at the next one's, if at any.
+    auto endingAt = [&](RingPnt const& p) {
+        for (int j = last; j >= 0 && j <= last + 1; ++j) {
+            RingPnt const& m = wedges[static_cast<size_t>(j % nw)].m;
+            if (p.x == m.x && p.y == m.y) return j % nw;
+        }
+        return meets.EndingAt(p);
+    };
     for (size_t k = 0; k < lines.size(); ++k) {
-        int at = RingWedgeEndingAt(meets, lines[k].b);
-        if (at < 0) at = RingWedgeEndingAt(meets, lines[k].a);
+        int at = endingAt(lines[k].b);
+        if (at < 0) at = endingAt(lines[k].a);
         if (at >= 0) last = at;
         out[k] = last;
     }

@@ -746,6 +746,25 @@ TEST(RingNear, LinesAreHandedTheWedgeAtTheirPlaceOnTheRing) {
     }
     // Each wedge's meeting point ends the extension before it and the one after.
     EXPECT_EQ(ending, 2 * static_cast<int>(m.wedges.size()));
+    // Wedges in another order than the ring's are found all the same, and zeros of either sign
+    // are one.
+    std::vector<RingWedge> shuffled = m.wedges;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(3));
+    std::vector<int> found;
+    RingWedgesAlong(m.ring, shuffled, found);
+    for (size_t k = 0; k < m.ring.size(); ++k) {
+        RingPnt const& q = shuffled[static_cast<size_t>(found[k])].m;
+        RingPnt const& p = m.wedges[static_cast<size_t>(around[k])].m;
+        EXPECT_TRUE(q.x == p.x && q.y == p.y) << "line " << k;
+    }
+    std::vector<RingLine> const zeros = {RingLine{RingPnt{1, 1}, RingPnt{0.0, -0.0}},
+                                         RingLine{RingPnt{-0.0, 0.0}, RingPnt{2, 1}}};
+    std::vector<RingWedge> const atZero = {
+        RingWedge{RingPnt{5, 5}, RingPnt{7, 7}, RingPnt{6, 5}},
+        RingWedge{RingPnt{1, 1}, RingPnt{-0.0, -0.0}, RingPnt{2, 1}}};
+    std::vector<int> zero;
+    RingWedgesAlong(zeros, atZero, zero);
+    EXPECT_EQ(zero, (std::vector<int>{1, 1}));
     std::vector<int> none;
     RingWedgesAlong(m.ring, std::vector<RingWedge>{}, none);
     EXPECT_EQ(none, std::vector<int>(m.ring.size(), -1));
