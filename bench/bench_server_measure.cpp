@@ -394,7 +394,8 @@ BENCHMARK(BM_VolumeToolMarkHost1e6)->Unit(benchmark::kMillisecond)->Iterations(3
 // The module's own parts of the click over the torus as the tool reads it: the flat copy of the
 // read that the tool makes once per read, the walk over the object from the clicked quad over
 // that copy (its order is the mark's; beside it the polygon set's own walk), and the faces of the
-// walk's list split into the mark's triangles with the closed test.
+// walk's list split into the mark's triangles with the closed test as the tool makes it over a
+// walk (the torus's quads, whose sides the copy found shared, need no seam).
 struct BenchWalkTorus {
     BenchReadTorus read;
     std::unique_ptr<GObj> obj;

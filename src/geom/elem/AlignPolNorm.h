@@ -19,6 +19,7 @@
 #include "base/Vec3.h"
 #include "geom/elem/PntIhPntI.h"
 
+#include <limits>
 #include <numbers>
 
 template <class T>
@@ -75,6 +76,16 @@ void FlipPolNorm(DynamicArray<int>& ids) {
 template <class T = int>
 void FlipPolNorm(int* ids, int n) {
     FlipNormArray(ids, n);
+}
+
+// Whether a corner with legs a and b (towards its next and its previous point) is so far from
+// straight that PolCornerNorm surely gives it a normal: a sine above 0.14 (a cosine within
+// 0.99, far outside any rounding), told from squared lengths without a root. A zero or
+// non-finite leg, or legs so short that their squares lose digits, is never sure.
+template <class T>
+bool PolCornerClearlyTurns(Vec3<T> const& a, Vec3<T> const& b) {
+    T const ab = a.LengthSq() * b.LengthSq();
+    return ab >= std::numeric_limits<T>::min() * T(1024) && a.Cross(b).LengthSq() > T(0.02) * ab;
 }
 
 // The number of right rotations by one place (the last item comes first) after which the

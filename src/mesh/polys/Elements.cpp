@@ -169,13 +169,22 @@ Pol* Elements::AcquirePolygon(Points<double>& pnts, int elem, DynamicArray<int>&
     }
     if (distinct < 2) return nullptr;
 
-    DynamicArray<int> idx(n, ReserveMem{});
+    // The polygon builds its own chain from the indexes: a face of common size names them from
+    // the stack, without a heap list made and dropped per face.
+    constexpr int c_onStack = 16;
+    int onStack[c_onStack];
+    DynamicArray<int> onHeap;
+    int* idx = onStack;
+    if (n > c_onStack) {
+        onHeap.ReAlloc(n);
+        idx = onHeap.m_buffer;
+    }
     for (int k = 0; k < n; ++k) {
         int const a = src[k];
         if (remap[a] == -1) remap[a] = pnts.AddElemPoint(m_inPnts[a], a, nIn);
-        idx.Add(remap[a], n);
+        idx[k] = remap[a];
     }
-    Pol* pol = new Pol(pnts, idx);
+    Pol* pol = new Pol(pnts, idx, n);
     pol->SetElemSketchMat(elem, SketchColor(elem), MatI(elem), -1);
     return pol;
 }

@@ -150,9 +150,24 @@ void AddFromElemTaken(Polys& s, bool readUv, bool faces, bool surfaces, bool ins
     int const polsBefore = s.m_pols.Length();
     DynamicArray<int> remap(nIn);
     for (int i = 0; i < nIn; ++i) remap[i] = -1;
+    if (take != nullptr && faces) {
+        // A picked few faces get a store and a list sized to them rather than to the mesh: a
+        // block of the whole mesh's points is too large for the heap to hand out again, so
+        // every read would fault in its pages afresh.
+        long long corners = 0;
+        int taken = 0;
+        for (int j = 0; j < nElem && j < take->Length(); ++j) {
+            if (!(*take)[j] || !e.IsFace(j) || e.m_elemPnts[j] == nullptr) continue;
+            corners += e.m_elemPnts[j]->Length();
+            ++taken;
+        }
+        s.m_pnts.ReAllocMem(s.m_pnts.Length() + int(std::min<long long>(corners, nIn)));
+        s.m_pols.ReAllocMem(polsBefore + taken);
+    }
     for (int j = 0; j < nElem; ++j) {
-        if (selectedOnly && !e.IsElemSel(j)) continue;
+        // The caller's pick first: it skips most faces without asking the host.
         if (take != nullptr && (j >= take->Length() || !(*take)[j])) continue;
+        if (selectedOnly && !e.IsElemSel(j)) continue;
         if (faces && e.IsFace(j)) {
             Pol* pol = e.AcquirePolygon(s.m_pnts, j, remap);
             if (pol != nullptr) PolysAppend(s.m_pols, pol, nElem);

@@ -119,8 +119,8 @@ public:
     int Match(int v) const {
         Vec3<double> const& q = Pos(v);
         if (m_scan) {
-            for (int k : m_kept)
-                if (Same(k, v, q)) return k;
+            for (int i = 0; i < m_fewCount; ++i)
+                if (Same(m_few[i], v, q)) return m_few[i];
             return -1;
         }
         if (!OnGrid(q)) {
@@ -142,9 +142,12 @@ public:
 
     // Point v (a valid index that matched none) is kept.
     void Keep(int v) {
+        if (m_scan) {
+            m_few[m_fewCount++] = v;
+            return;
+        }
         int const h = int(m_kept.size());
         m_kept.push_back(v);
-        if (m_scan) return;
         Vec3<double> const& q = Pos(v);
         if (!OnGrid(q)) {
             m_next.push_back(-1);
@@ -168,7 +171,10 @@ private:
     double m_tol;
     bool m_scan;
     double m_cell = 0.0;
-    std::vector<int> m_kept; // kept point indexes, in the order kept
+    // A short polygon's kept points, in the order kept, with no heap list: most polygons are.
+    int m_few[c_scanLength];
+    int m_fewCount = 0;
+    std::vector<int> m_kept; // a long polygon's kept point indexes, in the order kept
     std::vector<int> m_next; // per kept point: the one listed after it in its cell, or -1
     std::unordered_map<std::uint64_t, int> m_cells; // cell key: its latest kept point
     std::unordered_map<int, int> m_byIndex;         // off the grid: index to kept point
@@ -321,6 +327,11 @@ bool Polys::FixDegeneratePolyUV(int pol, bool& unfixable) {
     DynamicArray<int>& a = p.m_polPnt;
     int const n = a.Length();
     if (n <= 2) return false;
+    // Most polygons turn clearly at their first corner: the search would stop there.
+    Vec3<double> const& first = m_pnts.m_pnts[a[0]].m_pos;
+    if (PolCornerClearlyTurns(m_pnts.m_pnts[a[1]].m_pos - first,
+                              m_pnts.m_pnts[a[n - 1]].m_pos - first))
+        return false;
     Vec3<double> nrm;
     int const j = PolNormRotation(m_pnts, a.m_buffer, n, nrm);
     if (j == 0) return false;

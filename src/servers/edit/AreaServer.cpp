@@ -23,8 +23,8 @@
 // The working room of a click's split: a tool keeps it from one click to the next, since fresh
 // memory for the split of a large object costs as much as the split.
 struct AreaRoom {
-    std::vector<int> bucket, at, entry, corners, start, from, to;
-    std::vector<char> quad, whole;
+    std::vector<int> bucket, at, entry, corners, start, from;
+    std::vector<char> form;
     std::vector<std::uint64_t> bits;
 };
 
@@ -233,9 +233,9 @@ public:
     // them but in the order the polygons are stored, the first listed polygon's first.
     AreaSplitFaces(Polys const& from, Faces const& faces, DynamicArray<int> const& list,
                    DynamicArray<int>* elems, AreaRoom& room)
-        : m_list(list), m_np(faces.PntCount()), m_entry(room.entry), m_corners(room.corners),
-          m_start(room.start), m_quad(room.quad), m_from(room.from), m_whole(room.whole),
-          m_to(room.to) {
+        : m_faces(faces), m_list(list), m_np(faces.PntCount()), m_entry(room.entry),
+          m_corners(room.corners), m_start(room.start), m_from(room.from), m_form(room.form),
+          m_to(room.bucket) {
         int const npol = faces.PolCount();
         int const n = list.Length();
         // The list's entries by the polygon they name: entry e of polygon i from bucket[i], and
@@ -250,15 +250,14 @@ public:
                 }
         }
         // Per entry, where its faces' corners end (they begin where the entry before's end; none
-        // for a polygon not measured) and whether its polygon stays whole.
+        // for a polygon not measured; a clear quad, whose corners are its polygon's, has the
+        // polygon's index for them) and how it is measured.
         m_from.assign(std::size_t(entries) + 1, 0);
-        m_whole.assign(std::size_t(entries), 0);
+        m_form.assign(std::size_t(entries), c_whole);
         m_corners.clear();
         m_start.clear();
-        m_quad.clear();
-        m_corners.reserve(6 * std::size_t(entries));
-        m_start.reserve(2 * std::size_t(entries) + 1);
-        m_quad.reserve(2 * std::size_t(entries));
+        m_corners.reserve(std::size_t(entries));
+        m_start.reserve(std::size_t(entries) + 1);
         m_start.push_back(0);
         DynamicArray<Vec3<int>> pieces;
         std::vector<int> const& bucket = room.bucket;
@@ -280,7 +279,7 @@ public:
     }
 
     // Every corner of the faces, entries that name a polygon twice counted twice.
-    std::size_t CornerCount() const { return m_corners.size(); }
+    std::size_t CornerCount() const { return m_corners.size() + 5 * m_quads; }
 
     // Closed when every edge has a second face, a face's edges as the polygon set counts them:
     // those it walks an odd number of times, and a two-point polygon's one edge. A quad cut
@@ -298,28 +297,39 @@ public:
         bool const closed =
             MeasureClosedFaces(count, m_np, c_measureSeamLimit, [&](int f, bool, auto&& edge) {
                 int const* c = m_corners.data() + m_start[std::size_t(f)];
-                if (m_quad[std::size_t(f)]) {
-                    // The triangles (3, 0, 1) and (2, 3, 1) of the quad's corners 0 to 3.
-                    edge(c[0], c[1]);
-                    edge(c[1], c[2]);
-                    edge(c[5], c[3]);
-                    edge(c[3], c[4]);
+                int const m = m_start[std::size_t(f) + 1] - m_start[std::size_t(f)];
+                if (m == 1) {
+                    int const* q = m_faces.Corners(c[0]);
+                    for (int k = 0; k < 4; ++k) edge(q[k], q[(k + 1) % 4]);
                 } else {
-                    FaceEdges(c, m_start[std::size_t(f) + 1] - m_start[std::size_t(f)], edge);
+                    FaceEdges(c, m, edge);
                 }
             });
         if (closed || m_quads == 0) return closed;
-        std::vector<int> start;
-        start.reserve(m_start.size() + m_quads);
+        // Each face by its corners, a quad's two triangles as two.
+        std::vector<int> corners, start;
+        corners.reserve(m_corners.size() + 6 * m_quads);
+        start.reserve(m_start.size() + 2 * m_quads);
         start.push_back(0);
         for (int f = 0; f < count; ++f) {
-            if (m_quad[std::size_t(f)]) start.push_back(m_start[std::size_t(f)] + 3);
-            start.push_back(m_start[std::size_t(f) + 1]);
+            if (m_start[std::size_t(f) + 1] - m_start[std::size_t(f)] == 1) {
+                Vec3<int> t[2];
+                int const pol = m_corners[std::size_t(m_start[std::size_t(f)])];
+                Polys::ClearQuadCut(m_faces.Corners(pol), t[0], t[1]);
+                for (Vec3<int> const& p : t) {
+                    corners.insert(corners.end(), {p.x, p.y, p.z});
+                    start.push_back(int(corners.size()));
+                }
+            } else {
+                corners.insert(corners.end(), m_corners.data() + m_start[std::size_t(f)],
+                               m_corners.data() + m_start[std::size_t(f) + 1]);
+                start.push_back(int(corners.size()));
+            }
         }
         return MeasureClosedFaces(
             int(start.size()) - 1, m_np, c_measureSeamLimit, [&](int f, bool, auto&& edge) {
                 int const from = start[std::size_t(f)];
-                FaceEdges(m_corners.data() + from, start[std::size_t(f) + 1] - from, edge);
+                FaceEdges(corners.data() + from, start[std::size_t(f) + 1] - from, edge);
             });
     }
 
@@ -331,7 +341,7 @@ public:
     template <class T, class Map>
     std::size_t Write(T* out, Map&& map) const {
         std::vector<int>& to = m_to;
-        to.assign(m_whole.size(), -1);
+        to.assign(m_form.size(), -1);
         int whole = 0, split = int(3 * m_wholeTriangles);
         int const n = m_list.Length();
         for (int k = 0; k < n; ++k) {
@@ -341,14 +351,15 @@ public:
                 int const a = m_entry[std::size_t(k + 2 * c_ahead)];
                 if (a >= 0) {
                     __builtin_prefetch(&m_from[std::size_t(a)]);
-                    __builtin_prefetch(&m_whole[std::size_t(a)]);
+                    __builtin_prefetch(&m_form[std::size_t(a)]);
                     __builtin_prefetch(&to[std::size_t(a)], 1);
                 }
             }
             int const e = m_entry[std::size_t(k)];
             if (e < 0) continue;
-            int const m = m_from[std::size_t(e) + 1] - m_from[std::size_t(e)];
-            if (!m_whole[std::size_t(e)]) {
+            char const form = m_form[std::size_t(e)];
+            int const m = form == c_quad ? 6 : m_from[std::size_t(e) + 1] - m_from[std::size_t(e)];
+            if (form != c_whole) {
                 to[std::size_t(e)] = split;
                 split += m;
             } else if (m == 3) {
@@ -363,6 +374,16 @@ public:
             if (next < to.size() && to[next] >= 0) __builtin_prefetch(out + to[next], 1);
             if (to[e] < 0) continue;
             T* at = out + to[e];
+            if (m_form[e] == c_quad) {
+                Vec3<int> t[2];
+                Polys::ClearQuadCut(m_faces.Corners(m_corners[std::size_t(m_from[e])]), t[0], t[1]);
+                for (Vec3<int> const& p : t) {
+                    *at++ = map(p.x);
+                    *at++ = map(p.y);
+                    *at++ = map(p.z);
+                }
+                continue;
+            }
             for (int j = m_from[e]; j < m_from[e + 1]; ++j) *at++ = map(m_corners[std::size_t(j)]);
         }
         return std::size_t(split);
@@ -370,6 +391,12 @@ public:
 
 private:
     static constexpr int c_ahead = 8; // how far ahead the records are fetched
+    // How an entry is measured.
+    static constexpr char c_pieces = 0; // its polygon's pieces, in m_corners
+    static constexpr char c_whole = 1;  // its polygon whole, in m_corners (or not at all)
+    // The two triangles of its clear quad (ClearQuadCut), the quad in m_corners by its index: a
+    // face of one corner.
+    static constexpr char c_quad = 2;
 
     // The edges of a face of m corners at c for the closed test.
     template <class Edge>
@@ -394,9 +421,7 @@ private:
         // A quad the set cuts straight from its corners (while it has no cached projection) is
         // cut here as faces finds it (TriplePolygonPieces tests the same points and gives the
         // same two pieces); the others by the set itself.
-        Vec3<int> t0, t1;
         bool const quad = m == 4 && from.m_pols[i]->m_pol2d.m_obj == nullptr && faces.ClearQuad(i);
-        if (quad) Polys::ClearQuadCut(c, t0, t1);
         bool const split = quad || (m > 3 && from.TriplePolygonPieces(i, pieces));
         // A clear quad cut the long way (its projection was cached) still closes as one when
         // its pieces are its two triangles.
@@ -404,12 +429,10 @@ private:
                         (quad || (split && AreaQuadTriangles(c, pieces)));
         // The same faces for every entry of the polygon, each entry's own.
         for (int e = b; e < end; ++e) {
-            m_whole[std::size_t(e)] = !split;
+            m_form[std::size_t(e)] = quad ? c_quad : split ? c_pieces : c_whole;
             if (quad) {
-                for (int const corner : {t0.x, t0.y, t0.z, t1.x, t1.y, t1.z})
-                    m_corners.push_back(corner);
+                m_corners.push_back(i);
                 m_start.push_back(int(m_corners.size()));
-                m_quad.push_back(1);
                 ++m_quads;
             } else if (split) {
                 for (int t = 0; t < pieces.Length(); ++t) {
@@ -417,19 +440,18 @@ private:
                     m_corners.push_back(pieces[t].y);
                     m_corners.push_back(pieces[t].z);
                     m_start.push_back(int(m_corners.size()));
-                    m_quad.push_back(0);
                 }
             } else {
                 m_wholeTriangles += m == 3;
                 m_corners.insert(m_corners.end(), c, c + m);
                 m_start.push_back(int(m_corners.size()));
-                m_quad.push_back(0);
             }
             m_from[std::size_t(e) + 1] = int(m_corners.size());
         }
         return true;
     }
 
+    Faces const& m_faces;
     DynamicArray<int> const& m_list;
     int m_np; // the set's points
     // Fills room.bucket (npol + 1 of them) and m_entry, the entries of the list in the order of
@@ -490,12 +512,13 @@ private:
     std::vector<int>& m_entry;   // per list position its entry, -1 for an index that is none
     std::vector<int>& m_corners; // the faces' corners one after another
     std::vector<int>& m_start;   // face f from m_start[f]
-    std::vector<char>& m_quad;   // face f: the two triangles of a quad cut from its corners
-    std::vector<int>& m_from;    // entry e's corners from m_from[e] to m_from[e + 1]
-    std::vector<char>& m_whole;  // entry e's polygon stays whole
-    std::vector<int>& m_to;      // the written place of entry e's corners (Write)
-    std::size_t m_quads = 0;     // faces that are such quads
-    bool m_sharedQuads = true;   // every entry's polygon a quad whose sides are shared, none twice
+
+    std::vector<int>& m_from; // entry e's corners from m_from[e] to m_from[e + 1]
+
+    std::vector<char>& m_form; // how entry e is measured
+    std::vector<int>& m_to;    // the written place of entry e's corners (Write), in room.bucket
+    std::size_t m_quads = 0;   // faces that are such quads
+    bool m_sharedQuads = true; // every entry's polygon a quad whose sides are shared, none twice
     long long m_wholeTriangles = 0; // entries whose polygon is a triangle left whole
 };
 

@@ -70,12 +70,10 @@ bool FixMayNeedRepair(Elements const& mesh, int e, double tol) {
                 return true;
         }
     }
-    // A first corner whose edges are far from parallel gives a normal, as the normal search
-    // finds when its sine is above 0.14 (a cosine within 0.99): only the others are searched.
+    // A first corner whose edges are far from parallel gives a normal: only the others are
+    // searched.
     Vec3<double> const& c = in[(*idx)[0]];
-    Vec3<double> const a = in[(*idx)[1]] - c;
-    Vec3<double> const b = in[(*idx)[n - 1]] - c;
-    if (a.Cross(b).LengthSq() >= 0.02 * a.LengthSq() * b.LengthSq()) return false;
+    if (PolCornerClearlyTurns(in[(*idx)[1]] - c, in[(*idx)[n - 1]] - c)) return false;
     Vec3<double> normal;
     return PolNormRotation(in, idx->m_buffer, n, normal) != 0;
 }

@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <limits>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -291,6 +293,56 @@ TYPED_TEST(AlignPolNormTest, AlignFncKeepsRotations) {
     ids = Ids({1, 0});
     AlignPolNormFnc(line, ids, V<T>(0, 0, -1));
     EXPECT_EQ(Vec(ids), (std::vector<int>{1, 0}));
+}
+
+// The quick test is a promise: whenever it calls a corner clearly turning, the exact test gives
+// that corner a normal, at every scale and angle, and it never answers for a zero, a
+// non-finite or a vanishingly short leg.
+TYPED_TEST(AlignPolNormTest, ClearTurnAlwaysGivesANormal) {
+    using T = TypeParam;
+    double const inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        char const* name;
+        Vec3<double> a, b;
+        bool clear;
+    } const cases[] = {
+        {"a right angle", {1, 0, 0}, {0, 1, 0}, true},
+        {"a sharp spike", {1, 0, 0}, {1, 0.2, 0}, true},
+        {"nearly straight on", {1, 0, 0}, {-1, 0.1, 0}, false},
+        {"nearly folded back", {1, 0, 0}, {1, 0.1, 0}, false},
+        {"a zero leg", {0, 0, 0}, {0, 1, 0}, false},
+        {"an infinite leg", {inf, 0, 0}, {0, 1, 0}, false},
+        {"a leg that is not a number", {std::nan(""), 0, 0}, {0, 1, 0}, false},
+        {"legs too short to square", {1e-200, 0, 0}, {0, 1e-200, 0}, false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Vec3<T> const a = V<T>(c.a.x, c.a.y, c.a.z), b = V<T>(c.b.x, c.b.y, c.b.z);
+        EXPECT_EQ(PolCornerClearlyTurns(a, b), c.clear);
+    }
+    // A sweep of angles across the bound, on legs from tiny to huge and of unequal length.
+    int clear = 0, unclear = 0;
+    for (double scale : {1e-12, 1e-3, 1.0, 1e3, 1e12})
+        for (double ratio : {1.0, 7.0, 1e-4})
+            for (int k = 0; k <= 400; ++k) {
+                double const angle = 0.001 + k * (std::numbers::pi - 0.002) / 400;
+                Vec3<T> const o = V<T>(3 * scale, -2 * scale, scale);
+                // The legs meet at angle `angle`: b leans out of a's plane.
+                Vec3<T> const p = o + V<T>(scale, 0, 0);
+                double const r = ratio * scale;
+                Vec3<T> const q = o + V<T>(r * std::cos(angle), 0.6 * r * std::sin(angle),
+                                           0.8 * r * std::sin(angle));
+                if (!PolCornerClearlyTurns(p - o, q - o)) {
+                    ++unclear;
+                    continue;
+                }
+                ++clear;
+                Vec3<T> n;
+                EXPECT_TRUE(CalcSurfNormFnc(n, o, p, q, T(s_polNormTol)))
+                    << "scale " << scale << " ratio " << ratio << " angle " << angle;
+            }
+    EXPECT_GT(clear, 0);
+    EXPECT_GT(unclear, 0);
 }
 
 } // namespace
