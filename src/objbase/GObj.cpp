@@ -124,13 +124,18 @@ void GObj::Alloc(bool curs, bool groups, bool polys, bool uv, bool topo, bool vo
     if (volumes) m_volumes.AllocVolumesUV(*m_elems, uv, true, true, false);
 }
 
+// A tool reads its models again whenever the layer changed: what the last read found goes, or
+// faces that are gone would still be snapped to and measured, and each read would add another
+// copy of those that stayed.
 bool GObj::AllocObjectTopo(bool uv) {
+    m_polys.Reset();
     Alloc(true, false, true, uv, true, false);
     return true;
 }
 
 bool GObj::AllocVolumesUV(bool uv, bool readCurs) {
     if (readCurs) m_curs.AllocCurs(*m_elems);
+    m_volumes.FreeVolumes();
     m_volumes.AllocVolumesUV(*m_elems, uv, true, true, false);
     return true;
 }

@@ -115,9 +115,11 @@ class GObj : public Obj, public WrapObj {
     // The older form: curves, groups (with curves), polygons, UVs, topology (with polygons),
     // volumes; never filtered by selection.
     void Alloc(bool curs, bool groups, bool polys, bool uv, bool topo, bool volumes);
-    // Curves, then polygons (all elements, UVs when asked) with full topology.
+    // Curves, then polygons (all elements, UVs when asked) with full topology, in place of the
+    // curves and polygons held.
     bool AllocObjectTopo(bool uv);
-    // The volumes from all elements (UVs kept when asked), the curves re-read first when asked.
+    // The volumes from all elements (UVs kept when asked) in place of those held, the curves
+    // re-read first when asked.
     bool AllocVolumesUV(bool uv, bool readCurs);
     // Drops the polygons' links to source elements, makes every polygon point new and empties
     // the source's input.
