@@ -16,6 +16,7 @@
 #include "snap/SnapRes.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -56,14 +57,6 @@ bool AreaQuadTriangles(int const* c, DynamicArray<Vec3<int>> const& pieces) {
         if (times == 2 && sides == 4) return true;
     }
     return false;
-}
-
-// The set bits of w, counted without a processor instruction the build may not assume.
-int AreaBitCount(std::uint64_t w) {
-    w -= (w >> 1) & 0x5555555555555555ull;
-    w = (w & 0x3333333333333333ull) + ((w >> 2) & 0x3333333333333333ull);
-    w = (w + (w >> 4)) & 0x0f0f0f0f0f0f0f0full;
-    return int((w * 0x0101010101010101ull) >> 56);
 }
 
 ServerToolFuncs s_area_tool{{&DoneArea, &DrawArea, &HelpArea, &DirtyArea, nullptr, nullptr, nullptr,
@@ -481,7 +474,7 @@ private:
             int count = 0;
             for (std::size_t w = 0; w < bits.size(); ++w) {
                 before[w] = count;
-                count += AreaBitCount(bits[w]);
+                count += std::popcount(bits[w]);
             }
             for (int i = 0; i < npol; ++i)
                 bucket[std::size_t(i) + 1] =
@@ -491,7 +484,7 @@ private:
                 if (i < 0 || i >= npol) continue;
                 std::uint64_t const below = (std::uint64_t(1) << (i & 63)) - 1;
                 m_entry[std::size_t(k)] =
-                    before[std::size_t(i) >> 6] + AreaBitCount(bits[std::size_t(i) >> 6] & below);
+                    before[std::size_t(i) >> 6] + std::popcount(bits[std::size_t(i) >> 6] & below);
             }
             return count;
         }
