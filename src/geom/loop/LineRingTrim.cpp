@@ -810,15 +810,7 @@ bool TrimLineRing(std::vector<RingLine> const& ring, std::vector<RingLine> const
     double const inset = region.inset;
     auto inWedge = [&](RingPnt const& p) { return wcells.AnyHolds(wedges, p, inset); };
     // The crossings deep inside a wedge may have been left out: a stretch may pass through one.
-    auto entersWedge = [&](RingPart const& p) {
-        double const margin = d * 1e-6;
-        double u0 = 0;
-        double u1 = 0;
-        return wcells.ForEachAlongUntil(p.a, p.b, [&](int k) {
-            return RingSpanInSides(p.a, p.b, region.sides[static_cast<size_t>(k)], inset + margin,
-                                   u0, u1);
-        });
-    };
+    auto entersWedge = [&](RingPart const& p) { return EntersWedge(region, p.a, p.b, d * 1e-6); };
     RingSideIndex const sides(base);
     int const offsetSide = sides.OffsetSide(ring, d);
     // Too near, inside a wedge, or as far as the boundary is but on the polygon's other side.

@@ -644,13 +644,7 @@ void TrimRingByDistance(OLoopData<T>& data, int first, T dist, T tol) {
         RingPnt a;
         RingPnt b;
         RingEnds(piece, a, b);
-        double const margin = std::abs(double(dist)) * 1e-6;
-        double u0 = 0;
-        double u1 = 0;
-        return wcells.ForEachAlongUntil(a, b, [&](int k) {
-            return RingSpanInSides(a, b, region.sides[static_cast<size_t>(k)],
-                                   double(inset) + margin, u0, u1);
-        });
+        return EntersWedge(region, a, b, std::abs(double(dist)) * 1e-6);
     };
 
     int offsetSide = 0;

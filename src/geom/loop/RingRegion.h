@@ -230,3 +230,16 @@ void DeadSpans(RingRegion<T> const& region, RingPnt const& p0, RingPnt const& p1
                                                        : RingWedgeIndex::c_goOn;
         });
 }
+
+// Whether the straight piece a-b passes farther than the inset plus margin inside one of the
+// region's wedges: a trimming that left out the crossings deep inside the region may hand on a
+// stretch that runs through a wedge between two of its points that lie outside.
+template <class T>
+bool EntersWedge(RingRegion<T> const& region, RingPnt const& a, RingPnt const& b, double margin) {
+    double const inset = double(region.inset) + margin;
+    double u0 = 0;
+    double u1 = 0;
+    return region.wcells.ForEachAlongUntil(a, b, [&](int k) {
+        return RingSpanInSides(a, b, region.sides[static_cast<size_t>(k)], inset, u0, u1);
+    });
+}
