@@ -55,24 +55,19 @@ void PolysFlat::Build(Polys const& s) {
         useFrom[std::size_t(at) + 1] = int(use.size());
     }
     m_uses = nuse;
-    m_nearFrom.resize(std::size_t(np) + 1);
     m_near.reserve(2 * use.size());
-    m_nearFrom[0] = 0;
-    std::vector<int> listedFor(std::size_t(np), -1); // the polygon whose list last took each
-    for (int i = 0; i < np; ++i) {
-        listedFor[std::size_t(i)] = i;
-        for (int k = m_cornerFrom[std::size_t(i)]; k < m_cornerFrom[std::size_t(i) + 1]; ++k) {
-            int const at = m_corner[std::size_t(k)];
-            if (at < 0 || at >= nuse) continue;
-            for (int u = useFrom[std::size_t(at)]; u < useFrom[std::size_t(at) + 1]; ++u) {
-                int const o = use[std::size_t(u)];
-                if (o < 0 || o >= np || listedFor[std::size_t(o)] == i) continue;
-                listedFor[std::size_t(o)] = i;
-                m_near.push_back(o);
-            }
-        }
-        m_nearFrom[std::size_t(i) + 1] = int(m_near.size());
-    }
+    PolysNeighbourLists(
+        np,
+        [&](int i, auto&& f) {
+            for (int k = m_cornerFrom[std::size_t(i)]; k < m_cornerFrom[std::size_t(i) + 1]; ++k)
+                f(m_corner[std::size_t(k)]);
+        },
+        [&](int at, auto&& g) {
+            if (at < 0 || at >= nuse) return;
+            for (int u = useFrom[std::size_t(at)]; u < useFrom[std::size_t(at) + 1]; ++u)
+                g(use[std::size_t(u)]);
+        },
+        m_nearFrom, m_near);
 
     m_pos.resize(std::size_t(npts));
     m_tag.resize(std::size_t(npts));

@@ -15,10 +15,38 @@
 #include "base/DynamicArray.h"
 #include "base/Vec3.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 class Polys;
+
+// Each of np polygons' neighbours through shared points, as the set's walk from it reaches
+// them: the polygons its corners' uses name, corner by corner in their order, each at its
+// first, itself left out. A walk that goes on from polygon i reaches just those of i's list it
+// has not reached before, in the list's order: the walk over PolysFlat and the set's own walk
+// over a large set both read these lists. eachCorner(i, f) calls f(point) for each corner of
+// polygon i; eachUse(point, g) calls g(polygon) for each use of the point. Appends to near;
+// from[i] to from[i + 1] is polygon i's list.
+template <class EachCorner, class EachUse>
+void PolysNeighbourLists(int np, EachCorner&& eachCorner, EachUse&& eachUse, std::vector<int>& from,
+                         std::vector<int>& near) {
+    from.resize(std::size_t(np) + 1);
+    from[0] = int(near.size());
+    // The polygon whose list last took each polygon: a neighbour met again is passed.
+    std::vector<int> listedFor(std::size_t(np), -1);
+    for (int i = 0; i < np; ++i) {
+        listedFor[std::size_t(i)] = i;
+        eachCorner(i, [&](int at) {
+            eachUse(at, [&](int o) {
+                if (o < 0 || o >= np || listedFor[std::size_t(o)] == i) return;
+                listedFor[std::size_t(o)] = i;
+                near.push_back(o);
+            });
+        });
+        from[std::size_t(i) + 1] = int(near.size());
+    }
+}
 
 class PolysFlat {
 public:

@@ -13,6 +13,7 @@
 #include "mesh/polys/PNTEDGPARAMPARAM.h"
 #include "mesh/polys/Pol.h"
 #include "mesh/polys/PolNormal.h"
+#include "mesh/polys/PolysFlat.h"
 #include "mesh/polys/Surf.h"
 
 #include <algorithm>
@@ -529,27 +530,19 @@ private:
     }
     void ListNear() {
         Container<DynamicArray<PPI>> const& uses = m_s.m_polTopo.m_pntPolI;
-        m_nearFrom.assign(std::size_t(m_np) + 1, 0);
         m_near.reserve(8 * std::size_t(m_np));
-        // The polygon whose list last took each polygon: a neighbour met again is passed.
-        std::vector<int> listedFor(std::size_t(m_np), -1);
-        for (int i = 0; i < m_np; ++i) {
-            listedFor[std::size_t(i)] = i;
-            if (Pol const* p = m_s.m_pols[i])
-                for (int k = 0; k < p->Length(); ++k) {
-                    int const at = p->m_polPnt[k];
-                    if (at < 0 || at >= m_npts) continue;
-                    DynamicArray<PPI> const* of = uses[at];
-                    if (of == nullptr) continue;
-                    for (int u = 0; u < of->Length(); ++u) {
-                        int const o = (*of)[u].m_pol;
-                        if (o < 0 || o >= m_np || listedFor[std::size_t(o)] == i) continue;
-                        listedFor[std::size_t(o)] = i;
-                        m_near.push_back(o);
-                    }
-                }
-            m_nearFrom[std::size_t(i) + 1] = int(m_near.size());
-        }
+        PolysNeighbourLists(
+            m_np,
+            [&](int i, auto&& f) {
+                if (Pol const* p = m_s.m_pols[i])
+                    for (int k = 0; k < p->Length(); ++k) f(p->m_polPnt[k]);
+            },
+            [&](int at, auto&& g) {
+                if (at < 0 || at >= m_npts) return;
+                if (DynamicArray<PPI> const* of = uses[at])
+                    for (int u = 0; u < of->Length(); ++u) g((*of)[u].m_pol);
+            },
+            m_nearFrom, m_near);
     }
 
     Polys const& m_s;
