@@ -583,10 +583,6 @@ char const* AreaBuild(D& d, st_MeshEditOp* op, AreaKind const& kind, bool object
     }
     if (d.primary->CheckDirty(op)) {
         d.primary->AddLwMesh(LwElements::c_selSelected, 0, VH_LAYERS_PRIMARY, op);
-        // The working set takes the new read in place of the last one: it adds what it reads,
-        // and the last read's faces, their elements now naming others, would be picked and
-        // measured beside the new ones.
-        d.work->ResetGeom();
         d.work->AllocObjectTopo(false);
         // The copy is of the read: made with it for a tool that walks objects, else dropped
         // (a click that walks makes it).
