@@ -429,27 +429,40 @@ void BM_VolumeToolClick1e6(benchmark::State& state) {
 }
 BENCHMARK(BM_VolumeToolClick1e6)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The first click after the activation's read, on a host of its own each time (made and read
-// outside the timing): the tool's and the host's room for a mark of this size is fresh memory.
-void BM_VolumeToolFirstClick1e6(benchmark::State& state) {
+// Times step(h) on a host of its own each time, made by prepare(h) outside the timing, and
+// after(h) outside it too; the fresh memory of the steps counted (BenchFreshMemory). The last
+// host is kept for the caller's report.
+template <class Prepare, class Step, class After>
+std::unique_ptr<BenchServerHost> BenchOnFreshHosts(benchmark::State& state, char const* home,
+                                                   Prepare prepare, Step step, After after) {
     std::unique_ptr<BenchServerHost> h;
-    BenchVolumeMark mark(SimMesh{});
     BenchFreshMemory fresh;
     for (auto _ : state) {
         state.PauseTiming();
         h.reset();
-        h = std::make_unique<BenchServerHost>("bench_measure_volume_first");
-        BenchVolumeTorus(*h);
+        h = std::make_unique<BenchServerHost>(home);
+        prepare(*h);
         fresh.Begin();
         state.ResumeTiming();
-        h->Click(SimViewKind::Top, c_volume_click);
+        step(*h);
         state.PauseTiming();
         fresh.End();
-        mark = BenchVolumeMark(h->mesh);
+        after(*h);
         state.ResumeTiming();
     }
-    if (h) mark.Report(state, *h);
     fresh.Report(state);
+    return h;
+}
+
+// The first click after the activation's read, on a host of its own each time (made and read
+// outside the timing): the tool's and the host's room for a mark of this size is fresh memory.
+void BM_VolumeToolFirstClick1e6(benchmark::State& state) {
+    BenchVolumeMark mark(SimMesh{});
+    std::unique_ptr<BenchServerHost> const h = BenchOnFreshHosts(
+        state, "bench_measure_volume_first", BenchVolumeTorus,
+        [](BenchServerHost& x) { x.Click(SimViewKind::Top, c_volume_click); },
+        [&mark](BenchServerHost& x) { mark = BenchVolumeMark(x.mesh); });
+    if (h) mark.Report(state, *h);
 }
 BENCHMARK(BM_VolumeToolFirstClick1e6)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -457,22 +470,9 @@ BENCHMARK(BM_VolumeToolFirstClick1e6)->Unit(benchmark::kMillisecond)->Iterations
 // made outside the timing), its activation's build reading the torus's faces and making the
 // flat copy the tool walks.
 void BM_VolumeToolRead1e6(benchmark::State& state) {
-    std::unique_ptr<BenchServerHost> h;
-    BenchFreshMemory fresh;
-    for (auto _ : state) {
-        state.PauseTiming();
-        h.reset();
-        h = std::make_unique<BenchServerHost>("bench_measure_volume_read");
-        BenchVolumeTorusMesh(*h);
-        fresh.Begin();
-        state.ResumeTiming();
-        BenchVolumeRead(*h);
-        state.PauseTiming();
-        fresh.End();
-        state.ResumeTiming();
-    }
+    BenchOnFreshHosts(state, "bench_measure_volume_read", BenchVolumeTorusMesh, BenchVolumeRead,
+                      [](BenchServerHost&) {});
     state.SetItemsProcessed(state.iterations() * 1000000);
-    fresh.Report(state);
 }
 BENCHMARK(BM_VolumeToolRead1e6)->Unit(benchmark::kMillisecond)->Iterations(3);
 
