@@ -8,10 +8,11 @@
 // their order leaves too many edges waiting, every edge is gathered instead (MeasureEdgeList).
 // Both give the same answer.
 
+#include "base/LargeBuffer.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -97,7 +98,7 @@ class MeasureSeam {
 public:
     // Points 0 to np - 1.
     MeasureSeam(int np, std::size_t limit)
-        : m_slots(std::size_t(std::max(np, 0))), m_faces(new int[2 * std::size_t(std::max(np, 0))]),
+        : m_slots(std::size_t(std::max(np, 0))), m_faces(2 * std::size_t(std::max(np, 0))),
           m_limit(limit) {}
 
     // Face uses the edge between points a and b (a != b, both in range): the edge enters with
@@ -260,9 +261,11 @@ private:
         return true;
     }
 
-    std::vector<Slot> m_slots;      // per point: its first waiting edges
-    std::unique_ptr<int[]> m_faces; // per point: the faces of its record's two edges
-    std::vector<Node> m_nodes;      // the points' lists
+    // Per point: its first waiting edges, and their faces (not cleared: read only where an
+    // edge is); in large pages, which a large mesh fills with few faults.
+    std::vector<Slot, LargeBufferAllocator<Slot>> m_slots;
+    std::vector<int, LargeBufferAllocator<int>> m_faces;
+    std::vector<Node> m_nodes; // the points' lists
     int m_free = -1;
     std::size_t m_limit;
     std::size_t m_count = 0;
