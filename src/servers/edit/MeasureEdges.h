@@ -29,6 +29,15 @@ inline std::uint64_t MeasureEdgeKey(int a, int b) {
 // number of times is one edge of the boundary, given at its first walk.
 template <class F>
 void MeasureEachEdge(int const* idx, int n, F&& f) {
+    // Quads, most faces of most meshes, with their corners' count known.
+    if (n == 4 && idx[0] != idx[1] && idx[0] != idx[2] && idx[0] != idx[3] && idx[1] != idx[2] &&
+        idx[1] != idx[3] && idx[2] != idx[3]) {
+        f(idx[3], idx[0]);
+        f(idx[0], idx[1]);
+        f(idx[1], idx[2]);
+        f(idx[2], idx[3]);
+        return;
+    }
     // Most faces have a few corners: each edge is compared with the others in place.
     constexpr int c_small = 16;
     if (n <= c_small) {
