@@ -996,7 +996,8 @@ void OffsetLoop<T>::IntersectOSeg(NewPntCnt& cnt, OLoopData<T>& data, T tol) {
                 near.push_back(srcEnds[e]);
             }
             RingSpans& d = dead[static_cast<size_t>(k)];
-            DeadSpans(region, p0, p1, margin, near, around[static_cast<size_t>(k)], d);
+            DeadSpans(region, p0, p1, margin, near, around[static_cast<size_t>(k)], d,
+                      c_deadCellWedges);
             // The rest of the line, the points between spans and the ends outside them.
             live.AddLine(p0, p1, d, k, boxes, boxEdge);
         }
