@@ -70,12 +70,13 @@ public:
         int first = -1; // the ring's first record
         T dist = T(0);
         T tol = T(0);
-        int osegs = 0; // the store's lengths when it was made
+        int osegs = 0; // the store's lengths when it was made (segments may be appended)
         int segs = 0;
         int isos = 0;
         std::unique_ptr<RingRegion<T>> region;
     };
     std::vector<KeptRegion> keptRegions;
+    int keptRegionsTaken = 0; // how many trimmings took a region kept for them
     // Drops the regions kept: each trimming then makes its own.
     void DropKeptRegions();
 

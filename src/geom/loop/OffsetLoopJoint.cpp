@@ -632,8 +632,9 @@ void KeepRingRegion(OLoopData<T>& data, int first, T dist, T tol,
                                                      std::move(region)});
 }
 
-// The region kept for the ring from first, offset by dist with tol, when the store is as it
-// was when it was made; null otherwise. Taken out of the store either way.
+// The region kept for the ring from first, offset by dist with tol, when the ring's records,
+// segments and samples are as they were when it was made; null otherwise. Taken out of the
+// store either way.
 template <class T>
 std::unique_ptr<RingRegion<T>> TakeRingRegion(OLoopData<T>& data, int first, T dist, T tol) {
     auto& kept = data.keptRegions;
@@ -641,10 +642,14 @@ std::unique_ptr<RingRegion<T>> TakeRingRegion(OLoopData<T>& data, int first, T d
         std::find_if(kept.begin(), kept.end(), [first](auto const& k) { return k.first == first; });
     if (it == kept.end()) return nullptr;
     std::unique_ptr<RingRegion<T>> region = std::move(it->region);
+    // The trimmings of rings before this one append their pieces: segments appended change
+    // none of the ring's.
     bool const same = it->dist == dist && it->tol == tol && it->osegs == data.osegs.Length() &&
-                      it->segs == data.segs.Length() && it->isos == data.isos.Length();
+                      it->segs <= data.segs.Length() && it->isos == data.isos.Length();
     kept.erase(it);
-    return same ? std::move(region) : nullptr;
+    if (!same) return nullptr;
+    ++data.keptRegionsTaken;
+    return region;
 }
 
 // Keeps of every offset segment of the ring only the pieces between its crossings that stay

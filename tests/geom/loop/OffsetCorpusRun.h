@@ -68,8 +68,9 @@ inline void ConnectMakingOwnRegions(OLoops<double>& eng, NewPntCnt& cnt, double 
 }
 
 // Offsets the polygon pts by dist (positive outward for an anticlockwise polygon). With
-// ownRegions, each trimming makes its region again (ConnectMakingOwnRegions); *kept, when
-// given, receives how many regions the crossing steps kept.
+// ownRegions, each trimming makes its region again (ConnectMakingOwnRegions) and *kept, when
+// given, receives how many regions the crossing steps kept; without, how many the trimmings
+// took.
 inline OffsetResult RunEngine(std::vector<P2> const& pts, double dist, double tol = 1e-9,
                               bool ownRegions = false, int* kept = nullptr) {
     Nurbs<double> model;
@@ -108,8 +109,8 @@ inline OffsetResult RunEngine(std::vector<P2> const& pts, double dist, double to
         if (kept != nullptr) *kept = k;
     } else {
         eng.ConnectOSeg(cnt, e_OSegExtendMoveLSeg, tol);
-        // Every region kept was taken.
-        if (kept != nullptr) *kept = static_cast<int>(eng.loopData.keptRegions.size());
+        // The regions the trimmings took.
+        if (kept != nullptr) *kept = eng.loopData.keptRegionsTaken;
     }
     Container<Element<double>> out;
     OffsetResult r;

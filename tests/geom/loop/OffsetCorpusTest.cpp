@@ -59,8 +59,9 @@ TEST(OffsetCorpus, EngineGivesTheMiteredOffsetAtEveryTolerance) {
     }
 }
 
-// The trimming of a ring takes the region its crossing step made for it: the loops come out
-// point for point as where each trimming makes its own, and every region kept is taken.
+// The trimming of a ring takes the region its crossing step made for it, after the trimmings of
+// the rings before it: the loops come out point for point as where each trimming makes its own,
+// and every region kept is taken.
 TEST(OffsetCorpus, TrimmingTakesTheRegionTheCrossingStepMade) {
     struct Shape {
         char const* name;
@@ -78,12 +79,12 @@ TEST(OffsetCorpus, TrimmingTakesTheRegionTheCrossingStepMade) {
     for (Shape const& sh : shapes) {
         for (double const sign : {1.0, -1.0}) {
             SCOPED_TRACE(std::string(sh.name) + " by " + std::to_string(sign * sh.dist));
-            int left = -1;
+            int took = -1;
             int kept = -1;
-            OffsetResult const taken = RunEngine(sh.pts, sign * sh.dist, 1e-9, false, &left);
+            OffsetResult const taken = RunEngine(sh.pts, sign * sh.dist, 1e-9, false, &took);
             OffsetResult const own = RunEngine(sh.pts, sign * sh.dist, 1e-9, true, &kept);
-            EXPECT_EQ(left, 0);
-            EXPECT_EQ(kept, 1);
+            EXPECT_GE(kept, 1);
+            EXPECT_EQ(took, kept);
             ASSERT_EQ(taken.rings.size(), own.rings.size());
             rings += taken.rings.size();
             for (size_t k = 0; k < taken.rings.size(); ++k) {
