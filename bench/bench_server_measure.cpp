@@ -6,12 +6,12 @@
 // (goal: n log n, under 200 ms for 1e5 ends). Beside the measure, its anchors: a plain loop over
 // the triangles of the same faces, and the host's read with that loop. The Volume tool's click on
 // the torus (goal: within 2 times the measure; the mark's corners hashed beside it, to compare
-// two builds; beside it the host alone storing the same mark through the same calls, the flat
-// copy of the read the tool makes once per read, and the tool's own walk over the object (beside
-// it the polygon set's) and split of its faces alone), and Fix Polygons on it with every
-// 16th quad naming a corner twice: the repair alone beside a plain pass that drops repeated corners
-// (goal: within 10 times it) and the whole command beside the host's read and that pass. The ratios
-// are printed after the timings.
+// two builds; beside it the first click after a read and that read, the host alone storing the
+// same mark through the same calls, the flat copy of the read the tool makes once per read, and
+// the tool's own walk over the object (beside it the polygon set's) and split of its faces
+// alone), and Fix Polygons on it with every 16th quad naming a corner twice: the repair alone
+// beside a plain pass that drops repeated corners (goal: within 10 times it) and the whole
+// command beside the host's read and that pass. The ratios are printed after the timings.
 
 #include "BenchRatio.h"
 #include "BenchServerHost.h"
@@ -35,6 +35,9 @@
 #include "SimScript.h"
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -301,19 +304,69 @@ void BM_AreaVolumeReadAndLoop1e6(benchmark::State& state) {
 }
 BENCHMARK(BM_AreaVolumeReadAndLoop1e6)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The minor page faults of the process so far: each is a fresh page of memory touched (a large
+// page counts one), where the time a fresh page costs varies with the machine's state.
+long BenchMinorFaults() {
+    rusage r{};
+    getrusage(RUSAGE_SELF, &r);
+    return r.ru_minflt;
+}
+
+// The process's resident memory in megabytes (0 where the system does not tell): across a step
+// that gives nothing back, what grows is the fresh memory it touched, in pages of any size.
+double BenchResidentMb() {
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    if (f == nullptr) return 0;
+    unsigned long size = 0, resident = 0;
+    int const read = std::fscanf(f, "%lu %lu", &size, &resident);
+    std::fclose(f);
+    return read == 2 ? double(resident) * double(sysconf(_SC_PAGESIZE)) / double(1 << 20) : 0;
+}
+
+// Counts the faults and the resident growth of the timed steps of a benchmark, per iteration.
+struct BenchFreshMemory {
+    long faults = 0;
+    double mb = 0;
+    long faultsAt = 0;
+    double mbAt = 0;
+
+    void Begin() {
+        faultsAt = BenchMinorFaults();
+        mbAt = BenchResidentMb();
+    }
+    void End() {
+        faults += BenchMinorFaults() - faultsAt;
+        mb += BenchResidentMb() - mbAt;
+    }
+    void Report(benchmark::State& state) const {
+        double const n = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+        state.counters["minor_faults"] = double(faults) / n;
+        state.counters["fresh_mb"] = mb / n;
+    }
+};
+
 // The closed torus of 1e6 quads in a host with the Volume tool active and the torus read, the
 // top view set so that a click at c_volume_click lands inside the first quad of the row at the
 // top of the tube, where it is (not on the grid).
 SimVec3 const c_volume_click{2.9985, 1, 0.0047};
 
-void BenchVolumeTorus(BenchServerHost& h) {
+void BenchVolumeTorusMesh(BenchServerHost& h) {
     BenchTorus(h.mesh, 1000, 1000);
     SimView& top = h.views.Get(SimViewKind::Top);
     top.SetCenter({3, 0, 0});
     top.SetPixelSize(1e-5);
     top.SetGridStep(0);
+}
+
+// The tool started: its activation's build reads the torus.
+void BenchVolumeRead(BenchServerHost& h) {
     h.Activate(&Activate_w_VolumeTool);
     h.Build();
+}
+
+void BenchVolumeTorus(BenchServerHost& h) {
+    BenchVolumeTorusMesh(h);
+    BenchVolumeRead(h);
 }
 
 // The mark a click left in the host: their count, their corners, and the corners' positions in
@@ -376,25 +429,52 @@ void BM_VolumeToolClick1e6(benchmark::State& state) {
 }
 BENCHMARK(BM_VolumeToolClick1e6)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The first click after the activation's read, on a host of its own each time (made and read
-// outside the timing): the tool's and the host's room for a mark of this size is fresh memory.
-void BM_VolumeToolFirstClick1e6(benchmark::State& state) {
+// Times step(h) on a host of its own each time, made by prepare(h) outside the timing, and
+// after(h) outside it too; the fresh memory of the steps counted (BenchFreshMemory). The last
+// host is kept for the caller's report.
+template <class Prepare, class Step, class After>
+std::unique_ptr<BenchServerHost> BenchOnFreshHosts(benchmark::State& state, char const* home,
+                                                   Prepare prepare, Step step, After after) {
     std::unique_ptr<BenchServerHost> h;
-    BenchVolumeMark mark(SimMesh{});
+    BenchFreshMemory fresh;
     for (auto _ : state) {
         state.PauseTiming();
         h.reset();
-        h = std::make_unique<BenchServerHost>("bench_measure_volume_first");
-        BenchVolumeTorus(*h);
+        h = std::make_unique<BenchServerHost>(home);
+        prepare(*h);
+        fresh.Begin();
         state.ResumeTiming();
-        h->Click(SimViewKind::Top, c_volume_click);
+        step(*h);
         state.PauseTiming();
-        mark = BenchVolumeMark(h->mesh);
+        fresh.End();
+        after(*h);
         state.ResumeTiming();
     }
+    fresh.Report(state);
+    return h;
+}
+
+// The first click after the activation's read, on a host of its own each time (made and read
+// outside the timing): the tool's and the host's room for a mark of this size is fresh memory.
+void BM_VolumeToolFirstClick1e6(benchmark::State& state) {
+    BenchVolumeMark mark(SimMesh{});
+    std::unique_ptr<BenchServerHost> const h = BenchOnFreshHosts(
+        state, "bench_measure_volume_first", BenchVolumeTorus,
+        [](BenchServerHost& x) { x.Click(SimViewKind::Top, c_volume_click); },
+        [&mark](BenchServerHost& x) { mark = BenchVolumeMark(x.mesh); });
     if (h) mark.Report(state, *h);
 }
 BENCHMARK(BM_VolumeToolFirstClick1e6)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The read before that first click: the tool started on a host of its own each time (the torus
+// made outside the timing), its activation's build reading the torus's faces and making the
+// flat copy the tool walks.
+void BM_VolumeToolRead1e6(benchmark::State& state) {
+    BenchOnFreshHosts(state, "bench_measure_volume_read", BenchVolumeTorusMesh, BenchVolumeRead,
+                      [](BenchServerHost&) {});
+    state.SetItemsProcessed(state.iterations() * 1000000);
+}
+BENCHMARK(BM_VolumeToolRead1e6)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The host's part of the click: the tool's mark (its corners as the click gives them, taken once
 // before the timing) written into a new edit of the same host through the same calls, one
@@ -673,6 +753,8 @@ int main(int argc, char** argv) {
              "Volume tool click / AreaVolume measure", 2},
             {"BM_VolumeToolFirstClick1e6/iterations:3", "BM_AreaVolumeMeasure1e6/kind:0",
              "Volume tool first click after a read / AreaVolume measure", 0},
+            {"BM_VolumeToolRead1e6/iterations:3", "BM_AreaVolumeMeasure1e6/kind:0",
+             "Volume tool read before the first click / AreaVolume measure", 0},
             {"BM_VolumeToolMarkHost1e6/iterations:3", "BM_AreaVolumeMeasure1e6/kind:0",
              "the host storing the Volume tool's mark / AreaVolume measure", 0},
             {"BM_FixPolygonsRepair1e6", "BM_FixPolygonsPlainPass1e6",

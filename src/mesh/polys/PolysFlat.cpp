@@ -4,6 +4,12 @@
 #include "mesh/polys/Polys.h"
 
 void PolysFlat::Build(Polys const& s) {
+    LargeVector<int> useFrom, use, listedFor;
+    Build(s, useFrom, use, listedFor);
+}
+
+void PolysFlat::Build(Polys const& s, LargeVector<int>& useFrom, LargeVector<int>& use,
+                      LargeVector<int>& listedFor) {
     // The room of the last copy is kept: fresh memory for a large copy costs as much as
     // filling it.
     m_corner.clear();
@@ -41,8 +47,8 @@ void PolysFlat::Build(Polys const& s) {
     // in their order, each at its first, itself left out. The walk from a polygon reaches those
     // of them it has not reached before in just that order: a corner whose uses it walked
     // already gives only polygons it has reached.
-    std::vector<int> useFrom(std::size_t(nuse) + 1);
-    std::vector<int> use;
+    useFrom.resize(std::size_t(nuse) + 1);
+    use.clear();
     use.reserve(m_corner.size());
     useFrom[0] = 0;
     for (int at = 0; at < nuse; ++at) {
@@ -67,7 +73,7 @@ void PolysFlat::Build(Polys const& s) {
             for (int u = useFrom[std::size_t(at)]; u < useFrom[std::size_t(at) + 1]; ++u)
                 g(use[std::size_t(u)]);
         },
-        m_nearFrom, m_near);
+        m_nearFrom, m_near, listedFor);
 
     m_pos.resize(std::size_t(npts));
     m_tag.resize(std::size_t(npts));
@@ -112,15 +118,15 @@ void PolysFlat::Build(Polys const& s) {
 }
 
 void PolysFlat::Reset() {
-    std::vector<int>().swap(m_cornerFrom);
-    std::vector<int>().swap(m_corner);
-    std::vector<int>().swap(m_elem);
-    std::vector<char>().swap(m_kind);
-    std::vector<int>().swap(m_nearFrom);
-    std::vector<int>().swap(m_near);
+    LargeVector<int>().swap(m_cornerFrom);
+    LargeVector<int>().swap(m_corner);
+    LargeVector<int>().swap(m_elem);
+    LargeVector<char>().swap(m_kind);
+    LargeVector<int>().swap(m_nearFrom);
+    LargeVector<int>().swap(m_near);
     m_uses = 0;
-    std::vector<Vec3<double>>().swap(m_pos);
-    std::vector<int>().swap(m_tag);
+    LargeVector<Vec3<double>>().swap(m_pos);
+    LargeVector<int>().swap(m_tag);
 }
 
 bool PolysFlat::Matches(Polys const& s) const {

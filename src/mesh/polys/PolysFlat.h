@@ -13,6 +13,7 @@
 // output and the walk's marks.
 
 #include "base/DynamicArray.h"
+#include "base/LargeBuffer.h"
 #include "base/Vec3.h"
 
 #include <cstddef>
@@ -27,14 +28,14 @@ class Polys;
 // has not reached before, in the list's order: the walk over PolysFlat and the set's own walk
 // over a large set both read these lists. eachCorner(i, f) calls f(point) for each corner of
 // polygon i; eachUse(point, g) calls g(polygon) for each use of the point. Appends to near;
-// from[i] to from[i + 1] is polygon i's list.
-template <class EachCorner, class EachUse>
-void PolysNeighbourLists(int np, EachCorner&& eachCorner, EachUse&& eachUse, std::vector<int>& from,
-                         std::vector<int>& near) {
+// from[i] to from[i + 1] is polygon i's list. listedFor is working room (np items on return).
+template <class EachCorner, class EachUse, class From, class Near>
+void PolysNeighbourLists(int np, EachCorner&& eachCorner, EachUse&& eachUse, From& from, Near& near,
+                         LargeVector<int>& listedFor) {
     from.resize(std::size_t(np) + 1);
     from[0] = int(near.size());
     // The polygon whose list last took each polygon: a neighbour met again is passed.
-    std::vector<int> listedFor(std::size_t(np), -1);
+    listedFor.assign(std::size_t(np), -1);
     for (int i = 0; i < np; ++i) {
         listedFor[std::size_t(i)] = i;
         eachCorner(i, [&](int at) {
@@ -55,6 +56,12 @@ public:
 
     // Copies s in place of what was held before (whose room it reuses).
     void Build(Polys const& s);
+    // The same, with three vectors of the caller's as the copy's working room (what they hold
+    // on return is of no use, their capacity stays): a caller that keeps them for its own work
+    // over the copy finds their memory in use already, where the room of a large copy would
+    // be given back and the caller's taken fresh.
+    void Build(Polys const& s, LargeVector<int>& roomA, LargeVector<int>& roomB,
+               LargeVector<int>& roomC);
     // Empty, its room released.
     void Reset();
     // Holds as many polygons, points and point-use lists as s (a copy of another set, or of s
@@ -100,13 +107,14 @@ private:
     static constexpr char c_clearQuad = 3;  // such a polygon, a clear quad (ClearQuad)
     static constexpr char c_sharedQuad = 4; // a clear quad whose sides are shared (SidesShared)
 
-    std::vector<int> m_cornerFrom; // polygon i's corners from m_cornerFrom[i]; one more at the end
-    std::vector<int> m_corner;
-    std::vector<int> m_elem;
-    std::vector<char> m_kind;
-    std::vector<int> m_nearFrom; // polygon i's neighbours from m_nearFrom[i]; one more at the end
-    std::vector<int> m_near;     // each polygon's neighbours (see Build), in the walk's order
+    // The copy of a large set is fresh memory by the hundred megabytes: LargeVector's.
+    LargeVector<int> m_cornerFrom; // polygon i's corners from m_cornerFrom[i]; one more at the end
+    LargeVector<int> m_corner;
+    LargeVector<int> m_elem;
+    LargeVector<char> m_kind;
+    LargeVector<int> m_nearFrom; // polygon i's neighbours from m_nearFrom[i]; one more at the end
+    LargeVector<int> m_near;     // each polygon's neighbours (see Build), in the walk's order
     int m_uses = 0;              // the set's point-use lists when copied
-    std::vector<Vec3<double>> m_pos;
-    std::vector<int> m_tag;
+    LargeVector<Vec3<double>> m_pos;
+    LargeVector<int> m_tag;
 };

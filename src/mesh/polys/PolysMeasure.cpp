@@ -531,6 +531,7 @@ private:
     void ListNear() {
         Container<DynamicArray<PPI>> const& uses = m_s.m_polTopo.m_pntPolI;
         m_near.reserve(8 * std::size_t(m_np));
+        LargeVector<int> listedFor;
         PolysNeighbourLists(
             m_np,
             [&](int i, auto&& f) {
@@ -542,7 +543,7 @@ private:
                 if (DynamicArray<PPI> const* of = uses[at])
                     for (int u = 0; u < of->Length(); ++u) g((*of)[u].m_pol);
             },
-            m_nearFrom, m_near);
+            m_nearFrom, m_near, listedFor);
     }
 
     Polys const& m_s;

@@ -22,11 +22,13 @@
 #include <vector>
 
 // The working room of a click's split: a tool keeps it from one click to the next, since fresh
-// memory for the split of a large object costs as much as the split.
+// memory for the split of a large object costs as much as the split, and the flat copy of a
+// read works in it first (AreaFlatBuild). Large buffers are LargeVector's, whose fresh memory
+// comes in large pages.
 struct AreaRoom {
-    std::vector<int> bucket, at, entry, corners, start, from;
-    std::vector<char> form;
-    std::vector<std::uint64_t> bits;
+    LargeVector<int> bucket, at, entry, corners, start, from;
+    LargeVector<char> form;
+    LargeVector<std::uint64_t> bits;
 };
 
 namespace {
@@ -120,7 +122,7 @@ void AreaEnd(D& d) {
     ServerEndReset(d.work, nullptr, nullptr, d.primary, nullptr, d.codes);
     d.flat->Reset();
     *d.room = AreaRoom();
-    std::vector<HostPointId>().swap(d.mark);
+    LargeVector<HostPointId>().swap(d.mark);
 }
 
 // The face under the click in an axis view, where the snapping engine picks no faces: the one
@@ -253,7 +255,7 @@ public:
         m_start.reserve(std::size_t(entries) + 1);
         m_start.push_back(0);
         DynamicArray<Vec3<int>> pieces;
-        std::vector<int> const& bucket = room.bucket;
+        LargeVector<int> const& bucket = room.bucket;
         for (int i = 0; i < npol; ++i) {
             // The split reads each polygon's record for its projection: the records lie apart
             // in memory, and the next ones are fetched while this one is split.
@@ -333,7 +335,7 @@ public:
     // and the points they map to are read as they lie in memory.
     template <class T, class Map>
     std::size_t Write(T* out, Map&& map) const {
-        std::vector<int>& to = m_to;
+        LargeVector<int>& to = m_to;
         to.assign(m_form.size(), -1);
         int whole = 0, split = int(3 * m_wholeTriangles);
         int const n = m_list.Length();
@@ -454,9 +456,9 @@ private:
     // random; a list naming one twice by a counting sort.
     int Entries(DynamicArray<int> const& list, int npol, AreaRoom& room) {
         int const n = list.Length();
-        std::vector<int>& bucket = room.bucket;
+        LargeVector<int>& bucket = room.bucket;
         m_entry.assign(std::size_t(n), -1);
-        std::vector<std::uint64_t>& bits = room.bits;
+        LargeVector<std::uint64_t>& bits = room.bits;
         bits.assign((std::size_t(npol) + 63) / 64, 0);
         bool twice = false; // a polygon listed twice
         for (int k = 0; k < n && !twice; ++k) {
@@ -469,7 +471,7 @@ private:
         bucket.resize(std::size_t(npol) + 1);
         bucket[0] = 0;
         if (!twice) {
-            std::vector<int>& before = room.at; // per word, the bits of the words before it
+            LargeVector<int>& before = room.at; // per word, the bits of the words before it
             before.resize(bits.size());
             int count = 0;
             for (std::size_t w = 0; w < bits.size(); ++w) {
@@ -493,7 +495,7 @@ private:
         for (int k = 0; k < n; ++k)
             if (list[k] >= 0 && list[k] < npol) ++bucket[std::size_t(list[k]) + 1];
         for (int i = 0; i < npol; ++i) bucket[std::size_t(i) + 1] += bucket[std::size_t(i)];
-        std::vector<int>& at = room.at;
+        LargeVector<int>& at = room.at;
         at.assign(bucket.begin(), bucket.end() - 1);
         for (int k = 0; k < n; ++k)
             if (list[k] >= 0 && list[k] < npol)
@@ -502,14 +504,14 @@ private:
     }
 
     // In the room:
-    std::vector<int>& m_entry;   // per list position its entry, -1 for an index that is none
-    std::vector<int>& m_corners; // the faces' corners one after another
-    std::vector<int>& m_start;   // face f from m_start[f]
+    LargeVector<int>& m_entry;   // per list position its entry, -1 for an index that is none
+    LargeVector<int>& m_corners; // the faces' corners one after another
+    LargeVector<int>& m_start;   // face f from m_start[f]
 
-    std::vector<int>& m_from; // entry e's corners from m_from[e] to m_from[e + 1]
+    LargeVector<int>& m_from; // entry e's corners from m_from[e] to m_from[e + 1]
 
-    std::vector<char>& m_form; // how entry e is measured
-    std::vector<int>& m_to;    // the written place of entry e's corners (Write), in room.bucket
+    LargeVector<char>& m_form; // how entry e is measured
+    LargeVector<int>& m_to;    // the written place of entry e's corners (Write), in room.bucket
     std::size_t m_quads = 0;   // faces that are such quads
     bool m_sharedQuads = true; // every entry's polygon a quad whose sides are shared, none twice
     long long m_wholeTriangles = 0; // entries whose polygon is a triangle left whole
@@ -519,7 +521,7 @@ private:
 template <class Faces>
 void AreaMarkFaces(LwElements& primary, Polys const& from, Faces const& read,
                    DynamicArray<int> const& list, st_MeshEditOp* op, AreaKind const& kind,
-                   bool walked, AreaRoom& room, std::vector<HostPointId>& ids) {
+                   bool walked, AreaRoom& room, LargeVector<HostPointId>& ids) {
     DynamicArray<int> elems;
     AreaSplitFaces<Faces> const faces(from, read, list, &elems, room);
     if (primary.isDimensionAssignedOnPolygons(elems, op, kind.mark)) {
@@ -557,10 +559,17 @@ void AreaMarkFaces(LwElements& primary, Polys const& from, Faces const& read,
     MeasureWriteDim(op, ids.data(), int(count), colour, MeasureUnitSystem(), kind.mark);
 }
 
+// The flat copy of from for the walk, its working room in the split's: the room a copy of a
+// large object makes is as large as the split's, and the split then works in memory in use
+// already, where fresh memory costs as much as the split.
+void AreaFlatBuild(PolysFlat& flat, Polys const& from, AreaRoom& room) {
+    flat.Build(from, room.bucket, room.corners, room.entry);
+}
+
 // Marks what the click hit (see AreaServer.h): a whole object walked and split over the flat
 // copy of the read (made for the first such click after a read), one polygon read from the set.
 void AreaMark(LwElements& primary, CSnap& work, PolysFlat& flat, AreaRoom& room, st_MeshEditOp* op,
-              AreaKind const& kind, bool object, std::vector<HostPointId>& ids) {
+              AreaKind const& kind, bool object, LargeVector<HostPointId>& ids) {
     int const hit = AreaHit(work);
     if (hit < 0) return;
     Polys const& from = work.m_polys;
@@ -570,7 +579,7 @@ void AreaMark(LwElements& primary, CSnap& work, PolysFlat& flat, AreaRoom& room,
         AreaMarkFaces(primary, from, AreaSetFaces(from), list, op, kind, false, room, ids);
         return;
     }
-    if (!flat.Matches(from)) flat.Build(from);
+    if (!flat.Matches(from)) AreaFlatBuild(flat, from, room);
     flat.Connected(list, hit);
     AreaMarkFaces(primary, from, flat, list, op, kind, true, room, ids);
 }
@@ -587,7 +596,7 @@ char const* AreaBuild(D& d, st_MeshEditOp* op, AreaKind const& kind, bool object
         // The copy is of the read: made with it for a tool that walks objects, else dropped
         // (a click that walks makes it).
         if (object)
-            d.flat->Build(d.work->m_polys);
+            AreaFlatBuild(*d.flat, d.work->m_polys, *d.room);
         else
             d.flat->Reset();
     } else {

@@ -17,6 +17,7 @@
 //
 // Host user-interface thread only.
 
+#include "base/LargeBuffer.h"
 #include "servers/frame/ToolServer.h"
 
 #include <vector>
@@ -50,7 +51,7 @@ struct st_AreaData {
     st_ServerCodes codes;
     // The corners of the last mark, handed to the host in one call: its room is kept for the
     // next click until the tool ends (fresh memory for a large mark costs as much as filling it).
-    std::vector<HostPointId> mark;
+    LargeVector<HostPointId> mark;
 };
 
 struct st_VolumeData {
@@ -60,7 +61,7 @@ struct st_VolumeData {
     AreaRoom* room;
     bool picked;
     st_ServerCodes codes;
-    std::vector<HostPointId> mark; // as st_AreaData's
+    LargeVector<HostPointId> mark; // as st_AreaData's
 };
 
 enum e_AreaCtl : unsigned long {

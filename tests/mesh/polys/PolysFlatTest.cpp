@@ -1,7 +1,8 @@
 // The flat copy of a polygon set against the set it copies: the same polygons, corners, elements
 // and points, and the walk over shared points in the set's own order from every start, on sets
 // with null slots, several objects, objects that share a point, polygons that name a point
-// twice, two-point polygons, no topology and a topology older than the polygons.
+// twice, two-point polygons, no topology and a topology older than the polygons; and the copy made
+// in working room of the caller's, whatever the room held.
 
 #include "mesh/polys/PolysFlat.h"
 #include "IntArrayKit.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -208,4 +210,67 @@ TEST(PolysFlat, ACopyMatchesTheSetItWasMadeFrom) {
     PolysFlatSet empty;
     EXPECT_FALSE(PolysFlat().Matches(empty.s));
     EXPECT_TRUE(PolysFlat(empty.s).Matches(empty.s));
+}
+
+namespace {
+
+// Whether two copies hold the same polygons, kinds, points and walks.
+void PolysFlatExpectSame(PolysFlat const& a, PolysFlat const& b) {
+    ASSERT_EQ(a.PolCount(), b.PolCount());
+    ASSERT_EQ(a.PntCount(), b.PntCount());
+    for (int i = 0; i < a.PolCount(); ++i) {
+        ASSERT_EQ(a.Present(i), b.Present(i)) << i;
+        EXPECT_EQ(a.OwnStore(i), b.OwnStore(i)) << i;
+        EXPECT_EQ(a.ClearQuad(i), b.ClearQuad(i)) << i;
+        EXPECT_EQ(a.SidesShared(i), b.SidesShared(i)) << i;
+        EXPECT_EQ(a.Elem(i), b.Elem(i)) << i;
+        ASSERT_EQ(a.CornerCount(i), b.CornerCount(i)) << i;
+        for (int k = 0; k < a.CornerCount(i); ++k) EXPECT_EQ(a.Corners(i)[k], b.Corners(i)[k]);
+    }
+    for (int p = 0; p < a.PntCount(); ++p) {
+        EXPECT_EQ(a.Pos(p), b.Pos(p));
+        EXPECT_EQ(a.Tag(p), b.Tag(p));
+    }
+    int const step = a.PolCount() > 200 ? a.PolCount() / 23 : 1;
+    for (int start = 0; start < a.PolCount(); start += step) {
+        DynamicArray<int> x, y;
+        a.Connected(x, start);
+        b.Connected(y, start);
+        ASSERT_EQ(Vec(x), Vec(y)) << "from " << start;
+    }
+}
+
+} // namespace
+
+// A copy made in working room of the caller's is the copy made in its own, whatever the room
+// held before: room left by a larger set, by a smaller one, or filled with values that name no
+// polygon or point; one room serves copy after copy, and a copy in it is made again over an
+// older copy.
+TEST(PolysFlat, ACopyInTheCallersRoomIsTheSameCopy) {
+    std::mt19937 gen(77);
+    std::vector<std::unique_ptr<PolysFlatSet>> sets;
+    for (PolysFlatCase const& c : c_polys_flat_cases) {
+        sets.push_back(std::make_unique<PolysFlatSet>());
+        c.make(*sets.back(), gen);
+    }
+    LargeVector<int> a, b, c;
+    PolysFlat kept; // made again in the room over the copy before
+    for (int round = 0; round < 2; ++round)
+        for (std::size_t k = 0; k < sets.size(); ++k) {
+            SCOPED_TRACE(c_polys_flat_cases[k].name);
+            Polys const& s = sets[round == 0 ? k : sets.size() - 1 - k]->s;
+            if (k % 2 == 1) {
+                // Values that name nothing, over more items than the set has.
+                a.assign(std::size_t(s.m_pols.Length()) * 3 + 5, -7);
+                b.assign(17, 1 << 30);
+                c.assign(std::size_t(s.m_pnts.Length()) + 9, s.m_pols.Length() + 3);
+            }
+            PolysFlat inRoom;
+            inRoom.Build(s, a, b, c);
+            kept.Build(s, c, a, b); // the room's vectors in other roles
+            PolysFlat const own(s);
+            PolysFlatExpectSame(inRoom, own);
+            PolysFlatExpectSame(kept, own);
+            EXPECT_TRUE(inRoom.Matches(s));
+        }
 }

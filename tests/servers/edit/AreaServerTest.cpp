@@ -2,7 +2,8 @@
 // face of a selected cube in the top and the perspective view marks the face or the whole cube
 // with a dimension polygon over the triangles of the measured faces, on their own points, whose
 // triangles' areas add up to the faces'; a mark of the same kind is not given twice; an open
-// object has no volume; the colour modes and the panel.
+// object has no volume; the colour modes and the panel; marks after reads of objects of other
+// sizes.
 
 #include "ServerHostKit.h"
 
@@ -20,6 +21,7 @@
 #include "../../support/MemElements.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numbers>
 #include <random>
 #include <set>
@@ -570,5 +572,74 @@ TEST(AreaServer, TheVolumeToolMarksEachObjectOfOneReadAndReadsAChangedOneAgain) 
         ASSERT_EQ(dims.size(), 1u);
         EXPECT_EQ(dims[0].corners.size(), 36u);
         EXPECT_NEAR(AreaOfMark(dims[0]), 6, 1e-12);
+    }
+}
+
+namespace {
+
+// A closed torus of nu x nv quads (major radius 3, minor 1) around the y axis, its quads planar:
+// its points and faces, and the summed area of its quads.
+struct AreaTorus {
+    std::vector<SrvVec> points;
+    std::vector<std::vector<int>> faces;
+    double area = 0;
+
+    AreaTorus(int nu, int nv) {
+        for (int i = 0; i < nu; ++i)
+            for (int j = 0; j < nv; ++j) {
+                double const u = 2 * std::numbers::pi * i / nu;
+                double const v = 2 * std::numbers::pi * j / nv;
+                points.push_back({(3 + std::cos(v)) * std::cos(u), std::sin(v),
+                                  (3 + std::cos(v)) * std::sin(u)});
+            }
+        auto at = [&](int i, int j) { return (i % nu) * nv + (j % nv); };
+        for (int i = 0; i < nu; ++i)
+            for (int j = 0; j < nv; ++j) {
+                std::vector<int> const q{at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)};
+                faces.push_back(q);
+                SrvPolygon tri;
+                for (int k : {0, 1, 2, 0, 2, 3}) tri.corners.push_back(points[std::size_t(q[k])]);
+                area += AreaOfMark(tri);
+            }
+    }
+};
+
+} // namespace
+
+// The copy of a read that the volume tool walks is made in the working room of its clicks: a
+// read of a large object after a small one's clicks, and of a small one after a large one's,
+// each mark over its own object's triangles only, whatever the room held.
+TEST(AreaServer, TheVolumeToolsMarksHoldTheirOwnObjectAfterAReadOfAnotherSize) {
+    AreaTorus const torus(40, 30);
+    std::set<SrvVec> const onTorus(torus.points.begin(), torus.points.end());
+    // The top of the tube, inside a quad; the cube sits in the torus's hole.
+    std::string const clickTorus = "click top " + SrvAt({3.0, 1, 0.05}) + "\n";
+    std::string const clickCube = "click top " + SrvAt(c_area_top) + "\n";
+    for (bool torusFirst : {true, false}) {
+        SCOPED_TRACE(torusFirst ? "the torus read first" : "the cube read first");
+        ServerHost h;
+        ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+        auto addTorus = [&] { h.AddMesh(torus.points, torus.faces); };
+        auto addCube = [&] { h.AddMesh(c_xform_cube, c_xform_cube_faces); };
+        torusFirst ? addTorus() : addCube();
+        h.SelectAll();
+        ASSERT_TRUE(h.Run("activate VolumeTool\n" + (torusFirst ? clickTorus : clickCube)));
+        // The mesh changes: the next click reads it again, with the other object in it.
+        torusFirst ? addCube() : addTorus();
+        h.SelectAll();
+        ASSERT_TRUE(h.Run((torusFirst ? clickCube : clickTorus) + "accept\n"));
+        EXPECT_EQ(AreaErrors(h, "NOT valid volume object!"), 0);
+        std::vector<SrvPolygon> dims = h.Polygons(VH_TYPE_WDIM);
+        ASSERT_EQ(dims.size(), 2u);
+        std::sort(dims.begin(), dims.end(), [](SrvPolygon const& a, SrvPolygon const& b) {
+            return a.corners.size() > b.corners.size();
+        });
+        ASSERT_EQ(dims[0].corners.size(), 6 * torus.faces.size());
+        EXPECT_NEAR(AreaOfMark(dims[0]), torus.area, 1e-9 * torus.area);
+        for (SrvVec const& p : dims[0].corners) EXPECT_EQ(onTorus.count(p), 1u);
+        ASSERT_EQ(dims[1].corners.size(), 36u);
+        EXPECT_NEAR(AreaOfMark(dims[1]), 6, 1e-12);
+        for (SrvVec const& p : dims[1].corners)
+            for (double x : p) EXPECT_TRUE(x == 0 || x == 1);
     }
 }
