@@ -53,7 +53,7 @@ class NSurf;
 // The point lookup table of a read holds the legacy algorithms' records (PNTPNTID,
 // mesh/legacy/LegacyArrays.h), sorted by host id.
 
-class LwElements : public Elements {
+class LwElements final : public Elements {
 public:
     // Selection modes of AddLwMesh.
     static constexpr int c_selSelected = 1;

@@ -250,10 +250,7 @@ public:
         m_from.assign(std::size_t(entries) + 1, 0);
         m_form.assign(std::size_t(entries), c_whole);
         m_corners.clear();
-        m_start.clear();
         m_corners.reserve(std::size_t(entries));
-        m_start.reserve(std::size_t(entries) + 1);
-        m_start.push_back(0);
         DynamicArray<Vec3<int>> pieces;
         LargeVector<int> const& bucket = room.bucket;
         for (int i = 0; i < npol; ++i) {
@@ -288,6 +285,7 @@ public:
     // and a diagonal its two triangles.
     bool Closed(bool walked) const {
         if (walked && m_sharedQuads) return true;
+        FaceStarts();
         int const count = int(m_start.size()) - 1;
         bool const closed =
             MeasureClosedFaces(count, m_np, c_measureSeamLimit, [&](int f, bool, auto&& edge) {
@@ -393,6 +391,23 @@ private:
     // face of one corner.
     static constexpr char c_quad = 2;
 
+    // Fills m_start with where each face begins in m_corners, one more at the end: per entry
+    // in turn, a clear quad's one face of one corner, the pieces' triangles, or the polygon
+    // whole (none for an entry not measured). Only the closed test reads the faces one by one,
+    // and a closed object of clear quads needs none of them.
+    void FaceStarts() const {
+        m_start.clear();
+        m_start.reserve(m_form.size() + 1);
+        m_start.push_back(0);
+        for (std::size_t e = 0; e < m_form.size(); ++e) {
+            int const b = m_from[e], end = m_from[e + 1];
+            if (m_form[e] == c_pieces)
+                for (int at = b + 3; at <= end; at += 3) m_start.push_back(at);
+            else if (end > b)
+                m_start.push_back(end);
+        }
+    }
+
     // The edges of a face of m corners at c for the closed test.
     template <class Edge>
     static void FaceEdges(int const* c, int m, Edge&& edge) {
@@ -427,19 +442,16 @@ private:
             m_form[std::size_t(e)] = quad ? c_quad : split ? c_pieces : c_whole;
             if (quad) {
                 m_corners.push_back(i);
-                m_start.push_back(int(m_corners.size()));
                 ++m_quads;
             } else if (split) {
                 for (int t = 0; t < pieces.Length(); ++t) {
                     m_corners.push_back(pieces[t].x);
                     m_corners.push_back(pieces[t].y);
                     m_corners.push_back(pieces[t].z);
-                    m_start.push_back(int(m_corners.size()));
                 }
             } else {
                 m_wholeTriangles += m == 3;
                 m_corners.insert(m_corners.end(), c, c + m);
-                m_start.push_back(int(m_corners.size()));
             }
             m_from[std::size_t(e) + 1] = int(m_corners.size());
         }
@@ -506,7 +518,7 @@ private:
     // In the room:
     LargeVector<int>& m_entry;   // per list position its entry, -1 for an index that is none
     LargeVector<int>& m_corners; // the faces' corners one after another
-    LargeVector<int>& m_start;   // face f from m_start[f]
+    LargeVector<int>& m_start;   // face f from m_start[f], for the closed test (FaceStarts)
 
     LargeVector<int>& m_from; // entry e's corners from m_from[e] to m_from[e + 1]
 

@@ -37,9 +37,11 @@ struct MeasureScratch {
 };
 
 // A face that is not flat: split into triangles as the mesh model splits it, each measured.
-// A face that cannot be split is not measured (it has no triangles).
-void MeasureWarpedFace(MeasureAreaVolume& m, MeasureScratch& w, VectorArray<V3, double> const& in,
-                       DynamicArray<int> const& idx) {
+// A face that cannot be split is not measured (it has no triangles). Out of line: it is rare,
+// and the flat faces' sums keep their registers.
+[[gnu::noinline]] void MeasureWarpedFace(MeasureAreaVolume& m, MeasureScratch& w,
+                                         VectorArray<V3, double> const& in,
+                                         DynamicArray<int> const& idx) {
     int const n = idx.Length();
     w.pts.m_pnts.Reset();
     w.pts.m_topo.Reset();
@@ -58,60 +60,89 @@ void MeasureWarpedFace(MeasureAreaVolume& m, MeasureScratch& w, VectorArray<V3, 
                         w.pts.m_pnts[w.tri[t].z].m_pos);
 }
 
-// One face: a flat face's triangles, whichever split is taken, add up to its Newell area and to
-// the integral of its height over its ground projection, which the fan from its first corner
-// gives exactly; so a flat face is measured in one pass over its corners, and only a warped one
-// is split.
-void MeasureFace(MeasureAreaVolume& m, MeasureScratch& w, VectorArray<V3, double> const& in,
-                 DynamicArray<int> const& idx) {
-    int const n = idx.Length();
-    int const* c = idx.m_buffer;
-    V3 const p0 = in[c[0]];
-    if (n == 3) {
-        MeasureTriangle(m, p0, in[c[1]], in[c[2]]);
-        return;
-    }
+// The sums of a face's fan from its first corner over its corners c[0..n): the normal (twice
+// the Newell area's vector) and six times the prism volume down to z = 0.
+struct MeasureFan {
     double nx = 0, ny = 0, nz = 0;
-    double volume = 0; // six times the face's
-    double size = 0;
+    double volume = 0;
+};
+
+inline MeasureFan MeasureFanSums(VectorArray<V3, double> const& in, int const* c, int n) {
+    MeasureFan f;
+    V3 const p0 = in[c[0]];
     V3 a = in[c[1]];
     for (int k = 1; k + 1 < n; ++k) {
         V3 const b = in[c[k + 1]];
         double const ax = a.x - p0.x, ay = a.y - p0.y, az = a.z - p0.z;
         double const bx = b.x - p0.x, by = b.y - p0.y, bz = b.z - p0.z;
-        nx += ay * bz - az * by;
-        ny += az * bx - ax * bz;
-        nz += ax * by - ay * bx;
-        volume += (p0.x * a.y - p0.y * a.x + a.x * b.y - a.y * b.x + b.x * p0.y - b.y * p0.x) *
-                  (p0.z + a.z + b.z);
-        size = std::max(size, ax * ax + ay * ay + az * az);
+        f.nx += ay * bz - az * by;
+        f.ny += az * bx - ax * bz;
+        f.nz += ax * by - ay * bx;
+        f.volume += (p0.x * a.y - p0.y * a.x + a.x * b.y - a.y * b.x + b.x * p0.y - b.y * p0.x) *
+                    (p0.z + a.z + b.z);
         a = b;
     }
-    double const twice = std::sqrt(nx * nx + ny * ny + nz * nz);
-    // Flat when every corner lies within the tolerance of the plane through the first corner
-    // across the normal: compared as |normal . d| <= tol |normal|, without dividing, and the
-    // tolerance's size only taken when the face is not well within its least.
-    bool flat = twice > 0;
-    if (flat) {
-        double off = 0;
-        for (int k = 1; k < n; ++k) {
-            V3 const& p = in[c[k]];
-            off =
-                std::max(off, std::fabs(nx * (p.x - p0.x) + ny * (p.y - p0.y) + nz * (p.z - p0.z)));
-        }
-        flat = off <= 1e-10 * twice || off <= 1e-10 * (1 + std::sqrt(size)) * twice;
+    return f;
+}
+
+// The size the flat tolerance grows with: the longest squared span from the first corner to the
+// corners but the last. Asked only of a face that is not well within the least tolerance.
+[[gnu::noinline]] double MeasureFanSize(VectorArray<V3, double> const& in, int const* c, int n) {
+    V3 const p0 = in[c[0]];
+    double size = 0;
+    for (int k = 1; k + 1 < n; ++k) {
+        V3 const& a = in[c[k]];
+        double const ax = a.x - p0.x, ay = a.y - p0.y, az = a.z - p0.z;
+        size = std::max(size, ax * ax + ay * ay + az * az);
     }
+    return size;
+}
+
+// Whether every corner lies within the tolerance of the plane through the first corner across
+// the normal: compared as |normal . d| <= tol |normal|, without dividing, and the tolerance's
+// size only taken when the face is not well within its least.
+inline bool MeasureFanFlat(VectorArray<V3, double> const& in, int const* c, int n,
+                           MeasureFan const& f, double twice) {
+    if (!(twice > 0)) return false;
+    V3 const p0 = in[c[0]];
+    double off = 0;
+    for (int k = 1; k < n; ++k) {
+        V3 const& p = in[c[k]];
+        off = std::max(off,
+                       std::fabs(f.nx * (p.x - p0.x) + f.ny * (p.y - p0.y) + f.nz * (p.z - p0.z)));
+    }
+    return off <= 1e-10 * twice || off <= 1e-10 * (1 + std::sqrt(MeasureFanSize(in, c, n))) * twice;
+}
+
+// One face: a flat face's triangles, whichever split is taken, add up to its Newell area and to
+// the integral of its height over its ground projection, which the fan from its first corner
+// gives exactly; so a flat face is measured in one pass over its corners, and only a warped one
+// is split. Quads, most faces of most meshes, take the same steps with their count known.
+[[gnu::noinline]] void MeasureFace(MeasureAreaVolume& m, MeasureScratch& w,
+                                   VectorArray<V3, double> const& in,
+                                   DynamicArray<int> const& idx) {
+    int const n = idx.Length();
+    int const* c = idx.m_buffer;
+    if (n == 3) {
+        MeasureTriangle(m, in[c[0]], in[c[1]], in[c[2]]);
+        return;
+    }
+    MeasureFan const f = n == 4 ? MeasureFanSums(in, c, 4) : MeasureFanSums(in, c, n);
+    double const twice = std::sqrt(f.nx * f.nx + f.ny * f.ny + f.nz * f.nz);
+    bool const flat =
+        n == 4 ? MeasureFanFlat(in, c, 4, f, twice) : MeasureFanFlat(in, c, n, f, twice);
     if (!flat) {
         MeasureWarpedFace(m, w, in, idx);
         return;
     }
     m.area += twice / 2;
-    m.volume += volume / 6;
+    m.volume += f.volume / 6;
 }
 
 // The point list of element e when it is a face the measure takes: at least three points, all
 // held by the mesh (a face naming a point the mesh does not hold is not measured); else null.
-DynamicArray<int> const* MeasuredFace(Elements& mesh, int e, int np) {
+template <class Mesh>
+DynamicArray<int> const* MeasuredFace(Mesh& mesh, int e, int np) {
     DynamicArray<int> const* idx = mesh.m_elemPnts[e];
     if (idx == nullptr || idx->Length() < 3 || !mesh.IsFace(e)) return nullptr;
     for (int k = 0; k < idx->Length(); ++k)
@@ -134,9 +165,8 @@ double MeasureSegLength(BaseSegment<double>& seg) {
     return length;
 }
 
-} // namespace
-
-MeasureAreaVolume MeasureFaces(Elements& mesh, int seamLimit) {
+template <class Mesh>
+MeasureAreaVolume MeasureFacesOf(Mesh& mesh, int seamLimit) {
     MeasureAreaVolume m;
     MeasureScratch w;
     int const np = mesh.InPntCount();
@@ -149,6 +179,15 @@ MeasureAreaVolume MeasureFaces(Elements& mesh, int seamLimit) {
             MeasureEachEdge(idx->m_buffer, idx->Length(), edge);
         });
     return m;
+}
+
+} // namespace
+
+MeasureAreaVolume MeasureFaces(Elements& mesh, int seamLimit) {
+    // The host's read, the command's own, asks whether an element is a face without a call
+    // through the mesh's table once per face.
+    if (auto* read = dynamic_cast<LwElements*>(&mesh)) return MeasureFacesOf(*read, seamLimit);
+    return MeasureFacesOf(mesh, seamLimit);
 }
 
 double MeasureCurves(Elements& mesh) {

@@ -8,6 +8,8 @@
 // their order leaves too many edges waiting, every edge is gathered instead (MeasureEdgeList).
 // Both give the same answer.
 
+#include "base/LargeBuffer.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -87,46 +89,51 @@ enum class MeasureSeamVerdict { Open, Closed, Unknown };
 // The seam of the faces read so far: the edges that only one face has used yet, each with that
 // face. An edge leaves when a second face uses it, so that over faces in a coherent order (the
 // rows of a grid, the strips of a revolved surface) few edges wait at a time. The waiting edges
-// hang in short lists from their lower point, so that an edge is found without hashing or
-// probing, and their nodes are reused as edges leave. At most limit edges wait: Use reports
-// when one more would have to, and the seam is then to be given up.
+// are kept by their lower point, whose own record holds its first two in place, so that an edge
+// is found with one look at its point and no hashing or probing; a point that is the lower one
+// of more waiting edges (the corner of a box, an edge of three faces) keeps the rest in a short
+// list, whose nodes are reused as edges leave. At most limit edges wait: Use reports when one
+// more would have to, and the seam is then to be given up.
 class MeasureSeam {
 public:
     // Points 0 to np - 1.
     MeasureSeam(int np, std::size_t limit)
-        : m_head(std::size_t(std::max(np, 0)), -1), m_limit(limit) {}
+        : m_slots(std::size_t(std::max(np, 0))), m_faces(2 * std::size_t(std::max(np, 0))),
+          m_limit(limit) {}
 
     // Face uses the edge between points a and b (a != b, both in range): the edge enters with
     // the face, or leaves when it waits with another face. False, and nothing changed, when it
     // would be one edge more than the limit.
     bool Use(int a, int b, int face) {
-        int const hi = std::max(a, b);
-        int& head = m_head[std::size_t(std::min(a, b))];
-        int* link = &head;
-        for (int i = head; i >= 0; link = &m_nodes[std::size_t(i)].next, i = *link) {
-            Node& node = m_nodes[std::size_t(i)];
-            if (node.hi != hi) continue;
-            if (node.face != face) {
-                *link = node.next;
-                node.face = -1;
-                node.next = m_free;
-                m_free = i;
+        int const lo = std::min(a, b);
+        int const key = std::max(a, b) + 1;
+        Slot& s = m_slots[std::size_t(lo)];
+        int* faces = &m_faces[2 * std::size_t(lo)];
+        if (s.first == key) {
+            if (faces[0] != face) {
+                s.first = 0;
                 --m_count;
             }
             return true;
         }
-        if (m_count == m_limit) return false;
-        int i = m_free;
-        if (i >= 0)
-            m_free = m_nodes[std::size_t(i)].next;
-        else {
-            i = int(m_nodes.size());
-            m_nodes.emplace_back();
+        if (s.second == key) {
+            if (faces[1] != face) {
+                s.second = 0;
+                --m_count;
+            }
+            return true;
         }
-        // At the head of its list: the node store may have moved, the head has not.
-        m_nodes[std::size_t(i)] = {hi, face, head, false};
-        head = i;
+        if (s.second < 0) return UseListed(s, key, face);
+        if (m_count == m_limit) return false;
         ++m_count;
+        if (s.first == 0) {
+            s.first = key;
+            faces[0] = face;
+        } else if (s.second == 0) {
+            s.second = key;
+            faces[1] = face;
+        } else
+            StartList(s, key, face);
         return true;
     }
 
@@ -137,55 +144,134 @@ public:
     // edge would have left. So only the faces before its own can give it a second face (it had
     // one when a third face entered it again, on an edge of three faces or more), and once the
     // second sweep has passed its own face, an edge still unconfirmed has none: it is open.
+    // From here on a waiting edge's face is its index among those left over.
     void BeginConfirm() {
         m_left.clear();
-        for (std::size_t i = 0; i < m_nodes.size(); ++i) {
-            if (m_nodes[i].face < 0) continue;
-            m_nodes[i].second = false;
-            m_left.push_back({m_nodes[i].face, i});
+        auto leave = [this](int& face) {
+            m_left.push_back({face, false});
+            face = int(m_left.size()) - 1;
+        };
+        for (std::size_t p = 0; p < m_slots.size(); ++p) {
+            Slot const& s = m_slots[p];
+            if (s.first > 0) leave(m_faces[2 * p]);
+            if (s.second > 0) leave(m_faces[2 * p + 1]);
+            for (int i = s.second < 0 ? -1 - s.second : -1; i >= 0;
+                 i = m_nodes[std::size_t(i)].next)
+                leave(m_nodes[std::size_t(i)].face);
         }
-        std::sort(m_left.begin(), m_left.end());
+        m_order.resize(m_left.size());
+        for (std::size_t i = 0; i < m_order.size(); ++i) m_order[i] = i;
+        std::sort(m_order.begin(), m_order.end(), [this](std::size_t x, std::size_t y) {
+            return m_left[x].face != m_left[y].face ? m_left[x].face < m_left[y].face : x < y;
+        });
         m_next = 0;
         m_unconfirmed = m_left.size();
     }
     // Face uses the edge between a and b in the second sweep: an edge left over that another
     // face than its own uses is confirmed.
     void Confirm(int a, int b, int face) {
-        int const hi = std::max(a, b);
-        for (int i = m_head[std::size_t(std::min(a, b))]; i >= 0;
-             i = m_nodes[std::size_t(i)].next) {
-            Node& node = m_nodes[std::size_t(i)];
-            if (node.hi != hi) continue;
-            if (node.face != face && !node.second) {
-                node.second = true;
-                --m_unconfirmed;
-            }
-            return;
+        int const lo = std::min(a, b);
+        int const key = std::max(a, b) + 1;
+        Slot const& s = m_slots[std::size_t(lo)];
+        int const* faces = &m_faces[2 * std::size_t(lo)];
+        int left = -1;
+        if (s.first == key)
+            left = faces[0];
+        else if (s.second == key)
+            left = faces[1];
+        else
+            for (int i = s.second < 0 ? -1 - s.second : -1; i >= 0 && left < 0;
+                 i = m_nodes[std::size_t(i)].next)
+                if (m_nodes[std::size_t(i)].key == key) left = m_nodes[std::size_t(i)].face;
+        if (left < 0) return;
+        Left& l = m_left[std::size_t(left)];
+        if (l.face != face && !l.second) {
+            l.second = true;
+            --m_unconfirmed;
         }
     }
     // The verdict once the second sweep has passed the faces before face e.
     MeasureSeamVerdict VerdictBefore(int e) {
         if (m_unconfirmed == 0) return MeasureSeamVerdict::Closed;
-        for (; m_next < m_left.size() && m_left[m_next].first <= e; ++m_next)
-            if (!m_nodes[m_left[m_next].second].second) return MeasureSeamVerdict::Open;
+        for (; m_next < m_order.size() && m_left[m_order[m_next]].face <= e; ++m_next)
+            if (!m_left[m_order[m_next]].second) return MeasureSeamVerdict::Open;
         return MeasureSeamVerdict::Unknown;
     }
 
 private:
+    // A point's first two waiting edges, each as its higher point + 1 (0: none); second < 0
+    // instead names the point's list, -1 - its first node, which holds every edge but the first.
+    struct Slot {
+        int first = 0;
+        int second = 0;
+    };
     struct Node {
-        int hi = -1;         // the edge's higher point (its lower one holds the list)
-        int face = -1;       // the face it waits with; -1 for a free node
-        int next = -1;       // the next node of the list, or of the free nodes
-        bool second = false; // confirmed in the second sweep
+        int key = 0;   // the edge's higher point + 1
+        int face = -1; // the face it waits with
+        int next = -1; // the next node of the list, or of the free nodes
+    };
+    struct Left {
+        int face;    // the face the edge was left waiting with
+        bool second; // confirmed in the second sweep
     };
 
-    std::vector<int> m_head; // per point: the first waiting edge it is the lower point of
-    std::vector<Node> m_nodes;
+    int NewNode(int key, int face, int next) {
+        int i = m_free;
+        if (i >= 0)
+            m_free = m_nodes[std::size_t(i)].next;
+        else {
+            i = int(m_nodes.size());
+            m_nodes.emplace_back();
+        }
+        m_nodes[std::size_t(i)] = {key, face, next};
+        return i;
+    }
+
+    // A third edge at a point: the second goes into the point's new list first.
+    [[gnu::noinline]] void StartList(Slot& s, int key, int face) {
+        int const second = NewNode(s.second, m_faces[2 * std::size_t(&s - m_slots.data()) + 1], -1);
+        s.second = -1 - NewNode(key, face, second);
+    }
+
+    // Use for an edge that is not in its point's record, whose list is s.second: out of line,
+    // since few points have one.
+    [[gnu::noinline]] bool UseListed(Slot& s, int key, int face) {
+        int* link = nullptr;
+        for (int i = -1 - s.second; i >= 0; link = &m_nodes[std::size_t(i)].next, i = *link) {
+            Node& node = m_nodes[std::size_t(i)];
+            if (node.key != key) continue;
+            if (node.face != face) {
+                if (link)
+                    *link = node.next;
+                else
+                    s.second = node.next >= 0 ? -1 - node.next : 0;
+                node.next = m_free;
+                m_free = i;
+                --m_count;
+            }
+            return true;
+        }
+        if (m_count == m_limit) return false;
+        ++m_count;
+        if (s.first == 0) {
+            s.first = key;
+            m_faces[2 * std::size_t(&s - m_slots.data())] = face;
+        } else
+            s.second = -1 - NewNode(key, face, -1 - s.second);
+        return true;
+    }
+
+    // Per point: its first waiting edges, and their faces (not cleared: read only where an
+    // edge is); in large pages, which a large mesh fills with few faults.
+    std::vector<Slot, LargeBufferAllocator<Slot>> m_slots;
+    std::vector<int, LargeBufferAllocator<int>> m_faces;
+    std::vector<Node> m_nodes; // the points' lists
     int m_free = -1;
     std::size_t m_limit;
     std::size_t m_count = 0;
-    std::vector<std::pair<int, std::size_t>> m_left; // the edges left over: face, node
-    std::size_t m_next = 0;                          // the first of m_left not yet passed
+    std::vector<Left> m_left;         // the edges left over, after BeginConfirm
+    std::vector<std::size_t> m_order; // m_left by face
+    std::size_t m_next = 0;           // the first of m_order not yet passed
     std::size_t m_unconfirmed = 0;
 };
 

@@ -599,3 +599,99 @@ TEST(MeasureCommands, ClosedSolidsWhoseFacesHaveHolesHaveTheirVolume) {
         EXPECT_EQ(infos[0].find("Volume Error!"), std::string::npos) << infos[0];
     }
 }
+
+// The closed test alone over face lists whose edges crowd onto few points, so that a point is
+// the lower end of many waiting edges at once (the hubs of fans and double pyramids, random
+// faces over a handful of points): edges of three faces and more, faces given twice, corners
+// named twice, zero-area faces, open borders and two parts sharing points. In every order and
+// under every seam limit it agrees with its definition.
+TEST(MeasureCommands, TheClosedTestAgreesWithItsDefinitionWhereEdgesCrowdOntoAPoint) {
+    auto closed = [](std::vector<std::vector<int>> const& faces, int np, int limit) {
+        return MeasureClosedFaces(int(faces.size()), np, limit, [&](int e, bool, auto&& edge) {
+            std::vector<int> const& f = faces[std::size_t(e)];
+            MeasureEachEdge(f.data(), int(f.size()), edge);
+        });
+    };
+    // A double pyramid over an n-gon, its apexes the points 0 and 1: every side edge has an
+    // apex for its lower point.
+    auto bipyramid = [](int n, int base) {
+        std::vector<std::vector<int>> faces;
+        for (int k = 0; k < n; ++k) {
+            int const a = base + 2 + k, b = base + 2 + (k + 1) % n;
+            faces.push_back({base, a, b});
+            faces.push_back({base + 1, b, a});
+        }
+        return faces;
+    };
+    struct Case {
+        char const* name;
+        std::vector<std::vector<int>> faces;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"double pyramid", bipyramid(12, 0)});
+    {
+        auto f = bipyramid(12, 0);
+        f.erase(f.begin() + 7);
+        cases.push_back({"double pyramid less a face", f});
+    }
+    {
+        // Two double pyramids sharing their apexes: every apex edge list holds both.
+        auto f = bipyramid(9, 0);
+        for (std::vector<int> g : bipyramid(7, 9)) {
+            for (int& p : g) p = p == 9 ? 0 : p == 10 ? 1 : p;
+            f.push_back(g);
+        }
+        cases.push_back({"two double pyramids sharing their apexes", f});
+    }
+    {
+        // Three fans between the apexes over the same ring: each side edge has three faces.
+        auto f = bipyramid(8, 0);
+        for (int k = 0; k < 8; ++k) f.push_back({0, 2 + k, 2 + (k + 1) % 8});
+        cases.push_back({"a third fan over the ring", f});
+    }
+    {
+        auto f = bipyramid(10, 0);
+        f.push_back(f[3]);
+        f.push_back(f[3]);
+        f.push_back({0, 0, 4});    // zero area: one edge out and back
+        f.push_back({2, 3, 3, 4}); // a corner named twice
+        cases.push_back({"faces given again and degenerate faces", f});
+    }
+    {
+        // A fan around point 0 alone: its rim is open.
+        std::vector<std::vector<int>> f;
+        for (int k = 1; k < 20; ++k) f.push_back({0, k, k + 1});
+        cases.push_back({"open fan", f});
+    }
+    // Random faces over few points, some given twice or turned over.
+    std::mt19937 gen(69);
+    for (int trial = 0; trial < 40; ++trial) {
+        std::vector<std::vector<int>> f;
+        int const faces = 4 + int(gen() % 12);
+        for (int k = 0; k < faces; ++k) {
+            std::vector<int> face;
+            int const corners = 3 + int(gen() % 4);
+            for (int c = 0; c < corners; ++c) face.push_back(int(gen() % 6));
+            f.push_back(face);
+            if (gen() % 2) f.push_back(std::vector<int>(face.rbegin(), face.rend()));
+        }
+        cases.push_back({"random faces over six points", f});
+    }
+    int closedCases = 0;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        int np = 0;
+        for (auto const& f : c.faces)
+            for (int p : f) np = std::max(np, p + 1);
+        bool const want = MeasureClosedOracle(c.faces);
+        closedCases += want ? 1 : 0;
+        std::vector<std::vector<std::vector<int>>> orders = MeasureOrders(c.faces);
+        orders.push_back(c.faces);
+        std::shuffle(orders.back().begin(), orders.back().end(), gen);
+        for (auto const& faces : orders)
+            for (int limit : {0, 1, 3, 6, 20, c_measureSeamLimit})
+                EXPECT_EQ(closed(faces, np, limit), want) << limit;
+    }
+    EXPECT_GT(closedCases, 3);
+    EXPECT_LT(closedCases, int(cases.size()));
+}
