@@ -709,7 +709,8 @@ bool TrimLineRing(std::vector<RingLine> const& ring, std::vector<RingLine> const
                         RingSource{base[static_cast<size_t>(b)].a, base[static_cast<size_t>(b)].b});
                 }
                 RingSpans& dk = dead[static_cast<size_t>(k)];
-                DeadSpans(region, p0, p1, margin, near, around[static_cast<size_t>(k)], dk);
+                DeadSpans(region, p0, p1, margin, near, around[static_cast<size_t>(k)], dk,
+                          c_deadCellWedges);
                 // The rest of the piece, the parts between spans and the ends outside them.
                 live.AddLine(p0, p1, dk, k, boxes, boxLine);
             }

@@ -4,6 +4,7 @@
 #include "geom/curve/NurbsCurve.h"
 #include "geom/elem/Element.h"
 #include "geom/loop/Loops.h"
+#include "geom/loop/RingRegion.h"
 #include "geom/segment/LineSegment.h"
 
 #include <algorithm>
@@ -17,6 +18,11 @@ OLoopData<T>::OLoopData() = default;
 
 template <class T>
 OLoopData<T>::~OLoopData() = default;
+
+template <class T>
+void OLoopData<T>::DropKeptRegions() {
+    keptRegions.clear();
+}
 
 template <class T>
 void OLoopData<T>::ReserveMore(int records, int segments, int samples) {

@@ -27,6 +27,9 @@
 #include "geom/loop/OSeg.h"
 #include "geom/segment/BaseSegment.h"
 
+#include <memory>
+#include <vector>
+
 template <class T>
 class Element;
 template <class T>
@@ -37,6 +40,8 @@ template <class T>
 class ShaEdg;
 class NewPntCnt;
 class e_CwAcw;
+template <class T>
+struct RingRegion;
 struct FwdEdgI;
 
 // One run of exported segments: the loop it came from and where its segments lie in the
@@ -55,6 +60,25 @@ public:
     Container<BaseSegment<T>> segs;   // every segment the engine made or took over
     Container<SegCutEdg<T>> cutEdges; // one cut edge per offset segment (joining step)
     DynamicArray<OIso<T>> isos;       // the samples; each record owns one contiguous run
+
+    // The regions rings offset by one distance sweep over, made by each ring's crossing step
+    // for the trimming that follows it, which needs the same: on a spiky outline the index of
+    // its miter wedges costs a tenth of the whole offset. Taken by the trimming of the ring it
+    // was made for while the records, segments and samples are as they were; any other
+    // trimming makes its own.
+    struct KeptRegion {
+        int first = -1; // the ring's first record
+        T dist = T(0);
+        T tol = T(0);
+        int osegs = 0; // the store's lengths when it was made (segments may be appended)
+        int segs = 0;
+        int isos = 0;
+        std::unique_ptr<RingRegion<T>> region;
+    };
+    std::vector<KeptRegion> keptRegions;
+    int keptRegionsTaken = 0; // how many trimmings took a region kept for them
+    // Drops the regions kept: each trimming then makes its own.
+    void DropKeptRegions();
 
     OLoopData();
     ~OLoopData();

@@ -619,6 +619,39 @@ void BuildRingRegion(OLoopData<T>& data, int first, T dist, T tol, RingRegion<T>
     out.inset = std::abs(dist) * rel;
 }
 
+// Keeps region for the trimming of the ring from first, as it stands now.
+template <class T>
+void KeepRingRegion(OLoopData<T>& data, int first, T dist, T tol,
+                    std::unique_ptr<RingRegion<T>> region) {
+    auto& kept = data.keptRegions;
+    kept.erase(std::remove_if(kept.begin(), kept.end(),
+                              [first](auto const& k) { return k.first == first; }),
+               kept.end());
+    kept.push_back(typename OLoopData<T>::KeptRegion{first, dist, tol, data.osegs.Length(),
+                                                     data.segs.Length(), data.isos.Length(),
+                                                     std::move(region)});
+}
+
+// The region kept for the ring from first, offset by dist with tol, when the ring's records,
+// segments and samples are as they were when it was made; null otherwise. Taken out of the
+// store either way.
+template <class T>
+std::unique_ptr<RingRegion<T>> TakeRingRegion(OLoopData<T>& data, int first, T dist, T tol) {
+    auto& kept = data.keptRegions;
+    auto const it =
+        std::find_if(kept.begin(), kept.end(), [first](auto const& k) { return k.first == first; });
+    if (it == kept.end()) return nullptr;
+    std::unique_ptr<RingRegion<T>> region = std::move(it->region);
+    // The trimmings of rings before this one append their pieces: segments appended change
+    // none of the ring's.
+    bool const same = it->dist == dist && it->tol == tol && it->osegs == data.osegs.Length() &&
+                      it->segs <= data.segs.Length() && it->isos == data.isos.Length();
+    kept.erase(it);
+    if (!same) return nullptr;
+    ++data.keptRegionsTaken;
+    return region;
+}
+
 // Keeps of every offset segment of the ring only the pieces between its crossings that stay
 // at least |dist| (less a rounding margin) from the ring's source segments, judged at each
 // piece's middle. A record left without a piece keeps no offset.
@@ -626,8 +659,12 @@ template <class T>
 void TrimRingByDistance(OLoopData<T>& data, int first, T dist, T tol) {
     ObjectArray<OSeg<T>>& osegs = data.osegs;
     Container<BaseSegment<T>>& segs = data.segs;
-    RingRegion<T> region;
-    BuildRingRegion(data, first, dist, tol, region);
+    std::unique_ptr<RingRegion<T>> made = TakeRingRegion(data, first, dist, tol);
+    if (made == nullptr) {
+        made = std::make_unique<RingRegion<T>>();
+        BuildRingRegion(data, first, dist, tol, *made);
+    }
+    RingRegion<T> const& region = *made;
     T const limit = region.limit;
     T const curvedLimit = region.curvedLimit;
     T const inset = region.inset;
@@ -910,8 +947,10 @@ void OffsetLoop<T>::IntersectOSeg(NewPntCnt& cnt, OLoopData<T>& data, T tol) {
     std::vector<RingSpans> dead;
     bool const prune = byDistance && sizeof(T) == sizeof(double);
     if (prune) {
-        RingRegion<T> region;
-        BuildRingRegion(data, firstOSeg, dist, tol, region);
+        auto made = std::make_unique<RingRegion<T>>();
+        BuildRingRegion(data, firstOSeg, dist, tol, *made);
+        RingRegion<T> const& region = *made;
+        KeepRingRegion(data, firstOSeg, dist, tol, std::move(made));
         dead.resize(static_cast<size_t>(nEdges));
         // The sources whose bands a line is tested against: those of the records around it.
         constexpr int c_nearRecords = 12;
@@ -962,7 +1001,8 @@ void OffsetLoop<T>::IntersectOSeg(NewPntCnt& cnt, OLoopData<T>& data, T tol) {
                 near.push_back(srcEnds[e]);
             }
             RingSpans& d = dead[static_cast<size_t>(k)];
-            DeadSpans(region, p0, p1, margin, near, around[static_cast<size_t>(k)], d);
+            DeadSpans(region, p0, p1, margin, near, around[static_cast<size_t>(k)], d,
+                      c_deadCellWedges);
             // The rest of the line, the points between spans and the ends outside them.
             live.AddLine(p0, p1, d, k, boxes, boxEdge);
         }

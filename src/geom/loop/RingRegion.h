@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -155,18 +156,29 @@ void RingWedgesAlong(std::vector<Line> const& lines, std::vector<RingWedge> cons
 // stop finding more of a line.
 constexpr int c_ringNeighbourIdle = 4;
 
+// The most wedges the trimmings let DeadSpans test in one cell along a line without finding the
+// line's part there covered. Where a line leaves the region inside a cell, its part there is
+// never covered and every wedge of the cell is tested: near a spiky outline's rim a cell holds
+// hundreds of long miters, and those meeting one line grow with the outline's points (about
+// 3 000 per line at 10 000 points), so the walk's cost per line grew with them. The spans left
+// unfound are crossed and judged as any live stretch is.
+constexpr int c_deadCellWedges = 16;
+
 // Spans of the straight ring line p0-p1 deep inside the region the ring sweeps over: nearer
 // than the band's limit less margin to one of the straight sources near, or farther than the
 // inset plus margin inside a wedge. Every point there is judged too near by the trimming,
 // whatever piece holds it, so a crossing there only parts two pieces that both fall away. Not
 // every such span need be found: the sources are only those of the line's neighbours on the
 // ring, which cover it where spikes or teeth are narrower than the distance, while all sources
-// within the distance of a dense smooth outline would be thousands. around: a wedge made at the
-// line's place on the ring (RingWedgesAlong), or -1. Merged and ascending; within the line, the
-// same spans whatever around is.
+// within the distance of a dense smooth outline would be thousands; and in each cell along the
+// line the walk tests at most cellWedges wedges that leave the line's part there uncovered.
+// around: a wedge made at the line's place on the ring (RingWedgesAlong), or -1. Merged and
+// ascending; within the line, with no bound on the wedges of a cell, the same spans whatever
+// around is, and with one, a part of them.
 template <class T>
 void DeadSpans(RingRegion<T> const& region, RingPnt const& p0, RingPnt const& p1, double margin,
-               std::vector<RingSource> const& near, int around, RingSpans& out) {
+               std::vector<RingSource> const& near, int around, RingSpans& out,
+               int cellWedges = std::numeric_limits<int>::max()) {
     out.clear();
     SegBoxGrid::Box const q = RingLineBox(p0, p1);
     double const r = double(region.limit) - margin;
@@ -215,14 +227,17 @@ void DeadSpans(RingRegion<T> const& region, RingPnt const& p0, RingPnt const& p1
     }
     double partLo = 0;
     double partHi = 1;
+    int tested = 0; // in the cell
     cells.WalkOnAlongCells(
         p0, p1,
         [&](double lo, double hi) {
             partLo = lo;
             partHi = hi;
+            tested = 0;
             return !CoveredBySpans(out, lo, hi);
         },
         [&](int k) {
+            if (++tested > cellWedges) return RingWedgeIndex::c_leaveCell;
             if (!inside(k)) return RingWedgeIndex::c_goOn;
             AddSpan(out, u0, u1);
             if (whole()) return RingWedgeIndex::c_stop;

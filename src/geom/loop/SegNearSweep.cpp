@@ -161,17 +161,20 @@ bool SweepEndsNear(std::vector<SegNearLine> const& lines, double r, double scale
         ends.push_back(End{static_cast<std::int64_t>(cx), static_cast<std::int64_t>(cy), e});
     }
     std::sort(ends.begin(), ends.end());
+    // The three cells of a column next to an end's lie side by side in that order, and where
+    // they start moves on with the ends: one pointer per column walks the ends once.
+    std::array<size_t, 3> from = {0, 0, 0};
     for (End const& e : ends) {
         SweepPnt const p = at(e.end);
         for (std::int64_t dx = -1; dx <= 1; ++dx) {
-            for (std::int64_t dy = -1; dy <= 1; ++dy) {
-                End const key{e.cx + dx, e.cy + dy, 0};
-                for (auto it = std::lower_bound(ends.begin(), ends.end(), key);
-                     it != ends.end() && it->cx == key.cx && it->cy == key.cy; ++it) {
-                    SweepPnt const q = at(it->end);
-                    if (it->end != e.end && std::abs(q.u - p.u) <= r && std::abs(q.v - p.v) <= r)
-                        f(e.end, it->end);
-                }
+            size_t& it = from[static_cast<size_t>(dx + 1)];
+            End const key{e.cx + dx, e.cy - 1, 0};
+            while (it < ends.size() && ends[it] < key) ++it;
+            for (size_t k = it; k < ends.size() && ends[k].cx == key.cx && ends[k].cy <= e.cy + 1;
+                 ++k) {
+                SweepPnt const q = at(ends[k].end);
+                if (ends[k].end != e.end && std::abs(q.u - p.u) <= r && std::abs(q.v - p.v) <= r)
+                    f(e.end, ends[k].end);
             }
         }
     }
@@ -277,9 +280,13 @@ bool SweepSides(std::vector<SegNearLine> const& lines, double r, bool across, bo
         events.push_back(Event{a.u, e_insert, s});
         events.push_back(Event{b.u, e_remove, s});
     }
-    // The events in order, those of the pieces of cut segments among them.
+    // The events in order: those made before the sweep sorted once, those of the pieces of cut
+    // segments, fewer and each ahead of the sweep, in a queue merged into them. A queue of all
+    // of them costs a cache miss at every level of its heap once they outgrow the cache.
+    std::sort(events.begin(), events.end());
     auto later = [](Event const& a, Event const& b) { return b < a; };
-    std::priority_queue<Event, std::vector<Event>, decltype(later)> queue(later, std::move(events));
+    std::priority_queue<Event, std::vector<Event>, decltype(later)> queue(later);
+    size_t sorted = 0;
     SweepList list(segs);
     list.Reserve(segs.size());
     // Segments a and b of the list meet: cut both at their crossing. Each keeps its part up
@@ -308,8 +315,14 @@ bool SweepSides(std::vector<SegNearLine> const& lines, double r, bool across, bo
         double const n = static_cast<double>(lines.size());
         return static_cast<double>(segs.size()) <= n * n + 1024;
     };
-    for (; !queue.empty(); queue.pop()) {
-        Event const e = queue.top();
+    while (sorted < events.size() || !queue.empty()) {
+        Event e;
+        if (queue.empty() || (sorted < events.size() && events[sorted] < queue.top())) {
+            e = events[sorted++];
+        } else {
+            e = queue.top();
+            queue.pop();
+        }
         list.At(e.u);
         switch (e.kind) {
         case e_insert:

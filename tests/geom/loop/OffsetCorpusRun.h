@@ -45,8 +45,34 @@ inline void CurveRing(NurbsCurve<double> const& c, std::vector<P2>& ring) {
     }
 }
 
-// Offsets the polygon pts by dist (positive outward for an anticlockwise polygon).
-inline OffsetResult RunEngine(std::vector<P2> const& pts, double dist, double tol = 1e-9) {
+// The engine's joining, crossing and trimming steps as OLoops::ConnectOSeg takes them, but with
+// the regions the crossing steps keep for the trimming dropped first: each trimming makes its
+// own. kept: how many regions the crossing steps kept.
+inline void ConnectMakingOwnRegions(OLoops<double>& eng, NewPntCnt& cnt, double tol, int& kept) {
+    OLoopData<double>& d = eng.loopData;
+    int const records = d.osegs.Length();
+    d.osegs.ReAllocMem(3 * records + 8);
+    d.segs.ReAllocMem(d.segs.Length() + 2 * records + 8);
+    for (int l = 0; l < eng.offsetLoops.Length(); ++l)
+        eng.offsetLoops[l].ConnectOSeg(cnt, d, e_OSegExtendMoveLSeg, tol);
+    d.cutEdges.ReAllocMem(d.cutEdges.Length() + d.osegs.Length());
+    for (int l = 0; l < eng.offsetLoops.Length(); ++l)
+        eng.offsetLoops[l].IntersectOSeg(cnt, d, tol);
+    kept = static_cast<int>(d.keptRegions.size());
+    d.DropKeptRegions();
+    int pieces = 0;
+    for (int e = 0; e < d.cutEdges.Length(); ++e)
+        if (d.cutEdges[e] != nullptr) pieces += d.cutEdges[e]->cuts.Length() + 1;
+    d.segs.ReAllocMem(d.segs.Length() + pieces);
+    for (int l = 0; l < eng.offsetLoops.Length(); ++l) eng.offsetLoops[l].TrimOSeg(d, tol);
+}
+
+// Offsets the polygon pts by dist (positive outward for an anticlockwise polygon). With
+// ownRegions, each trimming makes its region again (ConnectMakingOwnRegions) and *kept, when
+// given, receives how many regions the crossing steps kept; without, how many the trimmings
+// took.
+inline OffsetResult RunEngine(std::vector<P2> const& pts, double dist, double tol = 1e-9,
+                              bool ownRegions = false, int* kept = nullptr) {
     Nurbs<double> model;
     Points<double>& store = model.m_points;
     int const n = static_cast<int>(pts.size());
@@ -77,7 +103,15 @@ inline OffsetResult RunEngine(std::vector<P2> const& pts, double dist, double to
     eng.AllocFromLoops(loops, dists, side, true, tol, cs);
     eng.DivideInvOSeg(true, tol);
     NewPntCnt cnt;
-    eng.ConnectOSeg(cnt, e_OSegExtendMoveLSeg, tol);
+    if (ownRegions) {
+        int k = 0;
+        ConnectMakingOwnRegions(eng, cnt, tol, k);
+        if (kept != nullptr) *kept = k;
+    } else {
+        eng.ConnectOSeg(cnt, e_OSegExtendMoveLSeg, tol);
+        // The regions the trimmings took.
+        if (kept != nullptr) *kept = eng.loopData.keptRegionsTaken;
+    }
     Container<Element<double>> out;
     OffsetResult r;
     eng.ExportCursOut(store, out, false, true, &r.unclosed);

@@ -59,6 +59,47 @@ TEST(OffsetCorpus, EngineGivesTheMiteredOffsetAtEveryTolerance) {
     }
 }
 
+// The trimming of a ring takes the region its crossing step made for it, after the trimmings of
+// the rings before it: the loops come out point for point as where each trimming makes its own,
+// and every region kept is taken.
+TEST(OffsetCorpus, TrimmingTakesTheRegionTheCrossingStepMade) {
+    struct Shape {
+        char const* name;
+        std::vector<P2> pts;
+        double dist;
+    };
+    std::vector<Shape> const shapes = {
+        {"spiky star 300", Spiky(300, 5), 0.02},
+        {"spiky star 3000", Spiky(3000, 5), 0.02},
+        {"smooth star", Star(2000, 1.0, 0.3, 5), 0.05},
+        {"zig-zag", ZigZag(500, 0.2, 1, 3), 0.05},
+    };
+    // The spiky stars' inward offsets above a few hundred points leave nothing.
+    size_t rings = 0;
+    for (Shape const& sh : shapes) {
+        for (double const sign : {1.0, -1.0}) {
+            SCOPED_TRACE(std::string(sh.name) + " by " + std::to_string(sign * sh.dist));
+            int took = -1;
+            int kept = -1;
+            OffsetResult const taken = RunEngine(sh.pts, sign * sh.dist, 1e-9, false, &took);
+            OffsetResult const own = RunEngine(sh.pts, sign * sh.dist, 1e-9, true, &kept);
+            EXPECT_GE(kept, 1);
+            EXPECT_EQ(took, kept);
+            ASSERT_EQ(taken.rings.size(), own.rings.size());
+            rings += taken.rings.size();
+            for (size_t k = 0; k < taken.rings.size(); ++k) {
+                ASSERT_EQ(taken.rings[k].size(), own.rings[k].size());
+                for (size_t j = 0; j < taken.rings[k].size(); ++j) {
+                    EXPECT_EQ(taken.rings[k][j].x, own.rings[k][j].x);
+                    EXPECT_EQ(taken.rings[k][j].y, own.rings[k][j].y);
+                }
+            }
+            EXPECT_EQ(taken.area, own.area);
+        }
+    }
+    EXPECT_GE(rings, 8u);
+}
+
 TEST(OffsetCorpus, EngineGivesTheMiteredOffsetOfEveryCase) {
     ASSERT_GE(EngineCorpus().size(), 8u);
     for (Case const& c : EngineCorpus()) {

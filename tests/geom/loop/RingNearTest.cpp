@@ -700,7 +700,7 @@ void RingNearRegion(MitredRing const& m, double d, RingRegion<double>& region) {
 // tried first those around wedge around (-1: none).
 void RingNearDeadSpans(RingRegion<double> const& region, MitredRing const& m,
                        std::vector<RingLine> const& edges, int k, double d, RingSpans& spans,
-                       int around = -1) {
+                       int around = -1, int cellWedges = std::numeric_limits<int>::max()) {
     int const n = static_cast<int>(m.ring.size());
     std::vector<RingSource> near;
     for (int w = -12; w <= 12; ++w) {
@@ -709,7 +709,7 @@ void RingNearDeadSpans(RingRegion<double> const& region, MitredRing const& m,
         near.push_back(RingSource{e0.a, e0.b});
     }
     RingLine const& l = m.ring[static_cast<size_t>(k)];
-    DeadSpans(region, l.a, l.b, d * 1e-6, near, around, spans);
+    DeadSpans(region, l.a, l.b, d * 1e-6, near, around, spans, cellWedges);
 }
 
 // The spans cut to the line (0 to 1): all that the crossing pass and the live stretches read.
@@ -823,6 +823,66 @@ TEST(RingNear, DeadSpansAreTheSameWhicheverWedgesAreTriedFirst) {
     }
     EXPECT_GT(lines, 20000);
     EXPECT_GT(covered, 5000);
+}
+
+// A bound on the wedges tested in one cell leaves spans unfound, never finds more: on the
+// mitred rings of spiky stars (whose lines near the rim meet thousands of miters), smooth stars
+// and zig-zags, both ways and at several sizes, each line's spans under the bound lie inside its
+// spans without one, and the lines its neighbours' wedges cover stay covered.
+TEST(RingNear, BoundedWalkFindsAPartOfTheDeadSpans) {
+    struct Shape {
+        char const* name;
+        std::vector<P2> pts;
+        double dist;
+    };
+    std::vector<Shape> const shapes = {
+        {"spiky star 300", Spiky(300, 5), 0.02},   {"spiky star 1000", Spiky(1000, 5), 0.02},
+        {"spiky star 3000", Spiky(3000, 5), 0.02}, {"smooth star", Star(2000, 1, 0.3, 5), 0.05},
+        {"zig-zag", ZigZag(500, 0.2, 1, 3), 0.05},
+    };
+    auto inside = [](RingSpans const& part, RingSpans const& all) {
+        for (auto const& [lo, hi] : part) {
+            bool in = false;
+            for (auto const& [a, b] : all) in = in || (a <= lo && hi <= b);
+            if (!in) return false;
+        }
+        return true;
+    };
+    long fewer = 0;
+    long lines = 0;
+    for (Shape const& sh : shapes) {
+        std::vector<RingLine> const edges = RingNearEdges(sh.pts);
+        for (double const dist : {sh.dist, -sh.dist}) {
+            MitredRing const m = RingNearMitred(edges, dist, true);
+            double const d = std::abs(dist);
+            RingRegion<double> region;
+            RingNearRegion(m, d, region);
+            std::vector<int> around;
+            RingWedgesAlong(m.ring, m.wedges, around);
+            for (int const bound : {1, 4, c_deadCellWedges}) {
+                SCOPED_TRACE(std::string(sh.name) + " by " + std::to_string(dist) + ", at most " +
+                             std::to_string(bound) + " per cell");
+                RingSpans all;
+                RingSpans part;
+                for (int k = 0; k < static_cast<int>(m.ring.size()); ++k) {
+                    int const at = around[static_cast<size_t>(k)];
+                    RingNearDeadSpans(region, m, edges, k, d, all, at);
+                    RingNearDeadSpans(region, m, edges, k, d, part, at, bound);
+                    RingSpans const want = RingNearOnLine(all);
+                    RingSpans const got = RingNearOnLine(part);
+                    EXPECT_TRUE(inside(got, want)) << "line " << k;
+                    // The neighbours' wedges are tried before any cell, whatever the bound.
+                    RingSpans neighbours;
+                    RingNearDeadSpans(region, m, edges, k, d, neighbours, at, 0);
+                    EXPECT_TRUE(inside(RingNearOnLine(neighbours), got)) << "line " << k;
+                    fewer += got != want;
+                    ++lines;
+                }
+            }
+        }
+    }
+    EXPECT_GT(lines, 50000);
+    EXPECT_GT(fewer, 1000);
 }
 
 // A line that its neighbours' wedges cover only in part is finished by the walk through the

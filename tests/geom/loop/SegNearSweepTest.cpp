@@ -189,6 +189,31 @@ TEST(SegNearSweep, FindsNearPairsOfAxisAlignedAndPinchedOutlines) {
     EXPECT_NE(std::find(got.begin(), got.end(), std::pair<int, int>(1, 3)), got.end());
 }
 
+// Segments far shorter than the reach, on a jittered lattice finer than it, with whole rows
+// and columns left empty: each pair lies wholly inside the squares around the other's ends,
+// so only the ends' cells find it, in every cell next to an end's (either side of zero too).
+TEST(SegNearSweep, FindsShortSegmentsInEveryCellNextToAnEnd) {
+    std::mt19937 rng(41);
+    std::uniform_real_distribution<double> jitter(-0.1, 0.1);
+    std::uniform_real_distribution<double> turn(0, 2 * std::acos(-1.0));
+    for (double const reach : {1e-3, 0.25}) {
+        SCOPED_TRACE(reach);
+        std::vector<SegNearLine> lines;
+        for (int i = -12; i <= 12; ++i) {
+            for (int j = -12; j <= 12; ++j) {
+                if (i % 5 == 3 || j % 7 == 2) continue;
+                double const x = (0.7 * i + jitter(rng)) * reach;
+                double const y = (0.7 * j + jitter(rng)) * reach;
+                double const a = turn(rng);
+                lines.push_back(SegNearLine{x, y, x + 0.1 * reach * std::cos(a),
+                                            y + 0.1 * reach * std::sin(a)});
+            }
+        }
+        ExpectNearPairs(lines, reach);
+        ExpectNearPairs(lines, reach, SegNearOrCrossingPairs);
+    }
+}
+
 TEST(SegNearSweep, TakesJointsComputedApartAsShared) {
     // Each edge starts a rounding away from where the one before ends, as the pieces of a
     // ring evaluated one by one do.
