@@ -377,7 +377,7 @@ bool RingWedgeIndex::Cols(Frame const& g, RingPnt const* pts, int n, int r, int&
     };
     for (int i = 0; i < n; ++i) {
         RingPnt const& a = pts[i];
-        RingPnt const& b = pts[(i + 1) % n];
+        RingPnt const& b = pts[i + 1 < n ? i + 1 : 0];
         if (a.y >= ylo && a.y <= yhi) take(a.x);
         for (double const y : {ylo, yhi})
             if ((a.y < y) != (b.y < y)) take(a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y));

@@ -283,6 +283,19 @@ bool SweepSides(std::vector<SegNearLine> const& lines, double r, bool across, bo
     // segments, fewer and each ahead of the sweep, in a queue merged into them. A queue of all
     // of them costs a cache miss at every level of its heap once they outgrow the cache.
     std::sort(events.begin(), events.end());
+    // The stabs in the order the sweep comes to them, so that it reads them one after another
+    // and not all over an array far larger than the cache (only the sorted events stab, and
+    // numbered in their order they keep it).
+    {
+        std::vector<Stab> inOrder;
+        inOrder.reserve(stabs.size());
+        for (Event& e : events) {
+            if (e.kind != e_stab && e.kind != e_across) continue;
+            inOrder.push_back(stabs[static_cast<size_t>(e.item)]);
+            e.item = static_cast<int>(inOrder.size()) - 1;
+        }
+        stabs.swap(inOrder);
+    }
     auto later = [](Event const& a, Event const& b) { return b < a; };
     std::priority_queue<Event, std::vector<Event>, decltype(later)> queue(later);
     size_t sorted = 0;
