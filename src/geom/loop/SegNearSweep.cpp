@@ -250,27 +250,38 @@ bool SweepSides(std::vector<SegNearLine> const& lines, double r, bool across, bo
         double lo;
         double hi;
         int line;
+        int also; // a second line with an end at the point, or -1
     };
     std::vector<Event> events;
     std::vector<Stab> stabs;
     events.reserve(6 * lines.size());
     stabs.reserve(4 * lines.size());
+    int prevEnd = -1; // the first of the stabs around the last line's second end
     for (size_t k = 0; k < lines.size(); ++k) {
         SegNearLine const& l = lines[k];
         SweepPnt a = across ? SweepPnt{l.y0, l.x0} : SweepPnt{l.x0, l.y0};
         SweepPnt b = across ? SweepPnt{l.y1, l.x1} : SweepPnt{l.x1, l.y1};
         int const line = static_cast<int>(k);
-        for (SweepPnt const& p : {a, b}) {
+        for (int end = 0; end < 2; ++end) {
+            // A line starting where the one before it ends (the pieces of a ring): the stabs
+            // around that end serve both, and the sweep stabs there once.
+            if (end == 0 && prevEnd >= 0 && l.x0 == lines[k - 1].x1 && l.y0 == lines[k - 1].y1) {
+                stabs[static_cast<size_t>(prevEnd)].also = line;
+                stabs[static_cast<size_t>(prevEnd) + 1].also = line;
+                continue;
+            }
+            if (end == 1) prevEnd = static_cast<int>(stabs.size());
+            SweepPnt const& p = end == 0 ? a : b;
             for (double const u : {p.u - r, p.u + r}) {
                 events.push_back(Event{u, e_stab, static_cast<int>(stabs.size())});
-                stabs.push_back(Stab{p.v - 2 * r, p.v + 2 * r, line});
+                stabs.push_back(Stab{p.v - 2 * r, p.v + 2 * r, line, -1});
             }
         }
         if (a.u == b.u) {
             // Across the sweep: what the list holds there meets it or passes near.
             if (a.v == b.v) continue;
             events.push_back(Event{a.u, e_across, static_cast<int>(stabs.size())});
-            stabs.push_back(Stab{std::min(a.v, b.v) - 2 * r, std::max(a.v, b.v) + 2 * r, line});
+            stabs.push_back(Stab{std::min(a.v, b.v) - 2 * r, std::max(a.v, b.v) + 2 * r, line, -1});
             continue;
         }
         if (b.u < a.u) std::swap(a, b);
@@ -348,7 +359,9 @@ bool SweepSides(std::vector<SegNearLine> const& lines, double r, bool across, bo
         default: {
             Stab const& s = stabs[static_cast<size_t>(e.item)];
             list.Stab(s.lo, s.hi, [&](int k) {
-                pairs.emplace_back(s.line, segs[static_cast<size_t>(k)].line);
+                int const seg = segs[static_cast<size_t>(k)].line;
+                pairs.emplace_back(s.line, seg);
+                if (s.also >= 0) pairs.emplace_back(s.also, seg);
             });
         }
         }
