@@ -377,7 +377,7 @@ bool RingWedgeIndex::Cols(Frame const& g, RingPnt const* pts, int n, int r, int&
     };
     for (int i = 0; i < n; ++i) {
         RingPnt const& a = pts[i];
-        RingPnt const& b = pts[(i + 1) % n];
+        RingPnt const& b = pts[i + 1 < n ? i + 1 : 0];
         if (a.y >= ylo && a.y <= yhi) take(a.x);
         for (double const y : {ylo, yhi})
             if ((a.y < y) != (b.y < y)) take(a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y));
@@ -389,6 +389,42 @@ bool RingWedgeIndex::Cols(Frame const& g, RingPnt const* pts, int n, int r, int&
     c0 = Cell(lo - g.x0, g.nx, g.h);
     c1 = Cell(hi - g.x0, g.nx, g.h);
     return true;
+}
+
+void RingWedgeIndex::AddRuns(Frame const& g, RingPnt const* pts, int k,
+                             std::vector<CellRun>& runs) const {
+    int r0 = 0, r1 = 0;
+    if (!Rows(g, pts, 3, r0, r1)) return;
+    for (int r = r0; r <= r1; ++r) {
+        int c0 = 0, c1 = 0;
+        if (!Cols(g, pts, 3, r, c0, c1)) continue;
+        runs.push_back(CellRun{r * g.nx + c0, r * g.nx + c1, k});
+    }
+}
+
+void RingWedgeIndex::PlaceRuns(std::vector<CellRun> const& runs, int cells,
+                               std::vector<int>& starts, std::vector<int>& items) {
+    size_t const n = static_cast<size_t>(cells);
+    // How many runs cover each cell, from where runs begin and end.
+    std::vector<int> at(n + 1, 0);
+    for (CellRun const& run : runs) {
+        ++at[static_cast<size_t>(run.first)];
+        --at[static_cast<size_t>(run.last) + 1];
+    }
+    size_t const s0 = starts.size();
+    starts.resize(s0 + n + 1);
+    int* const start = starts.data() + s0;
+    start[0] = static_cast<int>(items.size());
+    int cover = 0;
+    for (size_t c = 0; c < n; ++c) {
+        cover += at[c];
+        start[c + 1] = start[c] + cover;
+        at[c] = start[c];
+    }
+    items.resize(static_cast<size_t>(start[n]), -1);
+    for (CellRun const& run : runs)
+        for (int c = run.first; c <= run.last; ++c)
+            items[static_cast<size_t>(at[static_cast<size_t>(c)]++)] = run.wedge;
 }
 
 void RingWedgeIndex::PartIn(Frame const& g, RingPnt const& p0, RingPnt const& p1, int r, int c,
@@ -513,22 +549,15 @@ void RingWedgeIndex::Build(std::vector<RingWedge> const& wedges) {
     m_f.h = h;
     m_f.nx = std::max(1, static_cast<int>(std::ceil(w / h)));
     m_f.ny = std::max(1, static_cast<int>(std::ceil(hgt / h)));
-    // Two passes over the cells each triangle meets: count, then place.
-    std::vector<int> count(static_cast<size_t>(m_f.nx) * static_cast<size_t>(m_f.ny) + 1, 0);
-    auto cover = [&](auto&& visit) {
-        for (size_t k = 0; k < wedges.size(); ++k) {
-            if (!finite(wedges[k])) continue;
-            RingPnt const pts[3] = {wedges[k].a, wedges[k].m, wedges[k].b};
-            ForEachCellOf(m_f, pts, [&](int cell) { visit(cell, static_cast<int>(k)); });
-        }
-    };
-    cover([&](int cell, int) { ++count[static_cast<size_t>(cell) + 1]; });
-    for (size_t c = 1; c < count.size(); ++c) count[c] += count[c - 1];
-    m_cellStart = count;
-    m_items.assign(static_cast<size_t>(count.back()), -1);
-    cover([&](int cell, int k) {
-        m_items[static_cast<size_t>(count[static_cast<size_t>(cell)]++)] = k;
-    });
+    // The cells each triangle meets, found once, then entered cell by cell.
+    std::vector<CellRun> runs;
+    for (size_t k = 0; k < wedges.size(); ++k) {
+        if (!finite(wedges[k])) continue;
+        RingPnt const pts[3] = {wedges[k].a, wedges[k].m, wedges[k].b};
+        AddRuns(m_f, pts, static_cast<int>(k), runs);
+    }
+    m_cellStart.clear();
+    PlaceRuns(runs, m_f.nx * m_f.ny, m_cellStart, m_items);
     BuildFine(wedges);
 }
 
@@ -561,6 +590,8 @@ void RingWedgeIndex::BuildFine(std::vector<RingWedge> const& wedges) {
         if (count > c_crowded) crowded.emplace_back(-count, cell);
     }
     std::sort(crowded.begin(), crowded.end());
+    std::vector<std::array<RingPnt, 3>> tris;
+    std::vector<CellRun> runs;
     for (auto const& [minusCount, cell] : crowded) {
         int const first = m_cellStart[static_cast<size_t>(cell)];
         int const count = -minusCount;
@@ -575,37 +606,27 @@ void RingWedgeIndex::BuildFine(std::vector<RingWedge> const& wedges) {
         sub.f.y0 = m_f.y0 + r * m_f.h;
         sub.f.xlo = sub.f.ylo = -inf;
         sub.f.xhi = sub.f.yhi = inf;
-        auto cover = [&](auto&& visit) {
-            for (int u = first; u < first + count; ++u) {
-                int const k = m_items[static_cast<size_t>(u)];
-                RingWedge const& wd = wedges[static_cast<size_t>(k)];
-                RingPnt const pts[3] = {wd.a, wd.m, wd.b};
-                ForEachCellOf(sub.f, pts, [&](int fine) { visit(fine, k); });
-            }
-        };
-        std::vector<int> fineCount;
+        // The cell's triangles side by side: each coarser try reads them again.
+        tris.clear();
+        for (int u = first; u < first + count; ++u) {
+            RingWedge const& wd = wedges[static_cast<size_t>(m_items[static_cast<size_t>(u)])];
+            tris.push_back({wd.a, wd.m, wd.b});
+        }
         size_t entries = 0;
         for (int s = std::clamp(count / c_crowded, 2, c_fineMax);; s /= 2) {
             sub.f.h = m_f.h / s;
             sub.f.nx = sub.f.ny = s;
-            fineCount.assign(static_cast<size_t>(s * s) + 1, 0);
-            cover([&](int fine, int) { ++fineCount[static_cast<size_t>(fine) + 1]; });
+            runs.clear();
+            for (int u = 0; u < count; ++u)
+                AddRuns(sub.f, tris[static_cast<size_t>(u)].data(),
+                        m_items[static_cast<size_t>(first + u)], runs);
             entries = 0;
-            for (size_t f = 1; f < fineCount.size(); ++f) entries += size_t(fineCount[f]);
+            for (CellRun const& run : runs) entries += size_t(run.last - run.first + 1);
             if (s <= 2 || entries <= size_t(4 * s) * size_t(count)) break;
         }
         if (m_subItems.size() + entries > budget) continue;
-        int const cellsIn = sub.f.nx * sub.f.ny;
         sub.start = static_cast<int>(m_subStart.size());
-        fineCount[0] = static_cast<int>(m_subItems.size());
-        for (int f = 1; f <= cellsIn; ++f)
-            fineCount[static_cast<size_t>(f)] += fineCount[static_cast<size_t>(f) - 1];
-        m_subStart.insert(m_subStart.end(), fineCount.begin(), fineCount.end());
-        m_subItems.resize(m_subItems.size() + entries, -1);
-        fineCount.pop_back();
-        cover([&](int fine, int k) {
-            m_subItems[static_cast<size_t>(fineCount[static_cast<size_t>(fine)]++)] = k;
-        });
+        PlaceRuns(runs, sub.f.nx * sub.f.ny, m_subStart, m_subItems);
         if (m_subOf.empty()) m_subOf.assign(static_cast<size_t>(cells), -1);
         m_subOf[static_cast<size_t>(cell)] = static_cast<int>(m_subs.size());
         m_subs.push_back(sub);

@@ -294,17 +294,21 @@ private:
     bool Rows(Frame const& g, RingPnt const* pts, int n, int& r0, int& r1) const;
     // The columns it meets within row r, padded by a rounding's width; false for none.
     bool Cols(Frame const& g, RingPnt const* pts, int n, int r, int& c0, int& c1) const;
-    // Calls visit(k) for each cell k of g that the triangle pts meets (as Rows and Cols pad it).
-    template <class Visit>
-    void ForEachCellOf(Frame const& g, RingPnt const (&pts)[3], Visit&& visit) const {
-        int r0 = 0, r1 = 0;
-        if (!Rows(g, pts, 3, r0, r1)) return;
-        for (int r = r0; r <= r1; ++r) {
-            int c0 = 0, c1 = 0;
-            if (!Cols(g, pts, 3, r, c0, c1)) continue;
-            for (int c = c0; c <= c1; ++c) visit(r * g.nx + c);
-        }
-    }
+    // The cells first .. last (numbered by rows) of one row of a grid that a wedge meets.
+    struct CellRun {
+        int first;
+        int last;
+        int wedge;
+    };
+    // Appends the runs of the cells of g that the triangle pts of wedge k meets (as Rows and
+    // Cols pad it), rows ascending.
+    void AddRuns(Frame const& g, RingPnt const* pts, int k, std::vector<CellRun>& runs) const;
+    // Appends the entries of cells cells given by runs to items, each cell's in the order of
+    // runs, and where each cell's start in items to starts (cells + 1 of them). Entering the
+    // runs found once instead of finding the cells again to place them spares a pass over the
+    // wedges' geometry.
+    static void PlaceRuns(std::vector<CellRun> const& runs, int cells, std::vector<int>& starts,
+                          std::vector<int>& items);
     // Narrows (u0, u1) to the parameters of the segment p0-p1 within the cell of row r and
     // column c of g, padded by a rounding's width (the first and last rows and columns reaching
     // on without end, as Cell takes in whatever lies beyond them).

@@ -1,12 +1,13 @@
 #include "geom/loop/SegNearSweep.h"
 
+#include "geom/loop/OrderedBlocks.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <queue>
-#include <set>
 
 namespace {
 
@@ -66,7 +67,7 @@ bool SweepMeet(SweepSeg const& a, SweepSeg const& b) {
 // The list of segments the sweep line meets, ordered across it at the sweep's position.
 class SweepList {
 public:
-    explicit SweepList(std::vector<SweepSeg> const& segs) : m_segs(segs), m_set(Less{this}) {}
+    explicit SweepList(std::vector<SweepSeg> const& segs) : m_segs(segs), m_order(Less{this}) {}
 
     void At(double u) { m_u = u; }
 
@@ -81,29 +82,31 @@ public:
     // False when k meets a neighbour in the list and met(a, b), told of the two, returns false.
     template <class Met>
     bool Insert(int k, Met&& met) {
-        auto const it = m_set.insert(k).first;
-        m_where[static_cast<size_t>(k)] = it;
-        if (it != m_set.begin() && Meet(*std::prev(it), k) && !met(*std::prev(it), k)) return false;
-        auto const next = std::next(it);
-        return next == m_set.end() || !Meet(k, *next) || met(k, *next);
+        auto const [prev, next] = m_order.Insert(k);
+        if (prev >= 0 && Meet(prev, k) && !met(prev, k)) return false;
+        return next < 0 || !Meet(k, next) || met(k, next);
     }
 
     // False when the two segments it parted meet and met(a, b) returns false.
     template <class Met>
     bool Erase(int k, Met&& met) {
-        auto const it = m_where[static_cast<size_t>(k)];
-        auto const next = m_set.erase(it);
-        if (next == m_set.begin() || next == m_set.end()) return true;
-        return !Meet(*std::prev(next), *next) || met(*std::prev(next), *next);
+        auto const [prev, next] = m_order.Erase(k);
+        if (prev < 0 || next < 0) return true;
+        return !Meet(prev, next) || met(prev, next);
     }
 
     // f(k) for the segments meeting the sweep line from lo to hi.
     template <class F>
     void Stab(double lo, double hi, F&& f) const {
-        for (auto it = m_set.lower_bound(lo); it != m_set.end() && V(*it) <= hi; ++it) f(*it);
+        m_order.From([this, lo](int k) { return V(k) < lo; },
+                     [this, hi, &f](int k) {
+                         if (V(k) > hi) return false;
+                         f(k);
+                         return true;
+                     });
     }
 
-    void Reserve(size_t n) { m_where.resize(n); }
+    void Reserve(size_t n) { m_order.Reserve(n); }
 
     double At() const { return m_u; }
 
@@ -113,7 +116,6 @@ private:
     }
 
     struct Less {
-        using is_transparent = void;
         SweepList const* list;
         bool operator()(int a, int b) const {
             double const va = list->V(a);
@@ -125,14 +127,11 @@ private:
             if (sa != sb) return sa < sb;
             return a < b;
         }
-        bool operator()(int a, double v) const { return list->V(a) < v; }
-        bool operator()(double v, int b) const { return v < list->V(b); }
     };
 
     std::vector<SweepSeg> const& m_segs;
     double m_u = 0;
-    std::set<int, Less> m_set;
-    std::vector<std::set<int, Less>::iterator> m_where;
+    OrderedBlocks<Less> m_order;
 };
 
 // f(i, j) for the ends i, j (2 k and 2 k + 1 those of line k) that lie in one square of
@@ -284,6 +283,19 @@ bool SweepSides(std::vector<SegNearLine> const& lines, double r, bool across, bo
     // segments, fewer and each ahead of the sweep, in a queue merged into them. A queue of all
     // of them costs a cache miss at every level of its heap once they outgrow the cache.
     std::sort(events.begin(), events.end());
+    // The stabs in the order the sweep comes to them, so that it reads them one after another
+    // and not all over an array far larger than the cache (only the sorted events stab, and
+    // numbered in their order they keep it).
+    {
+        std::vector<Stab> inOrder;
+        inOrder.reserve(stabs.size());
+        for (Event& e : events) {
+            if (e.kind != e_stab && e.kind != e_across) continue;
+            inOrder.push_back(stabs[static_cast<size_t>(e.item)]);
+            e.item = static_cast<int>(inOrder.size()) - 1;
+        }
+        stabs.swap(inOrder);
+    }
     auto later = [](Event const& a, Event const& b) { return b < a; };
     std::priority_queue<Event, std::vector<Event>, decltype(later)> queue(later);
     size_t sorted = 0;

@@ -17,7 +17,7 @@
 // meeting is between segments next to each other in the list, Shamos and Hoey) and gives up.
 //
 // Cost: O(n log n) and the pairs found, for segments that do not cross. Allocation: a few
-// arrays and one node per segment in the list. Threading: none shared.
+// arrays, the list's among them. Threading: none shared.
 
 #include <utility>
 #include <vector>
