@@ -233,14 +233,16 @@ public:
           m_to(room.bucket) {
         int const npol = faces.PolCount();
         int const n = list.Length();
-        // The list's entries by the polygon they name: entry e of polygon i from bucket[i], and
-        // m_entry[k] the entry of list position k.
+        // The list's entries by the polygon they name (see Entries), and m_entry[k] the entry of
+        // list position k.
         int const entries = Entries(list, npol, room);
         if (elems != nullptr) {
+            // The first listed polygon's, then one an entry: n + 1 at most.
             elems->Reset();
+            elems->ReAllocMem(n + 1);
             for (int k = 0; k < n; ++k)
                 if (list[k] >= 0 && list[k] < npol && faces.Present(list[k])) {
-                    elems->Add(faces.Elem(list[k]), n + 1);
+                    elems->AddFast(faces.Elem(list[k]));
                     break;
                 }
         }
@@ -252,20 +254,44 @@ public:
         m_corners.clear();
         m_corners.reserve(std::size_t(entries));
         DynamicArray<Vec3<int>> pieces;
-        LargeVector<int> const& bucket = room.bucket;
-        for (int i = 0; i < npol; ++i) {
+        // Polygon i's faces for its entries b to end.
+        auto measure = [&](int i, int b, int end) {
             // The split reads each polygon's record for its projection: the records lie apart
             // in memory, and the next ones are fetched while this one is split.
             if (i + c_ahead < npol)
                 if (Pol const* next = from.m_pols[i + c_ahead]) __builtin_prefetch(&next->m_pol2d);
-            int const b = bucket[std::size_t(i)], end = bucket[std::size_t(i) + 1];
-            if (b == end) continue;
             bool const present = faces.Present(i);
             if (present && elems != nullptr)
-                for (int e = b; e < end; ++e) elems->Add(faces.Elem(i), n + 1);
+                for (int e = b; e < end; ++e) elems->AddFast(faces.Elem(i));
+            // A clear quad the set cuts straight from its corners (see Split), told without
+            // reading them.
+            if (present && faces.ClearQuad(i) && from.m_pols[i]->m_pol2d.m_obj == nullptr) {
+                m_sharedQuads = m_sharedQuads && faces.SidesShared(i);
+                for (int e = b; e < end; ++e) {
+                    m_form[std::size_t(e)] = c_quad;
+                    m_corners.push_back(i);
+                    m_from[std::size_t(e) + 1] = int(m_corners.size());
+                }
+                m_quads += std::size_t(end - b);
+                return;
+            }
             if (!present || !Split(from, faces, i, b, end, pieces)) {
                 m_sharedQuads = false;
                 for (int e = b; e < end; ++e) m_from[std::size_t(e) + 1] = int(m_corners.size());
+            }
+        };
+        if (m_once) {
+            // A polygon a bit, its one entry the bits before it.
+            LargeVector<std::uint64_t> const& bits = room.bits;
+            int e = 0;
+            for (std::size_t w = 0; w < bits.size(); ++w)
+                for (std::uint64_t word = bits[w]; word != 0; word &= word - 1, ++e)
+                    measure(int(64 * w) + std::countr_zero(word), e, e + 1);
+        } else {
+            LargeVector<int> const& bucket = room.bucket;
+            for (int i = 0; i < npol; ++i) {
+                int const b = bucket[std::size_t(i)], end = bucket[std::size_t(i) + 1];
+                if (b != end) measure(i, b, end);
             }
         }
     }
@@ -461,11 +487,11 @@ private:
     Faces const& m_faces;
     DynamicArray<int> const& m_list;
     int m_np; // the set's points
-    // Fills room.bucket (npol + 1 of them) and m_entry, the entries of the list in the order of
-    // the polygons they name, and answers how many. A list that names each polygon once at most
-    // (an object's walk) is sorted through a bit a polygon and the count of bits before each
-    // word, which stay in the cache, where the list's order would reach an index a polygon at
-    // random; a list naming one twice by a counting sort.
+    // Fills m_entry, the entries of the list in the order of the polygons they name, and answers
+    // how many. A list that names each polygon once at most (an object's walk) is sorted through
+    // a bit a polygon (room.bits, m_once then) and the count of bits before each word, which stay
+    // in the cache, where the list's order would reach an index a polygon at random; a list
+    // naming one twice by a counting sort, entry e of polygon i from room.bucket[i] (npol + 1).
     int Entries(DynamicArray<int> const& list, int npol, AreaRoom& room) {
         int const n = list.Length();
         LargeVector<int>& bucket = room.bucket;
@@ -480,8 +506,6 @@ private:
             twice = (bits[std::size_t(i) >> 6] & bit) != 0;
             bits[std::size_t(i) >> 6] |= bit;
         }
-        bucket.resize(std::size_t(npol) + 1);
-        bucket[0] = 0;
         if (!twice) {
             LargeVector<int>& before = room.at; // per word, the bits of the words before it
             before.resize(bits.size());
@@ -490,9 +514,6 @@ private:
                 before[w] = count;
                 count += std::popcount(bits[w]);
             }
-            for (int i = 0; i < npol; ++i)
-                bucket[std::size_t(i) + 1] =
-                    bucket[std::size_t(i)] + int((bits[std::size_t(i) >> 6] >> (i & 63)) & 1);
             for (int k = 0; k < n; ++k) {
                 int const i = list[k];
                 if (i < 0 || i >= npol) continue;
@@ -500,10 +521,11 @@ private:
                 m_entry[std::size_t(k)] =
                     before[std::size_t(i) >> 6] + std::popcount(bits[std::size_t(i) >> 6] & below);
             }
+            m_once = true;
             return count;
         }
         m_sharedQuads = false;
-        std::fill(bucket.begin(), bucket.end(), 0);
+        bucket.assign(std::size_t(npol) + 1, 0);
         for (int k = 0; k < n; ++k)
             if (list[k] >= 0 && list[k] < npol) ++bucket[std::size_t(list[k]) + 1];
         for (int i = 0; i < npol; ++i) bucket[std::size_t(i) + 1] += bucket[std::size_t(i)];
@@ -526,6 +548,7 @@ private:
     LargeVector<int>& m_to;    // the written place of entry e's corners (Write), in room.bucket
     std::size_t m_quads = 0;   // faces that are such quads
     bool m_sharedQuads = true; // every entry's polygon a quad whose sides are shared, none twice
+    bool m_once = false;       // no polygon listed twice: the entries are room.bits (Entries)
     long long m_wholeTriangles = 0; // entries whose polygon is a triangle left whole
 };
 

@@ -516,6 +516,65 @@ TEST(AreaServer, TheTrianglesOfSolidsAndOpenSetsAreThoseOfTheSplitFaces) {
     }
 }
 
+// The triangles of a list of faces are those of the same list without its indexes that name no
+// polygon, from the set's records and from its flat copy alike, whichever of a cube's quads have
+// a cached projection (as a click's pick leaves on the faces it tested), which the set then cuts
+// the long way: a cube's triangles still cover its area and close it.
+TEST(AreaServer, ListsWithIndexesOfNoPolygonAndQuadsWithProjectionsGiveTheSameTriangles) {
+    struct Case {
+        char const* name;
+        std::vector<int> list;   // of the cube's six quads; -1 and 6 name none
+        std::vector<int> cached; // the quads given a projection first
+        bool closed;
+    };
+    std::vector<Case> const cases = {
+        {"all once", {0, 1, 2, 3, 4, 5}, {}, true},
+        {"all once out of order", {4, 2, 0, 5, 3, 1}, {}, true},
+        {"indexes of none among them", {-1, 3, 6, 0, 1, 5, -7, 2, 4, 60}, {}, true},
+        {"two with projections", {5, 4, 3, 2, 1, 0}, {1, 4}, true},
+        {"all with projections and indexes of none",
+         {0, 6, 1, 2, 3, 4, 5, -1},
+         {0, 1, 2, 3, 4, 5},
+         true},
+        {"one twice", {0, 1, 2, 3, 4, 5, 2}, {3}, true},
+        {"one missing", {0, 1, 2, 4, 5}, {2}, false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemElements elems;
+        Polys from(elems);
+        std::vector<Vec3<double>> const points = AreaCubePoints({0, 0, 0});
+        for (Vec3<double> const& p : points) from.m_pnts.AddPoint(p, 8);
+        for (auto const& f : AreaCubeFaces(0)) ASSERT_TRUE(from.AddPol(AreaChain(f), 8));
+        from.ResetTopo();
+        from.m_polTopo.AllocPntPolI();
+        PolysFlat const flat(from);
+        for (int q : c.cached) from.m_pols[q]->Alloc2d();
+        DynamicArray<int> list, named;
+        for (int k : c.list) {
+            list.Add(k, 16);
+            if (k >= 0 && k < 6) named.Add(k, 16);
+        }
+        std::vector<int> set, viaCopy, want;
+        ASSERT_TRUE(AreaTriangles(from, named, want, false));
+        EXPECT_EQ(AreaTriangles(from, list, set, true), c.closed);
+        EXPECT_EQ(AreaTriangles(from, flat, list, viaCopy, true), c.closed);
+        ASSERT_TRUE(AreaTriangles(from, list, set, false));
+        ASSERT_TRUE(AreaTriangles(from, flat, list, viaCopy, false));
+        EXPECT_EQ(set, want);
+        EXPECT_EQ(viaCopy, want);
+        ASSERT_EQ(set.size(), 6 * named.Length());
+        double area = 0;
+        for (std::size_t t = 0; t + 2 < set.size(); t += 3) {
+            Vec3<double> const& a = points[std::size_t(set[t])];
+            Vec3<double> const u = points[std::size_t(set[t + 1])] - a;
+            Vec3<double> const v = points[std::size_t(set[t + 2])] - a;
+            area += 0.5 * u.Cross(v).Length();
+        }
+        EXPECT_NEAR(area, double(named.Length()), 1e-12);
+    }
+}
+
 // The volume tool reads a whole object from its copy of the read: two clicks on two cubes, one
 // read, give two marks, each over its own cube; a face added between two clicks closes an open
 // box, and the second click, after the read that change asks for, marks it.
