@@ -263,8 +263,10 @@ public:
             bool const present = faces.Present(i);
             if (present && elems != nullptr)
                 for (int e = b; e < end; ++e) elems->AddFast(faces.Elem(i));
-            // A clear quad the set cuts straight from its corners (see Split), told without
-            // reading them.
+            // A clear quad the set cuts straight from its corners (while it has no cached
+            // projection) is cut here as faces finds it, told without reading its corners
+            // (TriplePolygonPieces tests the same points and gives the same two pieces); the
+            // others by Split.
             if (present && faces.ClearQuad(i) && from.m_pols[i]->m_pol2d.m_obj == nullptr) {
                 m_sharedQuads = m_sharedQuads && faces.SidesShared(i);
                 for (int e = b; e < end; ++e) {
@@ -444,7 +446,8 @@ private:
         }
     }
 
-    // The faces of present polygon i for its entries b to end; false for a polygon not measured.
+    // The faces of present polygon i for its entries b to end, a clear quad's aside (the
+    // constructor takes those); false for a polygon not measured.
     bool Split(Polys const& from, Faces const& faces, int i, int b, int end,
                DynamicArray<Vec3<int>>& pieces) {
         int const* c = faces.Corners(i);
@@ -454,22 +457,15 @@ private:
         for (int j = 0; j < m && usable; ++j) usable = c[j] >= 0 && c[j] < m_np;
         if (!usable) return false;
         pieces.Reset();
-        // A quad the set cuts straight from its corners (while it has no cached projection) is
-        // cut here as faces finds it (TriplePolygonPieces tests the same points and gives the
-        // same two pieces); the others by the set itself.
-        bool const quad = m == 4 && from.m_pols[i]->m_pol2d.m_obj == nullptr && faces.ClearQuad(i);
-        bool const split = quad || (m > 3 && from.TriplePolygonPieces(i, pieces));
+        bool const split = m > 3 && from.TriplePolygonPieces(i, pieces);
         // A clear quad cut the long way (its projection was cached) still closes as one when
         // its pieces are its two triangles.
-        m_sharedQuads = m_sharedQuads && faces.SidesShared(i) &&
-                        (quad || (split && AreaQuadTriangles(c, pieces)));
+        m_sharedQuads =
+            m_sharedQuads && faces.SidesShared(i) && split && AreaQuadTriangles(c, pieces);
         // The same faces for every entry of the polygon, each entry's own.
         for (int e = b; e < end; ++e) {
-            m_form[std::size_t(e)] = quad ? c_quad : split ? c_pieces : c_whole;
-            if (quad) {
-                m_corners.push_back(i);
-                ++m_quads;
-            } else if (split) {
+            m_form[std::size_t(e)] = split ? c_pieces : c_whole;
+            if (split) {
                 for (int t = 0; t < pieces.Length(); ++t) {
                     m_corners.push_back(pieces[t].x);
                     m_corners.push_back(pieces[t].y);
