@@ -4,12 +4,77 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <queue>
+#include <utility>
 
 namespace {
+
+// Sorts items by key(item), an unsigned integer below 2^bits (at most 64), keeping the order
+// of items with one key: up to 12 bits at a time from the lowest, each pass a count and a
+// move. The events and pairs of a sweep number a few per line, far beyond the cache at a
+// hundred thousand lines, where a comparison sort's passes over them cost a miss at nearly
+// every step; these passes read them in order and write them to a few thousand places, and
+// digits that all items share are passed over.
+template <class T, class Key>
+void SweepRadixSort(std::vector<T>& items, int bits, Key&& key) {
+    constexpr int c_maxDigit = 12;
+    int const passes = (bits + c_maxDigit - 1) / c_maxDigit;
+    if (passes == 0 || items.size() < 2) return;
+    int const digit = (bits + passes - 1) / passes;
+    std::uint64_t const mask = (std::uint64_t(1) << digit) - 1;
+    size_t const buckets = size_t(1) << digit;
+    std::vector<std::uint32_t> counts(static_cast<size_t>(passes) * buckets, 0);
+    for (T const& t : items) {
+        std::uint64_t const k = key(t);
+        for (int p = 0; p < passes; ++p)
+            ++counts[static_cast<size_t>(p) * buckets + ((k >> (digit * p)) & mask)];
+    }
+    std::vector<T> moved;
+    for (int p = 0; p < passes; ++p) {
+        auto const c =
+            counts.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(p) * buckets);
+        auto const ce = c + static_cast<std::ptrdiff_t>(buckets);
+        if (std::find(c, ce, items.size()) != ce) continue;
+        std::uint32_t at = 0;
+        for (auto it = c; it != ce; ++it) at += std::exchange(*it, at);
+        moved.resize(items.size());
+        for (T const& t : items)
+            moved[c[static_cast<std::ptrdiff_t>((key(t) >> (digit * p)) & mask)]++] = t;
+        items.swap(moved);
+    }
+}
+
+// Sorts items by less, where key(item) is an unsigned integer below 2^bits that less orders
+// the items by first: by the key's upper 36 bits at most (SweepRadixSort), then each run of
+// one such value by less. The runs are short where the keys spread (a sweep's events, a few
+// of them at each end, among thousands of ends), and one comparison sort where they do not.
+template <class T, class Key, class Less>
+void SweepSort(std::vector<T>& items, int bits, Key&& key, Less&& less) {
+    int const shift = std::max(0, bits - 36);
+    auto const upper = [&key, shift](T const& t) -> std::uint64_t { return key(t) >> shift; };
+    SweepRadixSort(items, bits - shift, upper);
+    for (size_t i = 0; i < items.size();) {
+        std::uint64_t const k = upper(items[i]);
+        size_t j = i + 1;
+        while (j < items.size() && upper(items[j]) == k) ++j;
+        if (j - i > 1)
+            std::sort(items.begin() + static_cast<std::ptrdiff_t>(i),
+                      items.begin() + static_cast<std::ptrdiff_t>(j), less);
+        i = j;
+    }
+}
+
+// A double's bits as an unsigned integer ordered as the doubles are (but for not-a-number),
+// both zeros as one.
+std::uint64_t SweepOrderedBits(double v) {
+    std::uint64_t const b = std::bit_cast<std::uint64_t>(v == 0 ? 0.0 : v);
+    return b >> 63 != 0 ? ~b : b | (std::uint64_t(1) << 63);
+}
 
 // A segment in the sweep's frame (u along the sweep, v across it), u0 < u1.
 struct SweepSeg {
@@ -80,30 +145,35 @@ public:
     }
 
     // False when k meets a neighbour in the list and met(a, b), told of the two, returns false.
+    // hint: a segment that may lie near k's place in the list, or -1.
     template <class Met>
-    bool Insert(int k, Met&& met) {
-        auto const [prev, next] = m_order.Insert(k);
+    bool Insert(int k, int hint, Met&& met) {
+        auto const [prev, next] = m_order.Insert(k, hint);
         if (prev >= 0 && Meet(prev, k) && !met(prev, k)) return false;
         return next < 0 || !Meet(k, next) || met(k, next);
     }
 
-    // False when the two segments it parted meet and met(a, b) returns false.
+    // False when the two segments it parted meet and met(a, b) returns false. beside: a
+    // segment that was next to k, or -1 for none.
     template <class Met>
-    bool Erase(int k, Met&& met) {
+    bool Erase(int k, int& beside, Met&& met) {
         auto const [prev, next] = m_order.Erase(k);
+        beside = next >= 0 ? next : prev;
         if (prev < 0 || next < 0) return true;
         return !Meet(prev, next) || met(prev, next);
     }
 
-    // f(k) for the segments meeting the sweep line from lo to hi.
+    // f(k) for the segments meeting the sweep line from lo to hi; the first segment of the list
+    // at lo or above (-1 for none). hint: a segment that may lie near lo in the list, or -1.
     template <class F>
-    void Stab(double lo, double hi, F&& f) const {
-        m_order.From([this, lo](int k) { return V(k) < lo; },
-                     [this, hi, &f](int k) {
-                         if (V(k) > hi) return false;
-                         f(k);
-                         return true;
-                     });
+    int Stab(double lo, double hi, int hint, F&& f) const {
+        return m_order.From([this, lo](int k) { return V(k) < lo; },
+                            [this, hi, &f](int k) {
+                                if (V(k) > hi) return false;
+                                f(k);
+                                return true;
+                            },
+                            hint);
     }
 
     void Reserve(size_t n) { m_order.Reserve(n); }
@@ -152,26 +222,38 @@ bool SweepEndsNear(std::vector<SegNearLine> const& lines, double r, double scale
     };
     std::vector<End> ends;
     ends.reserve(2 * lines.size());
+    std::int64_t minX = std::numeric_limits<std::int64_t>::max(), maxX = 0;
     for (int e = 0; e < 2 * static_cast<int>(lines.size()); ++e) {
         SweepPnt const p = at(e);
         double const cx = std::floor(p.u / cell);
         double const cy = std::floor(p.v / cell);
         if (!(std::abs(cx) < 0x1p60 && std::abs(cy) < 0x1p60)) return false;
-        ends.push_back(End{static_cast<std::int64_t>(cx), static_cast<std::int64_t>(cy), e});
+        End const end{static_cast<std::int64_t>(cx), static_cast<std::int64_t>(cy), e};
+        ends.push_back(end);
+        minX = e == 0 ? end.cx : std::min(minX, end.cx);
+        maxX = e == 0 ? end.cx : std::max(maxX, end.cx);
     }
-    std::sort(ends.begin(), ends.end());
+    // By cell: by column first, the column's place in the ends' extent the key.
+    SweepSort(
+        ends, ends.empty() ? 0 : std::bit_width(static_cast<std::uint64_t>(maxX - minX)),
+        [minX](End const& e) { return static_cast<std::uint64_t>(e.cx - minX); }, std::less<End>());
+    // The ends' points in that order, read one after another below rather than all over the
+    // lines.
+    std::vector<SweepPnt> pts(ends.size());
+    for (size_t k = 0; k < ends.size(); ++k) pts[k] = at(ends[k].end);
     // The three cells of a column next to an end's lie side by side in that order, and where
     // they start moves on with the ends: one pointer per column walks the ends once.
     std::array<size_t, 3> from = {0, 0, 0};
-    for (End const& e : ends) {
-        SweepPnt const p = at(e.end);
+    for (size_t i = 0; i < ends.size(); ++i) {
+        End const& e = ends[i];
+        SweepPnt const p = pts[i];
         for (std::int64_t dx = -1; dx <= 1; ++dx) {
             size_t& it = from[static_cast<size_t>(dx + 1)];
             End const key{e.cx + dx, e.cy - 1, 0};
             while (it < ends.size() && ends[it] < key) ++it;
             for (size_t k = it; k < ends.size() && ends[k].cx == key.cx && ends[k].cy <= e.cy + 1;
                  ++k) {
-                SweepPnt const q = at(ends[k].end);
+                SweepPnt const q = pts[k];
                 if (ends[k].end != e.end && std::abs(q.u - p.u) <= r && std::abs(q.v - p.v) <= r)
                     f(e.end, ends[k].end);
             }
@@ -250,50 +332,71 @@ bool SweepSides(std::vector<SegNearLine> const& lines, double r, bool across, bo
         double lo;
         double hi;
         int line;
-        int also; // a second line with an end at the point, or -1
+        int also;  // a second line with an end at the point, or -1
+        int point; // the point stabbed around, as numbered in near
     };
     std::vector<Event> events;
     std::vector<Stab> stabs;
     events.reserve(6 * lines.size());
     stabs.reserve(4 * lines.size());
+    // For each end stabbed around (and each crossing), a segment of the list last seen next to
+    // it: one ending there, what the stab before found, one next to a segment that left the
+    // list there, one starting there. Each search for the point's place in the list starts
+    // from it, and nearly always finds it a step or two away.
+    std::vector<int> near;
+    near.reserve(lines.size() + 1);
+    std::vector<std::array<int, 2>> points; // of each segment's ends, or -1
+    points.reserve(lines.size());
     int prevEnd = -1; // the first of the stabs around the last line's second end
     for (size_t k = 0; k < lines.size(); ++k) {
         SegNearLine const& l = lines[k];
         SweepPnt a = across ? SweepPnt{l.y0, l.x0} : SweepPnt{l.x0, l.y0};
         SweepPnt b = across ? SweepPnt{l.y1, l.x1} : SweepPnt{l.x1, l.y1};
         int const line = static_cast<int>(k);
+        std::array<int, 2> point = {-1, -1}; // of each end
         for (int end = 0; end < 2; ++end) {
             // A line starting where the one before it ends (the pieces of a ring): the stabs
             // around that end serve both, and the sweep stabs there once.
             if (end == 0 && prevEnd >= 0 && l.x0 == lines[k - 1].x1 && l.y0 == lines[k - 1].y1) {
                 stabs[static_cast<size_t>(prevEnd)].also = line;
                 stabs[static_cast<size_t>(prevEnd) + 1].also = line;
+                point[0] = stabs[static_cast<size_t>(prevEnd)].point;
                 continue;
             }
             if (end == 1) prevEnd = static_cast<int>(stabs.size());
+            point[static_cast<size_t>(end)] = static_cast<int>(near.size());
+            near.push_back(-1);
             SweepPnt const& p = end == 0 ? a : b;
             for (double const u : {p.u - r, p.u + r}) {
                 events.push_back(Event{u, e_stab, static_cast<int>(stabs.size())});
-                stabs.push_back(Stab{p.v - 2 * r, p.v + 2 * r, line, -1});
+                stabs.push_back(
+                    Stab{p.v - 2 * r, p.v + 2 * r, line, -1, point[static_cast<size_t>(end)]});
             }
         }
         if (a.u == b.u) {
             // Across the sweep: what the list holds there meets it or passes near.
             if (a.v == b.v) continue;
             events.push_back(Event{a.u, e_across, static_cast<int>(stabs.size())});
-            stabs.push_back(Stab{std::min(a.v, b.v) - 2 * r, std::max(a.v, b.v) + 2 * r, line, -1});
+            stabs.push_back(Stab{std::min(a.v, b.v) - 2 * r, std::max(a.v, b.v) + 2 * r, line, -1,
+                                 point[a.v < b.v ? 0 : 1]});
             continue;
         }
-        if (b.u < a.u) std::swap(a, b);
+        if (b.u < a.u) {
+            std::swap(a, b);
+            std::swap(point[0], point[1]);
+        }
         int const s = static_cast<int>(segs.size());
         segs.push_back(SweepSeg{a.u, a.v, b.u, b.v, (b.v - a.v) / (b.u - a.u), line});
+        points.push_back(point);
+        near[static_cast<size_t>(point[1])] = s; // in the list just before its end
         events.push_back(Event{a.u, e_insert, s});
         events.push_back(Event{b.u, e_remove, s});
     }
     // The events in order: those made before the sweep sorted once, those of the pieces of cut
     // segments, fewer and each ahead of the sweep, in a queue merged into them. A queue of all
     // of them costs a cache miss at every level of its heap once they outgrow the cache.
-    std::sort(events.begin(), events.end());
+    SweepSort(
+        events, 64, [](Event const& e) { return SweepOrderedBits(e.u); }, std::less<Event>());
     // The stabs in the order the sweep comes to them, so that it reads them one after another
     // and not all over an array far larger than the cache (only the sorted events stab, and
     // numbered in their order they keep it).
@@ -322,6 +425,8 @@ bool SweepSides(std::vector<SegNearLine> const& lines, double r, bool across, bo
                                      list.At(), p))
             return false;
         pairs.emplace_back(segs[static_cast<size_t>(a)].line, segs[static_cast<size_t>(b)].line);
+        int const at = static_cast<int>(near.size());
+        near.push_back(-1);
         for (int k : {a, b}) {
             SweepSeg const s = segs[static_cast<size_t>(k)];
             segs[static_cast<size_t>(k)].u1 = p.u;
@@ -329,6 +434,10 @@ bool SweepSides(std::vector<SegNearLine> const& lines, double r, bool across, bo
             queue.push(Event{p.u, e_remove, k});
             int const rest = static_cast<int>(segs.size());
             segs.push_back(SweepSeg{p.u, p.v, s.u1, s.v1, s.slope, s.line});
+            int const end = points[static_cast<size_t>(k)][1];
+            points.push_back({at, end});
+            points[static_cast<size_t>(k)][1] = at;
+            if (end >= 0) near[static_cast<size_t>(end)] = rest; // in the list before its end
             queue.push(Event{p.u, e_insert, rest});
             queue.push(Event{s.u1, e_remove, rest});
         }
@@ -348,21 +457,32 @@ bool SweepSides(std::vector<SegNearLine> const& lines, double r, bool across, bo
         }
         list.At(e.u);
         switch (e.kind) {
-        case e_insert:
-            if (!list.Insert(e.item, met)) return false;
+        case e_insert: {
+            int const at = points[static_cast<size_t>(e.item)][0];
+            if (!list.Insert(e.item, at >= 0 ? near[static_cast<size_t>(at)] : -1, met))
+                return false;
+            if (at >= 0) near[static_cast<size_t>(at)] = e.item;
             break;
-        case e_remove:
+        }
+        case e_remove: {
             // A segment cut short leaves the list at its crossing, not at its end.
             if (segs[static_cast<size_t>(e.item)].u1 != e.u) break;
-            if (!list.Erase(e.item, met)) return false;
+            int beside = -1;
+            if (!list.Erase(e.item, beside, met)) return false;
+            int const at = points[static_cast<size_t>(e.item)][1];
+            if (at >= 0) near[static_cast<size_t>(at)] = beside;
             break;
+        }
         default: {
             Stab const& s = stabs[static_cast<size_t>(e.item)];
-            list.Stab(s.lo, s.hi, [&](int k) {
+            int& hint = near[static_cast<size_t>(s.point)];
+            int const first = list.Stab(s.lo, s.hi, hint, [&](int k) {
                 int const seg = segs[static_cast<size_t>(k)].line;
-                pairs.emplace_back(s.line, seg);
-                if (s.also >= 0) pairs.emplace_back(s.also, seg);
+                // A line is not its own pair.
+                if (seg != s.line) pairs.emplace_back(s.line, seg);
+                if (s.also >= 0 && seg != s.also) pairs.emplace_back(s.also, seg);
             });
+            if (first >= 0) hint = first;
         }
         }
     }
@@ -390,8 +510,10 @@ bool SweepNearPairs(std::vector<SegNearLine> const& lines, double reach, bool sp
     std::vector<SegNearLine> snapped = lines;
     if (!SweepSnapEnds(snapped, join, scale)) return false;
     double const r = reach + 2 * join;
-    bool const ok = SweepEndsNear(snapped, r, scale,
-                                  [&pairs](int i, int j) { pairs.emplace_back(i / 2, j / 2); });
+    bool const ok = SweepEndsNear(snapped, r, scale, [&pairs](int i, int j) {
+        // Each pair of ends comes twice, once from each.
+        if (i < j && i / 2 != j / 2) pairs.emplace_back(i / 2, j / 2);
+    });
     if (!ok || !SweepSides(snapped, r, false, split, pairs) ||
         !SweepSides(snapped, r, true, split, pairs))
         return false;
@@ -400,7 +522,10 @@ bool SweepNearPairs(std::vector<SegNearLine> const& lines, double reach, bool sp
     pairs.erase(std::remove_if(pairs.begin(), pairs.end(),
                                [](std::pair<int, int> const& p) { return p.first == p.second; }),
                 pairs.end());
-    std::sort(pairs.begin(), pairs.end());
+    int const idBits = std::max(1, static_cast<int>(std::bit_width(lines.size())));
+    SweepRadixSort(pairs, 2 * idBits, [idBits](std::pair<int, int> const& p) {
+        return static_cast<std::uint64_t>(p.first) << idBits | static_cast<std::uint64_t>(p.second);
+    });
     pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
     return true;
 }

@@ -252,3 +252,67 @@ TEST(SegNearSweep, RefusesOutlinesThatCrossOrTouchThemselves) {
     std::vector<std::pair<int, int>> got;
     EXPECT_FALSE(SegNearPairs(lines, 1e-9, got));
 }
+
+namespace {
+
+// The lines of a ring cut in two with a gap between the halves: ends that no other line
+// shares, as the stretches of a ring's lines left outside the region it sweeps over are.
+std::vector<SegNearLine> NearSweepStretches(std::vector<SegNearLine> const& ring) {
+    std::vector<SegNearLine> out;
+    for (SegNearLine const& l : ring) {
+        auto at = [&l](double t) { return P2{l.x0 + t * (l.x1 - l.x0), l.y0 + t * (l.y1 - l.y0)}; };
+        P2 const a = at(0.45);
+        P2 const b = at(0.55);
+        out.push_back(SegNearLine{l.x0, l.y0, a.x, a.y});
+        out.push_back(SegNearLine{b.x, b.y, l.x1, l.y1});
+    }
+    return out;
+}
+
+struct NearSweepShape {
+    char const* name;
+    std::vector<P2> (*make)(int n);
+    double dist; // of the mitred ring
+};
+
+} // namespace
+
+// Rings of every kind the offsets meet (spiky, smooth and zig-zag), walked either way, placed
+// as made and elsewhere, and their lines cut into stretches with gaps, at sizes where the sweep
+// list spans many blocks: the plain sweep's pairs, and those of the crossing sweep for the
+// mitred rings and their stretches, against every pair. A pair of short lines far out makes
+// the ends' cells span more than the sorts' keys hold at once.
+TEST(SegNearSweep, FindsEveryNearPairOfRingsAndStretchesBothWays) {
+    std::vector<NearSweepShape> const shapes = {
+        {"spiky", [](int n) { return Spiky(n, 5); }, -0.02},
+        {"smooth", [](int n) { return Star(n, 1.0, 0.3, 5); }, 0.05},
+        {"zig-zag", [](int n) { return ZigZag(n / 2, 0.2, 1, 3); }, -0.05},
+    };
+    for (NearSweepShape const& shape : shapes) {
+        for (int const n : {200, 700}) {
+            for (bool const reversed : {false, true}) {
+                // The larger placed elsewhere and turned.
+                for (size_t const pl : {n < 500 ? size_t(0) : Placements().size() - 1}) {
+                    std::vector<P2> pts = Place(shape.make(n), Placements()[pl]);
+                    if (reversed) std::reverse(pts.begin(), pts.end());
+                    SCOPED_TRACE(std::string(shape.name) + " " + std::to_string(n) +
+                                 (reversed ? " reversed" : "") + " placed " + std::to_string(pl));
+                    std::vector<SegNearLine> const ring = NearSweepRing(pts);
+                    std::vector<SegNearLine> const mitred = NearSweepMitred(pts, shape.dist);
+                    for (double const reach : {1e-9, 1e-3}) {
+                        SCOPED_TRACE(reach);
+                        ExpectNearPairs(ring, reach);
+                        ExpectNearPairs(NearSweepStretches(ring), reach);
+                        ExpectNearPairs(mitred, reach, SegNearOrCrossingPairs);
+                        ExpectNearPairs(NearSweepStretches(mitred), reach, SegNearOrCrossingPairs);
+                    }
+                    std::vector<SegNearLine> far = ring;
+                    far.push_back(SegNearLine{5e3, 1, 5e3 + 1e-3, 1});
+                    // Nearer than the reach, farther than the rounding the ends are joined by.
+                    far.push_back(SegNearLine{5e3, 1 + 6e-10, 5e3 + 1e-3, 1 + 8e-10});
+                    ExpectNearPairs(far, 1e-9);
+                }
+            }
+        }
+    }
+}
