@@ -132,7 +132,9 @@ bool SweepMeet(SweepSeg const& a, SweepSeg const& b) {
 // The list of segments the sweep line meets, ordered across it at the sweep's position.
 class SweepList {
 public:
-    explicit SweepList(std::vector<SweepSeg> const& segs) : m_segs(segs), m_order(Less{this}) {}
+    // Blocks of a few dozen segments: nearly every place is looked for from a segment next to
+    // it, found in its block id by id, and an insertion moves the rest of the block.
+    explicit SweepList(std::vector<SweepSeg> const& segs) : m_segs(segs), m_order(Less{this}, 64) {}
 
     void At(double u) { m_u = u; }
 
@@ -204,69 +206,115 @@ private:
     OrderedBlocks<Less> m_order;
 };
 
-// f(i, j) for the ends i, j (2 k and 2 k + 1 those of line k) that lie in one square of
-// half-size r, each pair twice. False when the cells of that size would not fit the ends.
-template <class F>
-bool SweepEndsNear(std::vector<SegNearLine> const& lines, double r, double scale, F&& f) {
-    double const cell = std::max(2 * r, scale * 0x1p-50);
-    if (!(cell > 0)) return false; // all ends at the origin
+// The ends of the lines (2 k and 2 k + 1 those of line k) sorted into square cells of one
+// size, column by column, for the pairs of ends near each other: the snapping of ends computed
+// apart and the ends near ends take them from the same cells, the snapping's moves put right
+// where they leave one.
+class SweepEnds {
+public:
+    // False when the cells would not fit the ends.
+    bool Sort(std::vector<SegNearLine> const& lines, double cell) {
+        m_cell = cell;
+        m_ends.clear();
+        m_ends.reserve(2 * lines.size());
+        std::int64_t minX = 0;
+        std::int64_t maxX = 0;
+        for (int e = 0; e < 2 * static_cast<int>(lines.size()); ++e) {
+            std::int64_t cx = 0;
+            std::int64_t cy = 0;
+            if (!CellOf(At(lines, e), cx, cy)) return false;
+            m_ends.push_back(End{cx, cy, e});
+            minX = e == 0 ? cx : std::min(minX, cx);
+            maxX = e == 0 ? cx : std::max(maxX, cx);
+        }
+        // By cell: by column first, the column's place in the ends' extent the key.
+        SweepSort(
+            m_ends, m_ends.empty() ? 0 : std::bit_width(static_cast<std::uint64_t>(maxX - minX)),
+            [minX](End const& e) { return static_cast<std::uint64_t>(e.cx - minX); },
+            std::less<End>());
+        // The ends' points in that order, read one after another by Near rather than all over
+        // the lines.
+        m_pts.resize(m_ends.size());
+        for (size_t k = 0; k < m_ends.size(); ++k) m_pts[k] = At(lines, m_ends[k].end);
+        return true;
+    }
+
+    // The ends listed moved in lines: their points taken again, and the ends sorted again
+    // where one left its cell. False as Sort.
+    bool Moved(std::vector<SegNearLine> const& lines, std::vector<int> const& moved) {
+        if (moved.empty()) return true;
+        std::vector<int> place(m_ends.size());
+        for (size_t k = 0; k < m_ends.size(); ++k)
+            place[static_cast<size_t>(m_ends[k].end)] = static_cast<int>(k);
+        for (int e : moved) {
+            size_t const k = static_cast<size_t>(place[static_cast<size_t>(e)]);
+            std::int64_t cx = 0;
+            std::int64_t cy = 0;
+            if (!CellOf(At(lines, e), cx, cy) || cx != m_ends[k].cx || cy != m_ends[k].cy)
+                return Sort(lines, m_cell);
+            m_pts[k] = At(lines, e);
+        }
+        return true;
+    }
+
+    // f(i, j) for the ends i, j that lie in one square of half-size r (at most the cells' size),
+    // each pair twice.
+    template <class F>
+    void Near(double r, F&& f) const {
+        // The three cells of a column next to an end's lie side by side in that order, and
+        // where they start moves on with the ends: one pointer per column walks the ends once.
+        std::array<size_t, 3> from = {0, 0, 0};
+        for (size_t i = 0; i < m_ends.size(); ++i) {
+            End const& e = m_ends[i];
+            SweepPnt const p = m_pts[i];
+            for (std::int64_t dx = -1; dx <= 1; ++dx) {
+                size_t& it = from[static_cast<size_t>(dx + 1)];
+                End const key{e.cx + dx, e.cy - 1, 0};
+                while (it < m_ends.size() && m_ends[it] < key) ++it;
+                for (size_t k = it;
+                     k < m_ends.size() && m_ends[k].cx == key.cx && m_ends[k].cy <= e.cy + 1; ++k) {
+                    SweepPnt const q = m_pts[k];
+                    if (m_ends[k].end != e.end && std::abs(q.u - p.u) <= r &&
+                        std::abs(q.v - p.v) <= r)
+                        f(e.end, m_ends[k].end);
+                }
+            }
+        }
+    }
+
+    static SweepPnt At(std::vector<SegNearLine> const& lines, int e) {
+        SegNearLine const& l = lines[static_cast<size_t>(e / 2)];
+        return e % 2 == 0 ? SweepPnt{l.x0, l.y0} : SweepPnt{l.x1, l.y1};
+    }
+
+private:
     struct End {
         std::int64_t cx;
         std::int64_t cy;
         int end;
         bool operator<(End const& o) const { return cx != o.cx ? cx < o.cx : cy < o.cy; }
     };
-    auto at = [&lines](int e) {
-        SegNearLine const& l = lines[static_cast<size_t>(e / 2)];
-        return e % 2 == 0 ? SweepPnt{l.x0, l.y0} : SweepPnt{l.x1, l.y1};
-    };
-    std::vector<End> ends;
-    ends.reserve(2 * lines.size());
-    std::int64_t minX = std::numeric_limits<std::int64_t>::max(), maxX = 0;
-    for (int e = 0; e < 2 * static_cast<int>(lines.size()); ++e) {
-        SweepPnt const p = at(e);
-        double const cx = std::floor(p.u / cell);
-        double const cy = std::floor(p.v / cell);
-        if (!(std::abs(cx) < 0x1p60 && std::abs(cy) < 0x1p60)) return false;
-        End const end{static_cast<std::int64_t>(cx), static_cast<std::int64_t>(cy), e};
-        ends.push_back(end);
-        minX = e == 0 ? end.cx : std::min(minX, end.cx);
-        maxX = e == 0 ? end.cx : std::max(maxX, end.cx);
+
+    bool CellOf(SweepPnt const& p, std::int64_t& cx, std::int64_t& cy) const {
+        double const x = std::floor(p.u / m_cell);
+        double const y = std::floor(p.v / m_cell);
+        if (!(std::abs(x) < 0x1p60 && std::abs(y) < 0x1p60)) return false;
+        cx = static_cast<std::int64_t>(x);
+        cy = static_cast<std::int64_t>(y);
+        return true;
     }
-    // By cell: by column first, the column's place in the ends' extent the key.
-    SweepSort(
-        ends, ends.empty() ? 0 : std::bit_width(static_cast<std::uint64_t>(maxX - minX)),
-        [minX](End const& e) { return static_cast<std::uint64_t>(e.cx - minX); }, std::less<End>());
-    // The ends' points in that order, read one after another below rather than all over the
-    // lines.
-    std::vector<SweepPnt> pts(ends.size());
-    for (size_t k = 0; k < ends.size(); ++k) pts[k] = at(ends[k].end);
-    // The three cells of a column next to an end's lie side by side in that order, and where
-    // they start moves on with the ends: one pointer per column walks the ends once.
-    std::array<size_t, 3> from = {0, 0, 0};
-    for (size_t i = 0; i < ends.size(); ++i) {
-        End const& e = ends[i];
-        SweepPnt const p = pts[i];
-        for (std::int64_t dx = -1; dx <= 1; ++dx) {
-            size_t& it = from[static_cast<size_t>(dx + 1)];
-            End const key{e.cx + dx, e.cy - 1, 0};
-            while (it < ends.size() && ends[it] < key) ++it;
-            for (size_t k = it; k < ends.size() && ends[k].cx == key.cx && ends[k].cy <= e.cy + 1;
-                 ++k) {
-                SweepPnt const q = pts[k];
-                if (ends[k].end != e.end && std::abs(q.u - p.u) <= r && std::abs(q.v - p.v) <= r)
-                    f(e.end, ends[k].end);
-            }
-        }
-    }
-    return true;
-}
+
+    double m_cell = 1;
+    std::vector<End> m_ends;
+    std::vector<SweepPnt> m_pts; // of m_ends
+};
 
 // The lines with ends within join of each other moved onto one point (the ends of a ring's
 // pieces meet at stored points, but are computed one by one and may differ by a rounding): the
 // order along the sweep of two lines leaving one point is then that of their slopes, which it
-// could not be for two lines a rounding apart that cross right there.
-bool SweepSnapEnds(std::vector<SegNearLine>& lines, double join, double scale) {
+// could not be for two lines a rounding apart that cross right there. The ends, in cells at
+// least join wide, are told of the moves.
+bool SweepSnapEnds(std::vector<SegNearLine>& lines, double join, SweepEnds& ends) {
     std::vector<int> root(2 * lines.size());
     for (size_t e = 0; e < root.size(); ++e) root[e] = static_cast<int>(e);
     auto find = [&root](int e) {
@@ -275,22 +323,24 @@ bool SweepSnapEnds(std::vector<SegNearLine>& lines, double join, double scale) {
                 root[static_cast<size_t>(root[static_cast<size_t>(e)])];
         return e;
     };
-    if (!SweepEndsNear(lines, join, scale, [&](int i, int j) {
-            int const a = find(i);
-            int const b = find(j);
-            if (a != b) root[static_cast<size_t>(std::max(a, b))] = std::min(a, b);
-        }))
-        return false;
+    ends.Near(join, [&](int i, int j) {
+        int const a = find(i);
+        int const b = find(j);
+        if (a != b) root[static_cast<size_t>(std::max(a, b))] = std::min(a, b);
+    });
+    std::vector<int> moved;
+    for (int e = 0; e < static_cast<int>(root.size()); ++e)
+        if (find(e) != e) moved.push_back(e);
+    if (moved.empty()) return true;
     std::vector<SegNearLine> const was = lines;
-    for (int e = 0; e < static_cast<int>(root.size()); ++e) {
+    for (int e : moved) {
         int const r = find(e);
-        if (r == e) continue;
         SegNearLine const& from = was[static_cast<size_t>(r / 2)];
         SegNearLine& to = lines[static_cast<size_t>(e / 2)];
         (e % 2 == 0 ? to.x0 : to.x1) = r % 2 == 0 ? from.x0 : from.x1;
         (e % 2 == 0 ? to.y0 : to.y1) = r % 2 == 0 ? from.y0 : from.y1;
     }
-    return true;
+    return ends.Moved(lines, moved);
 }
 
 // Where the segments a and b of the list meet, ahead of the sweep at u and inside both (not at
@@ -413,6 +463,14 @@ bool SweepSides(std::vector<SegNearLine> const& lines, double r, bool across, bo
     auto later = [](Event const& a, Event const& b) { return b < a; };
     std::priority_queue<Event, std::vector<Event>, decltype(later)> queue(later);
     size_t sorted = 0;
+    // The pieces a segment made before the sweep is cut into: the last one, which ends where
+    // the segment did, leaves the list at the segment's own event, which puts its leaving into
+    // the queue just then (where it falls right after that event, as it would have from the
+    // start), so that the queue holds only what lies just ahead instead of every piece's end.
+    int const made = static_cast<int>(segs.size());
+    std::vector<int> last(segs.size()); // of each segment made before the sweep
+    for (size_t k = 0; k < last.size(); ++k) last[k] = static_cast<int>(k);
+    std::vector<int> from; // of each piece: the segment made before the sweep it is a piece of
     SweepList list(segs);
     list.Reserve(segs.size());
     // Segments a and b of the list meet: cut both at their crossing. Each keeps its part up
@@ -439,7 +497,12 @@ bool SweepSides(std::vector<SegNearLine> const& lines, double r, bool across, bo
             points[static_cast<size_t>(k)][1] = at;
             if (end >= 0) near[static_cast<size_t>(end)] = rest; // in the list before its end
             queue.push(Event{p.u, e_insert, rest});
-            queue.push(Event{s.u1, e_remove, rest});
+            int const whole = k < made ? k : from[static_cast<size_t>(k - made)];
+            from.push_back(whole);
+            if (last[static_cast<size_t>(whole)] == k)
+                last[static_cast<size_t>(whole)] = rest;
+            else
+                queue.push(Event{s.u1, e_remove, rest});
         }
         list.Reserve(segs.size());
         // Two lines cross once at most: more pieces than that (rounding making crossings of
@@ -465,8 +528,13 @@ bool SweepSides(std::vector<SegNearLine> const& lines, double r, bool across, bo
             break;
         }
         case e_remove: {
-            // A segment cut short leaves the list at its crossing, not at its end.
-            if (segs[static_cast<size_t>(e.item)].u1 != e.u) break;
+            // A segment cut short leaves the list at its crossing, not at its end; its last
+            // piece leaves instead.
+            if (segs[static_cast<size_t>(e.item)].u1 != e.u) {
+                if (e.item < made && last[static_cast<size_t>(e.item)] != e.item)
+                    queue.push(Event{e.u, e_remove, last[static_cast<size_t>(e.item)]});
+                break;
+            }
             int beside = -1;
             if (!list.Erase(e.item, beside, met)) return false;
             int const at = points[static_cast<size_t>(e.item)][1];
@@ -507,15 +575,19 @@ bool SweepNearPairs(std::vector<SegNearLine> const& lines, double reach, bool sp
     // The rounding of ends computed apart, far below any reach the offsets ask for; the lines
     // moved by up to that much come up to twice as much nearer or farther.
     double const join = 256 * std::numeric_limits<double>::epsilon() * scale;
-    std::vector<SegNearLine> snapped = lines;
-    if (!SweepSnapEnds(snapped, join, scale)) return false;
+    if (!(std::max(2 * join, scale * 0x1p-50) > 0)) return false; // all ends at the origin
     double const r = reach + 2 * join;
-    bool const ok = SweepEndsNear(snapped, r, scale, [&pairs](int i, int j) {
+    // Cells as wide as the reach, which serve the snapping of ends a join apart as well.
+    std::vector<SegNearLine> snapped = lines;
+    SweepEnds ends;
+    if (!ends.Sort(snapped, std::max(2 * r, scale * 0x1p-50)) ||
+        !SweepSnapEnds(snapped, join, ends))
+        return false;
+    ends.Near(r, [&pairs](int i, int j) {
         // Each pair of ends comes twice, once from each.
         if (i < j && i / 2 != j / 2) pairs.emplace_back(i / 2, j / 2);
     });
-    if (!ok || !SweepSides(snapped, r, false, split, pairs) ||
-        !SweepSides(snapped, r, true, split, pairs))
+    if (!SweepSides(snapped, r, false, split, pairs) || !SweepSides(snapped, r, true, split, pairs))
         return false;
     for (auto& p : pairs)
         if (p.first > p.second) std::swap(p.first, p.second);
