@@ -288,7 +288,7 @@ RingSideIndex::RingSideIndex(std::vector<RingLine> base) : m_base(std::move(base
 }
 
 bool RingSideIndex::Inside(RingPnt const& p) const {
-    if (!(p.x >= m_x0 && p.x <= m_x1 && p.y >= m_y0 && p.y <= m_y1)) return false;
+    if (BeyondExtent(p)) return false;
     // Towards the nearest side of the extent: fewer cells to walk.
     double const reach[4] = {m_x1 - p.x, p.x - m_x0, m_y1 - p.y, p.y - m_y0};
     int const dir = static_cast<int>(std::min_element(reach, reach + 4) - reach);
@@ -450,24 +450,33 @@ void RingWedgeIndex::PartIn(Frame const& g, RingPnt const& p0, RingPnt const& p1
     if (u1 < u0) u1 = u0 = std::clamp(0.5 * (u0 + u1), 0.0, 1.0);
 }
 
+bool RingWedgeIndex::Holds(RingWedge const& w, size_t k, RingPnt const& p, double inset) const {
+    std::array<double, 3> const& len = m_sides[k];
+    // RingInWedge's sides, one by one until one tells the point is not inside.
+    auto side = [&p](RingPnt const& a, RingPnt const& b, double l) {
+        return l > 0 ? ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x)) / l : 0.0;
+    };
+    double const s1 = side(w.a, w.m, len[0]);
+    double const sign = s1 > inset ? 1.0 : (s1 < -inset ? -1.0 : 0.0);
+    if (sign == 0) return false;
+    return sign * side(w.m, w.b, len[1]) > inset && sign * side(w.b, w.a, len[2]) > inset;
+}
+
 bool RingWedgeIndex::AnyHolds(std::vector<RingWedge> const& wedges, RingPnt const& p,
-                              double inset) const {
+                              double inset, int* hint) const {
     int const* first = nullptr;
     int const* end = nullptr;
     if (!ItemsAt(p, first, end)) return false;
+    // A wedge that holds p is among the cell's (the cells take every wedge meeting them):
+    // found first, it gives the answer the walk over the cell would.
+    if (hint != nullptr && *hint >= 0 && static_cast<size_t>(*hint) < m_sides.size() &&
+        Holds(wedges[static_cast<size_t>(*hint)], static_cast<size_t>(*hint), p, inset))
+        return true;
     for (int const* it = first; it != end; ++it) {
         size_t const k = static_cast<size_t>(*it);
-        RingWedge const& w = wedges[k];
-        std::array<double, 3> const& len = m_sides[k];
-        // RingInWedge's sides, one by one until one tells the point is not inside.
-        auto side = [&p](RingPnt const& a, RingPnt const& b, double l) {
-            return l > 0 ? ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x)) / l : 0.0;
-        };
-        double const s1 = side(w.a, w.m, len[0]);
-        double const sign = s1 > inset ? 1.0 : (s1 < -inset ? -1.0 : 0.0);
-        if (sign == 0) continue;
-        if (sign * side(w.m, w.b, len[1]) > inset && sign * side(w.b, w.a, len[2]) > inset)
-            return true;
+        if (!Holds(wedges[k], k, p, inset)) continue;
+        if (hint != nullptr) *hint = *it;
+        return true;
     }
     return false;
 }
@@ -830,14 +839,19 @@ bool TrimLineRing(std::vector<RingLine> const& ring, std::vector<RingLine> const
     RingNearTree const btree(dense ? base : none, std::max(limit, 0.0));
     RingWedgeIndex const& wcells = region.wcells;
     double const inset = region.inset;
-    auto inWedge = [&](RingPnt const& p) { return wcells.AnyHolds(wedges, p, inset); };
+    int held = -1; // the wedge that held the last stretch found inside one
+    auto inWedge = [&](RingPnt const& p) { return wcells.AnyHolds(wedges, p, inset, &held); };
     // The crossings deep inside a wedge may have been left out: a stretch may pass through one.
     auto entersWedge = [&](RingPart const& p) { return EntersWedge(region, p.a, p.b, d * 1e-6); };
     RingSideIndex const sides(base);
     int const offsetSide = sides.OffsetSide(ring, d);
     // Too near, inside a wedge, or as far as the boundary is but on the polygon's other side.
+    // Beyond the polygon's extent a stretch inward is on its other side, told at once: proving
+    // it outside every wedge walks all wedges near it, hundreds where a spiky outline's long
+    // miters run out beyond its far side.
     auto tooNear = [&](RingPart const& p) {
         RingPnt const mid{(p.a.x + p.b.x) / 2, (p.a.y + p.b.y) / 2};
+        if (offsetSide == 1 && sides.BeyondExtent(mid)) return true;
         if (inWedge(mid) || (folded && entersWedge(p))) return true;
         bool near = false;
         if (dense) {

@@ -673,8 +673,9 @@ void TrimRingByDistance(OLoopData<T>& data, int first, T dist, T tol) {
     std::vector<RingWedge> const& wedges = region.wedges;
     RingWedgeIndex const& wcells = region.wcells;
     // Strictly inside a wedge, farther than inset from each of its sides.
+    int held = -1; // the wedge that held the last piece found inside one
     auto inWedge = [&](Vec3<T> const& p) {
-        return wcells.AnyHolds(wedges, RingOf(p), double(inset));
+        return wcells.AnyHolds(wedges, RingOf(p), double(inset), &held);
     };
 
     auto enterWedge = [&](BaseSegment<T> const& piece) {
@@ -727,12 +728,16 @@ void TrimRingByDistance(OLoopData<T>& data, int first, T dist, T tol) {
         });
         return near;
     };
-    // Or, as far as the boundary is, on the source's other side.
+    // Or, as far as the boundary is, on the source's other side. Beyond the source's extent
+    // a piece inward is on its other side, told at once: proving it outside every wedge walks
+    // all wedges near it, hundreds where a spiky outline's long miters run out beyond its far
+    // side.
     auto tooNear = [&](BaseSegment<T>& piece) {
-        if (swept(piece)) return true;
-        if (offsetSide == 0) return false;
         Vec3<T> mid;
         piece.CalcPnt(mid, (piece.StartT() + piece.EndT()) / T(2));
+        if (offsetSide == 1 && sides.BeyondExtent(RingOf(mid))) return true;
+        if (swept(piece)) return true;
+        if (offsetSide == 0) return false;
         return (sides.Inside(RingOf(mid)) ? 1 : -1) != offsetSide;
     };
 
