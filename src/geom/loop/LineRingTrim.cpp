@@ -462,8 +462,8 @@ bool RingWedgeIndex::Holds(RingWedge const& w, size_t k, RingPnt const& p, doubl
     return sign * side(w.m, w.b, len[1]) > inset && sign * side(w.b, w.a, len[2]) > inset;
 }
 
-bool RingWedgeIndex::AnyHolds(std::vector<RingWedge> const& wedges, RingPnt const& p,
-                              double inset, int* hint) const {
+bool RingWedgeIndex::AnyHolds(std::vector<RingWedge> const& wedges, RingPnt const& p, double inset,
+                              int* hint) const {
     int const* first = nullptr;
     int const* end = nullptr;
     if (!ItemsAt(p, first, end)) return false;
@@ -604,6 +604,10 @@ void RingWedgeIndex::BuildFine(std::vector<RingWedge> const& wedges) {
     for (auto const& [minusCount, cell] : crowded) {
         int const first = m_cellStart[static_cast<size_t>(cell)];
         int const count = -minusCount;
+        // Each of the cell's wedges meets one of its finer cells at least: a grid that cannot
+        // fit within the bound is not made. Near a spiky star's middle thousands of cells are
+        // crowded, and all but the first few would be made only to be dropped.
+        if (m_subItems.size() + static_cast<size_t>(count) > budget) continue;
         int const r = cell / m_f.nx;
         int const c = cell % m_f.nx;
         // Long thin wedges crossing the cell meet about two rows or columns of s each; wide
@@ -621,19 +625,32 @@ void RingWedgeIndex::BuildFine(std::vector<RingWedge> const& wedges) {
             RingWedge const& wd = wedges[static_cast<size_t>(m_items[static_cast<size_t>(u)])];
             tris.push_back({wd.a, wd.m, wd.b});
         }
-        size_t entries = 0;
+        // A try stops as soon as its entries pass the few rows per wedge (the grid is too fine)
+        // or what is left of the bound (the cell gets no finer grid).
+        size_t const room = budget - m_subItems.size();
+        bool fits = false;
         for (int s = std::clamp(count / c_crowded, 2, c_fineMax);; s /= 2) {
             sub.f.h = m_f.h / s;
             sub.f.nx = sub.f.ny = s;
+            size_t const coarser =
+                s <= 2 ? std::numeric_limits<size_t>::max() : size_t(4 * s) * size_t(count);
             runs.clear();
-            for (int u = 0; u < count; ++u)
+            size_t entries = 0;
+            bool over = false;
+            for (int u = 0; u < count && entries <= coarser; ++u) {
+                size_t const from = runs.size();
                 AddRuns(sub.f, tris[static_cast<size_t>(u)].data(),
                         m_items[static_cast<size_t>(first + u)], runs);
-            entries = 0;
-            for (CellRun const& run : runs) entries += size_t(run.last - run.first + 1);
-            if (s <= 2 || entries <= size_t(4 * s) * size_t(count)) break;
+                for (size_t k = from; k < runs.size(); ++k)
+                    entries += size_t(runs[k].last - runs[k].first + 1);
+                over = entries > room;
+                if (over) break;
+            }
+            if (over) break;
+            fits = entries <= coarser;
+            if (fits) break;
         }
-        if (m_subItems.size() + entries > budget) continue;
+        if (!fits) continue;
         sub.start = static_cast<int>(m_subStart.size());
         PlaceRuns(runs, sub.f.nx * sub.f.ny, m_subStart, m_subItems);
         if (m_subOf.empty()) m_subOf.assign(static_cast<size_t>(cells), -1);

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 struct RingPnt {
@@ -419,6 +420,7 @@ private:
 // side of their extent: across a long thin band, not along it.
 class RingSideIndex {
 public:
+    RingSideIndex() = default; // of no edges: every point outside
     explicit RingSideIndex(std::vector<RingLine> base);
 
     // Whether p lies inside the polygon (an odd number of its edges cross the ray from p).
@@ -438,10 +440,11 @@ public:
 private:
     std::vector<RingLine> m_base;
     SegBoxGrid m_grid; // the edges' boxes, unpadded
-    double m_x0 = 0;   // the edges' extent
-    double m_y0 = 0;
-    double m_x1 = 0;
-    double m_y1 = 0;
+    // The edges' extent.
+    double m_x0 = std::numeric_limits<double>::infinity();
+    double m_y0 = std::numeric_limits<double>::infinity();
+    double m_x1 = -std::numeric_limits<double>::infinity();
+    double m_y1 = -std::numeric_limits<double>::infinity();
 };
 
 // Judges the stretches of a ring run by run: a run goes from one crossing to the next
