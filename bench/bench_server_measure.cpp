@@ -6,12 +6,13 @@
 // (goal: n log n, under 200 ms for 1e5 ends). Beside the measure, its anchors: a plain loop over
 // the triangles of the same faces, and the host's read with that loop. The Volume tool's click on
 // the torus (goal: within 2 times the measure; the mark's corners hashed beside it, to compare
-// two builds; beside it the first click after a read and that read, the host alone storing the
-// same mark through the same calls, the flat copy of the read the tool makes once per read, and
-// the tool's own walk over the object (beside it the polygon set's) and split of its faces
-// alone), and Fix Polygons on it with every 16th quad naming a corner twice: the repair alone
-// beside a plain pass that drops repeated corners (goal: within 10 times it) and the whole
-// command beside the host's read and that pass. The ratios are printed after the timings.
+// two builds; beside it the first click after a read, against the measure's own first run after
+// a read, and that read, the host alone storing the same mark through the same calls, the flat
+// copy of the read the tool makes once per read, and the tool's own walk over the object (beside
+// it the polygon set's) and split of its faces alone), and Fix Polygons on it with every 16th
+// quad naming a corner twice: the repair alone beside a plain pass that drops repeated corners
+// (goal: within 10 times it) and the whole command beside the host's read and that pass. The
+// ratios are printed after the timings.
 
 #include "BenchRatio.h"
 #include "BenchServerHost.h"
@@ -466,6 +467,38 @@ void BM_VolumeToolFirstClick1e6(benchmark::State& state) {
 }
 BENCHMARK(BM_VolumeToolFirstClick1e6)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The anchor of that first click on equal terms: the AreaVolume measure's first run over the
+// same torus on a host of its own each time, right after its read (the torus made and read
+// outside the timing), its room for a torus of this size fresh memory as the click's is.
+void BM_AreaVolumeFirstMeasure1e6(benchmark::State& state) {
+    std::unique_ptr<SimEdit> edit;
+    std::unique_ptr<LwElements> read;
+    MeasureAreaVolume m;
+    BenchOnFreshHosts(
+        state, "bench_measure_first",
+        [&](BenchServerHost& x) {
+            read.reset();
+            edit.reset();
+            BenchTorus(x.mesh, 1000, 1000);
+            edit = std::make_unique<SimEdit>(x.mesh);
+            read = std::make_unique<LwElements>();
+            read->AddLwMesh(LwElements::c_selSelected, VH_TYPE_FACE, VH_LAYERS_PRIMARY, edit->Op());
+        },
+        [&](BenchServerHost&) {
+            m = MeasureFaces(*read);
+            benchmark::DoNotOptimize(m);
+        },
+        [&](BenchServerHost&) {
+            // The read is of this host: dropped before the host is.
+            read.reset();
+            edit.reset();
+        });
+    state.counters["volume"] = m.volume;
+    state.counters["closed"] = m.closed ? 1 : 0;
+    state.SetItemsProcessed(state.iterations() * 1000000);
+}
+BENCHMARK(BM_AreaVolumeFirstMeasure1e6)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // The read before that first click: the tool started on a host of its own each time (the torus
 // made outside the timing), its activation's build reading the torus's faces and making the
 // flat copy the tool walks.
@@ -753,6 +786,8 @@ int main(int argc, char** argv) {
              "Volume tool click / AreaVolume measure", 2},
             {"BM_VolumeToolFirstClick1e6/iterations:3", "BM_AreaVolumeMeasure1e6/kind:0",
              "Volume tool first click after a read / AreaVolume measure", 0},
+            {"BM_VolumeToolFirstClick1e6/iterations:3", "BM_AreaVolumeFirstMeasure1e6/iterations:3",
+             "Volume tool first click after a read / AreaVolume first measure after a read", 0},
             {"BM_VolumeToolRead1e6/iterations:3", "BM_AreaVolumeMeasure1e6/kind:0",
              "Volume tool read before the first click / AreaVolume measure", 0},
             {"BM_VolumeToolMarkHost1e6/iterations:3", "BM_AreaVolumeMeasure1e6/kind:0",

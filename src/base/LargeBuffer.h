@@ -53,3 +53,21 @@ struct LargeBufferAllocator {
 // A vector over such memory: resize leaves new ints and pointers unset.
 template <class T>
 using LargeVector = std::vector<T, LargeBufferAllocator<T>>;
+
+// The bytes apart at which writes reach every page of a block, whatever its pages' size.
+inline constexpr std::size_t c_largeBufferPageStep = 4096;
+
+// Gives v room for n items, every page of it written once, where its room is smaller (its items
+// are kept; the new room's items stay unset): a caller that knows ahead of a large fill how much
+// it will need takes the fresh memory's faults and cleared pages where it chooses, and the fill
+// then finds the memory in use.
+template <class T>
+void LargeBufferReady(LargeVector<T>& v, std::size_t n) {
+    if (v.capacity() >= n) return;
+    std::size_t const size = v.size();
+    v.resize(n);
+    std::size_t const step =
+        c_largeBufferPageStep / sizeof(T) > 0 ? c_largeBufferPageStep / sizeof(T) : 1;
+    for (std::size_t k = size; k < n; k += step) v[k] = T();
+    v.resize(size);
+}

@@ -1,11 +1,13 @@
 // Buffers for millions of items: blocks of every size are aligned and hold their bytes, a large
 // block is aligned to the large-page size, and a vector over them grows across that size and
-// back keeping its items, values given where a caller gives them.
+// back keeping its items, values given where a caller gives them; room made ready ahead of a fill
+// keeps the items and the size.
 
 #include "base/LargeBuffer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -94,4 +96,49 @@ TEST(LargeBuffer, ValuesGivenAreSetAndItemsWithConstructorsAreMade) {
     EXPECT_TRUE(s[2].empty());
     s.emplace_back(4, 'x');
     EXPECT_EQ(s.back(), "xxxx");
+}
+
+TEST(LargeBuffer, RoomMadeReadyKeepsTheItemsAndTheSize) {
+    struct Case {
+        char const* name;
+        std::size_t held; // items before
+        std::size_t room; // asked for
+    };
+    std::size_t const large = 2 * c_largeBufferBlock / sizeof(std::uint64_t) + 3;
+    Case const cases[] = {
+        {"an empty vector, small room", 0, 10},
+        {"an empty vector, large room", 0, large},
+        {"items kept across large room", 1000, large},
+        {"room it has already", 1000, 10},
+        {"no room at all", 5, 0},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        LargeVector<std::uint64_t> v;
+        for (std::size_t k = 0; k < c.held; ++k) v.push_back(k * 3 + 1);
+        std::size_t const before = v.capacity();
+        LargeBufferReady(v, c.room);
+        EXPECT_EQ(v.size(), c.held);
+        EXPECT_GE(v.capacity(), std::max(c.room, before));
+        bool same = true;
+        for (std::size_t k = 0; k < c.held; ++k) same = same && v[k] == k * 3 + 1;
+        EXPECT_TRUE(same);
+        // The room is the vector's: a fill up to it stays in place.
+        std::uint64_t const* at = v.data();
+        v.resize(std::max(c.room, c.held), 7);
+        if (c.room > 0) {
+            EXPECT_EQ(v.data(), at);
+        }
+        EXPECT_EQ(v.back() == 7, c.room > c.held);
+    }
+    // Items smaller than a step, and of a class type.
+    LargeVector<char> bytes;
+    LargeBufferReady(bytes, c_largeBufferBlock + 1);
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_GE(bytes.capacity(), c_largeBufferBlock + 1);
+    LargeVector<std::string> words(2, "ab");
+    LargeBufferReady(words, 5000);
+    ASSERT_EQ(words.size(), 2u);
+    EXPECT_EQ(words[1], "ab");
+    EXPECT_GE(words.capacity(), 5000u);
 }

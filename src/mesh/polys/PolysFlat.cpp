@@ -139,21 +139,36 @@ bool PolysFlat::Matches(Polys const& s) const {
 // after another over the whole object: the lists of those a few places ahead are fetched while
 // it reads this one's (first where a list begins, then the list).
 void PolysFlat::Connected(DynamicArray<int>& out, int start) const {
+    LargeVector<std::uint64_t> reached;
+    Walk<false>(out, start, reached, nullptr);
+}
+
+void PolysFlat::Connected(DynamicArray<int>& out, int start, LargeVector<std::uint64_t>& reached,
+                          LargeVector<int>& place) const {
+    if (start < 0 || start >= PolCount()) return;
+    place.resize(std::size_t(PolCount()));
+    Walk<true>(out, start, reached, place.data());
+}
+
+template <bool placed>
+void PolysFlat::Walk(DynamicArray<int>& out, int start, LargeVector<std::uint64_t>& reached,
+                     int* place) const {
     int const np = PolCount();
     if (start < 0 || start >= np) return;
     // A bit a polygon: the marks stay in the cache far longer than the lists.
-    std::vector<std::uint64_t> seen((std::size_t(np) + 63) / 64, 0);
+    reached.assign((std::size_t(np) + 63) / 64, 0);
     out.Reset();
     out.ReAllocMem(np); // every polygon is appended at most once
     out.AddFast(start);
-    seen[std::size_t(start) >> 6] |= std::uint64_t(1) << (start & 63);
+    if constexpr (placed) place[start] = 0;
+    reached[std::size_t(start) >> 6] |= std::uint64_t(1) << (start & 63);
     int const* const from = m_nearFrom.data();
     int const* const near = m_near.data();
-    std::uint64_t* const bits = seen.data();
+    std::uint64_t* const bits = reached.data();
     for (int q = 0; q < out.Length(); ++q) {
         int const n = out.Length();
-        if (q + 2 * c_ahead < n) __builtin_prefetch(from + out[q + 2 * c_ahead]);
-        if (q + c_ahead < n) __builtin_prefetch(near + from[out[q + c_ahead]]);
+        if (q + 2 * c_walkAhead < n) __builtin_prefetch(from + out[q + 2 * c_walkAhead]);
+        if (q + c_walkAhead < n) __builtin_prefetch(near + from[out[q + c_walkAhead]]);
         int const i = out[q];
         for (int k = from[i]; k < from[i + 1]; ++k) {
             int const o = near[k];
@@ -161,6 +176,7 @@ void PolysFlat::Connected(DynamicArray<int>& out, int start) const {
             std::uint64_t const bit = std::uint64_t(1) << (o & 63);
             if ((w & bit) != 0) continue;
             w |= bit;
+            if constexpr (placed) place[o] = out.Length();
             out.AddFast(o);
         }
     }

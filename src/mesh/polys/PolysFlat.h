@@ -96,10 +96,22 @@ public:
     // of Polys::CalculateConnected_slow(out, nullptr, start) on the set copied: out untouched for
     // a start that is no slot.
     void Connected(DynamicArray<int>& out, int start) const;
+    // The same, with what a caller that reads the walk's polygons in the order they are stored
+    // needs besides: reached, a bit a polygon (bit i & 63 of word i >> 6), set for those out
+    // lists; and place[i], for each polygon reached, its position in out (the other items are
+    // left as they were). Both are resized to fit.
+    void Connected(DynamicArray<int>& out, int start, LargeVector<std::uint64_t>& reached,
+                   LargeVector<int>& place) const;
 
 private:
+    template <bool placed>
+    void Walk(DynamicArray<int>& out, int start, LargeVector<std::uint64_t>& reached,
+              int* place) const;
+
     // How far ahead the copy and the walk fetch the records they read next.
     static constexpr int c_ahead = 8;
+    // The walk's lists wait on memory longer than a copy's records: it fetches farther ahead.
+    static constexpr int c_walkAhead = 16;
 
     static constexpr char c_none = 0;       // a null slot
     static constexpr char c_other = 1;      // a polygon over another store

@@ -21,14 +21,17 @@
 #include <cstdint>
 #include <vector>
 
-// The working room of a click's split: a tool keeps it from one click to the next, since fresh
-// memory for the split of a large object costs as much as the split, and the flat copy of a
-// read works in it first (AreaFlatBuild). Large buffers are LargeVector's, whose fresh memory
-// comes in large pages.
+// The working room of a click's walk and split: a tool keeps it from one click to the next, since
+// fresh memory for the split of a large object costs as much as the split, and the flat copy of
+// a read works in it first, the rest made ready with it (AreaFlatBuild). Large buffers are
+// LargeVector's, whose fresh memory comes in large pages.
 struct AreaRoom {
     LargeVector<int> bucket, at, entry, corners, start, from;
     LargeVector<char> form;
     LargeVector<std::uint64_t> bits;
+    LargeVector<int> place;  // per polygon listed once, its position in the list
+    DynamicArray<int> walk;  // the polygons a click reached (PolysFlat::Connected)
+    DynamicArray<int> elems; // their host elements (AreaSplitFaces)
 };
 
 namespace {
@@ -215,6 +218,13 @@ private:
     Polys const& m_s;
 };
 
+// Where a click's triangles go as AreaSplitFaces finds them, when they may be written as they
+// are split: Room(n) gives room for n corners, Map(c) what corner c is written as.
+struct AreaNoSink {
+    int* Room(std::size_t) { return nullptr; }
+    int Map(int c) const { return c; }
+};
+
 // The faces a click measures (see AreaTriangles): the listed polygons of from, read through
 // faces (a PolysFlat copy of from, or an AreaSetFaces), split as they are measured, read in the
 // order they are stored, each split where it is split. The list of an object comes in the order
@@ -225,17 +235,28 @@ template <class Faces>
 class AreaSplitFaces {
 public:
     // With elems, also the host elements of the listed polygons, as Polys::ExportElemPolys gives
-    // them but in the order the polygons are stored, the first listed polygon's first.
+    // them but in the order the polygons are stored, the first listed polygon's first. walk:
+    // room.bits and room.place hold list's polygons and their positions in it, as
+    // PolysFlat::Connected gives them with the list. With a sink, a list that names each polygon
+    // once and whose polygons are each cut into two triangles (the quads of most objects) has its
+    // triangles written to the sink's room as they are split (Written() tells): each polygon's
+    // place in what Write gives is then six corners a position of the list, and the split, which
+    // reads the polygons as they are stored, writes them there with no room between the two.
+    template <class Sink = AreaNoSink>
     AreaSplitFaces(Polys const& from, Faces const& faces, DynamicArray<int> const& list,
-                   DynamicArray<int>* elems, AreaRoom& room)
+                   DynamicArray<int>* elems, AreaRoom& room, bool walk = false,
+                   Sink* sink = nullptr)
         : m_faces(faces), m_list(list), m_np(faces.PntCount()), m_entry(room.entry),
           m_corners(room.corners), m_start(room.start), m_from(room.from), m_form(room.form),
-          m_to(room.bucket) {
+          m_to(room.bucket), m_bits(room.bits), m_before(room.at) {
         int const npol = faces.PolCount();
         int const n = list.Length();
-        // The list's entries by the polygon they name (see Entries), and m_entry[k] the entry of
-        // list position k.
-        int const entries = Entries(list, npol, room);
+        // The list's entries by the polygon they name (see Entries).
+        int const entries = Entries(list, npol, room, walk, sink != nullptr);
+        auto* const out =
+            sink != nullptr && m_once ? sink->Room(6 * std::size_t(entries)) : nullptr;
+        int const* const place = room.place.data();
+        m_direct = out != nullptr;
         if (elems != nullptr) {
             // The first listed polygon's, then one an entry: n + 1 at most.
             elems->Reset();
@@ -254,12 +275,24 @@ public:
         m_corners.clear();
         m_corners.reserve(std::size_t(entries));
         DynamicArray<Vec3<int>> pieces;
+        // Writes the six corners at c of polygon i's two triangles straight to their place (see
+        // above); a polygon whose faces are not two triangles ends the direct writing (Write
+        // then writes all).
+        auto direct = [&](int i, int const* c) {
+            auto* at = out + 6 * std::size_t(place[i]);
+            for (int k = 0; k < 6; ++k) at[k] = sink->Map(c[k]);
+        };
         // Polygon i's faces for its entries b to end.
         auto measure = [&](int i, int b, int end) {
             // The split reads each polygon's record for its projection: the records lie apart
-            // in memory, and the next ones are fetched while this one is split.
-            if (i + c_ahead < npol)
+            // in memory, and the next ones are fetched while this one is split; so are the
+            // places the next ones' triangles are written to.
+            if (i + c_ahead < npol) {
                 if (Pol const* next = from.m_pols[i + c_ahead]) __builtin_prefetch(&next->m_pol2d);
+                int const a = i + c_ahead;
+                if (m_direct && (m_bits[std::size_t(a) >> 6] >> (a & 63) & 1) != 0)
+                    __builtin_prefetch(out + 6 * std::size_t(place[a]), 1);
+            }
             bool const present = faces.Present(i);
             if (present && elems != nullptr)
                 for (int e = b; e < end; ++e) elems->AddFast(faces.Elem(i));
@@ -275,11 +308,26 @@ public:
                     m_from[std::size_t(e) + 1] = int(m_corners.size());
                 }
                 m_quads += std::size_t(end - b);
+                if (m_direct) {
+                    Vec3<int> t[2];
+                    Polys::ClearQuadCut(faces.Corners(i), t[0], t[1]);
+                    int const c[6] = {t[0].x, t[0].y, t[0].z, t[1].x, t[1].y, t[1].z};
+                    direct(i, c);
+                }
                 return;
             }
             if (!present || !Split(from, faces, i, b, end, pieces)) {
                 m_sharedQuads = false;
+                m_direct = false;
                 for (int e = b; e < end; ++e) m_from[std::size_t(e) + 1] = int(m_corners.size());
+                return;
+            }
+            if (m_direct) {
+                // Once listed (b + 1 == end): its pieces, when they are two triangles.
+                int const at = m_from[std::size_t(b)];
+                m_direct =
+                    m_form[std::size_t(b)] == c_pieces && m_from[std::size_t(b) + 1] - at == 6;
+                if (m_direct) direct(i, m_corners.data() + at);
             }
         };
         if (m_once) {
@@ -300,6 +348,8 @@ public:
 
     // Every corner of the faces, entries that name a polygon twice counted twice.
     std::size_t CornerCount() const { return m_corners.size() + 5 * m_quads; }
+    // Whether the sink's room holds what Write would give (CornerCount() corners).
+    bool Written() const { return m_direct; }
 
     // Closed when every edge has a second face, a face's edges as the polygon set counts them:
     // those it walks an odd number of times, and a two-point polygon's one edge. A quad cut
@@ -361,6 +411,7 @@ public:
     // and the points they map to are read as they lie in memory.
     template <class T, class Map>
     std::size_t Write(T* out, Map&& map) const {
+        if (m_once) ListEntries();
         LargeVector<int>& to = m_to;
         to.assign(m_form.size(), -1);
         int whole = 0, split = int(3 * m_wholeTriangles);
@@ -483,43 +534,39 @@ private:
     Faces const& m_faces;
     DynamicArray<int> const& m_list;
     int m_np; // the set's points
-    // Fills m_entry, the entries of the list in the order of the polygons they name, and answers
-    // how many. A list that names each polygon once at most (an object's walk) is sorted through
-    // a bit a polygon (room.bits, m_once then) and the count of bits before each word, which stay
-    // in the cache, where the list's order would reach an index a polygon at random; a list
-    // naming one twice by a counting sort, entry e of polygon i from room.bucket[i] (npol + 1).
-    int Entries(DynamicArray<int> const& list, int npol, AreaRoom& room) {
+    // Sorts the list's entries in the order of the polygons they name, and answers how many. A
+    // list that names each polygon once at most (an object's walk) is sorted through a bit a
+    // polygon (room.bits, m_once then; given with walk), which stays in the cache, where the
+    // list's order would reach an index a polygon at random: entry e is the e-th polygon whose
+    // bit is set (m_entry waits for ListEntries). With placing, room.place[i] is then each
+    // listed polygon's position among the list's polygons (given with walk too). A list naming
+    // one twice is sorted by a counting sort, entry e of polygon i from room.bucket[i] (npol + 1),
+    // and m_entry[k] is the entry of list position k.
+    int Entries(DynamicArray<int> const& list, int npol, AreaRoom& room, bool walk, bool placing) {
         int const n = list.Length();
         LargeVector<int>& bucket = room.bucket;
-        m_entry.assign(std::size_t(n), -1);
         LargeVector<std::uint64_t>& bits = room.bits;
-        bits.assign((std::size_t(npol) + 63) / 64, 0);
         bool twice = false; // a polygon listed twice
-        for (int k = 0; k < n && !twice; ++k) {
-            int const i = list[k];
-            if (i < 0 || i >= npol) continue;
-            std::uint64_t const bit = std::uint64_t(1) << (i & 63);
-            twice = (bits[std::size_t(i) >> 6] & bit) != 0;
-            bits[std::size_t(i) >> 6] |= bit;
-        }
-        if (!twice) {
-            LargeVector<int>& before = room.at; // per word, the bits of the words before it
-            before.resize(bits.size());
-            int count = 0;
-            for (std::size_t w = 0; w < bits.size(); ++w) {
-                before[w] = count;
-                count += std::popcount(bits[w]);
-            }
-            for (int k = 0; k < n; ++k) {
+        if (!walk) {
+            bits.assign((std::size_t(npol) + 63) / 64, 0);
+            if (placing) room.place.resize(std::size_t(npol));
+            int at = 0;
+            for (int k = 0; k < n && !twice; ++k) {
                 int const i = list[k];
                 if (i < 0 || i >= npol) continue;
-                std::uint64_t const below = (std::uint64_t(1) << (i & 63)) - 1;
-                m_entry[std::size_t(k)] =
-                    before[std::size_t(i) >> 6] + std::popcount(bits[std::size_t(i) >> 6] & below);
+                std::uint64_t const bit = std::uint64_t(1) << (i & 63);
+                twice = (bits[std::size_t(i) >> 6] & bit) != 0;
+                bits[std::size_t(i) >> 6] |= bit;
+                if (placing) room.place[std::size_t(i)] = at++;
             }
+        }
+        if (!twice) {
+            int count = 0;
+            for (std::uint64_t w : bits) count += std::popcount(w);
             m_once = true;
             return count;
         }
+        m_entry.assign(std::size_t(n), -1);
         m_sharedQuads = false;
         bucket.assign(std::size_t(npol) + 1, 0);
         for (int k = 0; k < n; ++k)
@@ -533,6 +580,29 @@ private:
         return bucket[std::size_t(npol)];
     }
 
+    // Fills m_entry for a list that names each polygon once at most (see Entries), through the
+    // count of bits before each word, which stays in the cache too.
+    void ListEntries() const {
+        int const n = m_list.Length();
+        int const npol = m_faces.PolCount();
+        LargeVector<std::uint64_t> const& bits = m_bits;
+        LargeVector<int>& before = m_before; // per word, the bits of the words before it
+        before.resize(bits.size());
+        int count = 0;
+        for (std::size_t w = 0; w < bits.size(); ++w) {
+            before[w] = count;
+            count += std::popcount(bits[w]);
+        }
+        m_entry.assign(std::size_t(n), -1);
+        for (int k = 0; k < n; ++k) {
+            int const i = m_list[k];
+            if (i < 0 || i >= npol) continue;
+            std::uint64_t const below = (std::uint64_t(1) << (i & 63)) - 1;
+            m_entry[std::size_t(k)] =
+                before[std::size_t(i) >> 6] + std::popcount(bits[std::size_t(i) >> 6] & below);
+        }
+    }
+
     // In the room:
     LargeVector<int>& m_entry;   // per list position its entry, -1 for an index that is none
     LargeVector<int>& m_corners; // the faces' corners one after another
@@ -542,9 +612,12 @@ private:
 
     LargeVector<char>& m_form; // how entry e is measured
     LargeVector<int>& m_to;    // the written place of entry e's corners (Write), in room.bucket
-    std::size_t m_quads = 0;   // faces that are such quads
+    LargeVector<std::uint64_t>& m_bits; // the listed polygons, a bit each, when m_once
+    LargeVector<int>& m_before;         // ListEntries' counts, in room.at
+    std::size_t m_quads = 0;            // faces that are such quads
     bool m_sharedQuads = true; // every entry's polygon a quad whose sides are shared, none twice
     bool m_once = false;       // no polygon listed twice: the entries are room.bits (Entries)
+    bool m_direct = false;     // the triangles are written to the sink as they are split
     long long m_wholeTriangles = 0; // entries whose polygon is a triangle left whole
 };
 
@@ -553,8 +626,28 @@ template <class Faces>
 void AreaMarkFaces(LwElements& primary, Polys const& from, Faces const& read,
                    DynamicArray<int> const& list, st_MeshEditOp* op, AreaKind const& kind,
                    bool walked, AreaRoom& room, LargeVector<HostPointId>& ids) {
-    DynamicArray<int> elems;
-    AreaSplitFaces<Faces> const faces(from, read, list, &elems, room);
+    // The host point of each corner, looked up as the faces are stored (see Write); a triangle
+    // with a corner the host does not hold is left out.
+    bool missing = false;
+    struct HostSink {
+        LwElements const& primary;
+        Faces const& read;
+        LargeVector<HostPointId>& ids;
+        bool& missing;
+        HostPointId* Room(std::size_t n) {
+            ids.resize(n);
+            return ids.data();
+        }
+        HostPointId Map(int c) const {
+            int const at = read.Tag(c);
+            HostPointId const id =
+                at >= 0 && at < primary.m_pntIds.Length() ? primary.m_pntIds[at] : nullptr;
+            missing = missing || id == nullptr;
+            return id;
+        }
+    } sink{primary, read, ids, missing};
+    DynamicArray<int>& elems = room.elems;
+    AreaSplitFaces<Faces> const faces(from, read, list, &elems, room, walked, &sink);
     if (primary.isDimensionAssignedOnPolygons(elems, op, kind.mark)) {
         ServerErrorMessage(kind.assigned);
         return;
@@ -563,19 +656,11 @@ void AreaMarkFaces(LwElements& primary, Polys const& from, Faces const& read,
         ServerErrorMessage("NOT valid volume object!");
         return;
     }
-    // The host point of each corner, looked up as the faces are stored (see Write); a triangle
-    // with a corner the host does not hold is left out.
-    auto hostOf = [&](int c) -> HostPointId {
-        int const at = read.Tag(c);
-        return at >= 0 && at < primary.m_pntIds.Length() ? primary.m_pntIds[at] : nullptr;
-    };
-    bool missing = false;
-    ids.resize(faces.CornerCount());
-    std::size_t count = faces.Write(ids.data(), [&](int c) {
-        HostPointId const id = hostOf(c);
-        missing = missing || id == nullptr;
-        return id;
-    });
+    std::size_t count = faces.CornerCount();
+    if (!faces.Written()) {
+        ids.resize(count);
+        count = faces.Write(ids.data(), [&](int c) { return sink.Map(c); });
+    }
     if (missing) {
         std::size_t kept = 0;
         for (std::size_t t = 0; t + 2 < count; t += 3)
@@ -590,11 +675,38 @@ void AreaMarkFaces(LwElements& primary, Polys const& from, Faces const& read,
     MeasureWriteDim(op, ids.data(), int(count), colour, MeasureUnitSystem(), kind.mark);
 }
 
+// Room for n items of a, every page of it written once (as LargeBufferReady).
+void AreaReady(DynamicArray<int>& a, int n) {
+    if (a.Capacity() >= n) return;
+    int const length = a.Length();
+    a.ReAlloc(n);
+    for (int k = length; k < n; k += int(c_largeBufferPageStep / sizeof(int))) a[k] = 0;
+    a.ReAlloc(length);
+}
+
 // The flat copy of from for the walk, its working room in the split's: the room a copy of a
 // large object makes is as large as the split's, and the split then works in memory in use
-// already, where fresh memory costs as much as the split.
-void AreaFlatBuild(PolysFlat& flat, Polys const& from, AreaRoom& room) {
-    flat.Build(from, room.bucket, room.corners, room.entry);
+// already, where fresh memory costs as much as the split. The rest of a click's room over the
+// copy (the mark's corners, ids, among it) is made ready with it, for a click on the whole read:
+// the read's fresh memory costs a little more than it did, and the first click finds its room
+// in use as the later ones do.
+void AreaFlatBuild(PolysFlat& flat, Polys const& from, AreaRoom& room,
+                   LargeVector<HostPointId>& ids) {
+    flat.Build(from, room.from, room.corners, room.place);
+    int const np = flat.PolCount();
+    // Each polygon's share of the mark's corners (AreaSplitFaces::CornerCount): its triangles,
+    // or its corners where it stays whole.
+    std::size_t corners = 0;
+    for (int i = 0; i < np; ++i) {
+        std::size_t const m = std::size_t(flat.CornerCount(i));
+        corners += m >= 3 ? std::max(3 * (m - 2), m) : m;
+    }
+    LargeBufferReady(ids, corners);
+    LargeBufferReady(room.from, std::size_t(np) + 1);
+    LargeBufferReady(room.form, std::size_t(np));
+    LargeBufferReady(room.place, std::size_t(np));
+    AreaReady(room.walk, np);
+    AreaReady(room.elems, np + 1);
 }
 
 // Marks what the click hit (see AreaServer.h): a whole object walked and split over the flat
@@ -604,14 +716,17 @@ void AreaMark(LwElements& primary, CSnap& work, PolysFlat& flat, AreaRoom& room,
     int const hit = AreaHit(work);
     if (hit < 0) return;
     Polys const& from = work.m_polys;
-    DynamicArray<int> list;
     if (!object) {
+        DynamicArray<int> list;
         list.Add(hit, 1);
         AreaMarkFaces(primary, from, AreaSetFaces(from), list, op, kind, false, room, ids);
         return;
     }
-    if (!flat.Matches(from)) AreaFlatBuild(flat, from, room);
-    flat.Connected(list, hit);
+    if (!flat.Matches(from)) AreaFlatBuild(flat, from, room, ids);
+    DynamicArray<int>& list = room.walk;
+    list.Reset();
+    flat.Connected(list, hit, room.bits, room.place);
+    if (list.Length() == 0) return;
     AreaMarkFaces(primary, from, flat, list, op, kind, true, room, ids);
 }
 
@@ -627,7 +742,7 @@ char const* AreaBuild(D& d, st_MeshEditOp* op, AreaKind const& kind, bool object
         // The copy is of the read: made with it for a tool that walks objects, else dropped
         // (a click that walks makes it).
         if (object)
-            AreaFlatBuild(*d.flat, d.work->m_polys, *d.room);
+            AreaFlatBuild(*d.flat, d.work->m_polys, *d.room, d.mark);
         else
             d.flat->Reset();
     } else {
@@ -647,10 +762,24 @@ bool AreaTrianglesOf(Polys const& from, Faces const& read, DynamicArray<int> con
                      std::vector<int>& out, bool closedTest, bool walked) {
     out.clear();
     AreaRoom room;
-    AreaSplitFaces<Faces> const faces(from, read, list, nullptr, room);
-    if (closedTest && !faces.Closed(walked)) return false;
-    out.resize(faces.CornerCount());
-    out.resize(faces.Write(out.data(), [](int c) { return c; }));
+    // The corners as they are, written as they are split where the list allows (as a click's).
+    struct Sink {
+        std::vector<int>& out;
+        int* Room(std::size_t n) {
+            out.resize(n);
+            return out.data();
+        }
+        int Map(int c) const { return c; }
+    } sink{out};
+    AreaSplitFaces<Faces> const faces(from, read, list, nullptr, room, false, &sink);
+    if (closedTest && !faces.Closed(walked)) {
+        out.clear();
+        return false;
+    }
+    if (!faces.Written()) {
+        out.resize(faces.CornerCount());
+        out.resize(faces.Write(out.data(), [](int c) { return c; }));
+    }
     return true;
 }
 

@@ -1,8 +1,9 @@
 // The flat copy of a polygon set against the set it copies: the same polygons, corners, elements
 // and points, and the walk over shared points in the set's own order from every start, on sets
 // with null slots, several objects, objects that share a point, polygons that name a point
-// twice, two-point polygons, no topology and a topology older than the polygons; and the copy made
-// in working room of the caller's, whatever the room held.
+// twice, two-point polygons, no topology and a topology older than the polygons, with the walk's
+// marks and each polygon's place in it; and the copy made in working room of the caller's,
+// whatever the room held.
 
 #include "mesh/polys/PolysFlat.h"
 #include "IntArrayKit.h"
@@ -171,19 +172,47 @@ TEST(PolysFlat, ACopyHoldsTheSetsPolygonsAndWalksInItsOrder) {
         // Every start of a small set, a spread of a large one's.
         int const step = np > 200 ? np / 37 : 1;
         int walks = 0;
+        // The walk's marks and places, as a caller keeps them from one walk to the next: what
+        // they held before (a walk from elsewhere, or nothing) is of no account.
+        LargeVector<std::uint64_t> reached(3, ~std::uint64_t(0));
+        LargeVector<int> place(2, -5);
         for (int start = 0; start < np; start += step) {
-            DynamicArray<int> want, got;
+            DynamicArray<int> want, got, placed = Arr({9, 9, 9});
             t.s.CalculateConnected_slow(want, nullptr, start);
             flat.Connected(got, start);
             ASSERT_EQ(Vec(got), Vec(want)) << "from " << start;
             walks += want.Length() > 1;
+            flat.Connected(placed, start, reached, place);
+            ASSERT_EQ(Vec(placed), Vec(want)) << "from " << start;
+            ASSERT_EQ(reached.size(), (std::size_t(np) + 63) / 64);
+            ASSERT_GE(place.size(), std::size_t(np));
+            std::vector<bool> listed(std::size_t(np), false);
+            for (int k = 0; k < placed.Length(); ++k) {
+                listed[std::size_t(placed[k])] = true;
+                EXPECT_EQ(place[std::size_t(placed[k])], k);
+            }
+            for (int i = 0; i < np; ++i)
+                ASSERT_EQ((reached[std::size_t(i) >> 6] >> (i & 63) & 1) != 0,
+                          listed[std::size_t(i)])
+                    << "from " << start << ", polygon " << i;
+            if (np % 64 != 0) {
+                EXPECT_EQ(reached.back() >> (np % 64), 0u) << "no polygon past the last";
+            }
         }
         EXPECT_EQ(walks > 0, c.reaches);
-        // A start that is no slot leaves the list as it was, as the set's walk does.
+        // A start that is no slot leaves the list as it was, as the set's walk does, and the
+        // marks and places too.
         DynamicArray<int> kept = Arr({4, 5});
         flat.Connected(kept, np);
         flat.Connected(kept, -1);
         EXPECT_EQ(Vec(kept), (std::vector<int>{4, 5}));
+        LargeVector<std::uint64_t> const reachedBefore = reached;
+        std::size_t const places = place.size();
+        flat.Connected(kept, np, reached, place);
+        flat.Connected(kept, -1, reached, place);
+        EXPECT_EQ(Vec(kept), (std::vector<int>{4, 5}));
+        EXPECT_EQ(reached, reachedBefore);
+        EXPECT_EQ(place.size(), places);
     }
     EXPECT_GT(totalShared, 0);
 }

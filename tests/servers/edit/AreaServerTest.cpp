@@ -22,9 +22,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <random>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -700,5 +702,200 @@ TEST(AreaServer, TheVolumeToolsMarksHoldTheirOwnObjectAfterAReadOfAnotherSize) {
         EXPECT_NEAR(AreaOfMark(dims[1]), 6, 1e-12);
         for (SrvVec const& p : dims[1].corners)
             for (double x : p) EXPECT_TRUE(x == 0 || x == 1);
+    }
+}
+
+namespace {
+
+// The signed volume under a run of triangles (three points each) and their area.
+struct AreaSolid {
+    double volume = 0;
+    double area = 0;
+
+    void Add(SrvVec const& a, SrvVec const& b, SrvVec const& c) {
+        SrvVec const u{b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+        SrvVec const v{c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+        area += std::hypot(u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
+                           u[0] * v[1] - u[1] * v[0]) /
+                2;
+        volume += (a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
+                   a[2] * (b[0] * c[1] - b[1] * c[0])) /
+                  6;
+    }
+};
+
+// An object for the volume tool: its points and faces, and where a click from the top view
+// lands on it.
+struct AreaObjectCase {
+    char const* name;
+    std::vector<SrvVec> points;
+    std::vector<std::vector<int>> faces;
+    SrvVec click;
+    bool closed = true;
+    bool planar = true; // every face flat: any split of it gives the same area and volume
+};
+
+std::vector<AreaObjectCase> AreaObjectCases() {
+    std::vector<AreaObjectCase> cases;
+    cases.push_back({"a cube of quads", c_xform_cube, c_xform_cube_faces, c_area_top});
+    {
+        // Its last side two triangles: the faces before it are quads, cut two triangles each.
+        AreaObjectCase c{"a cube whose last side is two triangles", c_xform_cube,
+                         c_xform_cube_faces, c_area_top};
+        c.faces.back() = {1, 2, 6};
+        c.faces.push_back({1, 6, 5});
+        cases.push_back(c);
+        c.name = "a cube whose first side is two triangles";
+        c.faces = c_xform_cube_faces;
+        c.faces.front() = {0, 3, 2};
+        c.faces.push_back({0, 2, 1});
+        cases.push_back(c);
+    }
+    {
+        // Two cubes that share a corner point: one object to the walk over shared points.
+        AreaObjectCase c{"two cubes sharing a point", c_xform_cube, c_xform_cube_faces, c_area_top};
+        for (std::size_t i = 1; i < c_xform_cube.size(); ++i) {
+            SrvVec const& p = c_xform_cube[i];
+            c.points.push_back({p[0] + 1, p[1] + 1, p[2] + 1});
+        }
+        // The second cube's point 0 is the first's point 6, its point i the list's 7 + i.
+        for (auto const& f : c_xform_cube_faces) {
+            std::vector<int> q;
+            for (int i : f) q.push_back(i == 0 ? 6 : 7 + i);
+            c.faces.push_back(q);
+        }
+        cases.push_back(c);
+    }
+    {
+        // Its top raised at one corner: the top and two sides warped, cut the long way.
+        AreaObjectCase c{"a cube with a warped top", c_xform_cube, c_xform_cube_faces, c_area_top};
+        c.points[6] = {1.1, 1.3, 1.2};
+        c.planar = false;
+        cases.push_back(c);
+    }
+    {
+        // An L-shaped prism standing on the ground: ends of six corners, four triangles each.
+        AreaObjectCase c{"an L-shaped prism", {}, {}, {0.5, 1, 0.5}};
+        double const l[6][2] = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
+        for (double y : {0.0, 1.0})
+            for (auto const& q : l) c.points.push_back({q[0], y, q[1]});
+        c.faces.push_back({0, 1, 2, 3, 4, 5});
+        c.faces.push_back({11, 10, 9, 8, 7, 6});
+        for (int k = 0; k < 6; ++k) c.faces.push_back({k, k + 6, (k + 1) % 6 + 6, (k + 1) % 6});
+        cases.push_back(c);
+    }
+    {
+        AreaTorus const torus(12, 8);
+        cases.push_back({"a torus of quads", torus.points, torus.faces, {3.0, 1, 0.05}});
+    }
+    {
+        AreaObjectCase c{"a box without its top", c_xform_cube, c_xform_cube_faces, c_area_top};
+        c.faces.erase(c.faces.begin() + 3);
+        c.closed = false;
+        cases.push_back(c);
+    }
+    return cases;
+}
+
+} // namespace
+
+// The volume tool's mark of a whole object, its triangles written where the walk over the
+// object lists their faces: each edge of the mark's triangles has exactly one other, every
+// corner is a point of the object, and the triangles hold the object's area and volume, on
+// objects of quads, of quads and triangles (in either order), of polygons of more corners, of
+// warped quads, of two solids that share a point; an open box gets no mark. A second object of
+// the same read, smaller, clicked after the first, holds its own triangles only.
+TEST(AreaServer, TheVolumeToolsMarkOfAnObjectIsItsClosedSurface) {
+    for (AreaObjectCase const& c : AreaObjectCases()) {
+        SCOPED_TRACE(c.name);
+        ServerHost h;
+        ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+        h.AddMesh(c.points, c.faces);
+        // A cube apart, clicked second.
+        std::vector<SrvVec> apart;
+        for (SrvVec const& p : c_xform_cube) apart.push_back({p[0] + 9, p[1], p[2]});
+        h.AddMesh(apart, c_xform_cube_faces);
+        h.SelectAll();
+        ASSERT_TRUE(h.Run("activate VolumeTool\nclick top " + SrvAt(c.click) + "\nclick top " +
+                          SrvAt({9.5, 1, 0.5}) + "\naccept\n"));
+        EXPECT_EQ(AreaErrors(h, "NOT valid volume object!"), c.closed ? 0 : 1);
+        std::vector<SrvPolygon> dims = h.Polygons(VH_TYPE_WDIM);
+        ASSERT_EQ(dims.size(), c.closed ? 2u : 1u);
+        // The cube apart is the mark whose corners lie past x = 8.
+        std::sort(dims.begin(), dims.end(), [](SrvPolygon const& a, SrvPolygon const& b) {
+            return a.corners[0][0] < b.corners[0][0];
+        });
+        SrvPolygon const& cube = dims.back();
+        ASSERT_EQ(cube.corners.size(), 36u);
+        EXPECT_NEAR(AreaOfMark(cube), 6, 1e-12);
+        for (SrvVec const& p : cube.corners) EXPECT_GE(p[0], 9.0);
+        if (!c.closed) continue;
+        SrvPolygon const& mark = dims.front();
+        // The faces' triangles: a face of m corners gives m - 2. A flat face's area is half
+        // the length of the sum of its sides' cross products, concave or not, and the fan from
+        // its first corner has its signed volume.
+        std::size_t triangles = 0;
+        AreaSolid want;
+        double area = 0;
+        for (auto const& f : c.faces) {
+            triangles += f.size() - 2;
+            AreaSolid fan;
+            SrvVec normal{0, 0, 0};
+            for (std::size_t k = 0; k < f.size(); ++k) {
+                SrvVec const& a = c.points[std::size_t(f[k])];
+                SrvVec const& b = c.points[std::size_t(f[(k + 1) % f.size()])];
+                normal[0] += a[1] * b[2] - a[2] * b[1];
+                normal[1] += a[2] * b[0] - a[0] * b[2];
+                normal[2] += a[0] * b[1] - a[1] * b[0];
+                if (k >= 1 && k + 1 < f.size()) fan.Add(c.points[std::size_t(f[0])], a, b);
+            }
+            want.volume += fan.volume;
+            area += std::hypot(normal[0], normal[1], normal[2]) / 2;
+        }
+        want.area = area;
+        ASSERT_EQ(mark.corners.size(), 3 * triangles);
+        std::set<SrvVec> const on(c.points.begin(), c.points.end());
+        std::map<std::pair<SrvVec, SrvVec>, int> edges;
+        AreaSolid got;
+        for (std::size_t t = 0; t < mark.corners.size(); t += 3) {
+            SrvVec const* q = &mark.corners[t];
+            got.Add(q[0], q[1], q[2]);
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_EQ(on.count(q[k]), 1u) << "corner " << t + std::size_t(k);
+                ++edges[std::minmax(q[k], q[(k + 1) % 3])];
+            }
+        }
+        int unpaired = 0;
+        for (auto const& e : edges) unpaired += e.second != 2;
+        EXPECT_EQ(unpaired, 0);
+        // The walk begins at the face under the click: of an object of quads (no triangle left
+        // whole to come first), the mark's first two triangles are over that face's corners.
+        bool const quads = std::all_of(c.faces.begin(), c.faces.end(),
+                                       [](std::vector<int> const& f) { return f.size() == 4; });
+        if (quads) {
+            std::set<SrvVec> const first(mark.corners.begin(), mark.corners.begin() + 6);
+            bool found = false;
+            for (auto const& f : c.faces) {
+                std::set<SrvVec> corners;
+                double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+                for (int i : f) {
+                    SrvVec const& p = c.points[std::size_t(i)];
+                    corners.insert(p);
+                    for (int a = 0; a < 2; ++a) {
+                        lo[a] = std::min(lo[a], p[std::size_t(2 * a)]);
+                        hi[a] = std::max(hi[a], p[std::size_t(2 * a)]);
+                    }
+                }
+                found = found || (corners == first && c.click[0] >= lo[0] && c.click[0] <= hi[0] &&
+                                  c.click[2] >= lo[1] && c.click[2] <= hi[1]);
+            }
+            EXPECT_TRUE(found) << "the first triangles are not over the clicked face";
+        }
+        if (c.planar) {
+            EXPECT_NEAR(got.area, want.area, 1e-9 * want.area);
+            EXPECT_NEAR(std::fabs(got.volume), std::fabs(want.volume), 1e-9 * want.area);
+        } else {
+            EXPECT_GT(std::fabs(got.volume), 1.0);
+        }
     }
 }
