@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <new>
 #include <string_view>
 
 std::string const* SimPolygon::Tag(HostId id) const {
@@ -61,21 +60,20 @@ bool SimMesh::LayerInSelector(int object, int layer, int selector) const {
 
 std::uint32_t SimMesh::NewSlot(void const* record, bool polygon) {
     std::uintptr_t const at = reinterpret_cast<std::uintptr_t>(record);
-    // No system this runs on hands out such addresses; one that did would have the counts
-    // overwrite them.
-    if ((at & ~c_slotRecord) != 0) throw std::bad_alloc();
     // Records stay where they are: the stores only grow at their ends.
-    m_slots.push_back(at | c_slotAlive | (polygon ? c_slotPolygon : 0u));
+    m_slots.push_back(at | c_slotAlive | (polygon ? c_slotPolygon : 0u),
+                      polygon ? 0 : c_wordPoint | c_wordAlive);
     return std::uint32_t(m_slots.size() - 1);
 }
 
 int SimMesh::Users(HostPointId id) const {
     std::uint32_t const s = PointSerial(id);
     if (s == c_noSerial) return 0;
-    std::uintptr_t const n = (m_slots[s] & c_slotUses) >> c_slotUsesShift;
-    if ((m_slots[s] & c_slotUses) != c_slotUses) return int(n);
+    std::uint16_t const word = m_slots.Word(s);
+    int const n = word / c_wordUse;
+    if (word < c_wordUses) return n;
     auto const more = m_moreUses.find(s);
-    return int(n + (more == m_moreUses.end() ? 0 : more->second));
+    return n + (more == m_moreUses.end() ? 0 : int(more->second));
 }
 
 bool SimMesh::TakeMoreUse(std::uint32_t s) {
@@ -95,8 +93,12 @@ void SimMesh::DropLastPoint(SimPolygon& p) {
 }
 
 void SimMesh::MarkAlive(void const* id, bool alive) {
-    std::uintptr_t& slot = m_slots.Held(Serial(id));
+    std::uint32_t const s = Serial(id);
+    std::uintptr_t& slot = m_slots.Held(s);
     slot = alive ? (slot | c_slotAlive) : (slot & ~c_slotAlive);
+    if (slot & c_slotPolygon) return;
+    std::uint16_t& word = m_slots.HeldWord(s);
+    word = alive ? std::uint16_t(word | c_wordAlive) : std::uint16_t(word & ~c_wordAlive);
 }
 
 void SimMesh::MarkSelected(void const* id, bool selected) {
@@ -132,26 +134,43 @@ HostPolygonId SimMesh::NewPolygonOfLive(int object, int layer, HostId type,
     std::size_t const k = n > 0 ? std::size_t(n) : 0;
     SimIdRun<HostPointId> ids = m_pointIds.Take(k);
     bool any = false;
+    std::size_t const slots = m_slots.size();
+    // The copy and the count in one pass, each corner read once: a mark of millions of corners
+    // is larger than the caches, and a pass of its own for the copy would read it twice. The
+    // word of an alive point tells it and counts its use; any other corner takes the way out.
     for (std::size_t i = 0; i < k; ++i) {
-        // The slot tells an alive point; only another kind of slot needs the record.
-        std::uint32_t const s = Serial(points[i]);
-        bool const alive =
-            s != c_noSerial && (m_slots[s] & (c_slotPolygon | c_slotAlive)) == c_slotAlive;
-        if (!alive) [[unlikely]] {
-            SimPoint const* pt = FindPoint(points[i]);
-            if (!pt || pt->state != SimItemState::Detached) {
-                // The uses counted so far are taken back: nothing changed.
-                for (std::size_t j = 0; j < i; ++j) TakeUse(Serial(ids[j]));
-                m_pointIds.GiveBack(ids);
-                return nullptr;
+        HostPointId const q = points[i];
+        std::size_t const s = SlotIndex(q);
+        if (s < slots) [[likely]] {
+            std::uint16_t& word = m_slots.HeldWord(s);
+            if ((word & (c_wordPoint | c_wordAlive)) == (c_wordPoint | c_wordAlive) &&
+                word < c_wordUses) [[likely]] {
+                word = std::uint16_t(word + c_wordUse);
+                ids[i] = q;
+                continue;
             }
-            any = true;
         }
-        AddUse(s);
-        ids[i] = points[i];
+        if (!AddUseOfNamed(q, any)) [[unlikely]] {
+            // The uses counted so far are taken back: nothing changed.
+            for (std::size_t j = 0; j < i; ++j) TakeUse(Serial(ids[j]));
+            m_pointIds.GiveBack(ids);
+            return nullptr;
+        }
+        ids[i] = q;
     }
     detached = any;
     return AddPolygon(object, layer, type, ids, surface);
+}
+
+bool SimMesh::AddUseOfNamed(HostPointId id, bool& detached) {
+    std::uint32_t const s = PointSerial(id);
+    if (s == c_noSerial) return false;
+    if ((m_slots.Word(s) & c_wordAlive) == 0) {
+        if (FindPoint(id)->state != SimItemState::Detached) return false;
+        detached = true;
+    }
+    AddUse(s);
+    return true;
 }
 
 HostPolygonId SimMesh::AddPolygon(int object, int layer, HostId type, SimIdRun<HostPointId> points,
@@ -222,6 +241,7 @@ void SimMesh::Unmake(void const* id, bool drop) {
             m_slots.Clear(s);
             return;
         }
+        m_slots.HeldWord(s) &= std::uint16_t(~c_wordAlive);
     }
     m_slots.Held(s) = slot & ~c_slotAlive;
 }
@@ -295,11 +315,22 @@ bool SimMesh::CountsHold() const {
         for (auto const& it : items) {
             bool const alive = it.state == SimItemState::Alive;
             std::uint32_t const s = Serial(it.info.id);
-            if (s == c_noSerial ||
-                (m_slots[s] & c_slotRecord) != reinterpret_cast<std::uintptr_t>(&it) ||
-                ((m_slots[s] & c_slotAlive) != 0) != alive ||
-                ((m_slots[s] & c_slotSelected) != 0) != ((it.info.flags & VH_FLAG_SELECTED) != 0))
+            if (s == c_noSerial) {
                 marks = false;
+            } else {
+                std::uintptr_t const slot = m_slots[s];
+                std::uint16_t const word = m_slots.Word(s);
+                bool const point = (slot & c_slotPolygon) == 0;
+                // A point's word repeats its kind and state; a polygon's is unused.
+                bool const wordHolds =
+                    point ? (word & c_wordPoint) != 0 && ((word & c_wordAlive) != 0) == alive
+                          : word == 0;
+                if ((slot & c_slotRecord) != reinterpret_cast<std::uintptr_t>(&it) ||
+                    ((slot & c_slotAlive) != 0) != alive ||
+                    ((slot & c_slotSelected) != 0) != ((it.info.flags & VH_FLAG_SELECTED) != 0) ||
+                    !wordHolds)
+                    marks = false;
+            }
             if (alive) Tally(counts, it.object, it.info.layerIndex, it.info.flags, 1);
         }
     };

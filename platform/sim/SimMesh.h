@@ -27,10 +27,11 @@
 // records. The slots in order are the items in creation order: every walk over the items is a walk
 // over the slots.
 //
-// A point's slot also counts the point's uses, in the high bits, which no address reaches: a
-// polygon of millions of corners (a tool's mark over a whole mesh) so reads and writes one slot
-// per corner and no point record, which would be a cache miss each, and a point record holds no
-// more than what a scan hands out and the point's object and state.
+// A point's word beside its slot counts the point's uses and tells that it is a point and
+// whether it is alive: a polygon of millions of corners (a tool's mark over a whole mesh) so
+// reads and writes one word per corner and neither the slot nor the point record, which would be
+// a cache miss each (the words of a million points stay in the caches, their slots do not), and
+// a point record holds no more than what a scan hands out and the point's object and state.
 #pragma once
 
 #include "SimStore.h"
@@ -53,7 +54,7 @@ enum class SimItemState : std::uint8_t {
     Gone
 };
 
-// Its uses (the live polygons naming it) are counted in its slot: SimMesh::Users.
+// Its uses (the live polygons naming it) are counted beside its slot: SimMesh::Users.
 struct SimPoint {
     st_EDPointInfo info{};
     int object = 0;
@@ -156,13 +157,15 @@ class SimMesh {
     static constexpr std::uintptr_t c_slotAlive = 2;
     static constexpr std::uintptr_t c_slotSelected = 4;
     static constexpr std::uintptr_t c_slotMarks = c_slotPolygon | c_slotAlive | c_slotSelected;
-    // A point's uses, in the bits above every address a record can have; a count that reaches
-    // the top stays there and the rest is kept in m_moreUses.
-    static constexpr unsigned c_slotUsesShift = 48;
-    static constexpr std::uintptr_t c_slotUse = std::uintptr_t(1) << c_slotUsesShift;
-    static constexpr std::uintptr_t c_slotUses = ~std::uintptr_t(0) << c_slotUsesShift;
-    static constexpr std::uintptr_t c_slotRecord = ~(c_slotMarks | c_slotUses);
-    static_assert(sizeof(std::uintptr_t) == 8, "a slot holds an address and a count in 64 bits");
+    static constexpr std::uintptr_t c_slotRecord = ~c_slotMarks;
+    // A slot's word: whether the slot holds a point's record (in any state), whether that point
+    // is alive, and in the bits above, its uses; a count that reaches the top stays there and
+    // the rest is kept in m_moreUses. The marks repeat what the slot and the record tell, so
+    // that a corner's test and count are one word.
+    static constexpr std::uint16_t c_wordPoint = 1;
+    static constexpr std::uint16_t c_wordAlive = 2;
+    static constexpr std::uint16_t c_wordUse = 4;
+    static constexpr std::uint16_t c_wordUses = 0xFFFC; // a full count
     using Slots = SimSlotTable;
 
 public:
@@ -357,28 +360,30 @@ private:
     // The serial of a point that has a record, in any state; c_noSerial for anything else.
     std::uint32_t PointSerial(HostPointId id) const {
         std::uint32_t const s = Serial(id);
-        if (s == c_noSerial) return c_noSerial;
-        std::uintptr_t const slot = m_slots[s];
-        return (slot & c_slotPolygon) == 0 && (slot & c_slotRecord) != 0 ? s : c_noSerial;
+        return s != c_noSerial && (m_slots.Word(s) & c_wordPoint) != 0 ? s : c_noSerial;
     }
     // One use more or less of the point of serial s, which has a record. A count never goes
-    // below zero: what would borrow from the address is dropped.
+    // below zero: what would borrow from the marks is dropped.
     void AddUse(std::uint32_t s) {
-        std::uintptr_t& slot = m_slots.Held(s);
-        if ((slot & c_slotUses) != c_slotUses) [[likely]]
-            slot += c_slotUse;
+        std::uint16_t& word = m_slots.HeldWord(s);
+        if (word < c_wordUses) [[likely]]
+            word = std::uint16_t(word + c_wordUse);
         else
             ++m_moreUses[s];
     }
     void TakeUse(std::uint32_t s) {
-        std::uintptr_t& slot = m_slots.Held(s);
-        if ((slot & c_slotUses) == c_slotUses) [[unlikely]] {
+        std::uint16_t& word = m_slots.HeldWord(s);
+        if (word >= c_wordUses) [[unlikely]] {
             if (TakeMoreUse(s)) return;
-        } else if ((slot & c_slotUses) == 0) [[unlikely]] {
+        } else if (word < c_wordUse) [[unlikely]] {
             return;
         }
-        slot -= c_slotUse;
+        word = std::uint16_t(word - c_wordUse);
     }
+    // A use of a corner of a new polygon that the common test (an alive point whose count is
+    // not full) did not take: one of a detached point, which sets detached, or of a point whose
+    // count is full; false, and nothing counted, for anything else.
+    bool AddUseOfNamed(HostPointId id, bool& detached);
     // Takes a use from m_moreUses; false when the point has none there.
     bool TakeMoreUse(std::uint32_t s);
     template <class T, class F>
@@ -448,6 +453,6 @@ private:
     SimPool<SimPolygon> m_polygons;
     SimIdArena<HostPointId> m_pointIds; // the polygons' point lists
     std::vector<std::unique_ptr<SimVMap>> m_vmaps;
-    // Uses beyond what a slot counts, by point serial; only points named some 65 thousand times.
+    // Uses beyond what a word counts, by point serial; only points named some 16 thousand times.
     std::unordered_map<std::uint32_t, std::uint32_t> m_moreUses;
 };

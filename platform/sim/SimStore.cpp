@@ -34,12 +34,12 @@ void SimBlockFree(void* p, std::size_t bytes) noexcept {
         std::free(p);
 }
 
-std::uintptr_t SimSlotTable::s_givenUp[SimSlotTable::c_chunk] = {};
+SimSlotTable::Chunk SimSlotTable::s_givenUp = {};
 
 SimSlotTable::~SimSlotTable() {
-    for (std::uintptr_t* c : m_chunks)
-        if (c != s_givenUp) delete[] c;
-    for (std::uintptr_t* c : m_spare) delete[] c;
+    for (Chunk* c : m_chunks)
+        if (c != &s_givenUp) delete c;
+    for (Chunk* c : m_spare) delete c;
 }
 
 void SimSlotTable::NewChunk() {
@@ -48,12 +48,13 @@ void SimSlotTable::NewChunk() {
         m_chunks.reserve(2 * m_chunks.size() + 16);
         m_held.reserve(m_chunks.capacity());
     }
-    std::uintptr_t* c = nullptr;
+    Chunk* c = nullptr;
     if (!m_spare.empty()) {
         c = m_spare.back();
         m_spare.pop_back();
     } else {
-        c = new std::uintptr_t[c_chunk];
+        // Left unset: push_back sets each slot and word before it is read.
+        c = new Chunk;
     }
     m_chunks.push_back(c);
     m_held.push_back(0);
@@ -61,9 +62,10 @@ void SimSlotTable::NewChunk() {
 
 void SimSlotTable::Clear(std::size_t s) {
     std::size_t const k = s >> c_shift;
-    m_chunks[k][s & (c_chunk - 1)] = 0;
+    m_chunks[k]->slots[s & (c_chunk - 1)] = 0;
+    m_chunks[k]->words[s & (c_chunk - 1)] = 0;
     // A chunk still being filled is kept: its next slots go into it.
     if (--m_held[k] != 0 || (k + 1) * c_chunk > m_size) return;
     m_spare.push_back(m_chunks[k]);
-    m_chunks[k] = s_givenUp;
+    m_chunks[k] = &s_givenUp;
 }

@@ -39,11 +39,14 @@ struct SimBlockAllocator {
     }
 };
 
-// The handle slots of a mesh: one a serial, a record's address and marks, or 0 for none. They
-// live in chunks; a chunk whose slots have all lost their records is given up and reads as
-// zeros from then on, and its memory serves the next chunk. A mesh keeps a slot for every item
-// it ever made, but a tool that rebuilds on every drag so keeps memory only for the slots of
-// what lives, and a walk over the slots passes a given-up chunk at one test.
+// The handle slots of a mesh: one a serial, a record's address and marks, or 0 for none, and
+// beside each a 16-bit word that the mesh keeps what it asks most often of a point in. They live
+// in chunks; a chunk whose slots have all lost their records is given up and reads as zeros from
+// then on, and its memory serves the next chunk. A mesh keeps a slot for every item it ever made,
+// but a tool that rebuilds on every drag so keeps memory only for the slots of what lives, and a
+// walk over the slots passes a given-up chunk at one test. A chunk holds its words after its
+// slots: one chunk address serves both, and the words of a million items take 2 MB, against the
+// slots' 8, so that a walk over them in any order stays within the caches.
 class SimSlotTable {
 public:
     static constexpr unsigned c_shift = 12;
@@ -65,23 +68,36 @@ public:
 
     std::size_t size() const { return m_size; }
     std::uintptr_t operator[](std::size_t s) const {
-        return m_chunks[s >> c_shift][s & (c_chunk - 1)];
+        return m_chunks[s >> c_shift]->slots[s & (c_chunk - 1)];
     }
     // A slot that holds a record, to change its marks.
-    std::uintptr_t& Held(std::size_t s) { return m_chunks[s >> c_shift][s & (c_chunk - 1)]; }
-    // A new slot holding a record.
-    void push_back(std::uintptr_t slot) {
+    std::uintptr_t& Held(std::size_t s) { return m_chunks[s >> c_shift]->slots[s & (c_chunk - 1)]; }
+    std::uint16_t Word(std::size_t s) const {
+        return m_chunks[s >> c_shift]->words[s & (c_chunk - 1)];
+    }
+    // The word of a slot that holds a record, to change it.
+    std::uint16_t& HeldWord(std::size_t s) {
+        return m_chunks[s >> c_shift]->words[s & (c_chunk - 1)];
+    }
+    // A new slot holding a record, and its word.
+    void push_back(std::uintptr_t slot, std::uint16_t word) {
         if ((m_size & (c_chunk - 1)) == 0) NewChunk();
-        m_chunks.back()[m_size & (c_chunk - 1)] = slot;
+        Chunk& c = *m_chunks.back();
+        c.slots[m_size & (c_chunk - 1)] = slot;
+        c.words[m_size & (c_chunk - 1)] = word;
         ++m_held.back();
         ++m_size;
     }
-    // The slot's record went.
+    // The slot's record went: the slot and its word read 0.
     void Clear(std::size_t s);
     // Whether the chunk of slot s was given up: every slot of it reads 0.
-    bool GivenUp(std::size_t s) const { return m_chunks[s >> c_shift] == s_givenUp; }
+    bool GivenUp(std::size_t s) const { return m_chunks[s >> c_shift] == &s_givenUp; }
 
 private:
+    struct Chunk {
+        std::uintptr_t slots[c_chunk];
+        std::uint16_t words[c_chunk];
+    };
     void NewChunk();
     void Swap(SimSlotTable& o) noexcept {
         std::swap(m_chunks, o.m_chunks);
@@ -91,10 +107,10 @@ private:
     }
 
     // What a given-up chunk reads; never written, since none of its slots holds a record.
-    static std::uintptr_t s_givenUp[c_chunk];
-    std::vector<std::uintptr_t*> m_chunks;
+    static Chunk s_givenUp;
+    std::vector<Chunk*> m_chunks;
     std::vector<std::uint32_t> m_held; // per chunk: the slots that hold a record
-    std::vector<std::uintptr_t*> m_spare;
+    std::vector<Chunk*> m_spare;
     std::size_t m_size = 0;
 };
 

@@ -242,6 +242,16 @@ TEST(SimEdit, RebuildsOfManyItemsGiveUpTheirSlots) {
             ASSERT_EQ(c.points[4 + i].position[1], double(i));
         }
         for (HostPointId q : earlier) ASSERT_EQ(op->describePoint(op->editState, q), nullptr);
+        // Nor does a polygon take a point dropped with its build, whether its chunk of slots
+        // is kept for the live ones beside it (the first, beside the square's) or was given up
+        // (by the later builds, one amid them).
+        if (!earlier.empty())
+            for (HostPointId q : {earlier.front(), earlier[earlier.size() / 2], earlier.back()}) {
+                HostPointId const over[3] = {made[0], made[1], q};
+                EXPECT_EQ(op->newFace(op->editState, nullptr, 3, over), nullptr);
+                EXPECT_EQ(s.mesh.Users(made[0]), 1) << "the refused face's uses are taken back";
+                EXPECT_EQ(s.mesh.Users(q), 0);
+            }
         EXPECT_TRUE(s.mesh.CountsHold());
         earlier.insert(earlier.end(), made.begin(), made.end());
     }
@@ -538,11 +548,11 @@ TEST(SimEdit, PolygonOverAPointThatIsGoneIsRefused) {
 }
 
 // A polygon that names a point many times, as a mark over a mesh's triangles names each shared
-// corner: the point counts one use per time it is named, past the count its slot holds, and
-// every way the polygon goes (removal, a new build, a refused polygon, a revert, the host's
-// undo) takes back exactly what it added.
+// corner: the point counts one use per time it is named, past the count beside its slot (16383)
+// and past 65535, and every way the polygon goes (removal, a new build, a refused polygon, a
+// revert, the host's undo) takes back exactly what it added.
 TEST(SimEdit, UsesCountEveryTimeAPolygonNamesAPoint) {
-    for (int const times : {1, 3, 65534, 65535, 65536, 200000}) {
+    for (int const times : {1, 3, 16381, 16382, 16383, 16384, 65534, 65535, 65536, 200000}) {
         SCOPED_TRACE(times);
         Square s;
         std::vector<HostPointId> corners;
@@ -570,9 +580,12 @@ TEST(SimEdit, UsesCountEveryTimeAPolygonNamesAPoint) {
         EXPECT_TRUE(std::equal(info->pointIds, info->pointIds + n, corners.begin()));
         EXPECT_TRUE(s.mesh.CountsHold());
 
-        // A polygon that names the points as often and then no point is refused whole.
+        // A polygon that names the points as often and then no point is refused whole: a
+        // polygon, a handle past the slots, one between two slots.
         std::vector<HostPointId> bad = corners;
-        for (void* h : {static_cast<void*>(mark), SimMesh::Handle(s.mesh.SlotCount() + 7)}) {
+        void* const between = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(s.p[1]) + 4);
+        for (void* h :
+             {static_cast<void*>(mark), SimMesh::Handle(s.mesh.SlotCount() + 7), between}) {
             bad.push_back(static_cast<HostPointId>(h));
             EXPECT_EQ(op->newFace(op->editState, nullptr, int(bad.size()), bad.data()), nullptr);
             EXPECT_EQ(users(), with) << "the refused polygon's uses are taken back";

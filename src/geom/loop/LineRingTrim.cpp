@@ -288,7 +288,7 @@ RingSideIndex::RingSideIndex(std::vector<RingLine> base) : m_base(std::move(base
 }
 
 bool RingSideIndex::Inside(RingPnt const& p) const {
-    if (!(p.x >= m_x0 && p.x <= m_x1 && p.y >= m_y0 && p.y <= m_y1)) return false;
+    if (BeyondExtent(p)) return false;
     // Towards the nearest side of the extent: fewer cells to walk.
     double const reach[4] = {m_x1 - p.x, p.x - m_x0, m_y1 - p.y, p.y - m_y0};
     int const dir = static_cast<int>(std::min_element(reach, reach + 4) - reach);
@@ -450,24 +450,33 @@ void RingWedgeIndex::PartIn(Frame const& g, RingPnt const& p0, RingPnt const& p1
     if (u1 < u0) u1 = u0 = std::clamp(0.5 * (u0 + u1), 0.0, 1.0);
 }
 
-bool RingWedgeIndex::AnyHolds(std::vector<RingWedge> const& wedges, RingPnt const& p,
-                              double inset) const {
+bool RingWedgeIndex::Holds(RingWedge const& w, size_t k, RingPnt const& p, double inset) const {
+    std::array<double, 3> const& len = m_sides[k];
+    // RingInWedge's sides, one by one until one tells the point is not inside.
+    auto side = [&p](RingPnt const& a, RingPnt const& b, double l) {
+        return l > 0 ? ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x)) / l : 0.0;
+    };
+    double const s1 = side(w.a, w.m, len[0]);
+    double const sign = s1 > inset ? 1.0 : (s1 < -inset ? -1.0 : 0.0);
+    if (sign == 0) return false;
+    return sign * side(w.m, w.b, len[1]) > inset && sign * side(w.b, w.a, len[2]) > inset;
+}
+
+bool RingWedgeIndex::AnyHolds(std::vector<RingWedge> const& wedges, RingPnt const& p, double inset,
+                              int* hint) const {
     int const* first = nullptr;
     int const* end = nullptr;
     if (!ItemsAt(p, first, end)) return false;
+    // A wedge that holds p is among the cell's (the cells take every wedge meeting them):
+    // found first, it gives the answer the walk over the cell would.
+    if (hint != nullptr && *hint >= 0 && static_cast<size_t>(*hint) < m_sides.size() &&
+        Holds(wedges[static_cast<size_t>(*hint)], static_cast<size_t>(*hint), p, inset))
+        return true;
     for (int const* it = first; it != end; ++it) {
         size_t const k = static_cast<size_t>(*it);
-        RingWedge const& w = wedges[k];
-        std::array<double, 3> const& len = m_sides[k];
-        // RingInWedge's sides, one by one until one tells the point is not inside.
-        auto side = [&p](RingPnt const& a, RingPnt const& b, double l) {
-            return l > 0 ? ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x)) / l : 0.0;
-        };
-        double const s1 = side(w.a, w.m, len[0]);
-        double const sign = s1 > inset ? 1.0 : (s1 < -inset ? -1.0 : 0.0);
-        if (sign == 0) continue;
-        if (sign * side(w.m, w.b, len[1]) > inset && sign * side(w.b, w.a, len[2]) > inset)
-            return true;
+        if (!Holds(wedges[k], k, p, inset)) continue;
+        if (hint != nullptr) *hint = *it;
+        return true;
     }
     return false;
 }
@@ -595,6 +604,10 @@ void RingWedgeIndex::BuildFine(std::vector<RingWedge> const& wedges) {
     for (auto const& [minusCount, cell] : crowded) {
         int const first = m_cellStart[static_cast<size_t>(cell)];
         int const count = -minusCount;
+        // Each of the cell's wedges meets one of its finer cells at least: a grid that cannot
+        // fit within the bound is not made. Near a spiky star's middle thousands of cells are
+        // crowded, and all but the first few would be made only to be dropped.
+        if (m_subItems.size() + static_cast<size_t>(count) > budget) continue;
         int const r = cell / m_f.nx;
         int const c = cell % m_f.nx;
         // Long thin wedges crossing the cell meet about two rows or columns of s each; wide
@@ -612,19 +625,32 @@ void RingWedgeIndex::BuildFine(std::vector<RingWedge> const& wedges) {
             RingWedge const& wd = wedges[static_cast<size_t>(m_items[static_cast<size_t>(u)])];
             tris.push_back({wd.a, wd.m, wd.b});
         }
-        size_t entries = 0;
+        // A try stops as soon as its entries pass the few rows per wedge (the grid is too fine)
+        // or what is left of the bound (the cell gets no finer grid).
+        size_t const room = budget - m_subItems.size();
+        bool fits = false;
         for (int s = std::clamp(count / c_crowded, 2, c_fineMax);; s /= 2) {
             sub.f.h = m_f.h / s;
             sub.f.nx = sub.f.ny = s;
+            size_t const coarser =
+                s <= 2 ? std::numeric_limits<size_t>::max() : size_t(4 * s) * size_t(count);
             runs.clear();
-            for (int u = 0; u < count; ++u)
+            size_t entries = 0;
+            bool over = false;
+            for (int u = 0; u < count && entries <= coarser; ++u) {
+                size_t const from = runs.size();
                 AddRuns(sub.f, tris[static_cast<size_t>(u)].data(),
                         m_items[static_cast<size_t>(first + u)], runs);
-            entries = 0;
-            for (CellRun const& run : runs) entries += size_t(run.last - run.first + 1);
-            if (s <= 2 || entries <= size_t(4 * s) * size_t(count)) break;
+                for (size_t k = from; k < runs.size(); ++k)
+                    entries += size_t(runs[k].last - runs[k].first + 1);
+                over = entries > room;
+                if (over) break;
+            }
+            if (over) break;
+            fits = entries <= coarser;
+            if (fits) break;
         }
-        if (m_subItems.size() + entries > budget) continue;
+        if (!fits) continue;
         sub.start = static_cast<int>(m_subStart.size());
         PlaceRuns(runs, sub.f.nx * sub.f.ny, m_subStart, m_subItems);
         if (m_subOf.empty()) m_subOf.assign(static_cast<size_t>(cells), -1);
@@ -830,14 +856,19 @@ bool TrimLineRing(std::vector<RingLine> const& ring, std::vector<RingLine> const
     RingNearTree const btree(dense ? base : none, std::max(limit, 0.0));
     RingWedgeIndex const& wcells = region.wcells;
     double const inset = region.inset;
-    auto inWedge = [&](RingPnt const& p) { return wcells.AnyHolds(wedges, p, inset); };
+    int held = -1; // the wedge that held the last stretch found inside one
+    auto inWedge = [&](RingPnt const& p) { return wcells.AnyHolds(wedges, p, inset, &held); };
     // The crossings deep inside a wedge may have been left out: a stretch may pass through one.
     auto entersWedge = [&](RingPart const& p) { return EntersWedge(region, p.a, p.b, d * 1e-6); };
     RingSideIndex const sides(base);
     int const offsetSide = sides.OffsetSide(ring, d);
     // Too near, inside a wedge, or as far as the boundary is but on the polygon's other side.
+    // Beyond the polygon's extent a stretch inward is on its other side, told at once: proving
+    // it outside every wedge walks all wedges near it, hundreds where a spiky outline's long
+    // miters run out beyond its far side.
     auto tooNear = [&](RingPart const& p) {
         RingPnt const mid{(p.a.x + p.b.x) / 2, (p.a.y + p.b.y) / 2};
+        if (offsetSide == 1 && sides.BeyondExtent(mid)) return true;
         if (inWedge(mid) || (folded && entersWedge(p))) return true;
         bool near = false;
         if (dense) {

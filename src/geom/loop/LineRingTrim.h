@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 struct RingPnt {
@@ -249,7 +250,11 @@ public:
 
     // Whether p lies in one of wedges, the wedges the index was built from, as RingInWedge
     // tells it: strictly inside, farther than inset from each side. Stops at the first.
-    bool AnyHolds(std::vector<RingWedge> const& wedges, RingPnt const& p, double inset) const;
+    // hint, when given: a wedge tried first (-1 for none), set to the one found holding p. The
+    // pieces of a spiky outline's ring judged one after another lie mostly in one long miter,
+    // found among hundreds in the cell.
+    bool AnyHolds(std::vector<RingWedge> const& wedges, RingPnt const& p, double inset,
+                  int* hint = nullptr) const;
 
     // Calls f(k) for every wedge k whose triangle may hold p (every one that does).
     template <class F>
@@ -356,6 +361,8 @@ private:
     std::vector<Sub> m_subs;
     std::vector<int> m_subStart;
     std::vector<int> m_subItems;
+    // Whether wedge k holds p, as AnyHolds tells it.
+    bool Holds(RingWedge const& w, size_t k, RingPnt const& p, double inset) const;
     // The lengths of each wedge's sides a-m, m-b and b-a, as RingInWedge measures them: a point
     // tested against the many wedges of a cell costs no root.
     std::vector<std::array<double, 3>> m_sides;
@@ -413,10 +420,16 @@ private:
 // side of their extent: across a long thin band, not along it.
 class RingSideIndex {
 public:
+    RingSideIndex() = default; // of no edges: every point outside
     explicit RingSideIndex(std::vector<RingLine> base);
 
     // Whether p lies inside the polygon (an odd number of its edges cross the ray from p).
     bool Inside(RingPnt const& p) const;
+
+    // Whether p lies beyond the edges' extent, outside the polygon: told without a ray.
+    bool BeyondExtent(RingPnt const& p) const {
+        return !(p.x >= m_x0 && p.x <= m_x1 && p.y >= m_y0 && p.y <= m_y1);
+    }
 
     // The side the offsets by dist of the ring's lines lie on: +1 inside, -1 outside, 0 when no
     // line tells. A line parallel to an edge at the distance, its middle over the edge's middle
@@ -427,10 +440,11 @@ public:
 private:
     std::vector<RingLine> m_base;
     SegBoxGrid m_grid; // the edges' boxes, unpadded
-    double m_x0 = 0;   // the edges' extent
-    double m_y0 = 0;
-    double m_x1 = 0;
-    double m_y1 = 0;
+    // The edges' extent.
+    double m_x0 = std::numeric_limits<double>::infinity();
+    double m_y0 = std::numeric_limits<double>::infinity();
+    double m_x1 = -std::numeric_limits<double>::infinity();
+    double m_y1 = -std::numeric_limits<double>::infinity();
 };
 
 // Judges the stretches of a ring run by run: a run goes from one crossing to the next

@@ -617,6 +617,20 @@ void BuildRingRegion(OLoopData<T>& data, int first, T dist, T tol, RingRegion<T>
     out.sides.reserve(wedges.size());
     for (RingWedge const& w : wedges) out.sides.push_back(RingSidesOf(w));
     out.inset = std::abs(dist) * rel;
+
+    out.sourceSides = BuildRingSides(data, first, sources, dist, out.offsetSide);
+    bool const straight =
+        !sources.empty() && std::all_of(sources.begin(), sources.end(),
+                                        [&](int src) { return IsStraight(*segs[src]); });
+    if (out.offsetSide == 1 && straight) {
+        for (int src : sources) {
+            RingPnt a;
+            RingPnt b;
+            RingEnds(*segs[src], a, b);
+            out.within.Take(a);
+            out.within.Take(b);
+        }
+    }
 }
 
 // Keeps region for the trimming of the ring from first, as it stands now.
@@ -673,8 +687,9 @@ void TrimRingByDistance(OLoopData<T>& data, int first, T dist, T tol) {
     std::vector<RingWedge> const& wedges = region.wedges;
     RingWedgeIndex const& wcells = region.wcells;
     // Strictly inside a wedge, farther than inset from each of its sides.
+    int held = -1; // the wedge that held the last piece found inside one
     auto inWedge = [&](Vec3<T> const& p) {
-        return wcells.AnyHolds(wedges, RingOf(p), double(inset));
+        return wcells.AnyHolds(wedges, RingOf(p), double(inset), &held);
     };
 
     auto enterWedge = [&](BaseSegment<T> const& piece) {
@@ -684,8 +699,8 @@ void TrimRingByDistance(OLoopData<T>& data, int first, T dist, T tol) {
         return EntersWedge(region, a, b, std::abs(double(dist)) * 1e-6);
     };
 
-    int offsetSide = 0;
-    RingSideIndex const sides = BuildRingSides(data, first, sources, dist, offsetSide);
+    int const offsetSide = region.offsetSide;
+    RingSideIndex const& sides = region.sourceSides;
 
     // A piece goes when any part of it comes nearer than the limit: a piece may run from
     // outside the band of the offset deep into the source's inside, where its middle alone
@@ -727,12 +742,16 @@ void TrimRingByDistance(OLoopData<T>& data, int first, T dist, T tol) {
         });
         return near;
     };
-    // Or, as far as the boundary is, on the source's other side.
+    // Or, as far as the boundary is, on the source's other side. Beyond the source's extent
+    // a piece inward is on its other side, told at once: proving it outside every wedge walks
+    // all wedges near it, hundreds where a spiky outline's long miters run out beyond its far
+    // side.
     auto tooNear = [&](BaseSegment<T>& piece) {
-        if (swept(piece)) return true;
-        if (offsetSide == 0) return false;
         Vec3<T> mid;
         piece.CalcPnt(mid, (piece.StartT() + piece.EndT()) / T(2));
+        if (offsetSide == 1 && sides.BeyondExtent(RingOf(mid))) return true;
+        if (swept(piece)) return true;
+        if (offsetSide == 0) return false;
         return (sides.Inside(RingOf(mid)) ? 1 : -1) != offsetSide;
     };
 
@@ -975,6 +994,7 @@ void OffsetLoop<T>::IntersectOSeg(NewPntCnt& cnt, OLoopData<T>& data, T tol) {
         }
         std::vector<int> nearSrc;
         std::vector<RingSource> near;
+        int carried = -1; // the far wedge the line before found holding part of it
         for (int k = 0; k < nEdges; ++k) {
             BaseSegment<T>& seg = *edges[firstEdge + k]->seg;
             if (!IsStraight(seg)) {
@@ -1002,7 +1022,7 @@ void OffsetLoop<T>::IntersectOSeg(NewPntCnt& cnt, OLoopData<T>& data, T tol) {
             }
             RingSpans& d = dead[static_cast<size_t>(k)];
             DeadSpans(region, p0, p1, margin, near, around[static_cast<size_t>(k)], d,
-                      c_deadCellWedges);
+                      c_deadCellWedges, &carried);
             // The rest of the line, the points between spans and the ends outside them.
             live.AddLine(p0, p1, d, k, boxes, boxEdge);
         }

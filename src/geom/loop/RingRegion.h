@@ -38,6 +38,65 @@ struct RingSource {
     RingPnt b;
 };
 
+// The convex polygon of 16 sides around points: along each of 8 directions evenly spread over a
+// half-turn, the slab of the points' extent. A point beyond one slab lies outside the points'
+// hull, and so outside any polygon on them. Empty (holding nothing) until a point is taken.
+class RingSlabHull {
+public:
+    static constexpr int c_directions = 8;
+
+    void Take(RingPnt const& p) {
+        for (int j = 0; j < c_directions; ++j) {
+            double const s = Along(j, p);
+            m_lo[j] = std::min(m_lo[j], s);
+            m_hi[j] = std::max(m_hi[j], s);
+        }
+    }
+    bool Empty() const { return !(m_lo[0] <= m_hi[0]); }
+
+    // The parameters (lo, hi) of the line p0 + u (p1 - p0) within the polygon grown by margin
+    // (beyond it by more than about margin before lo and after hi); false when it passes
+    // beyond the polygon throughout (or the polygon is empty).
+    bool Clip(RingPnt const& p0, RingPnt const& p1, double margin, double& lo, double& hi) const {
+        lo = -std::numeric_limits<double>::infinity();
+        hi = -lo;
+        for (int j = 0; j < c_directions; ++j) {
+            double const s = Along(j, p0);
+            double const d = Along(j, p1) - s;
+            double const from = m_lo[j] - margin;
+            double const to = m_hi[j] + margin;
+            if (d == 0) {
+                if (!(s >= from && s <= to)) return false;
+                continue;
+            }
+            double a = (from - s) / d;
+            double b = (to - s) / d;
+            if (a > b) std::swap(a, b);
+            lo = std::max(lo, a);
+            hi = std::min(hi, b);
+        }
+        return lo < hi;
+    }
+
+private:
+    // The direction j pi / 8 as (cos, sin).
+    static constexpr double c_dir[c_directions][2] = {
+        {1, 0},
+        {0.92387953251128674, 0.38268343236508978},
+        {0.70710678118654757, 0.70710678118654757},
+        {0.38268343236508978, 0.92387953251128674},
+        {0, 1},
+        {-0.38268343236508978, 0.92387953251128674},
+        {-0.70710678118654757, 0.70710678118654757},
+        {-0.92387953251128674, 0.38268343236508978},
+    };
+    static double Along(int j, RingPnt const& p) { return c_dir[j][0] * p.x + c_dir[j][1] * p.y; }
+
+    static constexpr double c_inf = std::numeric_limits<double>::infinity();
+    double m_lo[c_directions] = {c_inf, c_inf, c_inf, c_inf, c_inf, c_inf, c_inf, c_inf};
+    double m_hi[c_directions] = {-c_inf, -c_inf, -c_inf, -c_inf, -c_inf, -c_inf, -c_inf, -c_inf};
+};
+
 // The stretches boxes were made for, for the pairs of boxes a crossing pass hands on. The
 // stretches of two lines outside the swept region may share a box though they do not meet:
 // the lines then cross, if at all, where one of them is deep inside the region, or in other
@@ -99,6 +158,13 @@ struct RingRegion {
     std::vector<RingWedge> wedges;
     std::vector<RingWedgeSides> sides; // of each wedge
     RingWedgeIndex wcells;             // the wedges by the cells they meet
+    // Where the offsets go inward from straight sources only, a convex polygon around the
+    // sources: a straight piece that reaches beyond it lies outside the source or crosses it,
+    // and falls away. A spiky outline's long miters run out far beyond its far side, where the
+    // wedges' cells held most of the walk along them. Empty otherwise.
+    RingSlabHull within;
+    RingSideIndex sourceSides; // for the engine's trimming: which side of the source a point is on
+    int offsetSide = 0;        // the side the offsets lie on (RingSideIndex::OffsetSide)
 };
 
 // The wedges' meeting points, for looking up the wedge a ring line ends at.
@@ -166,20 +232,36 @@ constexpr int c_deadCellWedges = 16;
 
 // Spans of the straight ring line p0-p1 deep inside the region the ring sweeps over: nearer
 // than the band's limit less margin to one of the straight sources near, or farther than the
-// inset plus margin inside a wedge. Every point there is judged too near by the trimming,
-// whatever piece holds it, so a crossing there only parts two pieces that both fall away. Not
-// every such span need be found: the sources are only those of the line's neighbours on the
-// ring, which cover it where spikes or teeth are narrower than the distance, while all sources
-// within the distance of a dense smooth outline would be thousands; and in each cell along the
-// line the walk tests at most cellWedges wedges that leave the line's part there uncovered.
-// around: a wedge made at the line's place on the ring (RingWedgesAlong), or -1. Merged and
-// ascending; within the line, with no bound on the wedges of a cell, the same spans whatever
-// around is, and with one, a part of them.
+// inset plus margin inside a wedge; and beyond the polygon around the sources by more than the
+// margin, where the region has one (RingRegion::within). Every point there is judged too near
+// (or on the wrong side) by the trimming, whatever straight piece holds it, so a crossing there
+// only parts two pieces that both fall away. Not every such span need be found: the sources are
+// only those of the line's neighbours on the ring, which cover it where spikes or teeth are
+// narrower than the distance, while all sources within the distance of a dense smooth outline
+// would be thousands; and in each cell along the line the walk tests at most cellWedges wedges
+// that leave the line's part there uncovered.
+// around: a wedge made at the line's place on the ring (RingWedgesAlong), or -1. carried, when
+// given: a wedge tried with its neighbours along the ring after the line's own (-1: none), and
+// set to the one the walk through the cells found holding the longest part of the line, if it
+// found any: a spiky star's lines are left with slivers that only the miters of its far side
+// cover, found among hundreds in the cells, and the next line along the ring takes the next of
+// those miters. Merged and ascending; within the line, with no bound on the wedges of a cell,
+// the same spans whatever around and carried are, and with one, a part of them.
 template <class T>
 void DeadSpans(RingRegion<T> const& region, RingPnt const& p0, RingPnt const& p1, double margin,
                std::vector<RingSource> const& near, int around, RingSpans& out,
-               int cellWedges = std::numeric_limits<int>::max()) {
+               int cellWedges = std::numeric_limits<int>::max(), int* carried = nullptr) {
     out.clear();
+    // The parts beyond the polygon the region keeps pieces within, by more than the margin:
+    // before keepLo and after keepHi. They are taken in after the neighbours' wedges, which go
+    // on along the ring as long as they find more of the line.
+    double keepLo = -std::numeric_limits<double>::infinity();
+    double keepHi = -keepLo;
+    if (!region.within.Empty() &&
+        (!region.within.Clip(p0, p1, margin, keepLo, keepHi) || keepLo >= 1 || keepHi <= 0)) {
+        AddSpan(out, -1, 2);
+        return;
+    }
     SegBoxGrid::Box const q = RingLineBox(p0, p1);
     double const r = double(region.limit) - margin;
     double u0 = 0;
@@ -211,23 +293,32 @@ void DeadSpans(RingRegion<T> const& region, RingPnt const& p0, RingPnt const& p1
     // takes hundreds of wedges before it is covered. The miters of the line's neighbours on
     // the ring are nearly parallel to it, and each covers a long part of it: they are tried
     // first, farther out along the ring while they still find more of the line.
-    if (around >= 0 && around < nw) {
+    // The wedges around one along the ring; true when the line is found covered whole.
+    auto along = [&](int at) {
+        if (at < 0 || at >= nw) return false;
         int idle = 0;
         for (int d = 0; 2 * d < nw && idle < c_ringNeighbourIdle; ++d) {
             bool grew = false;
-            for (int k : {around - d, around + d}) {
+            for (int k : {at - d, at + d}) {
                 k = k < 0 ? k + nw : (k >= nw ? k - nw : k);
                 if (!cells.MarkVisited(k) || !inside(k)) continue;
                 grew = grew || !CoveredBySpans(out, std::max(u0, 0.0), std::min(u1, 1.0));
                 AddSpan(out, u0, u1);
             }
-            if (whole()) return;
+            if (whole()) return true;
             idle = grew ? 0 : idle + 1;
         }
-    }
+        return false;
+    };
+    if (along(around)) return;
+    if (keepLo > 0) AddSpan(out, -1, keepLo);
+    if (keepHi < 1) AddSpan(out, keepHi, 2);
+    if (whole() || (carried != nullptr && along(*carried))) return;
     double partLo = 0;
     double partHi = 1;
-    int tested = 0; // in the cell
+    int tested = 0;   // in the cell
+    int longest = -1; // the wedge found holding the longest part of the line
+    double longestLength = 0;
     cells.WalkOnAlongCells(
         p0, p1,
         [&](double lo, double hi) {
@@ -239,11 +330,17 @@ void DeadSpans(RingRegion<T> const& region, RingPnt const& p0, RingPnt const& p1
         [&](int k) {
             if (++tested > cellWedges) return RingWedgeIndex::c_leaveCell;
             if (!inside(k)) return RingWedgeIndex::c_goOn;
+            if (double const length = std::min(u1, 1.0) - std::max(u0, 0.0);
+                length > longestLength) {
+                longest = k;
+                longestLength = length;
+            }
             AddSpan(out, u0, u1);
             if (whole()) return RingWedgeIndex::c_stop;
             return CoveredBySpans(out, partLo, partHi) ? RingWedgeIndex::c_leaveCell
                                                        : RingWedgeIndex::c_goOn;
         });
+    if (carried != nullptr && longest >= 0) *carried = longest;
 }
 
 // Whether the straight piece a-b passes farther than the inset plus margin inside one of the

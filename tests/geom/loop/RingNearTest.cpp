@@ -697,10 +697,11 @@ void RingNearRegion(MitredRing const& m, double d, RingRegion<double>& region) {
 }
 
 // The dead spans of line k of m, the edges of the lines around it its sources, the wedges
-// tried first those around wedge around (-1: none).
+// tried first those around wedge around (-1: none), then those around *carried (when given).
 void RingNearDeadSpans(RingRegion<double> const& region, MitredRing const& m,
                        std::vector<RingLine> const& edges, int k, double d, RingSpans& spans,
-                       int around = -1, int cellWedges = std::numeric_limits<int>::max()) {
+                       int around = -1, int cellWedges = std::numeric_limits<int>::max(),
+                       int* carried = nullptr) {
     int const n = static_cast<int>(m.ring.size());
     std::vector<RingSource> near;
     for (int w = -12; w <= 12; ++w) {
@@ -709,7 +710,7 @@ void RingNearDeadSpans(RingRegion<double> const& region, MitredRing const& m,
         near.push_back(RingSource{e0.a, e0.b});
     }
     RingLine const& l = m.ring[static_cast<size_t>(k)];
-    DeadSpans(region, l.a, l.b, d * 1e-6, near, around, spans, cellWedges);
+    DeadSpans(region, l.a, l.b, d * 1e-6, near, around, spans, cellWedges, carried);
 }
 
 // The spans cut to the line (0 to 1): all that the crossing pass and the live stretches read.
@@ -793,6 +794,8 @@ TEST(RingNear, DeadSpansAreTheSameWhicheverWedgesAreTriedFirst) {
             int const n = static_cast<int>(m.ring.size());
             RingSpans alone;
             RingSpans first;
+            int carried = -1; // as the crossing step carries it from line to line
+            int next = -1;
             for (int k = 0; k < n; ++k) {
                 RingNearDeadSpans(region, m, edges, k, d, alone, -1);
                 RingSpans const want = RingNearOnLine(alone);
@@ -801,6 +804,18 @@ TEST(RingNear, DeadSpansAreTheSameWhicheverWedgesAreTriedFirst) {
                 if (nw > 0) {
                     RingNearDeadSpans(region, m, edges, k, d, first, (k * 7919) % nw);
                     EXPECT_EQ(RingNearOnLine(first), want) << "line " << k << ", far wedge";
+                    // A wedge carried from the line before, or any other, tried next.
+                    for (int c : {carried, (k * 104729) % nw, -1, nw}) {
+                        int hint = c;
+                        RingNearDeadSpans(region, m, edges, k, d, first,
+                                          around[static_cast<size_t>(k)],
+                                          std::numeric_limits<int>::max(), &hint);
+                        EXPECT_EQ(RingNearOnLine(first), want) << "line " << k << ", carried " << c;
+                        if (c == carried) next = hint;
+                        // Handed back: the one found holding the longest part, or as given.
+                        EXPECT_TRUE(hint == c || (hint >= 0 && hint < nw)) << "line " << k;
+                    }
+                    carried = next;
                 }
                 // Every wedge tested, added to the sources' spans.
                 if (k % 7 == 0) {
@@ -864,6 +879,8 @@ TEST(RingNear, BoundedWalkFindsAPartOfTheDeadSpans) {
                              std::to_string(bound) + " per cell");
                 RingSpans all;
                 RingSpans part;
+                RingSpans carriedPart;
+                int carried = -1;
                 for (int k = 0; k < static_cast<int>(m.ring.size()); ++k) {
                     int const at = around[static_cast<size_t>(k)];
                     RingNearDeadSpans(region, m, edges, k, d, all, at);
@@ -871,6 +888,9 @@ TEST(RingNear, BoundedWalkFindsAPartOfTheDeadSpans) {
                     RingSpans const want = RingNearOnLine(all);
                     RingSpans const got = RingNearOnLine(part);
                     EXPECT_TRUE(inside(got, want)) << "line " << k;
+                    // A wedge carried from line to line finds a part too, and no more.
+                    RingNearDeadSpans(region, m, edges, k, d, carriedPart, at, bound, &carried);
+                    EXPECT_TRUE(inside(RingNearOnLine(carriedPart), want)) << "line " << k;
                     // The neighbours' wedges are tried before any cell, whatever the bound.
                     RingSpans neighbours;
                     RingNearDeadSpans(region, m, edges, k, d, neighbours, at, 0);
@@ -1074,4 +1094,322 @@ TEST(RingNear, TrimmingGivesTheSameLoopsWhetherTheLinesNameTheirEdgesOrNot) {
     EXPECT_GE(cases, 6);
 }
 
+// The shapes the look-ups along a mitred ring are checked on: spiky stars (whose miters cross
+// by the thousand), a smooth star and a zig-zag, both ways.
+struct RingNearShape {
+    char const* name;
+    std::vector<P2> pts;
+    double dist;
+};
+
+std::vector<RingNearShape> RingNearShapes() {
+    return {
+        {"spiky star 300", Spiky(300, 5), 0.02},   {"spiky star 1000", Spiky(1000, 5), 0.02},
+        {"spiky star 3000", Spiky(3000, 5), 0.02}, {"smooth star", Star(2000, 1, 0.3, 5), 0.05},
+        {"zig-zag", ZigZag(500, 0.2, 1, 3), 0.05},
+    };
+}
+
+// A wedge tried first, whichever it is (none, one out of range, one far away, the one that held
+// the point before), gives the answer of the walk over the point's cell and of testing every
+// wedge; a wedge found holding the point is handed back, and an answer of none leaves the hint
+// as it was. Points at the ring lines' middles (most inside a miter) and spread at random.
+TEST(RingNear, AHintedWedgeLookUpAnswersAsTestingEveryWedge) {
+    int held = 0;
+    int hinted = 0;
+    for (RingNearShape const& sh : RingNearShapes()) {
+        std::vector<RingLine> const edges = RingNearEdges(sh.pts);
+        for (double const dist : {sh.dist, -sh.dist}) {
+            SCOPED_TRACE(std::string(sh.name) + " by " + std::to_string(dist));
+            MitredRing const m = RingNearMitred(edges, dist, true);
+            double const inset = std::abs(dist) * 1e-7;
+            RingWedgeIndex index;
+            index.Build(m.wedges);
+            int const nw = static_cast<int>(m.wedges.size());
+            std::mt19937 rng(11);
+            std::uniform_real_distribution<double> unit(0, 1);
+            std::uniform_int_distribution<int> anyWedge(0, std::max(nw - 1, 0));
+            std::vector<RingPnt> pts;
+            for (RingLine const& l : m.ring) {
+                pts.push_back(RingPnt{(l.a.x + l.b.x) / 2, (l.a.y + l.b.y) / 2});
+                double const u = unit(rng);
+                pts.push_back(RingPnt{l.a.x + u * (l.b.x - l.a.x), l.a.y + u * (l.b.y - l.a.y)});
+            }
+            int last = -1; // as the trimming carries it from piece to piece
+            for (size_t k = 0; k < pts.size(); k += 3) {
+                RingPnt const& p = pts[k];
+                bool every = false;
+                for (RingWedge const& w : m.wedges) every = every || RingInWedge(w, p, inset);
+                ASSERT_EQ(index.AnyHolds(m.wedges, p, inset), every) << "point " << k;
+                int const before = last;
+                EXPECT_EQ(index.AnyHolds(m.wedges, p, inset, &last), every) << "point " << k;
+                if (every) {
+                    ASSERT_GE(last, 0);
+                    ASSERT_LT(last, nw);
+                    EXPECT_TRUE(RingInWedge(m.wedges[static_cast<size_t>(last)], p, inset));
+                    hinted += last == before;
+                    ++held;
+                } else {
+                    EXPECT_EQ(last, before) << "point " << k;
+                }
+                for (int tried : {-1, nw, nw + 1000, nw > 0 ? anyWedge(rng) : -1}) {
+                    int hint = tried;
+                    EXPECT_EQ(index.AnyHolds(m.wedges, p, inset, &hint), every)
+                        << "point " << k << ", first " << tried;
+                    if (every)
+                        EXPECT_TRUE(RingInWedge(m.wedges[static_cast<size_t>(hint)], p, inset));
+                    else
+                        EXPECT_EQ(hint, tried);
+                }
+            }
+        }
+    }
+    // The hint serves: most points held are held by the wedge that held the one before.
+    EXPECT_GT(held, 3000);
+    EXPECT_GT(hinted, held / 4);
+    // No wedges: nothing holds any point, and the hint stays.
+    RingWedgeIndex none;
+    none.Build({});
+    int hint = 3;
+    EXPECT_FALSE(none.AnyHolds({}, RingPnt{0, 0}, 1e-9, &hint));
+    EXPECT_EQ(hint, 3);
+}
+
+// The slabs of points along the directions j pi / 8, worked out with the directions' angles.
+struct RingNearSlabs {
+    double dir[8][2];
+    double lo[8];
+    double hi[8];
+
+    explicit RingNearSlabs(std::vector<RingPnt> const& pts) {
+        for (int j = 0; j < 8; ++j) {
+            double const a = j * std::acos(-1.0) / 8;
+            dir[j][0] = std::cos(a);
+            dir[j][1] = std::sin(a);
+            lo[j] = std::numeric_limits<double>::infinity();
+            hi[j] = -lo[j];
+            for (RingPnt const& p : pts) {
+                lo[j] = std::min(lo[j], Along(j, p));
+                hi[j] = std::max(hi[j], Along(j, p));
+            }
+        }
+    }
+    double Along(int j, RingPnt const& p) const { return dir[j][0] * p.x + dir[j][1] * p.y; }
+};
+
+// The parameters of the open parts of the line p0-p1 beyond the polygon of the slabs grown by
+// margin, worked out point by point: the line is parted where it crosses the slabs' sides, and
+// each part's middle is projected on every direction.
+RingSpans RingNearBeyondSlabs(RingPnt const& p0, RingPnt const& p1, RingNearSlabs const& sl,
+                              double margin) {
+    auto const& lo = sl.lo;
+    auto const& hi = sl.hi;
+    auto along = [&sl](int j, RingPnt const& p) { return sl.Along(j, p); };
+    std::vector<double> at = {0, 1};
+    for (int j = 0; j < 8; ++j) {
+        double const s0 = along(j, p0);
+        double const s1 = along(j, p1);
+        if (s1 == s0) continue;
+        at.push_back((lo[j] - margin - s0) / (s1 - s0));
+        at.push_back((hi[j] + margin - s0) / (s1 - s0));
+    }
+    std::sort(at.begin(), at.end());
+    auto beyond = [&](double u) {
+        RingPnt const p{p0.x + u * (p1.x - p0.x), p0.y + u * (p1.y - p0.y)};
+        for (int j = 0; j < 8; ++j)
+            if (along(j, p) < lo[j] - margin || along(j, p) > hi[j] + margin) return true;
+        return false;
+    };
+    RingSpans out;
+    for (size_t k = 0; k + 1 < at.size(); ++k) {
+        double const a = std::max(at[k], 0.0);
+        double const b = std::min(at[k + 1], 1.0);
+        if (a < b && beyond((a + b) / 2)) AddSpan(out, a, b);
+    }
+    // Parts that touch merge: the spans of one side of the polygon.
+    RingSpans merged;
+    for (auto const& [a, b] : out) {
+        if (!merged.empty() && merged.back().second >= a - 1e-12)
+            merged.back().second = b;
+        else
+            merged.emplace_back(a, b);
+    }
+    return merged;
+}
+
+// Where the region keeps pieces within a polygon around the sources (an inward offset of
+// straight sources), a line's dead spans are those it has without it and its parts beyond the
+// polygon by more than the margin: on the mitred rings of spiky stars, a smooth star and a
+// zig-zag, both ways, each line's spans on the line are the union of its spans without the
+// polygon and of the parts worked out point by point (bar a rounding of their ends), whatever
+// wedges are tried first. Inward, those parts lie outside the source.
+TEST(RingNear, DeadSpansTakeInThePartsBeyondThePolygonAroundTheSources) {
+    long lines = 0;
+    long beyond = 0;
+    for (RingNearShape const& sh : RingNearShapes()) {
+        std::vector<RingLine> const edges = RingNearEdges(sh.pts);
+        RingSideIndex const sides(edges);
+        std::vector<RingPnt> corners;
+        for (P2 const& p : sh.pts) corners.push_back(RingPnt{p.x, p.y});
+        RingNearSlabs const slabs(corners);
+        for (double const dist : {sh.dist, -sh.dist}) {
+            SCOPED_TRACE(std::string(sh.name) + " by " + std::to_string(dist));
+            MitredRing const m = RingNearMitred(edges, dist, true);
+            double const d = std::abs(dist);
+            RingRegion<double> plain;
+            RingNearRegion(m, d, plain);
+            RingRegion<double> within;
+            RingNearRegion(m, d, within);
+            for (RingPnt const& p : corners) within.within.Take(p);
+            std::vector<int> around;
+            RingWedgesAlong(m.ring, m.wedges, around);
+            for (int k = 0; k < static_cast<int>(m.ring.size()); ++k) {
+                RingLine const& l = m.ring[static_cast<size_t>(k)];
+                RingSpans without;
+                RingNearDeadSpans(plain, m, edges, k, d, without, around[static_cast<size_t>(k)]);
+                RingSpans want = RingNearOnLine(without);
+                RingSpans const far = RingNearBeyondSlabs(l.a, l.b, slabs, d * 1e-6);
+                for (auto const& [lo, hi] : far) AddSpan(want, lo, hi);
+                beyond += !far.empty();
+                for (int const at : {around[static_cast<size_t>(k)], -1}) {
+                    RingSpans got;
+                    RingNearDeadSpans(within, m, edges, k, d, got, at);
+                    got = RingNearOnLine(got);
+                    ASSERT_EQ(got.size(), want.size()) << "line " << k;
+                    for (size_t s = 0; s < got.size(); ++s) {
+                        EXPECT_NEAR(got[s].first, want[s].first, 1e-9) << "line " << k;
+                        EXPECT_NEAR(got[s].second, want[s].second, 1e-9) << "line " << k;
+                    }
+                }
+                if (dist < 0)
+                    for (auto const& [lo, hi] : far) {
+                        double const u = (lo + hi) / 2;
+                        EXPECT_FALSE(sides.Inside(
+                            RingPnt{l.a.x + u * (l.b.x - l.a.x), l.a.y + u * (l.b.y - l.a.y)}));
+                    }
+                ++lines;
+            }
+        }
+    }
+    EXPECT_GT(lines, 20000);
+    EXPECT_GT(beyond, 1000);
+}
+
+// The polygon of slabs around the corners of the unit square is the square: the parts of lines
+// beyond it at its boundaries (along its sides, through its corners, upright and level, of no
+// length, wholly beyond and wholly within), and an empty polygon, which clips every line away
+// and gives no spans.
+TEST(RingNear, DeadSpansBeyondThePolygonAtItsBoundaries) {
+    RingRegion<double> region;
+    region.limit = 0.01;
+    region.inset = 1e-9;
+    for (RingPnt const& p : {RingPnt{0, 0}, RingPnt{1, 0}, RingPnt{1, 1}, RingPnt{0, 1}})
+        region.within.Take(p);
+    struct Line {
+        RingPnt a;
+        RingPnt b;
+        RingSpans spans; // on the line
+    };
+    std::vector<Line> const lines = {
+        {{-1, 0.5}, {2, 0.5}, {{0, 1.0 / 3}, {2.0 / 3, 1}}}, // level, through
+        {{0.5, -1}, {0.5, 0.5}, {{0, 2.0 / 3}}},             // upright, ending inside
+        {{0.5, 0.5}, {0.5, 3}, {{0.2, 1}}},                  // upright, leaving
+        {{1, -1}, {1, 2}, {{0, 1.0 / 3}, {2.0 / 3, 1}}},     // along a side
+        {{0, 0}, {1, 1}, {}},                                // a diagonal, corner to corner
+        {{-1, -1}, {2, 2}, {{0, 1.0 / 3}, {2.0 / 3, 1}}},    // through two corners
+        {{0.2, 0.3}, {0.7, 0.9}, {}},                        // within
+        {{2, 2}, {3, 5}, {{0, 1}}},                          // beyond
+        {{-1, 2}, {2, -1}, {{0, 1.0 / 3}, {2.0 / 3, 1}}},    // through the corners (0,1), (1,0)
+        {{-1, 3}, {3, -1}, {{0, 0.5}, {0.5, 1}}},            // through a corner, within the margin
+        {{-1, 3.1}, {3.1, -1}, {{0, 1}}},                    // past a corner
+        {{0.5, 0.5}, {0.5, 0.5}, {}},                        // no length, within
+        {{1.5, 0.5}, {1.5, 0.5}, {{0, 1}}},                  // no length, beyond
+    };
+    double const margin = 1e-9;
+    for (Line const& l : lines) {
+        RingSpans got;
+        DeadSpans(region, l.a, l.b, margin, {}, -1, got);
+        RingSpans const on = RingNearOnLine(got);
+        SCOPED_TRACE(std::to_string(l.a.x) + " " + std::to_string(l.a.y) + " to " +
+                     std::to_string(l.b.x) + " " + std::to_string(l.b.y));
+        ASSERT_EQ(on.size(), l.spans.size());
+        for (size_t s = 0; s < on.size(); ++s) {
+            EXPECT_NEAR(on[s].first, l.spans[s].first, 1e-8);
+            EXPECT_NEAR(on[s].second, l.spans[s].second, 1e-8);
+        }
+        // A line beyond the polygon throughout is covered whole: nothing of it is looked for.
+        if (l.spans.size() == 1 && l.spans[0] == std::pair{0.0, 1.0}) {
+            ASSERT_EQ(got.size(), 1u);
+            EXPECT_LT(got[0].first, 0);
+            EXPECT_GT(got[0].second, 1);
+        }
+    }
+    // The margin keeps the parts within it: a line beyond a side by less is within.
+    RingSpans got;
+    DeadSpans(region, RingPnt{1.0005, 0.2}, RingPnt{1.0005, 0.8}, 1e-3, {}, -1, got);
+    EXPECT_TRUE(got.empty());
+    DeadSpans(region, RingPnt{1.002, 0.2}, RingPnt{1.002, 0.8}, 1e-3, {}, -1, got);
+    EXPECT_EQ(RingNearOnLine(got), (RingSpans{{0.0, 1.0}}));
+    // An empty polygon: no spans beyond it, and a clip of nothing.
+    RingRegion<double> none;
+    none.limit = 0.01;
+    DeadSpans(none, RingPnt{5, 5}, RingPnt{6, 6}, 0.0, {}, -1, got);
+    EXPECT_TRUE(got.empty());
+    double lo = 0;
+    double hi = 0;
+    EXPECT_TRUE(RingSlabHull().Empty());
+    EXPECT_FALSE(RingSlabHull().Clip(RingPnt{0, 0}, RingPnt{1, 1}, 1.0, lo, hi));
+}
+
+// The polygon of slabs around random points holds each of them and every point between them,
+// and a clip of a line keeps the parts within it: points sampled along random lines lie beyond
+// the polygon (beyond the hull of the points) exactly outside the clip, bar the margin.
+TEST(RingNear, SlabPolygonHoldsThePointsAndClipsLinesToIt) {
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> coord(-2, 2);
+    std::uniform_real_distribution<double> unit(0, 1);
+    int within = 0;
+    int beyond = 0;
+    for (int trial = 0; trial < 200; ++trial) {
+        RingSlabHull hull;
+        std::vector<RingPnt> pts;
+        int const n = 1 + trial % 17;
+        for (int k = 0; k < n; ++k) {
+            pts.push_back(RingPnt{coord(rng) * 0.5, coord(rng) * 0.5});
+            hull.Take(pts.back());
+        }
+        ASSERT_FALSE(hull.Empty());
+        double lo = 0;
+        double hi = 0;
+        // Every point taken and every point between two of them is within.
+        for (int k = 0; k < n; ++k) {
+            RingPnt const& a = pts[static_cast<size_t>(k)];
+            RingPnt const& b = pts[static_cast<size_t>((k * 7 + 3) % n)];
+            ASSERT_TRUE(hull.Clip(a, b, 1e-12, lo, hi)) << "trial " << trial;
+            EXPECT_LE(lo, 1e-9);
+            EXPECT_GE(hi, 1 - 1e-9);
+        }
+        RingPnt const p0{coord(rng), coord(rng)};
+        RingPnt const p1{coord(rng), coord(rng)};
+        double const margin = 1e-6;
+        bool const any = hull.Clip(p0, p1, margin, lo, hi);
+        RingSpans const far = RingNearBeyondSlabs(p0, p1, RingNearSlabs(pts), margin);
+        for (int j = 1; j < 64; ++j) {
+            double const u = j / 64.0;
+            bool const kept = any && u > lo + 1e-9 && u < hi - 1e-9;
+            bool const out = any && (u < lo - 1e-9 || u > hi + 1e-9);
+            bool const inFar = InSpans(far, u);
+            if (kept) {
+                EXPECT_FALSE(inFar) << "trial " << trial << " at " << u;
+                ++within;
+            }
+            if (!any || out) {
+                EXPECT_TRUE(inFar) << "trial " << trial << " at " << u;
+                ++beyond;
+            }
+        }
+    }
+    EXPECT_GT(within, 500);
+    EXPECT_GT(beyond, 500);
+}
 } // namespace
