@@ -604,9 +604,10 @@ void RingWedgeIndex::BuildFine(std::vector<RingWedge> const& wedges) {
     for (auto const& [minusCount, cell] : crowded) {
         int const first = m_cellStart[static_cast<size_t>(cell)];
         int const count = -minusCount;
-        // Each of the cell's wedges meets one of its finer cells at least: a grid that cannot
-        // fit within the bound is not made. Near a spiky star's middle thousands of cells are
-        // crowded, and all but the first few would be made only to be dropped.
+        // Each of the cell's wedges meets one of its finer cells at least (bar those that only
+        // graze it): a grid that cannot fit within the bound is not made. Near a spiky star's
+        // middle thousands of cells are crowded, and all but the first few would be made only
+        // to be dropped.
         if (m_subItems.size() + static_cast<size_t>(count) > budget) continue;
         int const r = cell / m_f.nx;
         int const c = cell % m_f.nx;
@@ -617,8 +618,13 @@ void RingWedgeIndex::BuildFine(std::vector<RingWedge> const& wedges) {
         Sub sub;
         sub.f.x0 = m_f.x0 + c * m_f.h;
         sub.f.y0 = m_f.y0 + r * m_f.h;
-        sub.f.xlo = sub.f.ylo = -inf;
-        sub.f.xhi = sub.f.yhi = inf;
+        // The finer cells take only the parts of the triangles within the cell (padded by a
+        // rounding's width, and reaching on without end where the cell does): a long miter
+        // passing by would enter every row's first or last cell.
+        sub.f.xlo = c == 0 ? -inf : sub.f.x0 - m_pad;
+        sub.f.ylo = r == 0 ? -inf : sub.f.y0 - m_pad;
+        sub.f.xhi = c == m_f.nx - 1 ? inf : m_f.x0 + (c + 1) * m_f.h + m_pad;
+        sub.f.yhi = r == m_f.ny - 1 ? inf : m_f.y0 + (r + 1) * m_f.h + m_pad;
         // The cell's triangles side by side: each coarser try reads them again.
         tris.clear();
         for (int u = first; u < first + count; ++u) {
