@@ -398,13 +398,19 @@ bool LwElements::isDimensionAssignedOnPolygons(DynamicArray<int>& polys, st_Mesh
     if (first < 0 || first >= ElemCount() || m_elemPnts[first]->Length() == 0) return false;
     int const p0 = (*m_elemPnts[first])[0];
     if (p0 < 0 || p0 >= m_pntElems.Length()) return false;
-    std::vector<bool> listed(std::size_t(ElemCount()), false);
-    for (int k = 0; k < polys.Length(); ++k)
-        if (polys[k] >= 0 && polys[k] < ElemCount()) listed[std::size_t(polys[k])] = true;
+    // Made for the first dimension there is to judge: most calls (a tool's click on a face or
+    // object not yet marked) meet none, and a list of a million polygons costs more than the
+    // rest of the test.
+    std::vector<bool> listed;
     DynamicArray<int> const& around = *m_pntElems[p0];
     for (int c = 0; c < around.Length(); ++c) {
         int const e = around[c];
         if (!IsType(e, VH_TYPE_WDIM) || !op->readTag(op->editState, m_polIds[e], tagId)) continue;
+        if (listed.empty()) {
+            listed.assign(std::size_t(ElemCount()), false);
+            for (int k = 0; k < polys.Length(); ++k)
+                if (polys[k] >= 0 && polys[k] < ElemCount()) listed[std::size_t(polys[k])] = true;
+        }
         DynamicArray<int> const& pts = *m_elemPnts[e];
         bool all = true;
         for (int k = 0; k < pts.Length() && all; ++k) {

@@ -24,6 +24,7 @@ void PolysFlat::Build(Polys const& s, LargeVector<int>& useFrom, LargeVector<int
     m_kind.resize(std::size_t(np));
     m_corner.reserve(4 * std::size_t(np));
     m_cornerFrom[0] = 0;
+    m_splitCorners = 0;
     for (int i = 0; i < np; ++i) {
         // The records lie apart in memory: the next ones are fetched while this one is read.
         if (i + 2 * c_ahead < np) __builtin_prefetch(s.m_pols[i + 2 * c_ahead]);
@@ -37,8 +38,9 @@ void PolysFlat::Build(Polys const& s, LargeVector<int>& useFrom, LargeVector<int
         } else {
             m_elem[std::size_t(i)] = p->m_elemI;
             m_kind[std::size_t(i)] = p->m_points == &s.m_pnts ? c_own : c_other;
-            m_corner.insert(m_corner.end(), p->m_polPnt.m_buffer,
-                            p->m_polPnt.m_buffer + p->m_polPnt.Length());
+            std::size_t const m = std::size_t(p->m_polPnt.Length());
+            m_corner.insert(m_corner.end(), p->m_polPnt.m_buffer, p->m_polPnt.m_buffer + m);
+            m_splitCorners += m >= 3 ? 3 * (m - 2) : m;
         }
         m_cornerFrom[std::size_t(i) + 1] = int(m_corner.size());
     }
@@ -127,6 +129,7 @@ void PolysFlat::Reset() {
     m_uses = 0;
     LargeVector<Vec3<double>>().swap(m_pos);
     LargeVector<int>().swap(m_tag);
+    m_splitCorners = 0;
 }
 
 bool PolysFlat::Matches(Polys const& s) const {

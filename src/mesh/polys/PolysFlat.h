@@ -69,6 +69,9 @@ public:
     bool Matches(Polys const& s) const;
 
     int PolCount() const { return int(m_elem.size()); }
+    // The corners of every polygon's triangles (3 (m - 2) for a polygon of m >= 3 corners) and
+    // of every polygon of fewer corners whole: the room a split of them all takes as a rule.
+    std::size_t SplitCorners() const { return m_splitCorners; }
     int PntCount() const { return int(m_pos.size()); }
     // Whether slot i held a polygon (a null slot has no corners).
     bool Present(int i) const { return m_kind[std::size_t(i)] != c_none; }
@@ -127,6 +130,7 @@ private:
     LargeVector<int> m_nearFrom; // polygon i's neighbours from m_nearFrom[i]; one more at the end
     LargeVector<int> m_near;     // each polygon's neighbours (see Build), in the walk's order
     int m_uses = 0;              // the set's point-use lists when copied
+    std::size_t m_splitCorners = 0;
     LargeVector<Vec3<double>> m_pos;
     LargeVector<int> m_tag;
 };

@@ -694,14 +694,9 @@ void AreaFlatBuild(PolysFlat& flat, Polys const& from, AreaRoom& room,
                    LargeVector<HostPointId>& ids) {
     flat.Build(from, room.from, room.corners, room.place);
     int const np = flat.PolCount();
-    // Each polygon's share of the mark's corners (AreaSplitFaces::CornerCount): its triangles,
-    // or its corners where it stays whole.
-    std::size_t corners = 0;
-    for (int i = 0; i < np; ++i) {
-        std::size_t const m = std::size_t(flat.CornerCount(i));
-        corners += m >= 3 ? std::max(3 * (m - 2), m) : m;
-    }
-    LargeBufferReady(ids, corners);
+    // A polygon's share of the mark's corners (AreaSplitFaces::CornerCount) is its triangles',
+    // or its corners where it stays whole, which are no more.
+    LargeBufferReady(ids, flat.SplitCorners());
     LargeBufferReady(room.from, std::size_t(np) + 1);
     LargeBufferReady(room.form, std::size_t(np));
     LargeBufferReady(room.place, std::size_t(np));

@@ -124,6 +124,7 @@ TEST(PolysFlat, ACopyHoldsTheSetsPolygonsAndWalksInItsOrder) {
         EXPECT_TRUE(flat.Matches(t.s));
         int const np = t.s.m_pols.Length();
         int sharedQuads = 0;
+        std::size_t splitCorners = 0;
         ASSERT_EQ(flat.PolCount(), np);
         ASSERT_EQ(flat.PntCount(), t.s.m_pnts.Length());
         for (int i = 0; i < np; ++i) {
@@ -134,6 +135,8 @@ TEST(PolysFlat, ACopyHoldsTheSetsPolygonsAndWalksInItsOrder) {
                 continue;
             }
             EXPECT_TRUE(flat.OwnStore(i));
+            std::size_t const m = std::size_t(p->Length());
+            splitCorners += m >= 3 ? 3 * (m - 2) : m;
             int const* c = p->m_polPnt.m_buffer;
             EXPECT_EQ(flat.ClearQuad(i),
                       p->Length() == 4 && Polys::IsClearQuad(c, t.s.m_pnts.m_pnts[c[0]].m_pos,
@@ -165,6 +168,7 @@ TEST(PolysFlat, ACopyHoldsTheSetsPolygonsAndWalksInItsOrder) {
             for (int k = 0; k < p->Length(); ++k) EXPECT_EQ(flat.Corners(i)[k], p->m_polPnt[k]);
         }
         totalShared += sharedQuads;
+        EXPECT_EQ(flat.SplitCorners(), splitCorners);
         for (int p = 0; p < t.s.m_pnts.Length(); ++p) {
             EXPECT_EQ(flat.Pos(p), t.s.m_pnts.m_pnts[p].m_pos);
             EXPECT_EQ(flat.Tag(p), t.s.m_pnts.m_pnts[p].m_tag);
@@ -234,8 +238,10 @@ TEST(PolysFlat, ACopyMatchesTheSetItWasMadeFrom) {
     t.Pt(V3(9, 9, 9));
     EXPECT_FALSE(flat.Matches(t.s));
     flat.Build(t.s);
+    EXPECT_GT(flat.SplitCorners(), 0u);
     flat.Reset();
     EXPECT_FALSE(flat.Matches(t.s));
+    EXPECT_EQ(flat.SplitCorners(), 0u);
     PolysFlatSet empty;
     EXPECT_FALSE(PolysFlat().Matches(empty.s));
     EXPECT_TRUE(PolysFlat(empty.s).Matches(empty.s));
@@ -247,6 +253,7 @@ namespace {
 void PolysFlatExpectSame(PolysFlat const& a, PolysFlat const& b) {
     ASSERT_EQ(a.PolCount(), b.PolCount());
     ASSERT_EQ(a.PntCount(), b.PntCount());
+    EXPECT_EQ(a.SplitCorners(), b.SplitCorners());
     for (int i = 0; i < a.PolCount(); ++i) {
         ASSERT_EQ(a.Present(i), b.Present(i)) << i;
         EXPECT_EQ(a.OwnStore(i), b.OwnStore(i)) << i;
