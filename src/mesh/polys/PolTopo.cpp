@@ -4,6 +4,8 @@
 #include "base/Sort.h"
 #include "mesh/polys/Pol.h"
 
+#include <algorithm>
+
 template <class T, class P>
 PolTopo<T, P>::~PolTopo() = default;
 
@@ -75,7 +77,10 @@ void PolTopo<T, P>::AddPolPntPolI(int pol) {
     for (int k = 0; k < idx.Length(); ++k) {
         int const p = idx[k];
         if (p < 0 || p >= m_pntPolI.Length()) continue;
-        m_pntPolI.GetDeferM(p).Add(PPI{pol, k}, 4);
+        // Growth by half as much again past the first few: the apex of a cone of thousands of
+        // sides would otherwise be copied a thousand times over as its list grows.
+        DynamicArray<PPI>& uses = m_pntPolI.GetDeferM(p);
+        uses.Add(PPI{pol, k}, std::max(4, uses.Length() / 2));
     }
 }
 

@@ -3,6 +3,8 @@
 #include "mesh/polys/Pol.h"
 #include "mesh/polys/Polys.h"
 
+#include <algorithm>
+
 void PolysFlat::Build(Polys const& s) {
     LargeVector<int> useFrom, use, listedFor;
     Build(s, useFrom, use, listedFor);
@@ -63,6 +65,16 @@ void PolysFlat::Build(Polys const& s, LargeVector<int>& useFrom, LargeVector<int
         useFrom[std::size_t(at) + 1] = int(use.size());
     }
     m_uses = nuse;
+    m_hubPoint.clear();
+    m_hubUse.clear();
+    m_hubFrom.assign(1, 0);
+    for (int at = 0; at < nuse; ++at) {
+        int const b = useFrom[std::size_t(at)], e = useFrom[std::size_t(at) + 1];
+        if (e - b <= c_polysCrowdedUses) continue;
+        m_hubPoint.push_back(at);
+        m_hubUse.insert(m_hubUse.end(), use.begin() + b, use.begin() + e);
+        m_hubFrom.push_back(int(m_hubUse.size()));
+    }
     m_near.reserve(2 * use.size());
     PolysNeighbourLists(
         np,
@@ -74,6 +86,13 @@ void PolysFlat::Build(Polys const& s, LargeVector<int>& useFrom, LargeVector<int
             if (at < 0 || at >= nuse) return;
             for (int u = useFrom[std::size_t(at)]; u < useFrom[std::size_t(at) + 1]; ++u)
                 g(use[std::size_t(u)]);
+        },
+        [&](int at) {
+            if (at < 0 || at >= nuse ||
+                useFrom[std::size_t(at) + 1] - useFrom[std::size_t(at)] <= c_polysCrowdedUses)
+                return -1;
+            return int(std::lower_bound(m_hubPoint.begin(), m_hubPoint.end(), at) -
+                       m_hubPoint.begin());
         },
         m_nearFrom, m_near, listedFor);
 
@@ -127,6 +146,9 @@ void PolysFlat::Reset() {
     LargeVector<int>().swap(m_nearFrom);
     LargeVector<int>().swap(m_near);
     m_uses = 0;
+    std::vector<int>().swap(m_hubPoint);
+    std::vector<int>().swap(m_hubFrom);
+    std::vector<int>().swap(m_hubUse);
     LargeVector<Vec3<double>>().swap(m_pos);
     LargeVector<int>().swap(m_tag);
     m_splitCorners = 0;
@@ -168,6 +190,16 @@ void PolysFlat::Walk(DynamicArray<int>& out, int start, LargeVector<std::uint64_
     int const* const from = m_nearFrom.data();
     int const* const near = m_near.data();
     std::uint64_t* const bits = reached.data();
+    auto reach = [&](int o) {
+        std::uint64_t& w = bits[o >> 6];
+        std::uint64_t const bit = std::uint64_t(1) << (o & 63);
+        if ((w & bit) != 0) return;
+        w |= bit;
+        if constexpr (placed) place[o] = out.Length();
+        out.AddFast(o);
+    };
+    // The crowded points whose polygons the walk has reached, each walked once.
+    std::vector<bool> hubWalked(m_hubPoint.size(), false);
     for (int q = 0; q < out.Length(); ++q) {
         int const n = out.Length();
         if (q + 2 * c_walkAhead < n) __builtin_prefetch(from + out[q + 2 * c_walkAhead]);
@@ -175,12 +207,17 @@ void PolysFlat::Walk(DynamicArray<int>& out, int start, LargeVector<std::uint64_
         int const i = out[q];
         for (int k = from[i]; k < from[i + 1]; ++k) {
             int const o = near[k];
-            std::uint64_t& w = bits[o >> 6];
-            std::uint64_t const bit = std::uint64_t(1) << (o & 63);
-            if ((w & bit) != 0) continue;
-            w |= bit;
-            if constexpr (placed) place[o] = out.Length();
-            out.AddFast(o);
+            if (o >= 0) [[likely]] {
+                reach(o);
+                continue;
+            }
+            std::size_t const hub = std::size_t(~o);
+            if (hubWalked[hub]) continue;
+            hubWalked[hub] = true;
+            for (int u = m_hubFrom[hub]; u < m_hubFrom[hub + 1]; ++u) {
+                int const p = m_hubUse[std::size_t(u)];
+                if (p >= 0 && p < np) reach(p);
+            }
         }
     }
 }

@@ -22,16 +22,23 @@
 
 class Polys;
 
+// A point that more polygons than this use (a fan's middle, a cone's apex) stands in the
+// neighbour lists of its polygons as itself: listing all its polygons in the list of each would
+// take the square of its uses, billions of entries around the apex of a finely split cone.
+inline constexpr int c_polysCrowdedUses = 64;
+
 // Each of np polygons' neighbours through shared points, as the set's walk from it reaches
 // them: the polygons its corners' uses name, corner by corner in their order, each at its
-// first, itself left out. A walk that goes on from polygon i reaches just those of i's list it
-// has not reached before, in the list's order: the walk over PolysFlat and the set's own walk
-// over a large set both read these lists. eachCorner(i, f) calls f(point) for each corner of
+// first, itself left out; a corner on a crowded point (crowded(point) gives its number, >= 0)
+// as ~number, in place of the point's polygons. A walk that goes on from polygon i reaches just
+// those of i's list it has not reached before, in the list's order, a crowded point's polygons
+// where it stands, once for the whole walk (the walk over PolysFlat and the set's own walk over
+// a large set both read these lists). eachCorner(i, f) calls f(point) for each corner of
 // polygon i; eachUse(point, g) calls g(polygon) for each use of the point. Appends to near;
 // from[i] to from[i + 1] is polygon i's list. listedFor is working room (np items on return).
-template <class EachCorner, class EachUse, class From, class Near>
-void PolysNeighbourLists(int np, EachCorner&& eachCorner, EachUse&& eachUse, From& from, Near& near,
-                         LargeVector<int>& listedFor) {
+template <class EachCorner, class EachUse, class Crowded, class From, class Near>
+void PolysNeighbourLists(int np, EachCorner&& eachCorner, EachUse&& eachUse, Crowded&& crowded,
+                         From& from, Near& near, LargeVector<int>& listedFor) {
     from.resize(std::size_t(np) + 1);
     from[0] = int(near.size());
     // The polygon whose list last took each polygon: a neighbour met again is passed.
@@ -39,6 +46,10 @@ void PolysNeighbourLists(int np, EachCorner&& eachCorner, EachUse&& eachUse, Fro
     for (int i = 0; i < np; ++i) {
         listedFor[std::size_t(i)] = i;
         eachCorner(i, [&](int at) {
+            if (int const hub = crowded(at); hub >= 0) {
+                near.push_back(~hub);
+                return;
+            }
             eachUse(at, [&](int o) {
                 if (o < 0 || o >= np || listedFor[std::size_t(o)] == i) return;
                 listedFor[std::size_t(o)] = i;
@@ -106,6 +117,9 @@ public:
     void Connected(DynamicArray<int>& out, int start, LargeVector<std::uint64_t>& reached,
                    LargeVector<int>& place) const;
 
+    // The entries of the neighbour lists: at most c_polysCrowdedUses + 1 a corner.
+    std::size_t NeighbourEntries() const { return m_near.size(); }
+
 private:
     template <bool placed>
     void Walk(DynamicArray<int>& out, int start, LargeVector<std::uint64_t>& reached,
@@ -130,6 +144,9 @@ private:
     LargeVector<int> m_nearFrom; // polygon i's neighbours from m_nearFrom[i]; one more at the end
     LargeVector<int> m_near;     // each polygon's neighbours (see Build), in the walk's order
     int m_uses = 0;              // the set's point-use lists when copied
+    // The crowded points (c_polysCrowdedUses), ascending, and their uses: crowded point h's
+    // from m_hubFrom[h]; one more at the end.
+    std::vector<int> m_hubPoint, m_hubFrom, m_hubUse;
     std::size_t m_splitCorners = 0;
     LargeVector<Vec3<double>> m_pos;
     LargeVector<int> m_tag;

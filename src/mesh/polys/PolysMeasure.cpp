@@ -488,8 +488,13 @@ public:
             if (m_nearFrom.empty() && m_np >= c_flatLeast && m_reached > m_np / 32) ListNear();
             if (!m_nearFrom.empty()) {
                 Ahead(out, q);
-                for (int k = m_nearFrom[std::size_t(i)]; k < m_nearFrom[std::size_t(i) + 1]; ++k)
-                    Reach(out, m_near[std::size_t(k)]);
+                for (int k = m_nearFrom[std::size_t(i)]; k < m_nearFrom[std::size_t(i) + 1]; ++k) {
+                    int const o = m_near[std::size_t(k)];
+                    if (o >= 0)
+                        Reach(out, o);
+                    else
+                        WalkPoint(out, ~o); // a crowded point, numbered as itself
+                }
                 continue;
             }
             Pol const* p = m_s.m_pols[i];
@@ -542,6 +547,10 @@ private:
                 if (at < 0 || at >= m_npts) return;
                 if (DynamicArray<PPI> const* of = uses[at])
                     for (int u = 0; u < of->Length(); ++u) g((*of)[u].m_pol);
+            },
+            [&](int at) {
+                DynamicArray<PPI> const* of = at >= 0 && at < m_npts ? uses[at] : nullptr;
+                return of != nullptr && of->Length() > c_polysCrowdedUses ? at : -1;
             },
             m_nearFrom, m_near, listedFor);
     }

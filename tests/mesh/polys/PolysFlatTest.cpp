@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <random>
@@ -49,6 +50,24 @@ void PolysFlatGrid(PolysFlatSet& t, int n, double z, std::mt19937& gen) {
         }
     std::shuffle(quads.begin(), quads.end(), gen);
     for (auto const& q : quads) t.Add(q);
+}
+
+// n triangles around a middle point at height z (a fan, closed into a cone's side when
+// closed), over points of their own; answers the middle.
+int PolysFlatFan(PolysFlatSet& t, int n, double z, bool closed = false) {
+    int const middle = t.Pt(V3(0, 0, z + 1));
+    auto rim = [&](int k) {
+        double const a = 6.283185307179586 * k / n;
+        return t.Pt(V3(std::cos(a), std::sin(a), z));
+    };
+    int const first = rim(0);
+    int prev = first;
+    for (int k = 1; k <= n; ++k) {
+        int const next = closed && k == n ? first : rim(k);
+        t.Add({middle, prev, next});
+        prev = next;
+    }
+    return middle;
 }
 
 struct PolysFlatCase {
@@ -95,6 +114,24 @@ PolysFlatCase const c_polys_flat_cases[] = {
          int const w = t.Pt(V3(0, 0, 5));
          t.Add({w, t.Pt(V3(1, 0, 5)), t.Pt(V3(1, 1, 5.5)), t.Pt(V3(0, 1, 5))});
          t.Add({t.Pt(V3(0, 0, 7)), t.Pt(V3(2, 0, 7)), t.Pt(V3(0.5, 0.5, 7)), t.Pt(V3(0, 2, 7))});
+         t.Topo();
+     }},
+    // Points that thousands of polygons use: the neighbour lists name them in place of their
+    // polygons; large enough for the set's walk to switch to its lists too.
+    {"a fan, a double cone and a grid sharing points with them",
+     [](PolysFlatSet& t, std::mt19937& gen) {
+         int const middle = PolysFlatFan(t, 5000, 0);
+         PolysFlatGrid(t, 6, 4, gen);
+         t.Add({middle, t.s.m_pols[5000]->m_polPnt[0], t.s.m_pols[5001]->m_polPnt[1]});
+         // Two cones on one rim, the lower one's triangles after the grid's.
+         int const top = PolysFlatFan(t, 300, 8, true);
+         int const bottom = t.Pt(V3(0, 0, 7));
+         std::vector<int> rim;
+         for (int i = t.s.m_pols.Length() - 300; i < t.s.m_pols.Length(); ++i)
+             rim.push_back(t.s.m_pols[i]->m_polPnt[1]);
+         for (std::size_t k = 0; k < rim.size(); ++k)
+             t.Add({bottom, rim[(k + 1) % rim.size()], rim[k]});
+         t.Add({top, bottom, rim[0]}); // a triangle through both apexes
          t.Topo();
      }},
     {"no topology", [](PolysFlatSet& t, std::mt19937& gen) { PolysFlatGrid(t, 5, 0, gen); }, false},
@@ -219,6 +256,28 @@ TEST(PolysFlat, ACopyHoldsTheSetsPolygonsAndWalksInItsOrder) {
         EXPECT_EQ(place.size(), places);
     }
     EXPECT_GT(totalShared, 0);
+}
+
+// Around a point that tens of thousands of triangles use, the copy's lists stay within a few
+// entries a corner (listing every polygon around the point in each of their lists would take
+// billions), and the walk still reaches them all in the set's order.
+TEST(PolysFlat, TheListsAroundAPointOfManyPolygonsStayWithinAFewEntriesACorner) {
+    for (int n : {c_polysCrowdedUses - 2, c_polysCrowdedUses + 1, 5000}) {
+        SCOPED_TRACE(n);
+        PolysFlatSet t;
+        PolysFlatFan(t, n, 0, true);
+        t.Topo();
+        PolysFlat const flat(t.s);
+        EXPECT_LE(flat.NeighbourEntries(),
+                  std::size_t(c_polysCrowdedUses + 1) * 3 * std::size_t(n));
+        for (int start : {0, n / 2, n - 1}) {
+            DynamicArray<int> want, got;
+            t.s.CalculateConnected_slow(want, nullptr, start);
+            flat.Connected(got, start);
+            ASSERT_EQ(got.Length(), n);
+            ASSERT_EQ(Vec(got), Vec(want)) << "from " << start;
+        }
+    }
 }
 
 // A copy matches the set by its counts: a polygon or point added, or the topology built

@@ -476,6 +476,47 @@ TEST(PolysMeasure, TheWalkOverSharedPointsKeepsItsOrderOnLargeSets) {
     }
 }
 
+// Points that thousands of polygons use (a fan's middle, a cone's apex, each joined to a grid):
+// the walk over a large set, which lists such a point in place of its polygons, keeps the order
+// of the definition from every kind of start.
+TEST(PolysMeasure, TheWalkKeepsItsOrderAroundPointsOfManyPolygons) {
+    PolysMeasureSet t;
+    auto fan = [&](int n, double z) {
+        int const middle = t.s.m_pnts.Length();
+        t.Pts({V3(0, 0, z + 1)});
+        for (int k = 0; k < n; ++k) {
+            double const a = 6.283185307179586 * k / n;
+            t.Pts({V3(std::cos(a), std::sin(a), z)});
+        }
+        for (int k = 0; k < n; ++k) t.Add({middle, middle + 1 + k, middle + 1 + (k + 1) % n});
+        return middle;
+    };
+    int const a = fan(3000, 0);
+    int const grid = t.s.m_pnts.Length();
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) t.Pts({V3(i, j, 5)});
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            int const q = grid + 4 * i + j;
+            t.Add({q, q + 4, q + 5, q + 1});
+        }
+    int const b = fan(1500, 9);
+    t.Add({a, grid, a + 7});
+    t.Add({b + 3, grid + 15, a});
+    fan(200, 20); // apart
+    t.Topo();
+    int const np = t.s.m_pols.Length();
+    for (int start : {0, 3005, np - 1}) { // in a fan, in the grid, in the fan apart
+        SCOPED_TRACE(start);
+        std::vector<bool> seen(std::size_t(np), false);
+        std::vector<int> const want = PolysMeasureWalkDefinition(t.s, start, seen);
+        DynamicArray<int> got, rest;
+        t.s.CalculateConnected_slow(got, &rest, start);
+        EXPECT_EQ(Vec(got), want);
+        EXPECT_EQ(rest.Length(), np - int(want.size()));
+    }
+}
+
 TEST(PolysMeasure, VolumeOverlapOrientationAndOpenEdges) {
     PolysMeasureSet t;
     MakeCube(t);

@@ -10,10 +10,10 @@
 #include "XformTestKit.h"
 
 #include <algorithm>
-#include <cmath>
 #include <map>
 #include <numbers>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -138,9 +138,11 @@ void ExpectUses(ServerHost& h, UsesMesh const& m, std::vector<HostPointId> const
     std::vector<int> want(ids.size(), 0);
     for (std::vector<int> const& f : m.faces)
         for (int k : f) ++want[std::size_t(k)];
+    std::unordered_map<HostPointId, std::size_t> index;
+    for (std::size_t i = 0; i < ids.size(); ++i) index.emplace(ids[i], i);
     for (SimPolygon const* mark : marks)
-        for (std::size_t i = 0; i < ids.size(); ++i)
-            want[i] += int(std::count(mark->points.begin(), mark->points.end(), ids[i]));
+        for (HostPointId p : mark->points)
+            if (auto const it = index.find(p); it != index.end()) ++want[it->second];
     for (std::size_t i = 0; i < ids.size(); ++i)
         ASSERT_EQ(h.Mesh().Users(ids[i]), want[i]) << "point " << i;
     EXPECT_TRUE(h.Mesh().CountsHold());
@@ -149,10 +151,9 @@ void ExpectUses(ServerHost& h, UsesMesh const& m, std::vector<HostPointId> const
 } // namespace
 
 TEST(AreaMarkUses, TheHostCountsTheUsesOfAVolumeMarkOverEveryKindOfObject) {
-    // Thousands of triangles around each tip: the host's own tests count a point's uses past
-    // 16383 and 65535 (the tool's walk lists every polygon's neighbours through its points,
-    // so a tip of tens of thousands of triangles costs it the square of that).
-    int const cone = 3000;
+    // Tens of thousands of triangles around each tip: the host counts each tip's uses past
+    // 16383 and 65535, and the tool's walk lists the tips in place of their polygons.
+    int const cone = 40000;
     struct Case {
         char const* what;
         UsesMesh mesh;
@@ -160,7 +161,7 @@ TEST(AreaMarkUses, TheHostCountsTheUsesOfAVolumeMarkOverEveryKindOfObject) {
     } const cases[] = {
         {"a cube", UsesCube({0, 0, 0}), 36},
         {"two cubes sharing a point", UsesCubesSharingAPoint(), 72},
-        {"a double cone whose tips are named 6000 times", UsesDoubleCone(cone),
+        {"a double cone whose tips are named 80 000 times", UsesDoubleCone(cone),
          std::size_t(6 * cone)},
         {"an open box", UsesOpenBox(), 0},
     };
