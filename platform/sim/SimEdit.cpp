@@ -179,11 +179,16 @@ HostPolygonId NewPolygon(SimEdit* e, HostId type, HostPolygonId templatePol, cha
     if (!e || n <= 0 || !points) return nullptr;
     SimMesh& m = e->Mesh();
     SimPolygon const* t = templatePol ? m.FindPolygon(templatePol) : nullptr;
-    char const* surf = surface && *surface ? surface : t ? m.SurfaceName(*t) : nullptr;
     int const obj = e->ObjectIndex();
+    bool const named = surface && *surface;
+    // A copy of a polygon of the same object takes its surface by index: a clone writes millions
+    // of copies, and the name would otherwise be measured and compared for each. A template of
+    // another object lends its surface's name, found or made in this one.
+    int const surfIndex = !named && t && t->object == obj && t->surface >= 0 ? t->surface : -1;
+    char const* surf = named ? surface : t && surfIndex < 0 ? m.SurfaceName(*t) : nullptr;
     bool detached = false;
-    HostPolygonId id =
-        m.NewPolygonOfLive(obj, m.Object(obj).PrimaryLayer(), type, points, n, surf, detached);
+    HostPolygonId id = m.NewPolygonOfLive(obj, m.Object(obj).PrimaryLayer(), type, points, n, surf,
+                                          detached, surfIndex);
     if (!id) return nullptr;
     // A point removed while polygons still used it comes back with the new polygon: journalled
     // before the polygon, so that taking the edit back drops the polygon first.
@@ -196,7 +201,7 @@ HostPolygonId NewPolygon(SimEdit* e, HostId type, HostPolygonId templatePol, cha
             }
         }
     // Records stay where they are as others are made: the template is still there.
-    if (t) m.FindPolygon(id)->tags = t->tags;
+    if (t && !t->tags.empty()) m.FindPolygon(id)->tags = t->tags;
     e->Record({Kind::Created, SimItemState::Gone, SerialOf(e, id), 0, 0, -1});
     return id;
 }

@@ -130,7 +130,7 @@ HostPolygonId SimMesh::NewPolygon(int object, int layer, HostId type, HostPointI
 
 HostPolygonId SimMesh::NewPolygonOfLive(int object, int layer, HostId type,
                                         HostPointId const* points, int n, char const* surface,
-                                        bool& detached) {
+                                        bool& detached, int surfaceIndex) {
     std::size_t const k = n > 0 ? std::size_t(n) : 0;
     SimIdRun<HostPointId> ids = m_pointIds.Take(k);
     bool any = false;
@@ -159,7 +159,7 @@ HostPolygonId SimMesh::NewPolygonOfLive(int object, int layer, HostId type,
         ids[i] = q;
     }
     detached = any;
-    return AddPolygon(object, layer, type, ids, surface);
+    return AddPolygon(object, layer, type, ids, surface, surfaceIndex);
 }
 
 bool SimMesh::AddUseOfNamed(HostPointId id, bool& detached) {
@@ -174,12 +174,18 @@ bool SimMesh::AddUseOfNamed(HostPointId id, bool& detached) {
 }
 
 HostPolygonId SimMesh::AddPolygon(int object, int layer, HostId type, SimIdRun<HostPointId> points,
-                                  char const* surface) {
+                                  char const* surface, int surfaceIndex) {
     SimPolygon& p = m_polygons.Take();
     std::uint32_t const s = NewSlot(&p, true);
     p.points = points;
     p.object = object;
-    p.surface = SurfaceIndex(object, surface, true);
+    if (surfaceIndex >= 0) {
+        // Listed again as a lookup by name would: the surface is in use once more.
+        Object(object).surfaces[std::size_t(surfaceIndex)]->listed = true;
+        p.surface = surfaceIndex;
+    } else {
+        p.surface = SurfaceIndex(object, surface, true);
+    }
     p.info.id = static_cast<HostPolygonId>(Handle(s));
     p.info.layerIndex = layer;
     p.info.typeId = type;

@@ -257,9 +257,11 @@ public:
     }
     // A polygon as an edit makes it: null, and nothing changed, when a point named does not
     // exist or is gone. detached tells whether a point named is detached: the edit brings it
-    // back. One walk over the points.
+    // back. One walk over the points. A surface index of the object, when the caller holds one
+    // (a copy of a polygon of the same object), is taken as it stands and the name not read.
     HostPolygonId NewPolygonOfLive(int object, int layer, HostId type, HostPointId const* points,
-                                   int n, char const* surface, bool& detached);
+                                   int n, char const* surface, bool& detached,
+                                   int surfaceIndex = -1);
     void SetState(SimPoint& p, SimItemState s);
     void SetState(SimPolygon& p, SimItemState s);
     // The live polygons that name the point, counted per occurrence (a polygon naming it twice
@@ -406,9 +408,10 @@ private:
         }
         if constexpr (!std::is_void_v<R>) return R{};
     }
-    // The polygon record over a run of handles that already counts its points' users.
+    // The polygon record over a run of handles that already counts its points' users; on the
+    // surface of the index given, else on the one named.
     HostPolygonId AddPolygon(int object, int layer, HostId type, SimIdRun<HostPointId> points,
-                             char const* surface);
+                             char const* surface, int surfaceIndex = -1);
     void MarkAlive(void const* id, bool alive);
     void MarkSelected(void const* id, bool selected);
     // The layer count an item was last tallied in: items come in runs of one layer, and the

@@ -663,6 +663,98 @@ TEST(SimEdit, TemplatesCarrySurfaceAndTagsAndSurfacesAreInterned) {
         << "the current surface";
 }
 
+// A copy takes the template's surface and tags as they are when it is made, whatever the
+// template's kind and whatever happens to the template afterwards; a template of another object
+// lends its surface's name, which the edit's object finds or makes for itself; a surface named
+// in the call wins over the template's.
+TEST(SimEdit, CopiesOfATemplateKeepWhatItLentThem) {
+    Square s;
+    int const other = s.mesh.AddObject("Other");
+    HostPolygonId foreign{};
+    HostPointId gone{};
+    {
+        s.mesh.SetCurrentObject(other);
+        SimEdit e(s.mesh);
+        auto* op = e.Op();
+        double const c[3][3] = {{5, 0, 0}, {6, 0, 0}, {6, 1, 0}};
+        HostPointId q[3];
+        for (int i = 0; i < 3; ++i) q[i] = op->newPoint(op->editState, c[i]);
+        foreign = op->newFace(op->editState, "Brass", 3, q);
+        op->writeTag(op->editState, foreign, VH_TAG_PART, "Lid");
+        gone = op->newPoint(op->editState, c[0]);
+        op->removePoint(op->editState, gone); // used by nothing: deleted at commit
+        op->done(op->editState, VH_OK, 0);
+        s.mesh.SetCurrentObject(0);
+    }
+    SimEdit e(s.mesh);
+    auto* op = e.Op();
+    op->writeTag(op->editState, s.face, VH_TAG_COLR, "Red");
+    HostPointId const tri[3] = {s.p[0], s.p[1], s.p[2]};
+    HostPolygonId const curve = op->newCurve(op->editState, "Wire", 3, tri, 0);
+    op->writeTag(op->editState, curve, VH_TAG_PART, "Rail");
+    st_EDPolygonInfo const* face = op->describePolygon(op->editState, s.face);
+    char const* const wood = face->surfaceName;
+
+    struct Case {
+        char const* what;
+        HostId type;
+        HostPolygonId from;
+        char const* surface;
+        char const* wantSurface;
+        HostId tag;
+        char const* wantTag;
+    };
+    Case const cases[] = {
+        {"a face of a face", VH_TYPE_FACE, s.face, nullptr, "Wood", VH_TAG_COLR, "Red"},
+        {"an empty name takes the template's", VH_TYPE_FACE, s.face, "", "Wood", VH_TAG_COLR,
+         "Red"},
+        {"a named surface wins", VH_TYPE_FACE, s.face, "Glass", "Glass", VH_TAG_COLR, "Red"},
+        {"a face of a curve", VH_TYPE_FACE, curve, nullptr, "Wire", VH_TAG_PART, "Rail"},
+        {"a curve of a face", VH_TYPE_CURV, s.face, nullptr, "Wood", VH_TAG_COLR, "Red"},
+        {"of another object", VH_TYPE_FACE, foreign, nullptr, "Brass", VH_TAG_PART, "Lid"},
+    };
+    std::vector<HostPolygonId> copies;
+    for (Case const& c : cases) {
+        HostPolygonId const id = op->newPolygon(op->editState, c.type, c.from, c.surface, 3, tri);
+        ASSERT_NE(id, nullptr) << c.what;
+        copies.push_back(id);
+        st_EDPolygonInfo const* info = op->describePolygon(op->editState, id);
+        EXPECT_EQ(info->typeId, c.type) << c.what;
+        EXPECT_STREQ(info->surfaceName, c.wantSurface) << c.what;
+        EXPECT_STREQ(op->readTag(op->editState, id, c.tag), c.wantTag) << c.what;
+        EXPECT_EQ(s.mesh.FindPolygon(id)->object, 0) << c.what;
+    }
+    EXPECT_EQ(op->describePolygon(op->editState, copies[0])->surfaceName, wood)
+        << "the template's own surface, not another of the same name";
+    EXPECT_NE(op->describePolygon(op->editState, copies[5])->surfaceName,
+              s.mesh.LivePolygon(foreign)->info.surfaceName)
+        << "the surface of the edit's object";
+    EXPECT_EQ(s.mesh.SurfaceIndex(0, "Brass", false), s.mesh.FindPolygon(copies[5])->surface);
+
+    // The template changed, then removed: the copies keep what they were given.
+    op->setSurface(op->editState, s.face, "Stone");
+    op->writeTag(op->editState, s.face, VH_TAG_COLR, "Blue");
+    op->writeTag(op->editState, s.face, VH_TAG_PART, "New");
+    op->removePolygon(op->editState, s.face);
+    for (std::size_t i : {0u, 1u, 4u}) {
+        EXPECT_STREQ(op->describePolygon(op->editState, copies[i])->surfaceName, "Wood") << i;
+        EXPECT_STREQ(op->readTag(op->editState, copies[i], VH_TAG_COLR), "Red") << i;
+        EXPECT_EQ(op->readTag(op->editState, copies[i], VH_TAG_PART), nullptr) << i;
+    }
+    // A template removed in this edit still lends what it has now.
+    HostPolygonId const late = op->newPolygon(op->editState, VH_TYPE_FACE, s.face, nullptr, 3, tri);
+    EXPECT_STREQ(op->describePolygon(op->editState, late)->surfaceName, "Stone");
+    EXPECT_STREQ(op->readTag(op->editState, late, VH_TAG_COLR), "Blue");
+    EXPECT_STREQ(op->readTag(op->editState, late, VH_TAG_PART), "New");
+    // A copy over a point that does not exist is refused and makes nothing, not even a surface.
+    HostPointId const bad[3] = {s.p[0], s.p[1], gone};
+    EXPECT_EQ(op->newPolygon(op->editState, VH_TYPE_FACE, foreign, "Never", 3, bad), nullptr);
+    EXPECT_EQ(s.mesh.SurfaceIndex(0, "Never", false), -1);
+    EXPECT_TRUE(s.mesh.CountsHold());
+    e.Commit();
+    EXPECT_EQ(s.mesh.CountPolygons(0, VH_LAYERS_PRIMARY, VH_COUNT_ALL), int(1 + copies.size() + 1));
+}
+
 // The info record's surface name is kept with the polygon's surface, so that an answer need not
 // look the name up: after a change, after the change is undone, and in a scan.
 TEST(SimEdit, TheSurfaceNameFollowsChangesAndTheirUndo) {
