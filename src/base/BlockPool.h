@@ -8,12 +8,19 @@
 // blocks of the calling thread, which takes a batch from the shared list (under its lock) or
 // carves a new chunk when it runs dry, and hands a batch back when it holds two.
 //
+// The shared list keeps the batches it is handed whole, each a list of its own, so that a
+// thread takes one back in a single step: walking a batch block by block would visit blocks
+// freed long before, one cache miss after another (a build that remakes its 40 000 faces
+// takes some 160 batches). Blocks handed back one at a time, and the last few of an ending
+// thread, go onto a plain list beside the batches.
+//
 // The chunks stay for the life of the process: the pool keeps as many blocks as were ever in
 // use at once, and its blocks serve its size only. A block may be given back on another thread
 // than the one that took it. The lists live in the blocks themselves, so a block must be at
 // least a pointer wide; the chunks come from operator new, so its alignment is enough.
 
 #include <cstddef>
+#include <cstring>
 #include <mutex>
 #include <new>
 
@@ -83,8 +90,22 @@ private:
     };
     struct Shared {
         std::mutex lock;
-        Free* head = nullptr;
+        Free* head = nullptr;    // blocks given back one at a time
+        Free* batches = nullptr; // whole batches, linked through their first blocks' More
     };
+    // Whether a block has room for a second link after its first: the link from a batch's first
+    // block to the next batch. Blocks of a pointer only keep every free block on one list.
+    static constexpr bool c_batched = Size >= 2 * sizeof(Free*);
+    // The next batch after the one whose first block is f; copied, since the block holds no
+    // object of a type with two links.
+    static Free* More(Free const* f) {
+        Free* more = nullptr;
+        std::memcpy(&more, reinterpret_cast<char const*>(f) + sizeof(Free*), sizeof more);
+        return more;
+    }
+    static void SetMore(Free* f, Free* more) {
+        std::memcpy(reinterpret_cast<char*>(f) + sizeof(Free*), &more, sizeof more);
+    }
 
     // Never destroyed: blocks given back while the program ends still find it.
     static Shared& Global() {
@@ -102,9 +123,17 @@ private:
         }
     }
 
+    // Called with the thread's list empty.
     static void Refill(Cache& c) {
         Shared& g = Global();
         std::lock_guard<std::mutex> const hold(g.lock);
+        if (c_batched && g.batches != nullptr && c.head == nullptr) {
+            Free* const batch = g.batches;
+            g.batches = More(batch);
+            c.head = batch;
+            c.count += c_batch;
+            return;
+        }
         int moved = 0;
         for (; moved < c_batch && g.head != nullptr; ++moved) {
             Free* const f = g.head;
@@ -122,6 +151,10 @@ private:
     static void* TakeShared() {
         Shared& g = Global();
         std::lock_guard<std::mutex> const hold(g.lock);
+        if (g.head == nullptr && g.batches != nullptr) {
+            g.head = g.batches;
+            g.batches = More(g.head);
+        }
         if (g.head == nullptr) Carve(g.head);
         Free* const f = g.head;
         g.head = f->next;
@@ -137,7 +170,33 @@ private:
 
     static void Spill(Cache& c, int n) {
         Shared& g = Global();
+        // Whole batches are cut off the thread's list outside the lock: its first blocks were
+        // given back last, and are at hand.
+        Free* cut = nullptr;     // the first batch cut off
+        Free* cutLast = nullptr; // and the last, whose More is still to be set
+        int cutCount = 0;
+        if (c_batched)
+            while (n - cutCount >= c_batch && c.count - cutCount >= c_batch) {
+                Free* const first = c.head;
+                Free* last = first;
+                for (int k = 1; k < c_batch && last != nullptr; ++k) last = last->next;
+                if (last == nullptr) break;
+                c.head = last->next;
+                last->next = nullptr;
+                if (cutLast != nullptr)
+                    SetMore(cutLast, first);
+                else
+                    cut = first;
+                cutLast = first;
+                cutCount += c_batch;
+            }
+        c.count -= cutCount;
+        n -= cutCount;
         std::lock_guard<std::mutex> const hold(g.lock);
+        if (cutLast != nullptr) {
+            SetMore(cutLast, g.batches);
+            g.batches = cut;
+        }
         for (int k = 0; k < n && c.head != nullptr; ++k) {
             Free* const f = c.head;
             c.head = f->next;

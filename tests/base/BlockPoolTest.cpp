@@ -105,3 +105,44 @@ TEST(BlockPool, BlocksMoveBetweenThreadsAndNoneIsHandedOutTwice) {
     EXPECT_TRUE(Disjoint(again));
     for (void* b : again) Pool::Give(b);
 }
+
+namespace {
+
+// On a thread of its own, n blocks of the pool P taken, marked and given back; the blocks.
+template <class P>
+std::vector<void*> TakeAndGiveOnAThread(int n) {
+    std::vector<void*> blocks;
+    std::thread([&] {
+        for (int k = 0; k < n; ++k) blocks.push_back(P::Take());
+        for (void* b : blocks) std::memset(b, 0x5a, sizeof(void*));
+        for (void* b : blocks) P::Give(b);
+    }).join();
+    return blocks;
+}
+
+// On a thread of its own, n blocks of the pool P taken; the blocks, sorted.
+template <class P>
+std::vector<void*> TakeOnAThread(int n) {
+    std::vector<void*> blocks;
+    std::thread([&] {
+        for (int k = 0; k < n; ++k) blocks.push_back(P::Take());
+    }).join();
+    std::sort(blocks.begin(), blocks.end());
+    return blocks;
+}
+
+} // namespace
+
+// What one thread gives back in whole batches another takes again, every block once. A pool of
+// a size that no other case uses, so that only whole batches are free.
+TEST(BlockPool, BatchesGivenBackServeAnotherThreadWhole) {
+    using Wide = BlockPool<2 * c_blockSize>;
+    for (int batches : {1, 4, 9}) {
+        int const n = batches * Wide::c_batch;
+        std::vector<void*> given = TakeAndGiveOnAThread<Wide>(n);
+        std::sort(given.begin(), given.end());
+        EXPECT_EQ(std::adjacent_find(given.begin(), given.end()), given.end());
+        EXPECT_EQ(TakeOnAThread<Wide>(n), given) << batches << " batches";
+        for (void* b : given) Wide::Give(b);
+    }
+}
