@@ -731,6 +731,13 @@ TEST(SimEdit, CopiesOfATemplateKeepWhatItLentThem) {
         << "the surface of the edit's object";
     EXPECT_EQ(s.mesh.SurfaceIndex(0, "Brass", false), s.mesh.FindPolygon(copies[5])->surface);
 
+    // A copy's own tags written leave the template and the other copies as they were.
+    op->writeTag(op->editState, copies[1], VH_TAG_COLR, "Green");
+    op->writeTag(op->editState, copies[4], VH_TAG_COLR, nullptr);
+    EXPECT_STREQ(op->readTag(op->editState, copies[1], VH_TAG_COLR), "Green");
+    EXPECT_EQ(op->readTag(op->editState, copies[4], VH_TAG_COLR), nullptr);
+    EXPECT_STREQ(op->readTag(op->editState, copies[0], VH_TAG_COLR), "Red");
+    EXPECT_STREQ(op->readTag(op->editState, s.face, VH_TAG_COLR), "Red");
     // The template changed, then removed: the copies keep what they were given.
     op->setSurface(op->editState, s.face, "Stone");
     op->writeTag(op->editState, s.face, VH_TAG_COLR, "Blue");
@@ -738,9 +745,11 @@ TEST(SimEdit, CopiesOfATemplateKeepWhatItLentThem) {
     op->removePolygon(op->editState, s.face);
     for (std::size_t i : {0u, 1u, 4u}) {
         EXPECT_STREQ(op->describePolygon(op->editState, copies[i])->surfaceName, "Wood") << i;
-        EXPECT_STREQ(op->readTag(op->editState, copies[i], VH_TAG_COLR), "Red") << i;
         EXPECT_EQ(op->readTag(op->editState, copies[i], VH_TAG_PART), nullptr) << i;
     }
+    EXPECT_STREQ(op->readTag(op->editState, copies[0], VH_TAG_COLR), "Red");
+    EXPECT_STREQ(op->readTag(op->editState, copies[1], VH_TAG_COLR), "Green");
+    EXPECT_EQ(op->readTag(op->editState, copies[4], VH_TAG_COLR), nullptr);
     // A template removed in this edit still lends what it has now.
     HostPolygonId const late = op->newPolygon(op->editState, VH_TYPE_FACE, s.face, nullptr, 3, tri);
     EXPECT_STREQ(op->describePolygon(op->editState, late)->surfaceName, "Stone");
@@ -752,7 +761,19 @@ TEST(SimEdit, CopiesOfATemplateKeepWhatItLentThem) {
     EXPECT_EQ(s.mesh.SurfaceIndex(0, "Never", false), -1);
     EXPECT_TRUE(s.mesh.CountsHold());
     e.Commit();
-    EXPECT_EQ(s.mesh.CountPolygons(0, VH_LAYERS_PRIMARY, VH_COUNT_ALL), int(1 + copies.size() + 1));
+    EXPECT_EQ(s.mesh.CountPolygons(0, VH_LAYERS_PRIMARY, VH_COUNT_ALL), int(copies.size()) + 2)
+        << "the copies, the late copy and the curve";
+    {
+        // A tag written on one copy, then taken back with its edit: both copies that share the
+        // template's tags read its text again.
+        SimEdit undone(s.mesh);
+        auto* u = undone.Op();
+        u->writeTag(u->editState, copies[0], VH_TAG_COLR, "Blue");
+        EXPECT_STREQ(u->readTag(u->editState, copies[0], VH_TAG_COLR), "Blue");
+        EXPECT_STREQ(u->readTag(u->editState, copies[2], VH_TAG_COLR), "Red");
+    }
+    for (std::size_t i : {0u, 2u})
+        EXPECT_EQ(*s.mesh.LivePolygon(copies[i])->Tag(VH_TAG_COLR), "Red") << i;
 }
 
 // The info record's surface name is kept with the polygon's surface, so that an answer need not
