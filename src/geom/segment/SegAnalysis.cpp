@@ -28,6 +28,23 @@ constexpr T AngleTol() {
         return T(1e-10);
 }
 
+// How far, as a fraction of the limit, a piece may turn beyond the angle limit of an adaptive
+// refinement and still count as within it. A curve that turns by an exact multiple of the
+// limit (a quarter circle at 5 degrees) measures a hair over it, and so does every piece of a
+// curve refined before: the turns are acos of dot products of evaluated tangents, and the
+// pieces end where the turning-angle search stopped. In double both errors stay far below this
+// fraction of any limit down to one degree (the search's AngleTol on the cosine is an angle
+// error under AngleTol / sin(limit)); float keeps a fraction to match its own rounding.
+// Without it such a curve would get one piece more than it needs, every piece a little short,
+// and a second refine at the same angle would split pieces again.
+template <class T>
+constexpr T TurnTol() {
+    if constexpr (sizeof(T) < sizeof(double))
+        return T(1e-3);
+    else
+        return T(1e-6);
+}
+
 template <class T>
 constexpr T InflexTol() {
     if constexpr (sizeof(T) < sizeof(double))
@@ -232,11 +249,12 @@ bool BaseSegment<T>::CalcRefineInsert(DynamicArray<T>& out, T angleLimit, T /*un
         for (int k = 1; k < n; ++k)
             span_angle[k] = span_angle[k - 1] +
                             AngleBetween(RayDir(*this, spanT[k - 1]), RayDir(*this, spanT[k]));
-        if (!(span_angle[n - 1] > angleLimit)) continue;
+        if (!(span_angle[n - 1] > angleLimit * (T(1) + TurnTol<T>()))) continue;
         for (int k = 1; k < n - 1; ++k) out.Add(spanT[k], 8);
         for (int k = 1; k < n; ++k) {
             T const d = span_angle[k] - span_angle[k - 1];
-            double const pieces = std::ceil(static_cast<double>(d) / angleLimit);
+            double const pieces =
+                std::ceil(static_cast<double>(d) / angleLimit - static_cast<double>(TurnTol<T>()));
             int const m =
                 pieces < maxPieces ? static_cast<int>(pieces) : static_cast<int>(maxPieces);
             for (int l = 1; l < m; ++l) {

@@ -433,6 +433,26 @@ TYPED_TEST(SegAnalysisT, RefineQuarterCircle) {
     EXPECT_EQ(prior.Length(), 1);
 }
 
+// A quarter circle at a limit that divides its turn exactly is cut into exactly that many
+// pieces, not one more, and the refined segment at the same limit needs nothing further.
+TYPED_TEST(SegAnalysisT, RefineAtAnExactDivisorOfTheTurn) {
+    using T = TypeParam;
+    for (int n : {2, 9, 18, 36, 90}) {
+        SCOPED_TRACE(n);
+        std::unique_ptr<BaseSegment<T>> q = SegAnalysisQuarterCircle<T>();
+        T const limit = static_cast<T>(kSegAnalysisPi / 2 / n);
+        DynamicArray<T> out;
+        EXPECT_TRUE(q->CalcRefineInsert(out, limit, T(0)));
+        ASSERT_EQ(out.Length(), n - 1);
+        std::sort(out.m_buffer, out.m_buffer + out.Length());
+        std::unique_ptr<BaseSegment<T>> r(q->CloneInsertKnot(out));
+        ASSERT_TRUE(r);
+        DynamicArray<T> again;
+        EXPECT_FALSE(r->CalcRefineInsert(again, limit, T(0)));
+        EXPECT_EQ(again.Length(), 0);
+    }
+}
+
 TYPED_TEST(SegAnalysisT, RefinedPiecesTurnWithinLimit) {
     using T = TypeParam;
     double const slack = IsFloat<T>() ? 1e-3 : 1e-6;
