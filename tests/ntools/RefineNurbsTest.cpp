@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -125,17 +126,53 @@ TEST_F(RefineNurbsTest, SmallerAngleGivesMoreKnots) {
     }
 }
 
-TEST_F(RefineNurbsTest, UniformRatioOneSpacesTheKnotsEvenly) {
+// The ratio pulls the knots a row's corners ask for: at 1 the j knots of a span sit evenly in
+// it. A curve's knots stay where its tangent has turned by equal steps, whatever the ratio.
+TEST_F(RefineNurbsTest, UniformRatioSpacesRowKnotsAndLeavesCurveKnotsAtEqualTurns) {
+    RefModel grid;
+    grid.Grid(4, 4, 3, 3, [](int u, int v) {
+        return V3(u, v, (u == 1 || u == 2) && (v == 1 || v == 2) ? 3.0 : 0.0);
+    });
+    RefOpts even(1, 15.0, 1.0);
+    RefineNurbs<double> g(grid.Done(), even, 1e-5);
+    ASSERT_GT(g.m_data.m_grps.Length(), 0);
+    Interval const gp = g.m_data.m_grps[0].m_params;
+    ASSERT_GT(gp.count, 1);
+    // One span [0, 1]: the j parameters sit at k / (j + 1).
+    for (int k = 0; k < gp.count; ++k)
+        EXPECT_NEAR(g.m_data.m_params[gp.start + k], (k + 1.0) / (gp.count + 1), 1e-12);
+
+    auto curveParams = [](double ratio) {
+        RefModel rm;
+        rm.Spline({V3(0, 0, 0), V3(1, 2, 0), V3(3, 2, 0), V3(4, 0, 0)}, 3);
+        RefOpts opt(1, 15.0, ratio);
+        RefineNurbs<double> r(rm.Done(), opt, 1e-5);
+        EXPECT_EQ(r.m_data.m_grps.Length(), 1);
+        Interval const p = r.m_data.m_grps[0].m_params;
+        return std::vector<double>(r.m_data.m_params.m_buffer + p.start,
+                                   r.m_data.m_params.m_buffer + p.start + p.count);
+    };
+    std::vector<double> const turns = curveParams(0.0);
+    ASSERT_GT(turns.size(), 1u);
+    EXPECT_EQ(curveParams(0.5), turns);
+    EXPECT_EQ(curveParams(1.0), turns);
+    // The pieces between them turn alike: the curve is symmetric and cut at equal turns.
     RefModel rm;
     rm.Spline({V3(0, 0, 0), V3(1, 2, 0), V3(3, 2, 0), V3(4, 0, 0)}, 3);
-    RefOpts opt(1, 15.0, 1.0);
-    RefineNurbs<double> r(rm.Done(), opt, 1e-5);
-    ASSERT_EQ(r.m_data.m_grps.Length(), 1);
-    Interval const p = r.m_data.m_grps[0].m_params;
-    ASSERT_GT(p.count, 1);
-    // One span [0, 2]: the j parameters sit at 2k / (j + 1).
-    for (int k = 0; k < p.count; ++k)
-        EXPECT_NEAR(r.m_data.m_params[p.start + k], 2.0 * (k + 1) / (p.count + 1), 1e-12);
+    BaseSegment<double> const& s = Seg0(*rm.Done().m_elems[0]);
+    std::vector<double> cuts = {s.StartT()};
+    cuts.insert(cuts.end(), turns.begin(), turns.end());
+    cuts.push_back(s.EndT());
+    auto tan = [&](double t) {
+        V3 v;
+        s.CalcTan(v, t);
+        return v;
+    };
+    double const first = std::acos(std::clamp(tan(cuts[0]).Dot(tan(cuts[1])), -1.0, 1.0));
+    for (std::size_t k = 1; k < cuts.size(); ++k)
+        EXPECT_NEAR(std::acos(std::clamp(tan(cuts[k - 1]).Dot(tan(cuts[k])), -1.0, 1.0)), first,
+                    1e-9)
+            << k;
 }
 
 TEST_F(RefineNurbsTest, ManualDataInsertsAndRemovesExactly) {

@@ -177,8 +177,11 @@ void RefineDataCell<T>::AllocAdaptiveKnotT(Nurbs<T> const& model, T angle, T rat
         if (segPath) {
             BaseSegment<T> const* s = el0.EdgSeg(e0);
             if (!s || !s->CalcRefineInsert(P, angle, T(0)) || P.Length() == 0) continue;
+            // The parameters stay where the tangent has turned by equal steps: pulling them
+            // towards even spacing would make the pieces turn unequally, and can make some
+            // turn by more than the angle asked for. The ratio is for rows, whose knots come
+            // from the corners of control polygons rather than from the turn itself.
             KeepInnerDistinct(P, s->StartT(), s->EndT());
-            if (BKnot<T> const* k = s->Knot()) k->CalcUniformRangeRefineT(P, ratio);
             if (IsRunAgainst(el0, e0))
                 for (int k = 0; k < P.Length(); ++k) P[k] = s->EndT() - (P[k] - s->StartT());
         } else if (n >= 2) {
@@ -221,7 +224,7 @@ void RefineDataCell<T>::AllocAdaptiveKnotT(Nurbs<T> const& model, T angle, T rat
                     found.Add(ck->Iter5IsoT(I[k], cs.m_closed), 16);
                 KeepInnerDistinct(found, s0->StartT(), s0->EndT());
                 if (found.Length() == before) break;
-                // The ratio pulls what the corners asked for once, as on a single segment.
+                // The ratio pulls what the corners asked for, each knot once.
                 // Pulling the pulled knots again on every pass would move every knot of the
                 // row whenever one corner anywhere asked for one more, and the moved knots
                 // would raise new corners far from it.
