@@ -124,7 +124,10 @@ bool GObjKnifeInside(Points<double> const& pts, DynamicArray<int> const& loop,
 
 // The loops of the cap on one side of the plane: the edges of the pieces on that side that lie
 // in the plane, each turned round (the cap runs along a piece's edge the other way), chained end
-// to end. Points are matched by position, since the faces are split one by one. A chain that
+// to end. Points are matched by position, since the faces are split one by one. Where a face of
+// the solid already lies in the plane facing away from that side, as when the knife runs along
+// a face, that face closes the half there: its edges, turned round, cancel the cap's along it,
+// so the cap covers only what the cut opened (nothing for a knife along a face). A chain that
 // does not close (a cut that stops inside the solid) gives no loop.
 void GObjKnifeCapLoops(Container<DynamicArray<int>>& loops, int& source, Polys const& pieces,
                        GObjKnifePlane const& plane, int side, double tol) {
@@ -140,24 +143,41 @@ void GObjKnifeCapLoops(Container<DynamicArray<int>>& loops, int& source, Polys c
         return i >= 0 && i < pts.Length() &&
                std::fabs(GObjKnifeSide(plane, pts.m_pnts[i].m_pos)) <= tol;
     };
-    std::vector<std::pair<int, int>> edges;
+    Vec3<double> const away = plane.normal * double(-side);
+    std::vector<std::pair<int, int>> turned;
     for (int p = 0; p < pieces.m_pols.Length(); ++p) {
         Pol const* pol = pieces.m_pols[p];
         int const n = pol != nullptr ? pol->Length() : 0;
         if (n < 3) continue;
         double s = 0;
-        for (int k = 0; k < n; ++k) s += GObjKnifeSide(plane, pts.m_pnts[pol->m_polPnt[k]].m_pos);
-        if (side * s / n <= tol) continue;
+        bool flat = true;
+        for (int k = 0; k < n; ++k) {
+            s += GObjKnifeSide(plane, pts.m_pnts[pol->m_polPnt[k]].m_pos);
+            flat = flat && inPlane(pol->m_polPnt[k]);
+        }
+        bool const onSide = side * s / n > tol;
+        bool const closesSide = flat && GObjKnifeNewell(pts, pol->m_polPnt).Dot(away) > 0.0;
+        if (!onSide && !closesSide) continue;
         for (int k = 0; k < n; ++k) {
             int const a = pol->m_polPnt[k];
             int const b = pol->m_polPnt[(k + 1) % n];
             if (!inPlane(a) || !inPlane(b) || pol->IsJumperEdg(k)) continue;
             int const ra = rep(a), rb = rep(b);
             if (ra == rb) continue;
-            edges.push_back({rb, ra});
-            if (source < 0) source = p;
+            turned.push_back({rb, ra});
+            if (onSide && source < 0) source = p;
         }
     }
+    // An edge met once each way lies inside what is closed already.
+    std::vector<bool> gone(turned.size(), false);
+    for (std::size_t e = 0; e < turned.size(); ++e)
+        for (std::size_t f = e + 1; f < turned.size() && !gone[e]; ++f)
+            if (!gone[f] && turned[f].first == turned[e].second &&
+                turned[f].second == turned[e].first)
+                gone[e] = gone[f] = true;
+    std::vector<std::pair<int, int>> edges;
+    for (std::size_t e = 0; e < turned.size(); ++e)
+        if (!gone[e]) edges.push_back(turned[e]);
     std::vector<bool> used(edges.size(), false);
     for (std::size_t e = 0; e < edges.size(); ++e) {
         if (used[e]) continue;

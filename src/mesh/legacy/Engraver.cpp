@@ -290,7 +290,27 @@ st_PLATE createPLATE(Plates& P, int start) {
 struct st_SLICE1D {
     std::vector<int> pnt; // output point per profile point
     std::vector<int> path;
+    std::vector<int> under; // per profile segment: the path segment under its middle
 };
+
+// The plate's polygon in the strip of cells after slice strip, at path segment seg; null when
+// there is none.
+Pol const* EngraverPlateCell(Polys const& src, st_PLATE const& plate, int alongColumns, int strip,
+                             int seg) {
+    int const col = alongColumns ? strip : seg;
+    int const row = alongColumns ? seg : strip;
+    if (col < 0 || col >= plate.polCols || row < 0 || row >= plate.polRows) return nullptr;
+    int const i = plate.polGrid[col][row];
+    return i >= 0 && i < src.m_pols.Length() ? src.m_pols[i] : nullptr;
+}
+
+// The polygon just added stands on the cell: it takes the cell's attributes (its surface and
+// sketch colour among them), as the face it is engraved into had them.
+void EngraverTakeCell(Polys& out, Pol const* cell) {
+    int const k = out.m_pols.Length() - 1;
+    if (cell != nullptr && k >= 0 && out.m_pols[k] != nullptr)
+        out.m_pols[k]->SetElemSketchMat(*cell);
+}
 
 // allocSLICE1D: the profile laid along one path of plate points.
 st_SLICE1D allocSLICE1D(Polys& out, int offset, std::vector<int> const& path,
@@ -308,6 +328,12 @@ st_SLICE1D allocSLICE1D(Polys& out, int offset, std::vector<int> const& path,
         // A path of no length is measured by its point count instead.
         t[std::size_t(k)] =
             L > c_noLength ? t[std::size_t(k)] / L : (n > 1 ? double(k) / (n - 1) : 0.0);
+    for (int k = 0; k + 1 < count; ++k) {
+        double const x = (profile[k].x + profile[k + 1].x) / 2;
+        int seg = 0;
+        while (seg < n - 2 && x > t[std::size_t(seg + 1)]) ++seg;
+        s.under.push_back(seg);
+    }
     int i = 0;
     for (int k = 0; k < count; ++k) {
         if (k == 0 || n < 2) {
@@ -332,10 +358,12 @@ st_SLICE1D allocSLICE1D(Polys& out, int offset, std::vector<int> const& path,
     return s;
 }
 
-void EndPolygon(Polys& out, st_SLICE1D const& s, int offset, Vec3<double> const& dir, bool clean) {
+void EndPolygon(Polys& out, st_SLICE1D const& s, int offset, Vec3<double> const& dir, bool clean,
+                Pol const* cell) {
     std::vector<int> idx(s.pnt.begin() + 1, s.pnt.end() - 1);
     for (auto it = s.path.rbegin(); it != s.path.rend(); ++it) idx.push_back(*it + offset);
     if (!out.AddPol(idx.data(), int(idx.size()), c_growth)) return;
+    EngraverTakeCell(out, cell);
     int const k = out.m_pols.Length() - 1;
     out.AlignPolygonUV(k, dir);
     if (clean) {
@@ -345,8 +373,13 @@ void EndPolygon(Polys& out, st_SLICE1D const& s, int offset, Vec3<double> const&
     }
 }
 
-void connectSLICE1DwithPoly(Polys& out, std::vector<st_SLICE1D> const& slices, bool closedAcross,
+void connectSLICE1DwithPoly(Polys& out, Polys const& src, st_PLATE const& plate,
+                            std::vector<st_SLICE1D> const& slices, bool closedAcross,
                             int alongColumns, int closeEnds, int offset, double depth) {
+    auto const cell = [&](int strip, st_SLICE1D const& s, std::size_t k) {
+        return k < s.under.size() ? EngraverPlateCell(src, plate, alongColumns, strip, s.under[k])
+                                  : nullptr;
+    };
     int const ns = int(slices.size());
     for (int a = 0; a < ns; ++a) {
         int const b = a + 1;
@@ -359,7 +392,7 @@ void connectSLICE1DwithPoly(Polys& out, std::vector<st_SLICE1D> const& slices, b
                 int const r[4] = {A.pnt[k + 1], B.pnt[k + 1], B.pnt[k], A.pnt[k]};
                 std::copy(r, r + 4, q);
             }
-            out.AddPol(q, 4, c_growth);
+            if (out.AddPol(q, 4, c_growth)) EngraverTakeCell(out, cell(a, A, k));
         }
     }
     if (closedAcross || !closeEnds || ns < 2 || slices[0].pnt.size() < 3) return;
@@ -367,12 +400,15 @@ void connectSLICE1DwithPoly(Polys& out, std::vector<st_SLICE1D> const& slices, b
     // they run against the faces the plate's ends border, whose notch they are.
     double const side = depth < 0 ? -1.0 : 1.0;
     auto pos = [&](int v) { return out.m_pnts.m_pnts[v].m_pos; };
-    EndPolygon(out, slices[0], offset, (pos(slices[0].pnt[1]) - pos(slices[1].pnt[1])) * side,
-               true);
-    EndPolygon(out, slices[std::size_t(ns - 1)], offset,
-               (pos(slices[std::size_t(ns - 1)].pnt[1]) - pos(slices[std::size_t(ns - 2)].pnt[1])) *
-                   side,
-               false);
+    // An end stands on the cells of the strip it closes, under the profile's middle.
+    st_SLICE1D const& first = slices[0];
+    st_SLICE1D const& last = slices[std::size_t(ns - 1)];
+    std::size_t const middle = (first.pnt.size() - 2) / 2;
+    EndPolygon(out, first, offset, (pos(first.pnt[1]) - pos(slices[1].pnt[1])) * side, true,
+               cell(0, first, middle));
+    EndPolygon(out, last, offset,
+               (pos(last.pnt[1]) - pos(slices[std::size_t(ns - 2)].pnt[1])) * side, false,
+               cell(ns - 2, last, middle));
 }
 
 } // namespace
@@ -439,7 +475,8 @@ void extrudePat1DwithPLATE(Polys& out, Polys const& src, st_PLATE const& plate,
         }
         slices.push_back(allocSLICE1D(out, offset, path, pos, nrm, profile, profileCount, depth));
     }
-    connectSLICE1DwithPoly(out, slices, closedSlices, alongColumns, closeEnds, offset, depth);
+    connectSLICE1DwithPoly(out, src, plate, slices, closedSlices, alongColumns, closeEnds, offset,
+                           depth);
 }
 
 double countFixedShapeHeightOnPlate(st_PLATE const& plate, int alongColumns, double ratio,

@@ -39,7 +39,9 @@ void freePLATES(st_PLATE*& plates, int& count);
 // run along point columns, clear: along point rows. closeEnds adds the two end polygons of a
 // plate that is not closed across the slices: facing out of the plate's ends for a depth above
 // 0, back in for one below (the notch of the faces beyond the ends), so that they run against
-// those faces either way.
+// those faces either way. Every new polygon takes the attributes (surface, sketch colour) of the
+// plate's polygon it stands on: a quad that of the cell under its profile segment's middle, an end
+// that of the cell under the profile's middle in the strip it closes.
 void extrudePat1DwithPLATE(Polys& out, Polys const& src, st_PLATE const& plate,
                            Vec3<double> const* profile, int profileCount, double depth,
                            int alongColumns, int closeEnds);

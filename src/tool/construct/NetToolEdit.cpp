@@ -451,6 +451,9 @@ void NetTool::ChangeAngle(double a) {
     Vec3<double>& pos = last->PosDirt();
     pos.x = p2.x + len * e.x;
     pos.y = p2.y + len * e.y;
+    // The handle stands where the point now stands, as after a drag: a distance typed before the
+    // next refresh lengthens the turned segment, not the one before it, and an export sees it.
+    if (Hnd* const h = PntHnd(n - 1)) WorkCSys().CalcPntCsToWorld(h->m_pos, pos);
 }
 
 // ---- Step snapping -----------------------------------------------------------------------------

@@ -329,6 +329,45 @@ TEST_F(CreateNToolPanelTest, TypedDistanceAndAngleReshapeTheLastSegmentOfTheLine
     EXPECT_NEAR(CornerAngle(a, b, c), c_panel_pi / 4, 1e-9);
 }
 
+TEST_F(CreateNToolPanelTest, ATypedDistanceAndATypedAngleBothHoldInEitherOrder) {
+    // The panel hands each typed value to the chain at once, with no refresh in between: the
+    // second value must start from where the first one left the last point.
+    struct Case {
+        char const* name;
+        int first, second;
+    } const cases[] = {{"angle then distance", 3011, 3010}, {"distance then angle", 3010, 3011}};
+    double const typedDist = 2.5, typedAngle = 2.0;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(LineNTool::c_skey);
+        NetTool& chain = static_cast<LineNTool&>(*m_tool).Tool();
+        Click(V3(0, 0, 0));
+        Click(V3(3, 0, 0));
+        Click(V3(3, 2, 0));
+        ASSERT_EQ(chain.PntCount(), 3);
+        for (int id : {c.first, c.second})
+            ASSERT_TRUE(TypeNumber(id, id == 3010 ? typedDist : typedAngle));
+        auto pnt = [&](int i) { return chain.PntP(i)->Pos(); };
+        EXPECT_NEAR(SegLen(pnt(1), pnt(2)), typedDist, 1e-9);
+        EXPECT_NEAR(CornerAngle(pnt(0), pnt(1), pnt(2)), typedAngle, 1e-9);
+        EXPECT_NEAR(Shown(3010), typedDist, 1e-9);
+        EXPECT_NEAR(Shown(3011), typedAngle, 1e-9);
+        // What is built is the chain the panel shows.
+        m_tool->Build();
+        CKitWrap& w = Node();
+        ASSERT_EQ(w.Host().m_elems.Length(), 1);
+        std::vector<V3> const s = WorldSamples(w, 0, 1);
+        ASSERT_GE(s.size(), 3u);
+        V3 const a = s[0], b = s[s.size() - 2], e = s.back();
+        EXPECT_NEAR(SegLen(b, e), typedDist, 1e-9);
+        EXPECT_NEAR(CornerAngle(a, b, e), typedAngle, 1e-9);
+        // The last point turned away from the first leg on the side it was clicked on.
+        EXPECT_GT(e.y, 0.0);
+        Down();
+        Up();
+    }
+}
+
 TEST_F(CreateNToolPanelTest, LineModeDegreeLockAndDisplayRows) {
     Make(LineNTool::c_skey);
     NetTool& chain = static_cast<LineNTool&>(*m_tool).Tool();

@@ -297,3 +297,33 @@ TEST(LineServer, ThePointIndexSetRightAfterTheClicksChoosesThePointThatIsMovedOr
         }
     }
 }
+
+TEST(LineServer, ATypedDistanceAndATypedAngleBothHoldInEitherOrder) {
+    // Clicked at (0, 0), (3, 0) and (3, 2) of the ground plane; the last segment then gets a
+    // length of 2.5 and a corner of 2 radians at (3, 0), on the side it was clicked on.
+    std::vector<SrvVec> const clicks{{0, 0, 0}, {3, 0, 0}, {3, 0, 2}};
+    double const dist = 2.5, angle = 2.0;
+    SrvVec const want{3 - dist * std::cos(angle), 0, dist * std::sin(angle)};
+    struct Case {
+        char const* name;
+        char const* typed;
+    } const cases[] = {
+        {"angle then distance", "set \"Angle\" 2\nset \"Distance\" 2.5\n"},
+        {"distance then angle", "set \"Distance\" 2.5\nset \"Angle\" 2\n"},
+    };
+    for (SrvView const& v : c_srv_views) {
+        for (Case const& c : cases) {
+            SCOPED_TRACE(std::string(v.name) + " " + c.name);
+            ServerHost h;
+            ASSERT_TRUE(h.Run("new\nlayers 1\nactivate LineTool\n" + LineClicks(v.name, clicks) +
+                              c.typed + "accept\n"));
+            std::vector<SrvCurve> const curves = h.Curves(1);
+            ASSERT_EQ(curves.size(), 1u);
+            ASSERT_EQ(curves[0].samples.size(), 3u);
+            EXPECT_LT(SrvDist(curves[0].samples[1], clicks[1]), 1e-9);
+            EXPECT_LT(SrvDist(curves[0].end, want), 1e-9);
+            EXPECT_NEAR(curves[0].length, 3 + dist, 1e-9);
+            EXPECT_TRUE(h.host.Reports().empty());
+        }
+    }
+}

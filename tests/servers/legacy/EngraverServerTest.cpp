@@ -4,7 +4,8 @@
 // is removed or written back reversed; a drag sets the offset from its horizontal distance;
 // a repeat count multiplies the ridges; no offset engraves nothing; other polygons than quads
 // are refused with a message; the quarter-turn button cycles in four presses; the ratio button
-// sizes the depth from the shape's proportions; the panel's folds and hidden values.
+// sizes the depth from the shape's proportions; the engraving keeps the surface of the face it
+// stands on; the panel's folds and hidden values.
 
 #include "LegacyTestKit.h"
 
@@ -232,4 +233,91 @@ TEST(EngraverServer, ThePanelFoldsItsValues) {
     EXPECT_EQ(LegInt(GetEngraver(inst, e_EngraverCtlMode)), 0);
     EXPECT_EQ(SetEngraver(inst, 0x8777, &v), VH_XPSET_IGNORED);
     ASSERT_TRUE(h.Run("cancel\n"));
+}
+
+TEST(EngraverServer, TheEngravingKeepsTheSurfaceOfTheFaceItStandsOn) {
+    // The box's top whole on "Top", or in two quads split at x = 0 on "Left" and "Right" (the
+    // sides at z = -0.5 and 0.5 taking the split's points into their top edges); raised and
+    // sunk, the plate's faces removed or written back reversed; the profile laid along the split
+    // (each cell under faces of its own) or, turned a quarter, across it (each slope over one
+    // cell, the ends over both).
+    std::vector<SrvVec> points = c_leg_box_points;
+    points.push_back({0, 1, -0.5});
+    points.push_back({0, 1, 0.5});
+    std::vector<std::vector<int>> split = c_leg_box_faces;
+    split[0] = {0, 3, 8, 2, 1};
+    split[1] = {4, 5, 6, 9, 7};
+    split[c_leg_box_top] = {3, 7, 9, 8};
+    split.push_back({8, 9, 6, 2});
+    struct Case {
+        bool halves;
+        double offset;
+        int base;
+        bool turned;
+    } const cases[] = {{false, 0.2, 1, false}, {false, -0.2, 1, false}, {false, 0.2, 0, false},
+                       {true, 0.2, 1, false},  {true, -0.2, 0, false},  {true, 0.2, 1, true},
+                       {true, -0.2, 0, true}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.halves ? "halves " : "whole ") << c.offset << " base "
+                                        << c.base << (c.turned ? " turned" : ""));
+        ServerHost h;
+        LibShapeRoot lib;
+        EngScene(h, lib, EngShape(c_eng_tent));
+        if (c.halves) {
+            ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+            h.AddMesh(points, split);
+        }
+        // The surface of the top's part at x: "Top", or "Left" and "Right" of the split.
+        auto const surfaceAt = [&](double x) {
+            return !c.halves ? "Top" : x < 0 ? "Left" : "Right";
+        };
+        SimMesh& m = h.Mesh();
+        m.ForEachPolygon([&](SimPolygon& p) {
+            if (p.object != h.Object()) return;
+            bool top = true;
+            double x = 0;
+            for (HostPointId id : p.points) {
+                top = top && m.FindPoint(id)->info.position[1] == 1;
+                x += m.FindPoint(id)->info.position[0] / double(p.points.size());
+            }
+            m.Select(p, top);
+            if (top) m.SetSurface(p, m.SurfaceIndex(h.Object(), surfaceAt(x), true));
+        });
+        ASSERT_TRUE(h.Run("activate EngraverTool\nset \"base polygons\" " + std::to_string(c.base) +
+                          "\n" + (c.turned ? "button \"Rotate 90\"\n" : "") + "set Offset " +
+                          std::to_string(c.offset) + "\n"));
+        EXPECT_TRUE(h.host.Reports().empty());
+        std::vector<SrvPolygon> const faces = LegFaces(h);
+        // Removed, the plate leaves a closed box with the tent added; written back, a double wall.
+        if (c.base == 1) {
+            EXPECT_TRUE(LegClosed(faces));
+            EXPECT_NEAR(LegVolume(faces), 1 + 0.5 * c.offset, 1e-9);
+        }
+        int engraved = 0;
+        for (SrvPolygon const& f : faces) {
+            bool const onGround = std::any_of(f.corners.begin(), f.corners.end(),
+                                              [](SrvVec const& p) { return p[1] == 0; });
+            if (onGround) {
+                // The box's own faces below the plate keep theirs.
+                EXPECT_EQ(f.surface, "Default");
+                continue;
+            }
+            ++engraved;
+            double lo = 1, hi = -1;
+            for (SrvVec const& p : f.corners) {
+                lo = std::min(lo, p[0]);
+                hi = std::max(hi, p[0]);
+            }
+            // A face over one part of the top has that part's surface; one across both (an end
+            // of the profile) one of theirs.
+            if (hi <= 1e-9 || lo >= -1e-9)
+                EXPECT_EQ(f.surface, surfaceAt((lo + hi) / 2));
+            else
+                EXPECT_TRUE(f.surface == surfaceAt(-1) || f.surface == surfaceAt(1)) << f.surface;
+        }
+        // The tent's two slopes over each cell along the split or once across it, its two ends,
+        // and the plate written back.
+        int const cells = c.halves ? 2 : 1;
+        EXPECT_EQ(engraved, 2 * (c.turned ? 1 : cells) + 2 + (c.base == 0 ? cells : 0));
+    }
 }

@@ -1,12 +1,15 @@
 // The knife tool driven end to end through the stand-in host: a selected box cut across in the
 // top view has every face split where the knife's plane crosses it, each piece wholly on one side
 // with the area of the box's surface on that side, and each half closed by a cap on the cut: two
-// closed solids whose volumes add up to the box's; nothing is cut before the end point; the
-// panel's folds and hidden values.
+// closed solids whose volumes add up to the box's; nothing is cut before the end point; a knife
+// along a face's plane, as one snapped to an edge lies, closes a half only where it opened it;
+// the panel's folds and hidden values.
 
 #include "LegacyTestKit.h"
 
 #include "servers/legacy/KnifeServer.h"
+
+#include <array>
 
 namespace {
 
@@ -128,4 +131,94 @@ TEST(KnifeServer, SideBladesCutABoxIntoClosedSlices) {
     }
     EXPECT_EQ(used, all.size());
     EXPECT_NEAR(total, 1.0, 1e-9);
+}
+
+TEST(KnifeServer, AKnifeAlongAFaceCutsOnlyWhereItOpensTheSolid) {
+    // The box [0, 2] x [0, 1] x [0, 1]; the same box with its face y = 0 in two strips, so that
+    // the face x = 0 meets them at a corner in the middle of its edge; and an L of [0, 2] x
+    // [0, 1] under [0, 1] x [1, 2] (in x and z, y from 0 to 1), whose face x = 1 lies in the
+    // plane the knife at x = 1 cuts the lower part along. The knife runs in the top view along
+    // z at x = cut.
+    std::vector<SrvVec> box;
+    for (SrvVec const& p : c_leg_box_points) box.push_back({2 * (p[0] + 0.5), p[1], p[2] + 0.5});
+    std::vector<SrvVec> strips = box;
+    strips.push_back({0, 0, 0.5});
+    strips.push_back({2, 0, 0.5});
+    std::vector<std::vector<int>> stripFaces = c_leg_box_faces;
+    stripFaces[2] = {0, 1, 9, 8};
+    stripFaces.push_back({8, 9, 5, 4});
+    // The L's profile in x and z, anticlockwise seen from y < 0, at y = 0 and y = 1.
+    std::vector<std::array<double, 2>> const profile = {{0, 0}, {0, 2}, {1, 2},
+                                                        {1, 1}, {2, 1}, {2, 0}};
+    std::vector<SrvVec> ell;
+    for (double y : {0.0, 1.0})
+        for (auto const& q : profile) ell.push_back({q[0], y, q[1]});
+    std::vector<std::vector<int>> ellFaces = {{5, 4, 3, 2, 1, 0}, {6, 7, 8, 9, 10, 11}};
+    for (int k = 0; k < 6; ++k) ellFaces.push_back({k, (k + 1) % 6, (k + 1) % 6 + 6, k + 6});
+    // The L with its face y = 0 in two parts at z = 1.5, so that the face x = 1 meets them at a
+    // corner in the middle of its edge.
+    std::vector<SrvVec> ellStrips = ell;
+    ellStrips.push_back({0, 0, 1.5});
+    ellStrips.push_back({1, 0, 1.5});
+    std::vector<std::vector<int>> ellStripFaces = ellFaces;
+    ellStripFaces[0] = {5, 4, 3, 13, 12, 0};
+    ellStripFaces.push_back({13, 2, 1, 12});
+    struct Case {
+        char const* name;
+        std::vector<SrvVec> const& points;
+        std::vector<std::vector<int>> const& faces;
+        double cut;
+        int blades;          // side blades on each side, 1 apart
+        bool tJoint;         // a face meets others at a corner inside its edge: no edge matches
+        std::size_t count;   // faces written
+        double below, above; // volumes of the halves at x < cut and x > cut
+    } const cases[] = {
+        {"box at its face x = 0", box, c_leg_box_faces, 0.0, 0, false, 6, 0.0, 2.0},
+        {"box at its face x = 2", box, c_leg_box_faces, 2.0, 0, false, 6, 2.0, 0.0},
+        {"box in strips at x = 0", strips, stripFaces, 0.0, 0, true, 7, 0.0, 2.0},
+        {"box through its middle", box, c_leg_box_faces, 0.6, 0, false, 12, 0.6, 1.4},
+        {"box with side blades on its faces", box, c_leg_box_faces, 1.0, 1, false, 12, 1.0, 1.0},
+        {"L along its inner face", ell, ellFaces, 1.0, 0, false, 13, 2.0, 1.0},
+        {"L in strips along its inner face", ellStrips, ellStripFaces, 1.0, 0, true, 14, 2.0, 1.0},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServerHost h;
+        ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+        h.AddMesh(c.points, c.faces);
+        h.SelectAll();
+        double const before = LegVolume(LegFaces(h));
+        ASSERT_NEAR(before, c.below + c.above, 1e-9);
+        std::string const x = std::to_string(c.cut);
+        std::string const blades = c.blades > 0
+                                       ? "set \"Side Blades\" 1\nset Count " +
+                                             std::to_string(c.blades) + "\nset Distance 1\n"
+                                       : "set \"Side Blades\" 0\n";
+        ASSERT_TRUE(h.Run("activate KnifeTool\n" + blades + "click top at " + x +
+                          " 0 -1\nclick top at " + x + " 0 3\naccept\n"));
+        EXPECT_TRUE(h.host.Reports().empty());
+        std::vector<SrvPolygon> const all = LegFaces(h);
+        EXPECT_EQ(all.size(), c.count);
+        // Each half: the faces on its side, and those in the plane facing away from it.
+        std::vector<SrvPolygon> below, above;
+        for (SrvPolygon const& f : all) {
+            bool const lo = KnSide({f}, c.cut, -1).size() == 1;
+            bool const hi = KnSide({f}, c.cut, 1).size() == 1;
+            if (lo && hi)
+                (SrvNewell(f.corners)[0] > 0 ? below : above).push_back(f);
+            else
+                (lo ? below : above).push_back(f);
+        }
+        for (auto const& [half, volume] :
+             {std::pair(&below, c.below), std::pair(&above, c.above)}) {
+            EXPECT_NEAR(LegVolume(*half), volume, 1e-9);
+            if (volume > 0 && !c.tJoint) {
+                EXPECT_TRUE(LegClosed(*half));
+            }
+            if (volume == 0) {
+                EXPECT_TRUE(half->empty());
+            }
+        }
+        EXPECT_NEAR(LegVolume(all), before, 1e-9);
+    }
 }
