@@ -21,6 +21,17 @@ constexpr char c_header[] = "vemro-sim-object 1";
 constexpr long c_maxLayer = 1 << 16;
 constexpr int c_maxDim = 64;
 
+// The module reads every name as a C string, so a NUL would cut a name short (two surfaces
+// would then read the same), and the other control bytes are no part of a name a user types:
+// a name holding one is refused.
+constexpr char c_controlName[] = "a name holding a NUL or other control byte";
+
+bool PlainName(std::string_view name) {
+    for (unsigned char c : name)
+        if (c < 0x20 || c == 0x7F) return false;
+    return true;
+}
+
 std::string Quote(std::string_view s) {
     std::string out = "\"";
     for (unsigned char c : s) {
@@ -300,6 +311,7 @@ SimLoadResult SimLoadText(SimMesh& mesh, std::string_view text) {
         if (*key == "object") {
             auto name = lx.Quoted();
             if (!name || !lx.AtEnd() || ld.object >= 0) return ld.Fail(line, "bad object line");
+            if (!PlainName(*name)) return ld.Fail(line, c_controlName);
             ld.object = mesh.AddObject(*name);
             objectLine = line;
             return true;
@@ -322,6 +334,11 @@ SimLoadResult SimLoadText(SimMesh& mesh, std::string_view text) {
         if (*key == "current-surface" || *key == "current-uvmap") {
             auto name = lx.Quoted();
             if (!name || !lx.AtEnd()) return ld.Fail(line, std::string("bad ") + *key + " line");
+            if (!PlainName(*name)) return ld.Fail(line, c_controlName);
+            // A polygon without a surface takes the current one, which must then have a name
+            // as every surface has (a "surface" line with none is refused).
+            if (*key == "current-surface" && name->empty())
+                return ld.Fail(line, "a current surface without a name");
             (*key == "current-surface" ? o.currentSurface : o.currentUvMap) = *name;
             return true;
         }
@@ -329,6 +346,7 @@ SimLoadResult SimLoadText(SimMesh& mesh, std::string_view text) {
             auto l = lx.Int(0, c_maxLayer);
             auto name = lx.Quoted();
             if (!l || !name || !lx.AtEnd()) return ld.Fail(line, "bad layer line");
+            if (!PlainName(*name)) return ld.Fail(line, c_controlName);
             o.layerNames[int(*l)] = *name;
             return true;
         }
@@ -337,6 +355,7 @@ SimLoadResult SimLoadText(SimMesh& mesh, std::string_view text) {
             auto r = lx.Real(), g = lx.Real(), b = lx.Real();
             if (!name || name->empty() || !r || !g || !b || !lx.AtEnd())
                 return ld.Fail(line, "bad surface line");
+            if (!PlainName(*name)) return ld.Fail(line, c_controlName);
             SimSurface& sf =
                 *o.surfaces[std::size_t(mesh.SurfaceIndex(ld.object, name->c_str(), true))];
             sf.baseColor[0] = *r;
@@ -364,6 +383,7 @@ SimLoadResult SimLoadText(SimMesh& mesh, std::string_view text) {
             auto count = lx.Int(0, long(ld.points.size()) * 64 + 64);
             if (!i || !type || !layer || !flags || !surf || !count)
                 return ld.Fail(line, "bad polygon line");
+            if (!PlainName(*surf)) return ld.Fail(line, c_controlName);
             if (*i != long(ld.polygons.size())) return ld.Fail(line, "polygons out of order");
             std::vector<HostPointId> pts;
             for (long k = 0; k < *count; ++k) {
@@ -392,6 +412,7 @@ SimLoadResult SimLoadText(SimMesh& mesh, std::string_view text) {
             auto name = lx.Quoted();
             auto dim = lx.Int(1, c_maxDim);
             if (!type || !name || !dim || !lx.AtEnd()) return ld.Fail(line, "bad vmap line");
+            if (!PlainName(*name)) return ld.Fail(line, c_controlName);
             map = &mesh.VMap(*type, *name, int(*dim));
             if (map->dim != *dim) return ld.Fail(line, "vmap dimension differs from the scene's");
             return true;

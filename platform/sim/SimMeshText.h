@@ -18,7 +18,10 @@
 // whole text.
 //
 // Loading never trusts the input: a malformed line stops the load with a message naming the
-// line, and the mesh is left without the half-read object's items (they are made dead).
+// line, and the mesh is left without the half-read object's items (they are made dead). A name
+// (of the object, a layer, a surface, the current surface or UV map, a polygon's surface, a
+// vertex map) holding a NUL or another control byte is such a line: the module reads names as C
+// strings; so is a current surface without a name, which polygons without one would take.
 #pragma once
 
 #include "SimMesh.h"

@@ -121,7 +121,9 @@ public:
     // wrote anything.
     static char const* TakeBackUnsound(bool* wrote = nullptr);
     void BuildEnd() override {}
-    // The material list and one material index per element (second: -1 per element).
+    // The material list and one material index per element (second: -1 per element): one
+    // material for each surface name handle the host reports, in the order first met, so two
+    // surfaces whose names read the same are two materials and every index lies in the list.
     void ReadMat(DynamicArray<int>& materials, DynamicArray<int>& second);
     void WriteCurs(Container<Cur>& curs, Points<double>& pnts, DynamicArray<int>* list) override;
     void WritePolys(Container<Pol>& pols, UVMaps<UVMap<Polys, Pol, double>, Polys, Pol> const& maps,

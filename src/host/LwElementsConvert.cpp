@@ -329,7 +329,11 @@ void LwElements::ReadMat(DynamicArray<int>& materials, DynamicArray<int>& second
         if (list && list[0] && funcs->channelValues)
             if (double const* c = funcs->channelValues(list[0], "BaseColor"))
                 color = Vec3<double>(c[0], c[1], c[2]);
-        AddMatNameUniq(name ? name : "", color, 8);
+        // Appended, never merged by text: the index just handed out is this material's, even
+        // when two surfaces read the same (a name the host holds with a NUL in it).
+        m_materials.m_items =
+            MoveItemToCont(m_materials.m_items, m_materials.m_count, m_materials.m_capacity,
+                           new CMaterial(name ? name : "", color), 8);
     }
 }
 

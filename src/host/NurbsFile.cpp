@@ -55,6 +55,9 @@ bool SaveLayersNurbsFile(st_MeshEditOp* op, HostGlobalFunc* global,
     model.AllocPntTopo();
     model.AllocUV(op, global);
     model.AllocMat(op, global);
+    // The element header stores the sketch colour: read it, or a load writes curves and faces
+    // without the colours they were saved with.
+    model.AllocSketchCol(op, global);
     return SaveNurbsFile(path, model);
 }
 

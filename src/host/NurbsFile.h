@@ -38,10 +38,10 @@ e_CellFile LoadNurbsFile(DynamicString<char> const& path, Nurbs<double>& model);
 bool SaveNurbsFile(DynamicString<char> const& path, Nurbs<double> const& model);
 
 // The save command's work inside its edit: every point and every element-forming polygon of
-// the foreground layers, with their "TXUV" maps and surface names, written to the path; the
-// layers are not changed. False when the file could not be written.
+// the foreground layers, with their "TXUV" maps, surface names and sketch colours, written to
+// the path; the layers are not changed. False when the file could not be written.
 bool SaveLayersNurbsFile(st_MeshEditOp* op, HostGlobalFunc* global,
                          DynamicString<char> const& path);
 // The load command's work inside its edit: the file's model added to the layer (new points,
-// new polygons with their tags, UVs and surfaces). Anything but Ok writes nothing.
+// new polygons with their tags, UVs, surfaces and sketch colours). Anything but Ok writes nothing.
 e_CellFile LoadNurbsFileToLayer(st_MeshEditOp* op, DynamicString<char> const& path);

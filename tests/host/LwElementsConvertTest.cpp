@@ -1,23 +1,27 @@
 // The host mesh view's conversions and queries over the stand-in host: grid surfaces written by
 // the view and read back (knots, weights, closedness, shared points), malformed grid and loop
-// records, host curve sampling, and the dimension queries.
+// records, the materials of the surfaces, host curve sampling, and the dimension queries.
 
 #include "host/LwElements.h"
 
 #include "base/DynamicGrid.h"
 #include "geom/knot/BKnot.h"
 #include "geom/surface/NurbsSurface.h"
+#include "host/LwGlobal.h"
 #include "mesh/curs/Cur.h"
 #include "mesh/polys/NSurf.h"
 
 #include "NurbsPolHost.h"
 #include "SimEdit.h"
+#include "SimGlobals.h"
 #include "SimMesh.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -287,6 +291,64 @@ TEST(LwElementsConvert, HostCurveSamples) {
     r.view.CalculateLWCurvePoints(none, 2, 4);
     r.view.CalculateLWCurvePoints(none, 7, 4);
     EXPECT_EQ(none.Length(), 0);
+}
+
+// ---- Materials ----------------------------------------------------------------------------------
+
+TEST(LwElementsConvert, EveryMaterialIndexNamesItsPolygonsSurfaceInTheList) {
+    // Polygons on named surfaces ("" takes the object's current surface) and the surfaces'
+    // colours. A current surface whose name holds a NUL reaches the module as the text before
+    // it: another surface with the same text, which the host tells apart by its name handle.
+    struct Case {
+        char const* what;
+        std::string current;
+        std::vector<char const*> surfaces; // one polygon each, in read order
+    } const cases[] = {
+        {"two surfaces, one used twice", "Default", {"Wood", "Steel", "Wood"}},
+        {"the current surface and a named one", "Default", {"", "Wood", ""}},
+        {"the current surface's name cut short by a NUL", std::string("G\0", 2), {"", "G"}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        SimMesh mesh;
+        SimGlobals globals{mesh};
+        globals.Install();
+        struct Installed {
+            Installed() { lwGlobalFunc = &SimGlobals::Access; }
+            ~Installed() { lwGlobalFunc = nullptr; }
+        } const installed;
+        mesh.Current().currentSurface = c.current;
+        double const corners[3][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+        for (char const* surface : c.surfaces) {
+            std::vector<HostPointId> pts;
+            for (auto const& q : corners) pts.push_back(mesh.NewPoint(0, 0, q));
+            mesh.NewPolygon(0, 0, VH_TYPE_FACE, pts, surface);
+        }
+        for (auto& s : mesh.Current().surfaces) s->baseColor[0] = double(s->name.size()) / 10;
+        ConvRead r(mesh);
+        ASSERT_EQ(r.view.ElemCount(), int(c.surfaces.size()));
+        DynamicArray<int> materials, second;
+        r.view.ReadMat(materials, second);
+        ASSERT_EQ(materials.Length(), r.view.ElemCount());
+        ASSERT_EQ(second.Length(), r.view.ElemCount());
+        std::set<char const*> handles;
+        for (int e = 0; e < r.view.ElemCount(); ++e) {
+            handles.insert(r.view.m_polSurf[e]);
+            EXPECT_EQ(second[e], -1);
+            int const m = materials[e];
+            ASSERT_GE(m, 0) << e;
+            ASSERT_LT(m, r.view.m_materials.Length()) << e << ": past the material list";
+            ASSERT_NE(r.view.m_materials[m], nullptr);
+            EXPECT_STREQ(r.view.m_materials[m]->Name().Str(), r.view.m_polSurf[e]) << e;
+            // The colour of the surface the host finds by that name.
+            double const want = double(std::strlen(r.view.m_polSurf[e])) / 10;
+            EXPECT_DOUBLE_EQ(r.view.m_materials[m]->m_color.x, want) << e;
+            for (int f = 0; f < e; ++f)
+                EXPECT_EQ(materials[f] == m, r.view.m_polSurf[f] == r.view.m_polSurf[e])
+                    << "one material a surface handle: " << f << " and " << e;
+        }
+        EXPECT_EQ(r.view.m_materials.Length(), int(handles.size()));
+    }
 }
 
 // ---- Dimensions ---------------------------------------------------------------------------------

@@ -264,6 +264,27 @@ struct ExampleObj {
     }
 };
 
+// The distance, in the ground plane (x, z), from a point to a flat face given by its corners
+// in order: 0 inside (a winding number other than 0) or on its outline, else the distance to
+// the nearest of its edges.
+double ExampleGroundDistance(HostVec const& p, std::vector<HostVec> const& face) {
+    int winding = 0;
+    double nearest = 1e300;
+    for (std::size_t k = 0; k < face.size(); ++k) {
+        HostVec const& a = face[k];
+        HostVec const& b = face[(k + 1) % face.size()];
+        double const ex = b[0] - a[0], ez = b[2] - a[2];
+        double const px = p[0] - a[0], pz = p[2] - a[2];
+        double const cross = ex * pz - ez * px;
+        if (a[2] <= p[2] && b[2] > p[2] && cross > 0) ++winding;
+        if (a[2] > p[2] && b[2] <= p[2] && cross < 0) --winding;
+        double const len2 = ex * ex + ez * ez;
+        double const t = len2 > 0 ? std::clamp((px * ex + pz * ez) / len2, 0.0, 1.0) : 0.0;
+        nearest = std::min(nearest, std::hypot(px - t * ex, pz - t * ez));
+    }
+    return winding != 0 ? 0.0 : nearest;
+}
+
 } // namespace
 
 TEST(Examples, EveryExampleRunsTwiceToTheSameFilesAndShowsItsObject) {
@@ -525,6 +546,39 @@ TEST(Examples, PatchNetwork) {
         EXPECT_LT(nearest, 1e-9);
     }
     for (HostVec const& p : patches[0]) EXPECT_NEAR(p[1], 0.0, 1e-9);
+    // The patch as the host shows it (its faces in the OBJ, the only faces there) fills the
+    // rectangle: its faces, all facing one way, add up to the rectangle's area, and it runs
+    // along every side, through each side's midpoint. A patch whose U curves run against each
+    // other is a bow-tie of no area that misses the midpoints of the sides between them.
+    ExampleObj const obj(HostReadAll(run.out / "patch-network.obj"));
+    std::vector<std::vector<HostVec>> faces;
+    for (auto const& [group, list] : obj.faces)
+        for (std::vector<int> const& f : list) {
+            std::vector<HostVec> corners;
+            for (int i : f) {
+                ASSERT_GE(i, 0);
+                ASSERT_LT(std::size_t(i), obj.vertices.size());
+                corners.push_back(obj.vertices[std::size_t(i)]);
+                EXPECT_NEAR(corners.back()[1], 0.0, 1e-9) << "in the rectangle's plane";
+            }
+            faces.push_back(corners);
+        }
+    ASSERT_FALSE(faces.empty());
+    double facing = 0, unsigned_area = 0;
+    for (std::vector<HostVec> const& f : faces) {
+        HostVec const a = HostAreaVector(f);
+        facing += a[1];
+        unsigned_area += std::hypot(a[0], a[1], a[2]);
+    }
+    EXPECT_NEAR(std::fabs(facing), 12.0, 1e-9);
+    EXPECT_NEAR(unsigned_area, 12.0, 1e-9) << "no face folds back over another";
+    for (HostVec const& mid :
+         {HostVec{2, 0, 0}, HostVec{4, 0, 1.5}, HostVec{2, 0, 3}, HostVec{0, 0, 1.5}}) {
+        double nearest = 1e300;
+        for (std::vector<HostVec> const& f : faces)
+            nearest = std::min(nearest, ExampleGroundDistance(mid, f));
+        EXPECT_LT(nearest, 1e-9) << mid[0] << " " << mid[2];
+    }
 }
 
 TEST(Examples, TerrainPatch) {

@@ -1024,6 +1024,8 @@ TEST(SimMeshText, MalformedInputFailsNamingTheLine) {
         {"vemro-sim-object 1\nobject \"a\"\npoint 0 0 0 nan 0 0\n", 3},
         {"vemro-sim-object 1\nobject \"a\"\nvalue 0 1\n", 3},
         {"vemro-sim-object 1\nobject \"a\"\nforeground 99999999999\n", 3},
+        // Its polygons without a surface would be on a surface without a name.
+        {"vemro-sim-object 1\nobject \"a\"\ncurrent-surface \"\"\n", 3},
     };
     for (Case const& c : cases) {
         SimMesh m;
@@ -1042,6 +1044,50 @@ TEST(SimMeshText, MalformedInputFailsNamingTheLine) {
     SimLoadResult r = SimLoadObj(m, "v 0 0 0\nv 1 0 0\nf 1 2 3\n");
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.line, 3);
+}
+
+TEST(SimMeshText, ANameHoldingAControlByteIsRefusedNamingTheLine) {
+    // Each line names one thing by a name with a control byte; the points and the polygon read
+    // before it are taken back. A current surface "G" and NUL would reach the module as "G".
+    std::string const head = "vemro-sim-object 1\nobject \"a\"\npoint 0 0 0 0 0 0\n"
+                             "point 1 0 0 1 0 0\npoint 2 0 0 0 1 0\n"
+                             "polygon 0 FACE 0 0 \"Wood\" 3 0 1 2\n";
+    struct Case {
+        std::string text;
+        int line;
+    } const cases[] = {
+        {"vemro-sim-object 1\nobject \"a\\x01\"\n", 2},
+        {head + "current-surface \"G\\x00\"\n", 7},
+        {head + "current-uvmap \"\\x00\"\n", 7},
+        {head + "layer 0 \"L\\x1F\"\n", 7},
+        {head + "surface \"S\\x7F\" 1 0 0\n", 7},
+        {head + "polygon 1 FACE 0 0 \"\\x09\" 3 0 1 2\n", 7},
+        {head + "vmap TXUV \"U\\x0A\" 2\n", 7},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.text);
+        SimMesh m;
+        SimLoadResult const r = SimLoadText(m, c.text);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.line, c.line) << r.message;
+        EXPECT_NE(r.message.find("line " + std::to_string(c.line) + ": "), std::string::npos);
+        EXPECT_NE(r.message.find("control byte"), std::string::npos) << r.message;
+        int live = 0;
+        m.ForEachPoint([&](SimPoint const&) { ++live; });
+        m.ForEachPolygon([&](SimPolygon const&) { ++live; });
+        EXPECT_EQ(live, 0) << "a failed load leaves no items";
+        EXPECT_TRUE(m.CountsHold());
+    }
+    // Blanks, quotes and bytes past ASCII (UTF-8) are names' own; tag texts keep their bytes.
+    std::string const plain = head + "current-surface \"G \\\"x\\\"\"\n"
+                                     "surface \"Stahl-\\xC3\\x9C\" 0.5 0 0\n"
+                                     "tag NWGT \"!\\x7FC\\x09\"\n";
+    SimMesh m;
+    SimLoadResult const r = SimLoadText(m, plain);
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(m.Object(r.object).currentSurface, "G \"x\"");
+    EXPECT_GE(m.SurfaceIndex(r.object, "Stahl-\xC3\x9C", false), 0);
+    EXPECT_EQ(SimLoadText(m, SimDumpText(m, r.object)).ok, true);
 }
 
 } // namespace

@@ -2,8 +2,9 @@
 // open curves stored as 1D shapes in turn, closed curves as 2D shapes ("Single" one at a time,
 // "Multiple" all), a 2D shape saved and placed again by the rectangle tool's library mode with
 // the same outline, the selected polygons as 3D shapes measured in the clicked view; what keeps a
-// shape from being made said at each press (and by the 3D preview once an edit); the names the
-// user types checked as every library name; the panel's library block.
+// shape from being made said at each press (and by the 3D preview once an edit); a solid's faces
+// stored with their surfaces' materials; the names the user types checked as every library
+// name; the panel's library block.
 
 #include "LibShapeKit.h"
 
@@ -13,9 +14,9 @@
 #include "options/OptLeg.h"
 #include "options/PrimOpt.h"
 #include "options/RectObjOpt.h"
-#include "servers/frame/LibServerKit.h"
 #include "servers/edit/LibAddServer.h"
 #include "servers/edit/LibAddServerKit.h"
+#include "servers/frame/LibServerKit.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -429,6 +430,55 @@ TEST(LibAddServer, MultipleStoresTheWholeSelectionInOneSolid) {
     EXPECT_EQ(both.first, 12);
     EXPECT_NEAR(both.second, 5, 1e-9);
     LibAddShapeType(OptLeg::c_off_lib_3d, 0);
+}
+
+TEST(LibAddServer, ASolidsPolygonsKeepTheirSurfacesMaterialsWhenTwoSurfacesReadTheSame) {
+    // A box whose first three faces lie on the current surface, whose name holds a NUL so that
+    // the module reads "G", and whose other three on a red surface "G": two surfaces the host
+    // tells apart, whose names read the same.
+    ServerHost h;
+    LibShapeRoot lib;
+    lib.Use();
+    LibAddShapeType(OptLeg::c_off_lib_3d, 1);
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    SimMesh& m = h.Mesh();
+    m.Current().currentSurface = std::string("G\0", 2);
+    SimSurface& red = *m.Current().surfaces[std::size_t(m.SurfaceIndex(h.Object(), "G", true))];
+    red.baseColor[0] = 1;
+    red.baseColor[1] = 0;
+    red.baseColor[2] = 0;
+    SrvVec const corners[8] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                               {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+    std::vector<std::vector<int>> const faces{{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4},
+                                              {3, 7, 6, 2}, {0, 4, 7, 3}, {1, 2, 6, 5}};
+    std::vector<HostPointId> ids;
+    for (SrvVec const& p : corners) ids.push_back(m.NewPoint(h.Object(), 0, p.data()));
+    for (std::size_t f = 0; f < faces.size(); ++f) {
+        std::vector<HostPointId> pts;
+        for (int i : faces[f]) pts.push_back(ids[std::size_t(i)]);
+        m.NewPolygon(h.Object(), 0, VH_TYPE_FACE, pts, f < 3 ? nullptr : "G");
+    }
+    h.SelectAll();
+    ASSERT_TRUE(
+        h.Run("activate lib3d\n" + LibAddFolder() + "click top at 0 0 0\n" + LibAddPress("box")));
+    LibAddShapeType(OptLeg::c_off_lib_3d, 0);
+    // Every face of the stored solid has the material of its surface: "G" in red, none the
+    // stand-in material of an index past the list.
+    LwElements sink;
+    Shape3D s(sink, e_LibType(2));
+    ASSERT_TRUE(s.LoadFile(lib.lib.Root().c_str(), "F", "box.s3d"));
+    ASSERT_EQ(s.polys.m_pols.Length(), 6);
+    for (int p = 0; p < s.polys.m_pols.Length(); ++p) {
+        int const mat = s.polys.m_pols[p]->m_matI;
+        ASSERT_GE(mat, 0) << p;
+        ASSERT_LT(mat, sink.m_materials.Length()) << p;
+        CMaterial const& c = *sink.m_materials[mat];
+        EXPECT_STREQ(c.Name().Str(), "G") << p;
+        EXPECT_EQ(c.m_color.x, 1.0) << p;
+        EXPECT_EQ(c.m_color.y, 0.0) << p;
+        EXPECT_EQ(c.m_color.z, 0.0) << p;
+    }
+    EXPECT_TRUE(h.host.Reports().empty());
 }
 
 TEST(LibAddServer, WithoutAClickNothingIsStoredAndAnEmptySelectionIsToldOnceAnEdit) {

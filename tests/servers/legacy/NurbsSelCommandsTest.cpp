@@ -1,12 +1,16 @@
 // The NURBS selection commands end to end through the stand-in host: a scene saved and loaded
-// into an empty object, saved again to the same bytes; the extension rule; a failed save and a
-// refused file told to the user with the layer left as it was; a cancelled request.
+// into an empty object, saved again to the same bytes; a road's outline and lines keeping their
+// sketch colours through a save and a load; the extension rule; a failed save and a refused file
+// told to the user with the layer left as it was; a cancelled request.
 
 #include "servers/legacy/NurbsSelCommands.h"
 
 #include "tests/servers/draw/ServerHostKit.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -25,6 +29,19 @@ void NurbsSelScene(ServerHost& h) {
     h.AddMesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {3, 0, 0}, {2.5, 1, 0}},
               {{0, 1, 2, 3}, {4, 5, 6}});
     h.AddPolyLine({{-2, 0, 0}, {-1, 0, 1}, {0, 0, 2}});
+}
+
+// Each polygon's type and sketch colour tag ("" without one), sorted.
+std::vector<std::pair<HostId, std::string>> NurbsSelColours(ServerHost& h) {
+    std::vector<std::pair<HostId, std::string>> out;
+    for (SrvPolygon const& p : h.Polygons()) {
+        std::string colour;
+        for (auto const& [id, text] : p.tags)
+            if (id == VH_TAG_COLR) colour = text;
+        out.emplace_back(p.type, colour);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 } // namespace
@@ -56,6 +73,35 @@ TEST(NurbsSelCommands, SaveLoadIntoAnEmptyObjectAndSaveAgain) {
     std::string const again = h.home.Path() + "/again.nurbs";
     ASSERT_TRUE(h.Run("answer file " + NurbsSelQuoted(again) + "\nactivate \"Save Nurbs Sel\"\n"));
     EXPECT_EQ(SysReadFile(again), SysReadFile(file));
+}
+
+TEST(NurbsSelCommands, ARoadKeepsItsSketchColoursThroughASaveAndALoad) {
+    ServerHost h;
+    // A road of width 2 along a drawn half circle, with side lanes and two lane lines.
+    ASSERT_TRUE(h.Run("new\nlayers 1\nactivate ArcTool\nset \"Boolean Mode\" 0\n"
+                      "set \"Polygon\" 0\nset \"Mode\" 0\nset \"\" 0\n"
+                      "click top at -4 0 0\nclick top at 4 0 0\nclick top at 0 0 4\naccept\n"
+                      "activate \"Road TR\"\nset \"Ground Viewport\" 1\nset \"Road Geometry\" 1\n"
+                      "set \"Road Lanes\" 1\nset \"Road Side Lane\" 1\n"
+                      "button \"Select All <ctrl-LMB>\"\nset \"Width <shift>\" 2\n"
+                      "set \"Count\" 2\nset \"Width\" 0.2\naccept\n"));
+    std::vector<std::pair<HostId, std::string>> const drawn = NurbsSelColours(h);
+    // The outline's six pieces carry no colour; the two side lanes and the two lane lines are
+    // White.
+    std::vector<std::pair<HostId, std::string>> want(6, {VH_TYPE_CUR2, ""});
+    want.insert(want.end(), 4, {VH_TYPE_CUR2, "White"});
+    ASSERT_EQ(drawn, want);
+
+    std::string const file = h.home.Path() + "/road.nurbs";
+    ASSERT_TRUE(h.Run("answer file " + NurbsSelQuoted(file) + "\nactivate \"Save Nurbs Sel\"\n"));
+    ASSERT_TRUE(h.Run("new\nlayers 1\nanswer file " + NurbsSelQuoted(file) +
+                      "\nactivate \"Load Nurbs To Lyr\"\n"));
+    EXPECT_EQ(NurbsSelColours(h), drawn);
+    // Saved again, the loaded curves give the same file.
+    std::string const again = h.home.Path() + "/again.nurbs";
+    ASSERT_TRUE(h.Run("answer file " + NurbsSelQuoted(again) + "\nactivate \"Save Nurbs Sel\"\n"));
+    EXPECT_EQ(SysReadFile(again), SysReadFile(file));
+    EXPECT_TRUE(h.host.Reports().empty());
 }
 
 TEST(NurbsSelCommands, AFailedSaveAndARefusedFileAreToldAndChangeNothing) {
