@@ -70,11 +70,11 @@ struct st_FileIdentifier {
     void RenderAbsPath(Path<char>& out, char const* root) const;
 };
 
+// A library file has a class key of its own, by which a caller tells a solid shape or a preset
+// apart, but no entry in the class registry: the library's factory makes it, never a key, so
+// an is-a test reaches none of its bases. A shape is told by IsGeometry.
 class OldLibFile : public Cell {
     CELL_IDENTITY(Cell, "OldLibFile")
-    // Known to the registry so that is-a tests see the class; made only with an element
-    // sink, by the library's factory.
-    static OldLibFile* Create() { return nullptr; }
 
     bool m_valid = false;         // content complete (a load or a capture finished)
     char const* m_root = nullptr; // root of the last LoadFile; the caller's text, not copied
@@ -106,9 +106,6 @@ class OldLibFile : public Cell {
 
 class Shape : public OldLibFile {
     CELL_IDENTITY(OldLibFile, "Shape")
-    // Known to the registry so that is-a tests see the class; made only with an element
-    // sink, by the library's factory.
-    static Shape* Create() { return nullptr; }
 
     Elements& m_elems;                 // supplies the materials of the shape's polygons
     Vec3<double> m_dim{1.0, 1.0, 0.0}; // real dimensions of the captured geometry

@@ -16,16 +16,18 @@
 // The operations marked _unsafe take no lock: user-interface thread only, like the rest.
 
 #include "base/Container.h"
+#include "cell/ContainerCells.h"
 #include "cell/HCell.h"
 #include "library/OldLibFile.h"
 
 class Shape3D;
 struct WFILE;
 
-// One entry of a tool list: a library file named by folder, file and library type.
+// One entry of a tool list: a library file named by folder, file and library type. The names
+// and the type are plain members, not tags, and the entry declares no class of its own: it
+// answers as a tagged cell, so its stored form is a tag stream with no tags.
 class PFile : public HCell {
-    CELL_IDENTITY(HCell, "PFile")
-
+public:
     DynamicString<char> m_folder;
     DynamicString<char> m_file; // with its extension
     e_LibType m_type = e_LibTypeNone;
@@ -34,15 +36,34 @@ class PFile : public HCell {
     PFile(char const* folder, char const* file, e_LibType type);
     ~PFile() override;
 
-    static PFile* Create() { return new PFile(); }
-
     bool operator==(PFile const& other) const;
+};
+
+// An entry is copied by its members: a clone through the registry would be a bare tagged cell.
+template <>
+inline PFile* CopyContItem<PFile>(PFile const& item) {
+    auto* const copy = new PFile();
+    copy->m_folder.SetString(item.m_folder);
+    copy->m_file.SetString(item.m_file);
+    copy->m_type = item.m_type;
+    return copy;
+}
+
+// Entries are equal by library type and names; as tagged cells without tags any two would be.
+template <>
+inline bool ContSlotEqual<PFile>(PFile const* a, PFile const* b) {
+    if (a == nullptr || b == nullptr) return a == b;
+    return *a == *b;
+}
+
+// A list of tool-list entries, made by key. An entry's stored form is its tag stream, which
+// holds none of its names.
+class PFileContCell : public ContCell<PFileContCell, PFile> {
+    CELL_IDENTITY(Cell, "PFileContCell")
 };
 
 class ParamPreset : public OldLibFile {
     CELL_IDENTITY(OldLibFile, "ParamPreset")
-    // Known to the registry so that is-a tests see the class; only its kinds are made.
-    static ParamPreset* Create() { return nullptr; }
 
     // Longest names a list entry may have.
     static constexpr int c_maxFolderName = 259;

@@ -60,9 +60,6 @@ protected:
 
 class Shape1D : public ProfileShape {
     CELL_IDENTITY(Shape, "Shape1D")
-    // Known to the registry so that is-a tests see the class; made only with an element
-    // sink, by the library's factory.
-    static Shape1D* Create() { return nullptr; }
 
     Shape1D(Elements& elems, e_LibType type);
     ~Shape1D() override;
@@ -84,9 +81,6 @@ protected:
 
 class Shape2D : public ProfileShape {
     CELL_IDENTITY(Shape, "Shape2D")
-    // Known to the registry so that is-a tests see the class; made only with an element
-    // sink, by the library's factory.
-    static Shape2D* Create() { return nullptr; }
 
     Shape2D(Elements& elems, e_LibType type);
     ~Shape2D() override;

@@ -46,9 +46,6 @@ struct Shape3dSettings;
 
 class Shape3D : public Shape {
     CELL_IDENTITY(Shape, "Shape3D")
-    // Known to the registry so that is-a tests see the class; made only with an element
-    // sink, by the library's factory.
-    static Shape3D* Create() { return nullptr; }
 
     using Pts3 = VectorArray<Vec3<double>, double>;
     using Spans = DynamicArray<Range<double>>;

@@ -10,12 +10,10 @@ void RegisterOptionCells() {
     RegisterCellClass<Opt>();
     RegisterCellClass<Opt_SetDefault>();
     RegisterCellClass<Opt_SetPresetPathUser>();
-    RegisterCellClass<OptPending>();
     RegisterCellClass<GlobalOpt>();
     RegisterCellClass<UnitsData>();
     RegisterCellClass<ButtonsOpt>();
     RegisterCellClass<SnapOpt>();
-    RegisterCellClass<SnapOpt_ButtonEnable>();
     RegisterCellClass<StatOpt>();
     RegisterCellClass<AutoParentOpt>();
     RegisterCellClass<NurbsDataOpt>();

@@ -16,7 +16,6 @@
 #include "options/ModifyOpt.h"
 #include "options/OCurOpt.h"
 #include "options/OEdgOpt.h"
-#include "options/OptMaterialCell.h"
 #include "options/OptimizeOpt.h"
 #include "options/PatchOpt.h"
 #include "options/PolObjOpt.h"
@@ -78,7 +77,6 @@ void RegisterOptionSetCells() {
     RegisterCellClass<ExtrudeOpt>();
     RegisterCellClass<TopologyOpt>();
     RegisterCellClass<VaultOpt>();
-    RegisterCellClass<OptMaterialCell>();
     RegisterCellClass<UVUtilOpt>();
     RegisterCellClass<RectUVOpt>();
     RegisterCellClass<QuadUVOpt>();

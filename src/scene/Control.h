@@ -10,7 +10,8 @@
 // asked with the panel, after the group rules while the panel is disabled as a whole.
 //
 // Every control class is registered without a factory: the host panel makes controls, never
-// the class registry. Used on the host's user-interface thread only.
+// the class registry. The host form they share has a class key but no entry. Used on the
+// host's user-interface thread only.
 
 #include "base/DynamicString.h"
 #include "base/SObject.h"

@@ -681,7 +681,6 @@ void PanStaticTextControl::Copy(Cell const& other) {
 
 void RegisterControlCells() {
     RegisterCellClass<NumPanelControl>();
-    RegisterCellClass<LwControl>();
     RegisterCellClass<PanIntControl>();
     RegisterCellClass<PanDblControl>();
     RegisterCellClass<PanBoolControl>();

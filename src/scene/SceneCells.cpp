@@ -6,10 +6,8 @@
 #include "scene/Materials.h"
 #include "scene/NumPanel.h"
 #include "scene/ResetOptCmd.h"
-#include "scene/SceneOpt.h"
 #include "scene/ScnCmd.h"
 #include "scene/Ucs.h"
-#include "scene/Wrap.h"
 #include "scene/WrapFocusBuff.h"
 #include "sys/Arguments.h"
 #include "sys/VirtualGate.h"
@@ -21,9 +19,7 @@ void RegisterSceneCells() {
     RegisterCellClass<UcsTool>();
     RegisterCellClass<Ucs>();
     RegisterCellClass<ValType>();
-    RegisterCellClass<SceneOpt>();
     RegisterCellClass<MaterialsCell>();
-    RegisterCellClass<Wrap>();
     RegisterCellClass<WrapFocusBuff>();
     RegisterCellClass<WrapGObjBuff>();
     RegisterCellClass<WrapVemroBuff>();

@@ -9,10 +9,10 @@
 
 #include "cell/HCell.h"
 
+// The set is made here, never by key, and declares no class of its own: it answers as a
+// tagged cell.
 class SceneOpt : public HCell {
-    CELL_IDENTITY(HCell, "SceneOpt")
-    static SceneOpt* Create() { return new SceneOpt(); }
-
+public:
     static constexpr int c_tag_buttons = 0;
     static constexpr int c_tag_mode = 1;
     static constexpr int c_tag_draw_snap_buff = 2;

@@ -63,8 +63,7 @@ bool CornUcsConstr::CalcShapeSize(Vec2<double>& out) const {
     if (m_lib == nullptr || m_lib->files.Length() <= 0) return false;
     int index = 0;
     OldLibFile* f = m_lib->ShapeM(index);
-    if (f == nullptr || !m_lib->IsPresetValid(index) || !f->IsInherited(Shape::c_skey))
-        return false;
+    if (f == nullptr || !m_lib->IsPresetValid(index) || !f->IsGeometry()) return false;
     Vec3<double> const& d = static_cast<Shape const*>(f)->m_dim;
     // A shape without extent has no proportions to keep.
     if (!(d.x > 0.0) || !(d.y > 0.0) || !std::isfinite(d.x) || !std::isfinite(d.y)) return false;

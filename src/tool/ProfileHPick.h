@@ -21,7 +21,8 @@
 // edits one of them; the handle is listed in the zone's and the tool's handle lists, and those
 // entries turn empty when the pick is deleted.
 //
-// None of these cells is made through the class registry.
+// The tool makes these cells itself. The registry knows their classes, so is-a tests climb from
+// them, but making one by key gives a bare tagged cell: none declares a Create of its own.
 
 #include "base/Container.h"
 #include "base/SMaster.h"

@@ -487,4 +487,8 @@ bool ProfileZone::ExportRadAng(VectorArray<Vec2<double>, double>& ra) const {
 void RegisterProfileToolCells() {
     RegisterCellClass<ProfileTool>();
     RegisterCellClass<ProfileZone>();
+    RegisterCellClass<HPick>();
+    RegisterCellClass<PosHPick>();
+    RegisterCellClass<ChainHPick>();
+    RegisterCellClass<ProfileHPick>();
 }

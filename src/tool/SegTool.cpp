@@ -276,5 +276,4 @@ void RegisterSegToolCells() {
     RegisterCellClass<ExtrSurfTool>();
     RegisterCellClass<PickSurfTool>();
     RegisterCellClass<QuadSurfTool>();
-    RegisterCellClass<QuadZone>();
 }

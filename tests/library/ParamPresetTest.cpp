@@ -229,3 +229,86 @@ TEST(ParamPresetList, ShapesComeFromTheListEntries) {
     EXPECT_EQ(p.AllocShapeFromList(1, root.c_str(), &mem), nullptr);
     EXPECT_EQ(p.AllocShapeFromList(-1, root.c_str(), &mem), nullptr);
 }
+
+// ---- The list of entries as a cell -------------------------------------------------------------
+
+namespace {
+
+using PresetBytes = std::vector<unsigned char>;
+
+PresetBytes PresetExport(Cell const& cell) {
+    MemBlock stream(5);
+    MemBlockW writer(stream);
+    EXPECT_TRUE(cell.Export(writer));
+    PresetBytes bytes(stream.DataSize());
+    MemBlockR reader(stream);
+    if (!bytes.empty()) reader.ReadNextRaw(bytes.data(), bytes.size());
+    return bytes;
+}
+
+bool PresetImport(Cell& cell, PresetBytes const& bytes) {
+    MemBlock stream(5);
+    MemBlockW writer(stream);
+    writer.WriteNextRaw(bytes.data(), bytes.size());
+    MemBlockR reader(stream);
+    return cell.Import(reader, c_cell_data_version);
+}
+
+// Two entries and an empty slot.
+void PresetFillList(PFileContCell& cell) {
+    cell.ValM().ReAllocNull(3);
+    cell.ValM().Replace(new PFile("Clay", "a.s3d", e_LibType(7)), 0);
+    cell.ValM().Replace(new PFile("Slate", "b.s3d", e_LibType(8)), 1);
+}
+
+} // namespace
+
+TEST(PFileContCell, CopiesEntriesByValueAndComparesThemByTypeAndNames) {
+    PFileContCell a;
+    PresetFillList(a);
+    PFileContCell b;
+    b.Copy(a);
+    ASSERT_EQ(b.Val().Length(), 3);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_NE(b.Val()[i], nullptr);
+        EXPECT_NE(b.Val()[i], a.Val()[i]) << i;
+        EXPECT_TRUE(*b.Val()[i] == *a.Val()[i]) << i;
+    }
+    EXPECT_EQ(b.Val()[2], nullptr);
+    EXPECT_TRUE(b.IsEqual(a));
+    // Any one of type, folder and file tells two lists apart.
+    struct Change {
+        char const* what;
+        void (*apply)(PFile&);
+    };
+    Change const changes[] = {
+        {"type", [](PFile& e) { e.m_type = e_LibType(9); }},
+        {"folder", [](PFile& e) { e.m_folder.SetString("Tile"); }},
+        {"file", [](PFile& e) { e.m_file.SetString("c.s3d"); }},
+    };
+    for (Change const& c : changes) {
+        PFileContCell changed;
+        changed.Copy(a);
+        c.apply(*changed.ValM()[1]);
+        EXPECT_FALSE(changed.IsEqual(a)) << c.what;
+    }
+}
+
+TEST(PFileContCell, StoresEachEntryAsATagStreamWithoutTags) {
+    PFileContCell a;
+    a.ValM().ReAllocNull(2);
+    a.ValM().Replace(new PFile("Clay", "a.s3d", e_LibType(7)), 0);
+    // The count, then per slot its presence byte and, for an entry, a tag count of 0: the
+    // names and the type are no tags, and a list read back holds default entries.
+    PresetBytes const expected = {2, 0, 0, 0, 1, 0, 0, 0, 0, 0};
+    EXPECT_EQ(PresetExport(a), expected);
+    PFileContCell back;
+    ASSERT_TRUE(PresetImport(back, expected));
+    ASSERT_EQ(back.Val().Length(), 2);
+    ASSERT_NE(back.Val()[0], nullptr);
+    EXPECT_TRUE(*back.Val()[0] == PFile());
+    EXPECT_EQ(back.Val()[1], nullptr);
+    // A count of three slots with two presence bytes left fails.
+    PFileContCell cut;
+    EXPECT_FALSE(PresetImport(cut, {3, 0, 0, 0, 1, 0, 0, 0, 0, 0}));
+}

@@ -149,8 +149,10 @@ void OptSetsExpectInitial(OptTagRow const& t, Cell const* v, char const* set) {
         break;
     case OptTagKind::Nested:
     case OptTagKind::Other: {
-        // Cells with their own initial values: equal to a new one of their class.
-        std::unique_ptr<Cell> fresh(Cell::CreateBySKey(t.key));
+        // Cells with their own initial values: equal to a new one of their class. The material
+        // an option set holds has no registry entry: nothing makes it by key.
+        std::unique_ptr<Cell> fresh(t.key == OptMaterialCell::c_skey ? new OptMaterialCell()
+                                                                     : Cell::CreateBySKey(t.key));
         ASSERT_NE(fresh, nullptr) << set << "." << t.name;
         EXPECT_TRUE(OptSetsSame(v, fresh.get())) << set << "." << t.name;
         break;

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -116,9 +117,13 @@ TEST_F(UVCutModifyOptTest, MaterialStoredFormIsNameThenColour) {
     ASSERT_TRUE(UVCutRead(read, bytes));
     EXPECT_TRUE(read.IsEqual(mat));
     EXPECT_EQ(UVCutBytes(read), bytes);
-    std::unique_ptr<Cell> clone(mat.Clone());
-    ASSERT_NE(clone, nullptr);
-    EXPECT_TRUE(clone->IsEqual(mat));
+    // Copies hold the same material; the registry knows no such class, so there is no clone.
+    OptMaterialCell copied(mat);
+    EXPECT_TRUE(copied.IsEqual(mat));
+    OptMaterialCell taken;
+    taken.Copy(mat);
+    EXPECT_TRUE(taken.IsEqual(mat));
+    EXPECT_EQ(std::unique_ptr<Cell>(mat.Clone()), nullptr);
 
     // Cut short anywhere, or with a name count beyond the data: refused, the cell unchanged.
     for (size_t n = 0; n < bytes.size(); ++n) {

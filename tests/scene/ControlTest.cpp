@@ -27,17 +27,22 @@ public:
 
 TEST_F(ControlTest, ControlsAreNeverMadeByKeyAndReportTheirBase) {
     unsigned long long const kinds[] = {
-        PanIntControl::c_skey,        PanDblControl::c_skey,       PanBoolControl::c_skey,
-        PanStringControl::c_skey,     PanLibViewControl::c_skey,   PanEnumControl::c_skey,
-        PanComboControl::c_skey,      PanIntVec2Control::c_skey,   PanBtnControl::c_skey,
-        PanHiddenDataControl::c_skey, PanGroupControl::c_skey,     PanHGroupControl::c_skey,
-        PanStaticTextControl::c_skey, PanSeparatorControl::c_skey, LwControl::c_skey};
+        PanIntControl::c_skey,        PanDblControl::c_skey,      PanBoolControl::c_skey,
+        PanStringControl::c_skey,     PanLibViewControl::c_skey,  PanEnumControl::c_skey,
+        PanComboControl::c_skey,      PanIntVec2Control::c_skey,  PanBtnControl::c_skey,
+        PanHiddenDataControl::c_skey, PanGroupControl::c_skey,    PanHGroupControl::c_skey,
+        PanStaticTextControl::c_skey, PanSeparatorControl::c_skey};
     for (unsigned long long key : kinds) {
         ASSERT_NE(Cell::FindCellDesc(key), nullptr) << std::hex << key;
         EXPECT_EQ(Cell::CreateBySKey(key), nullptr) << std::hex << key;
         EXPECT_EQ(Cell::FindCellDesc(key)->base_skey(), NumPanelControl::c_skey);
         EXPECT_TRUE(Cell::IsSKeyInherited(key, HCell::c_skey));
     }
+    // The host form the kinds share has a key but no entry: it is-a only itself.
+    EXPECT_EQ(Cell::FindCellDesc(LwControl::c_skey), nullptr);
+    EXPECT_EQ(Cell::CreateBySKey(LwControl::c_skey), nullptr);
+    EXPECT_TRUE(Cell::IsSKeyInherited(LwControl::c_skey, LwControl::c_skey));
+    EXPECT_FALSE(Cell::IsSKeyInherited(LwControl::c_skey, NumPanelControl::c_skey));
     EXPECT_EQ(Cell::CreateBySKey(NumPanelControl::c_skey), nullptr);
     EXPECT_EQ(Cell::FindCellDesc(NumPanelControl::c_skey)->base_skey(), HCell::c_skey);
     PanBoolControl control(-1, TagPath(), "b", ConditionWrapper());

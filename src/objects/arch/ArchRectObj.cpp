@@ -104,7 +104,3 @@ void ArchRectObj::Write() {
     }
     GObj::Write();
 }
-
-void RegisterArchRectObjCells() {
-    RegisterCellClass<ArchRectObj>();
-}

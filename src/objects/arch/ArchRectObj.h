@@ -11,10 +11,10 @@
 
 class RectTool;
 
+// The base declares no class of its own: the window and the window-and-door objects stand
+// directly below GObj in the class tree.
 class ArchRectObj : private ObjOwnElems, public GObj {
-    CELL_IDENTITY(GObj, "ArchRectObj")
-    static ArchRectObj* Create() { return nullptr; }
-
+public:
     enum e_Tag : int { e_TagRecT = 2, e_TagData = 3, e_TagPan = 4, c_tagCount = 5 };
     // The tags of the option set the base reads: the rectangle size and the dimension switch.
     static constexpr int c_dataSize = 4;
@@ -58,6 +58,3 @@ protected:
 private:
     Cell* (*m_makeData)();
 };
-
-// Registers ArchRectObj.
-void RegisterArchRectObjCells();

@@ -29,7 +29,7 @@
 struct st_UV_OPTIONS;
 
 class Wall : public _PrimObj {
-    CELL_IDENTITY(_PrimObj, "Wall")
+    CELL_IDENTITY(GObj, "Wall")
     static Wall* Create() { return nullptr; }
 
     // Face marks carried in the segment ids.

@@ -33,7 +33,7 @@ ENUM_CELL_CLASS(ec_WinDoorType, 2)
 ENUM_CELL_CLASS(ec_WinDrill, 3)
 
 class WinDoor : public _PrimObj {
-    CELL_IDENTITY(_PrimObj, "WinDoor")
+    CELL_IDENTITY(GObj, "WinDoor")
     static WinDoor* Create() { return nullptr; }
 
     using Pts3 = VectorArray<Vec3<double>, double>;

@@ -96,7 +96,7 @@ class WinDoorObj_Rot90 : public Cell {
 };
 
 class WinDoorObj : public ArchRectObj {
-    CELL_IDENTITY(ArchRectObj, "WinDoorObj")
+    CELL_IDENTITY(GObj, "WinDoorObj")
     static WinDoorObj* Create() { return new WinDoorObj(); }
 
     // Over a sink of its own that keeps nothing.

@@ -33,7 +33,7 @@ class WindowObjOpt;
 class WindowOpt;
 
 class WindowObj : public ArchRectObj {
-    CELL_IDENTITY(ArchRectObj, "WindowObj")
+    CELL_IDENTITY(GObj, "WindowObj")
     static WindowObj* Create() { return new WindowObj(); }
 
     using Chain = Container<BaseSegment<double>>;

@@ -120,9 +120,6 @@ PRIM_OPT_BODY(ArcsecObjOpt, c_arcsecOptTags)
 PRIM_OPT_BODY(PipeObjOpt, c_pipeOptTags)
 
 void RegisterPrimCells() {
-    // The common base too: without it the sets would not count as tagged cells, and a change
-    // of their tags would not reach the object or tree that holds them.
-    RegisterCellClass<PrimOptSet>();
     RegisterCellClass<ec_BoxPrim>();
     RegisterCellClass<ec_CylPrim>();
     RegisterCellClass<ec_PipeShape>();

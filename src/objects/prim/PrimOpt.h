@@ -32,11 +32,10 @@ void PrimTagsAlloc(HCell& set, int first, PrimOptTag const* tags, int count);
 void PrimTagsDefault(HCell& set, int first, PrimOptTag const* tags, int count);
 
 // The common body: tags from a table, created in order (only those still missing) and reset
-// last first, each default marking its tag dirty.
+// last first, each default marking its tag dirty. It declares no class of its own, so the sets
+// stand directly below HCell in the class tree.
 class PrimOptSet : public HCell {
-    CELL_IDENTITY(HCell, "PrimOptSet")
-    static PrimOptSet* Create() { return nullptr; }
-
+public:
     void AllocTags() override;
     void DefaultTags() override;
     // The integer (or enumeration) value of tag i; 0 for a missing tag.
@@ -55,7 +54,7 @@ private:
 };
 
 class BoxObjOpt : public PrimOptSet {
-    CELL_IDENTITY(PrimOptSet, "BoxObjOpt")
+    CELL_IDENTITY(HCell, "BoxObjOpt")
     static BoxObjOpt* Create() { return new BoxObjOpt(); }
     enum e_Tag : int { e_Mode = 0, e_OrientHV, e_Prim, e_ShowDim };
     BoxObjOpt();
@@ -63,7 +62,7 @@ class BoxObjOpt : public PrimOptSet {
 };
 
 class CylObjOpt : public PrimOptSet {
-    CELL_IDENTITY(PrimOptSet, "CylObjOpt")
+    CELL_IDENTITY(HCell, "CylObjOpt")
     static CylObjOpt* Create() { return new CylObjOpt(); }
     enum e_Tag : int { e_Mode = 0, e_Prim, e_Sides, e_Offset, e_ShowDim };
     CylObjOpt();
@@ -71,7 +70,7 @@ class CylObjOpt : public PrimOptSet {
 };
 
 class SphObjOpt : public PrimOptSet {
-    CELL_IDENTITY(PrimOptSet, "SphObjOpt")
+    CELL_IDENTITY(HCell, "SphObjOpt")
     static SphObjOpt* Create() { return new SphObjOpt(); }
     enum e_Tag : int { e_Mode = 0, e_Sides, e_ShowRad };
     SphObjOpt();
@@ -79,7 +78,7 @@ class SphObjOpt : public PrimOptSet {
 };
 
 class ArcsecObjOpt : public PrimOptSet {
-    CELL_IDENTITY(PrimOptSet, "ArcsecObjOpt")
+    CELL_IDENTITY(HCell, "ArcsecObjOpt")
     static ArcsecObjOpt* Create() { return new ArcsecObjOpt(); }
     enum e_Tag : int { e_Mode = 0, e_Sides, e_Invert, e_InvRad, e_ShowDim, e_ShowAng };
     // "Mode" carries the option flag: the arc tool's mode follows it.
@@ -88,7 +87,7 @@ class ArcsecObjOpt : public PrimOptSet {
 };
 
 class PipeObjOpt : public PrimOptSet {
-    CELL_IDENTITY(PrimOptSet, "PipeObjOpt")
+    CELL_IDENTITY(HCell, "PipeObjOpt")
     static PipeObjOpt* Create() { return new PipeObjOpt(); }
     enum e_Tag : int {
         e_Mode = 0,

@@ -34,10 +34,10 @@ enum e_BoxPrim : int { e_BoxPrimBox = 0, e_BoxPrimPyr = 1, e_BoxPrimLib2D = 2, e
 // The size threshold of the builders: the single-precision value of 1e-5 compared in double.
 inline constexpr double c_primSizeTol = static_cast<double>(1e-5f);
 
+// The builder declares no class of its own: a builder answers as a GObj, and the builders
+// derived from it stand directly below GObj in the class tree.
 class _PrimObj : public GObj {
-    CELL_IDENTITY(GObj, "_PrimObj")
-    static _PrimObj* Create() { return nullptr; }
-
+public:
     // True while the primitive has no thickness: Draw extrudes its curves and polygons through
     // the target's volumes before a boolean, or slices the target with them.
     bool flat = true;

@@ -88,7 +88,7 @@ bool RoofNGonPolys(Polys& ps, double sideSlope, int mode, int tipEdge, double ra
 
 // The legacy builder of the host line, rectangle and n-gon roof tools.
 class Roof : public _PrimObj {
-    CELL_IDENTITY(_PrimObj, "Roof")
+    CELL_IDENTITY(GObj, "Roof")
     static Roof* Create() { return nullptr; }
 
     explicit Roof(Elements& elems) : _PrimObj(elems) {}

@@ -424,6 +424,7 @@ bool Stair::AddPlatformSteps(BaseSegment<double> const* left, BaseSegment<double
 }
 
 void RegisterStairCells() {
+    RegisterCellClass<Stair>();
     RegisterStairOptCells();
     RegisterStairObjCells();
 }

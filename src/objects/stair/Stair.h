@@ -91,7 +91,7 @@ struct Step {
 };
 
 class Stair : public _PrimObj {
-    CELL_IDENTITY(_PrimObj, "Stair")
+    CELL_IDENTITY(GObj, "Stair")
     static Stair* Create() { return nullptr; }
 
     enum e_Tag : int { e_TagSteps = 2 };

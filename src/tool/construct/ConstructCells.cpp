@@ -6,6 +6,7 @@
 #include "tool/construct/ArrayTool.h"
 #include "tool/construct/CsTool.h"
 #include "tool/construct/PointCsTool.h"
+#include "tool/construct/QuadTool.h"
 #include "tool/construct/VectorTool.h"
 
 void RegisterConstructToolCells() {
@@ -16,4 +17,5 @@ void RegisterConstructToolCells() {
     RegisterAdjustToolCells();
     RegisterPointCsToolCells();
     RegisterAddLibToolCells();
+    RegisterQuadToolCells();
 }
