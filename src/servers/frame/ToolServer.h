@@ -35,7 +35,9 @@
 //               models in its order (ServerReadPointOrder or ServerReadCurveOrder), otherwise
 //               both models are handed the current operation and nothing is read; the server
 //               then writes between the primary model's BuildBegin and the end of the call;
-//               ServerBuildEnd sets test 0. Build never reports an error (answers null).
+//               ServerBuildEnd judges what the build wrote and removed (LwBuild: an unsound
+//               result is taken back whole and told) and sets test 0. Build never reports an
+//               error to the host (answers null).
 //   end         the geometry, models, snap objects and core tool are reset, the curve and
 //               primitive tools copy their work plane into the scene focus's (ServerEndCurveOrder),
 //               the options saved, test 1. End deletes nothing: the instance stays usable.
