@@ -12,7 +12,9 @@
 // faces, curves, surfaces and shape instances; each becomes host points, polygons, tags,
 // surfaces and vertex-map values. A stored point's status (Pnt<double>) makes every write add
 // a new point once and move a moved one once per build; its tag is its index in the written
-// point ids.
+// point ids. Every host write and removal goes through the running build (LwBuild), whichever
+// view makes it: the build is judged as a whole when it ends, an unsound one taken back, and the
+// removals asked for (Remove, RemoveAll) are carried out only then, for a sound result.
 //
 // Converting (LwElementsConvert.cpp): NURBS curves, flat trimmed and grid surfaces, shape
 // instances, UV maps and materials of what was read; sampling of host curves and the dimension
@@ -34,7 +36,6 @@
 #include "base/Container.h"
 #include "base/DynamicArray.h"
 #include "base/Sort.h"
-#include "host/LwResultCheck.h"
 #include "hostsdk/MeshEditOp.h"
 #include "mesh/legacy/LegacyArrays.h"
 #include "mesh/polys/Elements.h"
@@ -42,7 +43,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 template <class T>
 class BaseSegment;
@@ -110,16 +110,11 @@ public:
     void ResetOut() override;
     int AddMatRGBunique(DynamicString<char> const& name, Vec3<double> const& color,
                         int reserve) override;
-    // The written id lists start as copies of the read ones (the wrap is not used). The view
-    // becomes the build's writer: what it writes from here on is judged by TakeBackUnsound.
+    // The written id lists start as copies of the read ones (the wrap is not used). What the
+    // view writes and removes is the running build's (LwBuild): judged as a whole when the build
+    // ends, its removals carried out only then.
     void BuildBegin(Wrap&) override { BuildBegin(); }
     void BuildBegin();
-    // Ends the judgement of the last view that began a build: when what it wrote since is
-    // unsound (LwResultCheck), every point and polygon it added is removed again and every point
-    // it moved goes back, so the build leaves the mesh as it found it (what it removed stays
-    // removed), and the reason is answered; null for a sound build or none. wrote: whether it
-    // wrote anything.
-    static char const* TakeBackUnsound(bool* wrote = nullptr);
     void BuildEnd() override {}
     // The material list and one material index per element (second: -1 per element): one
     // material for each surface name handle the host reports, in the order first met, so two
@@ -237,9 +232,8 @@ private:
     // a point that could not be written.
     st_GCorePolygon* NewNurbsPolygon(HostId type, char const* surface,
                                      DynamicArray<st_GCoreVertex*> const& ids, int least);
-    // A polygon of `points` points just added (null: none), selected when m_selectWritten asks
-    // it.
-    st_GCorePolygon* Added(st_GCorePolygon* pol, int points);
+    // A polygon just added (null: none), selected when m_selectWritten asks it.
+    st_GCorePolygon* Added(st_GCorePolygon* pol);
     // Counts, per view point, the read elements that use it (for Remove).
     void CountPointUsers();
     // Writes the point of each control point of each segment, appending the host ids.
@@ -247,16 +241,4 @@ private:
                       DynamicArray<st_GCoreVertex*>& ids);
 
     std::unique_ptr<ReadLists> m_readLists; // storage of the read's lists; made by the first read
-
-    // What this build wrote, for TakeBackUnsound.
-    struct MovedPnt {
-        st_GCoreVertex* id;
-        double from[3];
-    };
-    LwResultCheck m_written;
-    std::vector<st_GCoreVertex*> m_addedPnts;
-    std::vector<st_GCorePolygon*> m_addedPols;
-    std::vector<MovedPnt> m_movedPnts;
-    static LwElements* s_builder; // the view that began the running build
-    void TakeBack();
 };

@@ -1,5 +1,6 @@
 #include "host/LwElements.h"
 
+#include "host/LwBuild.h"
 #include "host/LwGlobal.h"
 #include "host/LwPol.h"
 
@@ -232,7 +233,8 @@ public:
 LwElements::LwElements() = default;
 
 LwElements::~LwElements() {
-    if (s_builder == this) s_builder = nullptr;
+    // A build this view wrote into and nobody ended is dropped: its operation may end with it.
+    LwBuild::Forget(this);
     // The read's lists end before the blocks that hold them.
     m_elemPnts.Reset();
     m_pntElems.Reset();

@@ -6,6 +6,7 @@
 #include "geom/segment/BaseSegment.h"
 #include "geom/surface/NurbsSurface.h"
 #include "host/LegacyPlatfLw.h"
+#include "host/LwBuild.h"
 #include "host/LwGlobal.h"
 #include "host/LwPol.h"
 #include "mesh/curs/Cur.h"
@@ -72,78 +73,24 @@ void WriteCheck(st_MeshEditOp* op, st_GCorePolygon* pol, int count) {
 
 // ---- Build bracket and points -------------------------------------------------------------------
 
-LwElements* LwElements::s_builder = nullptr;
-
 void LwElements::BuildBegin() {
     m_outPntIds = m_pntIds;
     m_outPolIds = m_polIds;
     m_removedElem.Reset();
-    m_written.Reset();
-    m_addedPnts.clear();
-    m_addedPols.clear();
-    m_movedPnts.clear();
-    s_builder = this;
 }
 
-char const* LwElements::TakeBackUnsound(bool* wrote) {
-    LwElements* e = s_builder;
-    s_builder = nullptr;
-    if (wrote) *wrote = e && e->m_written.Wrote();
-    if (!e) return nullptr;
-    char const* why = e->m_written.Fault();
-    if (why) e->TakeBack();
-    e->m_written.Reset();
-    e->m_addedPnts.clear();
-    e->m_addedPols.clear();
-    e->m_movedPnts.clear();
-    return why;
-}
-
-void LwElements::TakeBack() {
-    if (!HasEdit()) return;
-    HostEditState const st = m_op->editState;
-    if (m_op->removePolygon)
-        for (st_GCorePolygon* pol : m_addedPols) m_op->removePolygon(st, pol);
-    if (m_op->removePoint)
-        for (st_GCoreVertex* pnt : m_addedPnts) m_op->removePoint(st, pnt);
-    if (m_op->movePoint)
-        for (auto it = m_movedPnts.rbegin(); it != m_movedPnts.rend(); ++it)
-            m_op->movePoint(st, it->id, it->from);
-}
-
-st_GCorePolygon* LwElements::Added(st_GCorePolygon* pol, int points) {
-    if (!pol) return pol;
-    if (s_builder == this) {
-        m_addedPols.push_back(pol);
-        m_written.AddShape(points);
-    }
-    if (m_selectWritten && m_op->selectPolygon) m_op->selectPolygon(m_op->editState, pol, 1);
+st_GCorePolygon* LwElements::Added(st_GCorePolygon* pol) {
+    if (pol && m_selectWritten && m_op->selectPolygon) m_op->selectPolygon(m_op->editState, pol, 1);
     return pol;
 }
 
 st_GCoreVertex* LwElements::WritePnt(Vec3<double> const& pos) {
-    if (!HasEdit() || !m_op->newPoint) return nullptr;
-    double const p[3] = {pos.x, pos.y, pos.z};
-    st_GCoreVertex* id = m_op->newPoint(m_op->editState, p);
-    if (id && s_builder == this) {
-        m_written.Add(pos);
-        m_addedPnts.push_back(id);
-    }
-    return id;
+    return HasEdit() ? LwBuild::NewPoint(m_op, pos, this) : nullptr;
 }
 
 void LwElements::MovePnt(int pnt, Vec3<double>& pos) {
-    if (!HasEdit() || !m_op->movePoint || pnt < 0 || pnt >= m_pntIds.Length()) return;
-    double const p[3] = {pos.x, pos.y, pos.z};
-    if (s_builder == this) {
-        st_EDPointInfo const* was =
-            m_op->describePoint ? m_op->describePoint(m_op->editState, m_pntIds[pnt]) : nullptr;
-        if (was)
-            m_movedPnts.push_back(
-                {m_pntIds[pnt], {was->position[0], was->position[1], was->position[2]}});
-        m_written.Add(pos);
-    }
-    m_op->movePoint(m_op->editState, m_pntIds[pnt], p);
+    if (!HasEdit() || pnt < 0 || pnt >= m_pntIds.Length()) return;
+    LwBuild::MovePoint(m_op, m_pntIds[pnt], pos, this);
 }
 
 st_GCoreVertex* LwElements::WritePnt(Points<double>& pnts, int i) {
@@ -163,7 +110,7 @@ st_GCoreVertex* LwElements::WritePnt(Points<double>& pnts, int i) {
         break;
     default: // unchanged host points and points written earlier in this build
         if (tag >= 0 && tag < m_outPntIds.Length()) {
-            if (s_builder == this) m_written.Add(p.m_pos);
+            if (HasEdit()) LwBuild::Keeps(m_op, p.m_pos, this);
             return m_outPntIds[tag];
         }
         break;
@@ -210,7 +157,7 @@ st_GCorePolygon* LwElements::WriteFace(Pol& pol, int hint, char const* active) {
     // host call a face instead of two, which a stair of 40 000 faces feels.
     bool const onActive = pol.m_elemI == -1 && pol.m_matI == -1;
     st_GCorePolygon* face =
-        Added(m_op->newFace(m_op->editState, onActive ? active : nullptr, n, ids.m_buffer), n);
+        Added(LwBuild::NewFace(m_op, onActive ? active : nullptr, n, ids.m_buffer, this));
     if (!face) return nullptr;
     if (onActive) {
         if (pol.m_sketchColor != -1) drawSketchColor(face, pol.m_sketchColor);
@@ -303,8 +250,7 @@ st_GCorePolygon* LwElements::NewNurbsPolygon(HostId type, char const* surface,
                                              DynamicArray<st_GCoreVertex*> const& ids, int least) {
     if (ids.Length() < least || !AllWritten(ids)) return nullptr;
     return Added(
-        m_op->newPolygon(m_op->editState, type, nullptr, surface, ids.Length(), ids.m_buffer),
-        ids.Length());
+        LwBuild::NewPolygon(m_op, type, nullptr, surface, ids.Length(), ids.m_buffer, this));
 }
 
 st_GCorePolygon* LwElements::DrawNCur2(Points<double>& pnts, Cur& cur) {
@@ -403,8 +349,8 @@ st_GCorePolygon* LwElements::WriteShpInstPol(ShpInst& inst) {
     ids.Add(WritePnt(cs.origin + cs.k), n);
     for (int p = 0; p < inst.pivots.Length(); ++p) ids.Add(WritePnt(inst.pivots[p]), n);
     if (!AllWritten(ids)) return nullptr;
-    st_GCorePolygon* pol = Added(
-        m_op->newPolygon(m_op->editState, VH_TYPE_SHP3, nullptr, nullptr, n, ids.m_buffer), n);
+    st_GCorePolygon* pol =
+        Added(LwBuild::NewPolygon(m_op, VH_TYPE_SHP3, nullptr, nullptr, n, ids.m_buffer, this));
     if (!pol) return nullptr;
     HostEditState const st = m_op->editState;
     m_op->writeTag(st, pol, VH_TAG_SDIR, inst.dir.Str());
@@ -427,10 +373,9 @@ st_GCorePolygon* LwElements::WriteShpInstPol(ShpInst& inst) {
 st_GCorePolygon* LwElements::WriteElem(int elem, DynamicArray<st_GCoreVertex*> const& vertices) {
     if (!HasEdit() || !m_op->newPolygon || vertices.Length() < 2) return nullptr;
     if (elem < 0 || elem >= m_polIds.Length()) return nullptr;
-    if (s_builder == this) m_written.AddUnknown();
-    return Added(m_op->newPolygon(m_op->editState, HostId(m_polTypes[elem]), m_polIds[elem],
-                                  nullptr, vertices.Length(), vertices.m_buffer),
-                 vertices.Length());
+    LwBuild::Unknown(m_op, this);
+    return Added(LwBuild::NewPolygon(m_op, HostId(m_polTypes[elem]), m_polIds[elem], nullptr,
+                                     vertices.Length(), vertices.m_buffer, this));
 }
 
 st_GCorePolygon* LwElements::DrawLWCur(VectorArray<Vec3<double>, double>& positions) {
@@ -439,8 +384,7 @@ st_GCorePolygon* LwElements::DrawLWCur(VectorArray<Vec3<double>, double>& positi
     for (int i = 0; i < positions.Length(); ++i)
         ids.Add(WritePnt(positions[i]), positions.Length());
     if (ids.Length() < 1 || !AllWritten(ids)) return nullptr;
-    return Added(m_op->newCurve(m_op->editState, nullptr, ids.Length(), ids.m_buffer, 0),
-                 ids.Length());
+    return Added(LwBuild::NewCurve(m_op, nullptr, ids.Length(), ids.m_buffer, 0, this));
 }
 
 void LwElements::WriteOldPntMaps(DynamicArray<st_GCoreVertex*> const& vertices,
@@ -490,25 +434,23 @@ void LwElements::WriteOldPntMaps(DynamicArray<st_GCoreVertex*> const& vertices,
 
 void LwElements::Remove(int elem) {
     if (elem < 0 || elem >= m_polIds.Length() || !HasEdit()) return;
-    HostEditState const st = m_op->editState;
     // The points go through the host's removal, which keeps a point that a live polygon still
     // uses; shared points of the view's other elements are not even asked for, so that a
-    // neighbour keeps its points whatever the host does with a removed point.
+    // neighbour keeps its points whatever the host does with a removed point. The removals are
+    // the build's, carried out when it ends sound (LwBuild).
     if (m_removedElem.Length() != m_polIds.Length()) CountPointUsers();
     if (m_removedElem[elem]) return;
     m_removedElem[elem] = true;
     DynamicArray<int> const& pts = *m_elemPnts[elem];
     for (int k = 0; k < pts.Length(); ++k) --m_pntUsers[pts[k]];
-    if (m_op->removePoint) {
-        for (int k = 0; k < pts.Length(); ++k) {
-            int const p = pts[k];
-            if (m_pntUsers[p] == 0) {
-                m_pntUsers[p] = -1; // removed once
-                m_op->removePoint(st, m_pntIds[p]);
-            }
+    for (int k = 0; k < pts.Length(); ++k) {
+        int const p = pts[k];
+        if (m_pntUsers[p] == 0) {
+            m_pntUsers[p] = -1; // removed once
+            LwBuild::RemovePoint(m_op, m_pntIds[p], this);
         }
     }
-    if (m_op->removePolygon) m_op->removePolygon(st, m_polIds[elem]);
+    LwBuild::RemovePolygon(m_op, m_polIds[elem], this);
 }
 
 void LwElements::Remove(DynamicArray<int>& elems) {
@@ -517,11 +459,8 @@ void LwElements::Remove(DynamicArray<int>& elems) {
 
 void LwElements::RemoveAll() {
     if (!HasEdit()) return;
-    HostEditState const st = m_op->editState;
-    if (m_op->removePolygon)
-        for (int j = 0; j < m_polIds.Length(); ++j) m_op->removePolygon(st, m_polIds[j]);
-    if (m_op->removePoint)
-        for (int i = 0; i < m_pntIds.Length(); ++i) m_op->removePoint(st, m_pntIds[i]);
+    for (int j = 0; j < m_polIds.Length(); ++j) LwBuild::RemovePolygon(m_op, m_polIds[j], this);
+    for (int i = 0; i < m_pntIds.Length(); ++i) LwBuild::RemovePoint(m_op, m_pntIds[i], this);
 }
 
 void LwElements::CountPointUsers() {

@@ -2,6 +2,7 @@
 
 #include "host/LwElements.h"
 #include "host/LwGlobal.h"
+#include "servers/frame/ToolServer.h"
 
 #include "base/CSys.h"
 #include "library/dxf/CdxfBObj.h"
@@ -48,7 +49,7 @@ st_MeshEditOp* DxfEditBegin(int selection) {
 }
 
 void DxfEditEnd(st_MeshEditOp* op) {
-    if (op && op->done) op->done(op->editState, VH_OK, 0);
+    ServerCommandDone(op, 0);
 }
 
 void DxfMessage(bool error, char const* text, char const* second) {

@@ -3,6 +3,8 @@
 // and topology, including the NURBS tags read back through the view's own conversions.
 
 #include "host/LwElements.h"
+#include "host/LwBuild.h"
+#include "host/LwResultCheck.h"
 
 #include "geom/knot/BKnot.h"
 #include "geom/segment/NurbsSegment.h"
@@ -597,7 +599,7 @@ TEST(LwElementsWrite, AnUnsoundResultIsTakenBackWholeWithItsReason) {
         AddPol(pols, NewPol(store, {first, first + 1, first + 2}));
         Polys::Maps maps;
         b.view.WritePolys(pols, maps, nullptr);
-        char const* why = LwElements::TakeBackUnsound();
+        char const* why = LwBuild::End();
         b.edit.Commit();
         EXPECT_STREQ(why, c.why);
         if (c.why) {
@@ -610,7 +612,7 @@ TEST(LwElementsWrite, AnUnsoundResultIsTakenBackWholeWithItsReason) {
             EXPECT_EQ(h.Pos(h.p[1]), c.moveTo);
         }
         // The judgement ends with the call: a second one has nothing to judge.
-        EXPECT_STREQ(LwElements::TakeBackUnsound(), nullptr);
+        EXPECT_STREQ(LwBuild::End(), nullptr);
     }
 }
 
@@ -631,7 +633,7 @@ TEST(LwElementsWrite, AResultOfCoincidentPointsHasNoExtent) {
             for (int i = 0; i < 3; ++i) b.view.WritePnt(store, i);
         }
         bool wrote = false;
-        char const* why = LwElements::TakeBackUnsound(&wrote);
+        char const* why = LwBuild::End(&wrote);
         b.edit.Commit();
         EXPECT_TRUE(wrote);
         EXPECT_STREQ(why, face ? LwResultCheck::c_noExtent : nullptr);
@@ -938,6 +940,7 @@ TEST(LwElementsRemove, NeighbourKeepsItsSharedPoints) {
     {
         Build b(h);
         b.view.Remove(0);
+        LwBuild::End();
         b.edit.Commit();
     }
     EXPECT_EQ(h.mesh.LivePolygon(h.a), nullptr);
@@ -956,6 +959,7 @@ TEST(LwElementsRemove, LoneElementTakesItsPointsAndRemoveAllPolygonsFirst) {
         DynamicArray<int> all;
         for (int j : {2, 0, 1}) all.Add(j, 3);
         b.view.Remove(all);
+        LwBuild::End();
         b.edit.Commit();
     }
     EXPECT_EQ(h.LivePoints(), 0);
@@ -964,6 +968,7 @@ TEST(LwElementsRemove, LoneElementTakesItsPointsAndRemoveAllPolygonsFirst) {
         Build b(g);
         g.log.Clear();
         b.view.RemoveAll();
+        LwBuild::End();
         b.edit.Commit();
     }
     auto const& calls = g.log.calls;
@@ -975,6 +980,80 @@ TEST(LwElementsRemove, LoneElementTakesItsPointsAndRemoveAllPolygonsFirst) {
     }
     EXPECT_LT(lastPol, firstPnt);
     EXPECT_EQ(g.LivePoints(), 0);
+}
+
+// A build's removals wait for its end: a sound result has them carried out, keeping the removed
+// points that its faces use; an unsound one is taken back with them, the removed elements still
+// there as they were.
+TEST(LwElementsRemove, RemovalsWaitForTheEndOfTheBuildAndGoBackWithAnUnsoundResult) {
+    for (bool sound : {true, false}) {
+        SCOPED_TRACE(sound);
+        TwoQuads h;
+        double const areaA = Area(h, *h.mesh.LivePolygon(h.a));
+        Build b(h);
+        DynamicArray<int> all;
+        for (int j : {0, 1, 2}) all.Add(j, 3);
+        b.view.Remove(all);
+        // Nothing goes before the build ends: the writes may still use what is removed.
+        EXPECT_NE(h.mesh.LivePolygon(h.a), nullptr);
+        Points<double> store;
+        for (int i = 0; i < b.view.InPntCount(); ++i) store.AddElemPoint(b.view.m_inPnts[i], i, 6);
+        // Quad a written anew over its own host points, and a triangle over new points.
+        int const first = store.Length();
+        for (P3 p : {P3{0, 0, 1}, P3{sound ? 1.0 : 1e300, 0, 1}, P3{1, 1, 1}})
+            store.AddPoint(LwElemV(p), 8);
+        Container<Pol> pols;
+        AddPol(pols, NewPol(store, {0, 1, 4, 5}));
+        AddPol(pols, NewPol(store, {first, first + 1, first + 2}));
+        Polys::Maps maps;
+        b.view.WritePolys(pols, maps, nullptr);
+        bool wrote = false;
+        char const* why = LwBuild::End(&wrote);
+        b.edit.Commit();
+        EXPECT_TRUE(wrote);
+        std::vector<SimPolygon const*> const faces = h.Live(VH_TYPE_FACE);
+        if (sound) {
+            EXPECT_EQ(why, nullptr);
+            // The two quads and the curve are gone, the copy of a and the triangle stand; of
+            // the old points only the copy's four stay.
+            EXPECT_EQ(h.mesh.LivePolygon(h.a), nullptr);
+            EXPECT_EQ(h.mesh.LivePolygon(h.b), nullptr);
+            EXPECT_EQ(h.mesh.LivePolygon(h.curve), nullptr);
+            ASSERT_EQ(faces.size(), 2u);
+            EXPECT_EQ(h.LivePoints(), 4 + 3);
+            for (SimPolygon const* f : faces)
+                for (HostPointId q : f->points) EXPECT_NE(h.mesh.LivePoint(q), nullptr);
+        } else {
+            EXPECT_STREQ(why, LwResultCheck::c_notFinite);
+            // As it was: both quads and the curve over the six points, nothing added.
+            ASSERT_EQ(faces.size(), 2u);
+            ASSERT_NE(h.mesh.LivePolygon(h.a), nullptr);
+            ASSERT_NE(h.mesh.LivePolygon(h.b), nullptr);
+            EXPECT_NE(h.mesh.LivePolygon(h.curve), nullptr);
+            EXPECT_DOUBLE_EQ(Area(h, *h.mesh.LivePolygon(h.a)), areaA);
+            EXPECT_EQ(h.LivePoints(), 6);
+        }
+    }
+}
+
+// A view that writes without beginning a build (one made for a single build, handed the
+// operation) writes into the running build all the same, and is judged with it.
+TEST(LwElementsWrite, AViewThatBeganNoBuildIsJudgedWithTheRunningOne) {
+    Host h;
+    SimEdit edit(h.mesh);
+    LwElements sink;
+    sink.m_op = edit.Op();
+    Points<double> store;
+    for (P3 p : {P3{0, 0, 0}, P3{1, 0, 0}, P3{0, std::numeric_limits<double>::infinity(), 0}})
+        store.AddPoint(LwElemV(p), 3);
+    Container<Pol> pols;
+    AddPol(pols, NewPol(store, {0, 1, 2}));
+    Polys::Maps maps;
+    sink.WritePolys(pols, maps, nullptr);
+    EXPECT_STREQ(LwBuild::End(), LwResultCheck::c_notFinite);
+    edit.Commit();
+    EXPECT_EQ(h.LivePoints(), 0);
+    EXPECT_TRUE(h.Live(VH_TYPE_FACE).empty());
 }
 
 // ---- Tags, colours, UVs -------------------------------------------------------------------------

@@ -6,8 +6,8 @@
 #include "options/OptFiles.h"
 #include "options/OptLeg.h"
 #include "scene/Ucs.h"
-#include "servers/frame/ToolServer.h"
 #include "servers/draw/UcsServerKit.h"
+#include "servers/frame/ToolServer.h"
 
 namespace {
 
@@ -82,6 +82,6 @@ int Activate_w_UCS3pnt(int version, HostGlobalFunc* global, void* local, void* /
         }
     }
     UcsRedrawSnapPanel();
-    if (op != nullptr && op->done != nullptr) op->done(op->editState, VH_OK, 0);
+    ServerCommandDone(op, 0);
     return VH_ACTIVATE_OK;
 }

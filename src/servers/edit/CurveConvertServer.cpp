@@ -1,6 +1,7 @@
 #include "servers/edit/CurveConvertServer.h"
 
 #include "geom/segment/BaseSegment.h"
+#include "host/LwBuild.h"
 #include "host/LwScene.h"
 #include "mesh/curs/Cur.h"
 #include "mesh/curs/Curs.h"
@@ -71,7 +72,7 @@ void CurveConvertChain(LwElements& m, Samples const& points, bool closed) {
     int const edges = closed && n > 2 ? n : n - 1;
     for (int i = 0; i < edges; ++i) {
         st_GCoreVertex* pair[2] = {ids[i], ids[(i + 1) % n]};
-        if (pair[0] != nullptr && pair[1] != nullptr) op->newFace(op->editState, nullptr, 2, pair);
+        if (pair[0] != nullptr && pair[1] != nullptr) LwBuild::NewFace(op, nullptr, 2, pair);
     }
 }
 

@@ -30,7 +30,7 @@ bool EditCmdEdit::Read(LwElements& mesh, int typeFilter) const {
 }
 
 void EditCmdEdit::Done() {
-    if (m_op != nullptr && m_op->done != nullptr) m_op->done(m_op->editState, VH_OK, 0);
+    ServerCommandDone(m_op, 0);
     m_op = nullptr;
 }
 

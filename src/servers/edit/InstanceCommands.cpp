@@ -70,7 +70,7 @@ st_MeshEditOp* InstEditBegin() {
 }
 
 void InstEditDone(st_MeshEditOp* op) {
-    if (op != nullptr && op->done != nullptr) op->done(op->editState, VH_OK, 0);
+    ServerCommandDone(op, 0);
     if (op == s_inst_edit) s_inst_edit = nullptr;
 }
 

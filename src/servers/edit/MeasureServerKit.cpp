@@ -1,6 +1,7 @@
 #include "servers/edit/MeasureServerKit.h"
 
 #include "cell/Tag.h"
+#include "host/LwBuild.h"
 #include "mesh/legacy/LegacyPolygon.h"
 #include "options/GlobalOpt.h"
 #include "options/Opt.h"
@@ -44,8 +45,7 @@ HostPolygonId MeasureWriteDim(st_MeshEditOp* op, HostPointId const* points, int 
                               int unit, HostId mark) {
     if (op == nullptr || op->editState == nullptr || op->newPolygon == nullptr || count < 2)
         return nullptr;
-    HostPolygonId pol =
-        op->newPolygon(op->editState, VH_TYPE_WDIM, nullptr, "Dimension", count, points);
+    HostPolygonId pol = LwBuild::NewPolygon(op, VH_TYPE_WDIM, nullptr, "Dimension", count, points);
     if (pol == nullptr || op->writeTag == nullptr) return pol;
     if (mark != 0) op->writeTag(op->editState, pol, mark, "true");
     if (char const* name = sketchColorName(colour))
@@ -63,8 +63,7 @@ HostPolygonId MeasureWriteDimAt(st_MeshEditOp* op, Vec3<double> const* positions
     if (op == nullptr || op->editState == nullptr || op->newPoint == nullptr) return nullptr;
     std::vector<HostPointId> ids;
     for (int k = 0; k < count; ++k) {
-        double const p[3] = {positions[k].x, positions[k].y, positions[k].z};
-        HostPointId id = op->newPoint(op->editState, p);
+        HostPointId id = LwBuild::NewPoint(op, positions[k]);
         if (id == nullptr) return nullptr;
         ids.push_back(id);
     }

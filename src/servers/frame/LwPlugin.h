@@ -24,6 +24,7 @@
 
 #include "base/SObject.h"
 #include "geom/elem/BaseNurbs.h"
+#include "host/LwBuild.h"
 #include "host/LwEvent.h"
 #include "host/LwGlobal.h"
 #include "host/LwNurbs.h"
@@ -35,6 +36,7 @@
 #include "options/Opt.h"
 #include "options/OptFiles.h"
 #include "options/OptLeg.h"
+#include "servers/frame/ToolServer.h"
 
 // Test codes the adapter answers.
 enum e_LwPluginTest : int {
@@ -96,6 +98,7 @@ public:
         lwGlobalFunc = global;
         m_ended = false;
         m_idleTold = nullptr;
+        ServerNewEdit();
         LoadOptions(options, g_opt);
         if (version != VH_TOOL_VERSION) return VH_ACTIVATE_WRONG_VERSION;
         m_redraw = 0;
@@ -137,6 +140,7 @@ public:
         if ((ev.flags & VH_EVENT_ALT_BUTTON) != 0) {
             m_testCode = e_LwTestKeepAndNew;
             m_keptNew = true;
+            ServerNewEdit();
         } else if (m_tool.m_obj != nullptr && scene != nullptr) {
             m_tool.m_obj->MouseDown(*scene->EventM(), *scene);
             if (m_idleWaits) m_testCode = e_LwTestRebuild;
@@ -177,6 +181,7 @@ public:
 
     void Build(void* /*instance*/, st_MeshEditOp* op) {
         if (op == nullptr || op->editState == nullptr) return;
+        LwBuild::Begin(op);
         if (g_opt.m_obj != nullptr && g_opt.m_obj->IsDirty()) g_opt.m_obj->Refresh();
         if (m_keptNew) {
             // The kept edit holds the result; the new one starts empty, and the next input
@@ -189,11 +194,14 @@ public:
         }
         if (m_tool.m_obj != nullptr && m_tool.m_obj->IsDirty()) m_tool.m_obj->Refresh();
         UpdateMesh(op);
+        // What the update wrote through the module's views is judged like any tool's build.
+        ServerJudgeBuild();
         m_testCode = e_LwTestNone;
     }
 
     void End(void* /*instance*/, int /*keep*/) {
         Reset();
+        ServerNewEdit();
         m_ended = true;
         if (g_opt.m_obj != nullptr && g_opt.m_obj->IsDirty()) g_opt.m_obj->Refresh();
         SaveOptions(options, g_opt);

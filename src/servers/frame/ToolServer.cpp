@@ -2,9 +2,11 @@
 
 #include "cell/ValueCells.h"
 #include "host/LegacyPlatfLw.h"
+#include "host/LwBuild.h"
 #include "host/LwElements.h"
 #include "host/LwEvent.h"
 #include "host/LwGlobal.h"
+#include "host/LwResultCheck.h"
 #include "host/LwScene.h"
 #include "host/LwViewport.h"
 #include "objbase/ObjCells.h"
@@ -21,7 +23,8 @@
 #include "tool/construct/RectTool.h"
 
 #include <cmath>
-
+#include <cstdio>
+#include <string>
 #include <string_view>
 
 char const* const c_server_sketch_color_names[14] = {
@@ -39,6 +42,7 @@ bool ServerToolBegin(int version, HostGlobalFunc* global, void* local, int& resu
     }
     globalm = global;
     LoadOptions(options, g_opt);
+    ServerNewEdit();
     // Without a record there is nowhere to put the instance: nothing is made.
     if (local == nullptr) {
         result = VH_ACTIVATE_NO_SERVICE;
@@ -138,6 +142,7 @@ int ServerDown(BTool* tool, st_LWToolEvent* ev, LwViewport& downVpt, st_ServerCo
     int const test = anew || (ev != nullptr && (ev->flags & VH_EVENT_ALT_BUTTON) != 0)
                          ? VH_TEST_KEEP_AND_NEW
                          : VH_TEST_REBUILD;
+    if (test == VH_TEST_KEEP_AND_NEW) ServerNewEdit();
     c.Set(test, c_server_dirty_all);
     return 1;
 }
@@ -181,6 +186,7 @@ int ServerSnapLayer() {
 
 bool ServerBuildBegin(LwElements& primary, LwElements& snapMesh, st_MeshEditOp* op) {
     if (op == nullptr || op->editState == nullptr) return false;
+    LwBuild::Begin(op);
     if (snapMesh.CheckDirty(op)) return true;
     primary.m_op = op;
     snapMesh.m_op = op;
@@ -202,26 +208,98 @@ void ServerReadCurveOrder(LwElements& primary, LwElements& snapMesh, CSnap& snap
 
 namespace {
 
-bool s_toldUnsound = false; // an unsound result has been told since the last sound one
+// An edit's refusal is told once, however often the edit is rebuilt (a drag, the clicks of a
+// chain, a typed value); a sound write or a new edit (an activation, an End, a press that keeps
+// the result and starts anew) lets the next refusal be told.
+bool s_toldUnsound = false;
+// The control typed since the last build was judged, as a refusal names it ("Offset" at 1e+308).
+std::string s_typed;
 
 } // namespace
 
+void ServerNewEdit() {
+    s_toldUnsound = false;
+}
+
+void ServerNoteTyped(ServerRow const& row, void const* value) {
+    s_typed = "\"";
+    s_typed += row.label != nullptr ? row.label : "";
+    s_typed += "\"";
+    if (value == nullptr) return;
+    char text[96] = "";
+    switch (row.kind) {
+    case ServerKind::Length:
+    case ServerKind::Angle:
+    case ServerKind::Number:
+    case ServerKind::Percent:
+        std::snprintf(text, sizeof text, " at %g", *static_cast<double const*>(value));
+        break;
+    case ServerKind::Count:
+        std::snprintf(text, sizeof text, " at %d", *static_cast<int const*>(value));
+        break;
+    case ServerKind::Position: {
+        double const* v = static_cast<double const*>(value);
+        std::snprintf(text, sizeof text, " at %g %g %g", v[0], v[1], v[2]);
+        break;
+    }
+    default:
+        break;
+    }
+    s_typed += text;
+}
+
+bool ServerTyped() {
+    return !s_typed.empty();
+}
+
 void ServerJudgeResult(char const* why, bool wrote) {
+    std::string const typed = std::move(s_typed);
+    s_typed.clear();
     if (why == nullptr) {
         if (wrote) s_toldUnsound = false;
         return;
     }
     if (s_toldUnsound) return;
     s_toldUnsound = true;
-    if (SysIO* io = SysIOAccess()) io->MessageError("Build Error!", why);
+    std::string const text = typed.empty() ? std::string(why) : typed + " cannot be used. " + why;
+    if (SysIO* io = SysIOAccess()) io->MessageError("Build Error!", text.c_str());
+}
+
+void ServerJudgeBuild() {
+    bool wrote = false;
+    char const* why = LwBuild::End(&wrote);
+    ServerJudgeResult(why, wrote);
 }
 
 char const* ServerBuildEnd(st_ServerCodes& c) {
     c.test = VH_TEST_NONE;
-    bool wrote = false;
-    char const* why = LwElements::TakeBackUnsound(&wrote);
-    ServerJudgeResult(why, wrote);
+    ServerJudgeBuild();
     return nullptr;
+}
+
+void ServerEditDone(st_MeshEditOp* op, int selection) {
+    ServerJudgeBuild();
+    if (op != nullptr && op->editState != nullptr && op->done != nullptr)
+        op->done(op->editState, VH_OK, selection);
+}
+
+void ServerCommandDone(st_MeshEditOp* op, int selection) {
+    // Each command is an edit of its own, told whatever an earlier one was told.
+    ServerNewEdit();
+    ServerEditDone(op, selection);
+}
+
+bool ServerPositionUsable(ServerRow const& row, void const* value) {
+    if (value == nullptr) return true;
+    double const* v = static_cast<double const*>(value);
+    // What is not a number at all is the server's to ignore; a number beyond the bound is a
+    // value a user typed.
+    if (!std::isfinite(v[0]) || !std::isfinite(v[1]) || !std::isfinite(v[2])) return true;
+    if (LwResultCheck::IsSound(Vec3<double>(v[0], v[1], v[2]))) return true;
+    std::string const text = "\"" + std::string(row.label != nullptr ? row.label : "") +
+                             "\": a value beyond 1e100 cannot be used: it is not taken.";
+    ServerErrorMessage("Value Error!", text.c_str());
+    return false;
 }
 
 // ---- End --------------------------------------------------------------------------------------
@@ -250,6 +328,8 @@ void ServerEndResetModels(GObj* work, CSnap* snap, LwElements* snapMesh, LwEleme
 
 void ServerEndClear(GObj* work, CSnap* snap, LwElements* snapMesh, LwElements* primary, BTool* tool,
                     ServerEndSnap how) {
+    // The edit ends: the next one's refusal is told.
+    ServerNewEdit();
     if (snap != nullptr) {
         if (how == ServerEndSnap::Free)
             snap->FreeSnapObj();

@@ -35,7 +35,9 @@
 //               models in its order (ServerReadPointOrder or ServerReadCurveOrder), otherwise
 //               both models are handed the current operation and nothing is read; the server
 //               then writes between the primary model's BuildBegin and the end of the call;
-//               ServerBuildEnd sets test 0. Build never reports an error (answers null).
+//               ServerBuildEnd judges what the build wrote and removed (LwBuild: an unsound
+//               result is taken back whole and told) and sets test 0. Build never reports an
+//               error to the host (answers null).
 //   end         the geometry, models, snap objects and core tool are reset, the curve and
 //               primitive tools copy their work plane into the scene focus's (ServerEndCurveOrder),
 //               the options saved, test 1. End deletes nothing: the instance stays usable.
@@ -351,12 +353,34 @@ void ServerReadPointOrder(LwElements& primary, LwElements& snapMesh, st_MeshEdit
 // object's curves, polygons and volumes (AllocVolumesUV(true, readCurs)).
 void ServerReadCurveOrder(LwElements& primary, LwElements& snapMesh, CSnap& snap, GObj& work,
                           bool readCurs, st_MeshEditOp* op);
-// The last step of every Build: test 0; a result that the build's writer finds unsound
-// (LwElements::TakeBackUnsound) is taken back and told once. Answers the host's "no error".
+// The last step of every Build: test 0, then ServerJudgeBuild. Answers the host's "no error".
 char const* ServerBuildEnd(st_ServerCodes& c);
-// Tells the user once why a result was refused (why: LwResultCheck's reason, null for a sound
-// result); a sound result that wrote something lets the next refusal be told again.
+// Ends the running build (LwBuild::End): an unsound result is taken back whole, removals
+// included, and told (ServerJudgeResult); a sound one has its removals carried out. Every
+// build ends with it, and so does every edit before it is closed (ServerEditDone).
+void ServerJudgeBuild();
+// The end of an edit a tool closes itself within its build: the build judged, then the host's
+// done with no error and the selection mode.
+void ServerEditDone(st_MeshEditOp* op, int selection);
+// The same end for a command, an edit of its own: its refusal is told whatever an earlier
+// edit's was.
+void ServerCommandDone(st_MeshEditOp* op, int selection);
+// Tells the user why a result was refused (why: LwResultCheck's reason, null for a sound
+// result), once for an edit however often it is rebuilt, naming the control typed just before
+// ("Offset" at 1e+308) when there is one; a sound result that wrote something lets the next
+// refusal be told again.
 void ServerJudgeResult(char const* why, bool wrote);
+// A new edit begins (an activation, an End, a press that keeps the result and starts anew): its
+// refusal is told even if the last edit's was.
+void ServerNewEdit();
+// The control whose value was just typed, for the judgement of the build it asks for.
+void ServerNoteTyped(ServerRow const& row, void const* value);
+// Whether a control was typed since the last judgement.
+bool ServerTyped();
+// Whether a typed position (or offset) can be used: a coordinate beyond the bound of a result's
+// (LwResultCheck::c_maxCoord) cannot, and the user is told so, naming the control (false).
+// Values that are not finite are left to the server, which does not take them.
+bool ServerPositionUsable(ServerRow const& row, void const* value);
 
 // ---- End ----------------------------------------------------------------------------------------
 
@@ -596,6 +620,9 @@ struct ServerForm {
         if (r != nullptr && r->at.where != ServerAt::Own && value == nullptr)
             return VH_XPSET_IGNORED;
         if (!ServerRowTakes(r, inst)) return VH_XPSET_IGNORED;
+        // A position refused is not stored; the panel shows again the one in force.
+        if (r != nullptr && r->kind == ServerKind::Position && !ServerPositionUsable(*r, value))
+            return VH_XPSET_REFRESH;
         if (r != nullptr && r->at.where == ServerAt::Common) {
             ServerSetCommon(id, value);
         } else if (r != nullptr && r->at.where != ServerAt::Own) {
@@ -604,6 +631,7 @@ struct ServerForm {
                    set == nullptr || !set(*d, id, ServerRowOwnValue(r, value, entry, inst))) {
             return VH_XPSET_IGNORED;
         }
+        if (r != nullptr) ServerNoteTyped(*r, value);
         if (r != nullptr && r->taken != nullptr) r->taken(inst);
         return ServerSetTaken(ServerFormTool(*d), d->codes);
     }

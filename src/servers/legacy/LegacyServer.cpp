@@ -204,8 +204,7 @@ bool LegacyEdgeMeshBegin(SMesh& mesh, CSnap& snap, LwElements& primary, Containe
 }
 
 void LegacyCloseEdit(st_MeshEditOp* op) {
-    if (op != nullptr && op->editState != nullptr && op->done != nullptr)
-        op->done(op->editState, VH_OK, VH_SELECT_CLEAR_OLD);
+    ServerEditDone(op, VH_SELECT_CLEAR_OLD);
 }
 
 LwEvent* LegacyPickPress(LegacyPickData const& d, st_MeshEditOp* op) {

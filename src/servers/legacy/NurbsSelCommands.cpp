@@ -22,8 +22,7 @@ public:
     ~NurbsSelEdit() { End(); }
     st_MeshEditOp* Op() const { return m_op; }
     void End() {
-        if (m_op != nullptr && m_op->done != nullptr && m_op->editState != nullptr)
-            m_op->done(m_op->editState, VH_OK, 0);
+        ServerCommandDone(m_op, 0);
         m_op = nullptr;
     }
 

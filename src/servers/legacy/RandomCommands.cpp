@@ -71,7 +71,7 @@ RandomEdit::RandomEdit(int selection) {
 }
 
 void RandomEdit::Done(int selection) {
-    if (m_op != nullptr && m_op->done != nullptr) m_op->done(m_op->editState, VH_OK, selection);
+    ServerCommandDone(m_op, selection);
     m_op = nullptr;
 }
 

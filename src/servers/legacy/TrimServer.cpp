@@ -92,6 +92,7 @@ char const* BuildExtend(void* inst, st_MeshEditOp* op) {
             if (reduce && cur != nullptr && cur->m_srcElem >= 0) d.primary->Remove(cur->m_srcElem);
         }
     }
+    ServerJudgeBuild();
     // The click is consumed: a later build (a panel change) must not extend again at it.
     d.clicked = 0;
     d.codes.test = VH_TEST_ACCEPT;

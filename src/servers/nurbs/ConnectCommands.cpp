@@ -41,9 +41,7 @@ struct ConnectEdit {
             primary.BuildBegin();
     }
     bool IsOpen() const { return work != nullptr; }
-    void Done() {
-        if (op != nullptr && op->done != nullptr) op->done(op->editState, VH_OK, 0);
-    }
+    void Done() { ServerCommandDone(op, 0); }
 };
 
 // The run of a command: the entry checks, the edit, the work (work(edit, curves, surfaces) sets

@@ -21,9 +21,7 @@ public:
     }
     LogTestEdit(LogTestEdit const&) = delete;
     LogTestEdit& operator=(LogTestEdit const&) = delete;
-    ~LogTestEdit() {
-        if (m_op != nullptr && m_op->done != nullptr) m_op->done(m_op->editState, VH_OK, 0);
-    }
+    ~LogTestEdit() { ServerCommandDone(m_op, 0); }
     st_MeshEditOp* Op() const { return m_op; }
 
 private:

@@ -42,20 +42,60 @@ bool NurbsServerTellIdle(char const* told, char const* why) {
     return true;
 }
 
+namespace {
+
+constexpr char const* c_nurbs_empty_result =
+    "The result would be empty and take the picked elements with it: nothing is written.";
+
+bool NurbsAnyElement(Nurbs<double> const& model) {
+    for (int k = 0; k < model.m_elems.Length(); ++k)
+        if (model.m_elems[k] != nullptr) return true;
+    return false;
+}
+
+bool NurbsAnyListed(DynamicArray<int> const& elems) {
+    for (int j = 0; j < elems.Length(); ++j)
+        if (elems[j] >= 0) return true;
+    return false;
+}
+
+// Why an output that replaces the listed input elements may not be written: unsound, or empty
+// (an edit replaces what it is given by its result; nothing in their place is the user's input
+// lost, as a road of no width would leave it). An empty result is not a fault of the user's
+// until a typed value asks for it (a road just picked has no width yet): it is told only then.
+// Null when the output may be written; empty: the refusal is of an empty result.
+char const* NurbsRefusal(Nurbs<double> const& out, DynamicArray<int> const* replaced, bool& empty) {
+    empty = false;
+    if (char const* why = LwNurbs::Unsound(out)) return why;
+    if (replaced != nullptr && NurbsAnyListed(*replaced) && !NurbsAnyElement(out)) {
+        empty = true;
+        return c_nurbs_empty_result;
+    }
+    return nullptr;
+}
+
+// The judgement of a commit: false when it is refused.
+bool NurbsJudge(Nurbs<double> const& out, DynamicArray<int> const* replaced) {
+    bool empty = false;
+    char const* why = NurbsRefusal(out, replaced, empty);
+    if (empty && !ServerTyped()) why = nullptr;
+    ServerJudgeResult(why, !empty);
+    return !empty && why == nullptr;
+}
+
+} // namespace
+
 void NurbsServerWriteRemove(st_MeshEditOp* op, EditNurbs<double> const& cell) {
     if (Nurbs<double> const* out = cell.OutNurbs()) {
-        char const* why = LwNurbs::Unsound(*out);
-        ServerJudgeResult(why, true);
-        if (why != nullptr) return;
+        bool const replaces = cell.InNurbs() != nullptr && cell.IsRemoveEditElemI();
+        if (!NurbsJudge(*out, replaces ? &cell.m_edit_elems : nullptr)) return;
     }
     LwNurbs::WriteRemove(op, cell);
 }
 
 void NurbsServerRemoveWrite(st_MeshEditOp* op, Nurbs<double> const& in,
                             DynamicArray<int> const& elems, Nurbs<double> const& out) {
-    char const* why = LwNurbs::Unsound(out);
-    ServerJudgeResult(why, true);
-    if (why != nullptr) return;
+    if (!NurbsJudge(out, &elems)) return;
     LwNurbs::RemoveWrite(op, in, elems, out);
 }
 

@@ -130,8 +130,9 @@ void NurbsServerKeep(LwPlugin<T>& p, BaseNurbs<double>* cell) {
 
 // Step 5, the two commits. The first removes the cell's replaced input elements and writes
 // its output; the second the elements of a removal list of its own and the given output. An
-// output that LwNurbs::Unsound refuses is not committed at all (nothing is removed either),
-// and the reason is told once (ServerJudgeResult).
+// output that LwNurbs::Unsound refuses, or an empty one that would replace input elements, is
+// not committed at all (nothing is removed either), and the reason is told once
+// (ServerJudgeResult).
 void NurbsServerWriteRemove(st_MeshEditOp* op, EditNurbs<double> const& cell);
 void NurbsServerRemoveWrite(st_MeshEditOp* op, Nurbs<double> const& in,
                             DynamicArray<int> const& elems, Nurbs<double> const& out);
@@ -210,6 +211,9 @@ struct NurbsForm {
         ServerRow const* r = ServerFindRow(rows, id);
         if (r != nullptr && r->kind == ServerKind::Button) return VH_XPSET_IGNORED;
         if (!ServerRowTakes(r, &p)) return VH_XPSET_IGNORED;
+        // A position refused is not stored; the panel shows again the one in force.
+        if (r != nullptr && r->kind == ServerKind::Position && !ServerPositionUsable(*r, value))
+            return VH_XPSET_REFRESH;
         if (r != nullptr && r->at.where == ServerAt::Common) {
             if (!ServerSetCommon(id, value)) return VH_XPSET_IGNORED;
         } else if (r != nullptr && r->at.where != ServerAt::Own) {
@@ -218,6 +222,7 @@ struct NurbsForm {
                    set == nullptr || !set(p, id, ServerRowOwnValue(r, value, entry, &p))) {
             return VH_XPSET_IGNORED;
         }
+        if (r != nullptr) ServerNoteTyped(*r, value);
         if (r != nullptr && r->taken != nullptr) r->taken(&p);
         NurbsServerTaken(p.m_redraw, p.m_testCode, p.m_panelFuncs, p.m_panelId);
         return VH_XPSET_REFRESH;

@@ -39,7 +39,7 @@ int PatchCommandRun(int version, HostGlobalFunc* global, void* local, char const
     int const count = PatchCommandCount(cell);
     char text[256];
     std::snprintf(text, sizeof text, format, count);
-    if (op->done != nullptr) op->done(op->editState, VH_OK, 0);
+    ServerCommandDone(op, 0);
     ServerInfoMessage(count > 0 ? text : none, nullptr);
     return VH_ACTIVATE_OK;
 }

@@ -140,6 +140,7 @@ char const* BuildReduce(void* inst, st_MeshEditOp* op) {
         return nullptr;
     }
     ReduceWrite(d);
+    ServerJudgeBuild();
     d.told = 0;
     return nullptr;
 }

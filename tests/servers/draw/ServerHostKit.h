@@ -96,11 +96,19 @@ inline double SrvGroundArea(std::vector<SrvVec> const& c) {
 struct ServerHost {
     SysTempFolder home;
     SysEnvGuard env{"HOME", home.Path().c_str()};
-    SimHost host{SimHostSettings{}};
+    SimHost host;
 
-    // The module's own descriptor, or one of a test's (a server no table of this build lists).
-    explicit ServerHost(st_HostModuleDescriptor const* descriptor = &_mod_descrip) {
+    // The module's own descriptor, or one of a test's (a server no table of this build lists);
+    // strict: as simhost runs a user's script, an error the module reports fails the run.
+    explicit ServerHost(st_HostModuleDescriptor const* descriptor = &_mod_descrip,
+                        bool strict = false)
+        : host(Settings(strict)) {
         EXPECT_TRUE(host.Attach(descriptor)) << host.Error();
+    }
+    static SimHostSettings Settings(bool strict) {
+        SimHostSettings s;
+        s.strict = strict;
+        return s;
     }
 
     // Runs the script's steps; false (with the failure reported) when a step fails.

@@ -1,0 +1,205 @@
+#include "host/LwBuild.h"
+
+#include "host/LwResultCheck.h"
+
+#include <algorithm>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+// One removal asked for, in the order asked: a view removes an element's points before the
+// element, and the host may treat the orders differently.
+struct LwRemoval {
+    bool point;
+    void* id;
+};
+
+struct LwMovedPoint {
+    HostPointId id;
+    double from[3];
+};
+
+// What the running build has done through op.
+struct LwBuildRecord {
+    st_MeshEditOp* op = nullptr;
+    LwResultCheck check;
+    bool changed = false;
+    std::vector<HostPointId> addedPnts;
+    std::vector<HostPolygonId> addedPols;
+    // The points of the polygons added, so that a removed point they use is kept.
+    std::vector<HostPointId> addedPolPnts;
+    std::vector<LwMovedPoint> moved;
+    std::vector<LwRemoval> removals;
+    std::vector<void const*> views; // the host mesh views that wrote
+
+    void Clear() {
+        op = nullptr;
+        check.Reset();
+        changed = false;
+        addedPnts.clear();
+        addedPols.clear();
+        addedPolPnts.clear();
+        moved.clear();
+        removals.clear();
+        views.clear();
+    }
+};
+
+LwBuildRecord s_build;
+
+bool HasEdit(st_MeshEditOp const* op) {
+    return op != nullptr && op->editState != nullptr;
+}
+
+// The record of the build through op, begun anew when the running one is another operation's;
+// view is one of the writers.
+LwBuildRecord& Through(st_MeshEditOp* op, void const* view) {
+    if (s_build.op != op) {
+        s_build.Clear();
+        s_build.op = op;
+    }
+    if (view != nullptr && (s_build.views.empty() || s_build.views.back() != view) &&
+        std::find(s_build.views.begin(), s_build.views.end(), view) == s_build.views.end())
+        s_build.views.push_back(view);
+    return s_build;
+}
+
+HostPolygonId Added(st_MeshEditOp* op, HostPolygonId pol, int count, HostPointId const* points,
+                    void const* view) {
+    if (pol == nullptr) return pol;
+    LwBuildRecord& b = Through(op, view);
+    b.changed = true;
+    b.addedPols.push_back(pol);
+    b.addedPolPnts.insert(b.addedPolPnts.end(), points, points + count);
+    b.check.AddShape(count);
+    return pol;
+}
+
+void TakeBack(LwBuildRecord const& b) {
+    st_MeshEditOp* op = b.op;
+    if (!HasEdit(op)) return;
+    HostEditState const st = op->editState;
+    if (op->removePolygon)
+        for (HostPolygonId pol : b.addedPols) op->removePolygon(st, pol);
+    if (op->removePoint)
+        for (HostPointId pnt : b.addedPnts) op->removePoint(st, pnt);
+    if (op->movePoint)
+        for (auto it = b.moved.rbegin(); it != b.moved.rend(); ++it)
+            op->movePoint(st, it->id, it->from);
+}
+
+void CarryOutRemovals(LwBuildRecord const& b) {
+    st_MeshEditOp* op = b.op;
+    if (!HasEdit(op) || b.removals.empty()) return;
+    HostEditState const st = op->editState;
+    std::unordered_set<HostPointId> used;
+    bool anyPoint = false;
+    for (LwRemoval const& r : b.removals) anyPoint = anyPoint || r.point;
+    if (anyPoint) used.insert(b.addedPolPnts.begin(), b.addedPolPnts.end());
+    for (LwRemoval const& r : b.removals) {
+        if (r.point) {
+            auto* id = static_cast<HostPointId>(r.id);
+            if (op->removePoint && !used.contains(id)) op->removePoint(st, id);
+        } else if (op->removePolygon) {
+            op->removePolygon(st, static_cast<HostPolygonId>(r.id));
+        }
+    }
+}
+
+} // namespace
+
+void LwBuild::Begin(st_MeshEditOp* op) {
+    s_build.Clear();
+    s_build.op = op;
+}
+
+HostPointId LwBuild::NewPoint(st_MeshEditOp* op, Vec3<double> const& at, void const* view) {
+    if (!HasEdit(op) || !op->newPoint) return nullptr;
+    double const p[3] = {at.x, at.y, at.z};
+    HostPointId id = op->newPoint(op->editState, p);
+    if (id == nullptr) return id;
+    LwBuildRecord& b = Through(op, view);
+    b.changed = true;
+    b.addedPnts.push_back(id);
+    b.check.Add(at);
+    return id;
+}
+
+HostPolygonId LwBuild::NewFace(st_MeshEditOp* op, char const* surface, int count,
+                               HostPointId const* points, void const* view) {
+    if (!HasEdit(op) || !op->newFace) return nullptr;
+    return Added(op, op->newFace(op->editState, surface, count, points), count, points, view);
+}
+
+HostPolygonId LwBuild::NewCurve(st_MeshEditOp* op, char const* surface, int count,
+                                HostPointId const* points, int flags, void const* view) {
+    if (!HasEdit(op) || !op->newCurve) return nullptr;
+    return Added(op, op->newCurve(op->editState, surface, count, points, flags), count, points,
+                 view);
+}
+
+HostPolygonId LwBuild::NewPolygon(st_MeshEditOp* op, HostId type, HostPolygonId templatePolygon,
+                                  char const* surface, int count, HostPointId const* points,
+                                  void const* view) {
+    if (!HasEdit(op) || !op->newPolygon) return nullptr;
+    return Added(op, op->newPolygon(op->editState, type, templatePolygon, surface, count, points),
+                 count, points, view);
+}
+
+bool LwBuild::MovePoint(st_MeshEditOp* op, HostPointId id, Vec3<double> const& to,
+                        void const* view) {
+    if (!HasEdit(op) || !op->movePoint) return false;
+    st_EDPointInfo const* was = op->describePoint ? op->describePoint(op->editState, id) : nullptr;
+    LwMovedPoint from{id, {0, 0, 0}};
+    if (was != nullptr)
+        for (int k = 0; k < 3; ++k) from.from[k] = was->position[k];
+    double const p[3] = {to.x, to.y, to.z};
+    if (op->movePoint(op->editState, id, p) != VH_OK) return false;
+    LwBuildRecord& b = Through(op, view);
+    b.changed = true;
+    // A point whose place the host does not tell cannot be put back; its new place is judged all
+    // the same.
+    if (was != nullptr) b.moved.push_back(from);
+    b.check.Add(to);
+    return true;
+}
+
+void LwBuild::Keeps(st_MeshEditOp* op, Vec3<double> const& at, void const* view) {
+    if (HasEdit(op)) Through(op, view).check.Add(at);
+}
+
+void LwBuild::Unknown(st_MeshEditOp* op, void const* view) {
+    if (HasEdit(op)) Through(op, view).check.AddUnknown();
+}
+
+void LwBuild::RemovePoint(st_MeshEditOp* op, HostPointId id, void const* view) {
+    if (!HasEdit(op) || id == nullptr) return;
+    LwBuildRecord& b = Through(op, view);
+    b.changed = true;
+    b.removals.push_back({true, id});
+}
+
+void LwBuild::RemovePolygon(st_MeshEditOp* op, HostPolygonId id, void const* view) {
+    if (!HasEdit(op) || id == nullptr) return;
+    LwBuildRecord& b = Through(op, view);
+    b.changed = true;
+    b.removals.push_back({false, id});
+}
+
+char const* LwBuild::End(bool* wrote) {
+    if (wrote) *wrote = s_build.changed;
+    if (s_build.op == nullptr) return nullptr;
+    char const* why = s_build.check.Fault();
+    if (why != nullptr)
+        TakeBack(s_build);
+    else
+        CarryOutRemovals(s_build);
+    s_build.Clear();
+    return why;
+}
+
+void LwBuild::Forget(void const* view) {
+    if (std::find(s_build.views.begin(), s_build.views.end(), view) != s_build.views.end())
+        s_build.Clear();
+}
