@@ -30,13 +30,7 @@ void EditWholeModel(LwPlugin<Tool>& plugin, st_MeshEditOp* op, int options, char
         NurbsServerDrop(plugin, nothing);
         return;
     }
-    auto* cell = new Edit();
-    cell->m_tolerance = c_nurbs_server_tol;
-    cell->Processing(model);
-    cell->Processing(*opt);
-    cell->Alloc();
-    NurbsServerWriteRemove(op, *cell);
-    NurbsServerKeep(plugin, cell);
+    NurbsServerCommit(plugin, op, new Edit(), model, *opt);
 }
 
 } // namespace
@@ -69,14 +63,7 @@ void EdgeRefineLwPlugin::UpdateMesh(st_MeshEditOp* op) {
     }
     RefineDataCell<double> data;
     tool.ExportRefData(0, data);
-    auto* cell = new RefineNurbs<double>();
-    cell->m_tolerance = c_nurbs_server_tol;
-    cell->Processing(model);
-    cell->Processing(*opt);
-    cell->Processing(data);
-    cell->Alloc();
-    NurbsServerWriteRemove(op, *cell);
-    NurbsServerKeep(*this, cell);
+    NurbsServerCommit(*this, op, new RefineNurbs<double>(), model, *opt, data);
 }
 
 void FreezeNurbsLwPlugin::UpdateMesh(st_MeshEditOp* op) {
@@ -92,9 +79,7 @@ void MinimizeLwPlugin::UpdateMesh(st_MeshEditOp* op) {
         NurbsServerDrop(*this, "Nothing to minimize: the layer holds no curves or surfaces");
         return;
     }
-    auto* cell = new OptimizeNurbs<double>(model, *opt, c_nurbs_server_tol);
-    NurbsServerWriteRemove(op, *cell);
-    NurbsServerKeep(*this, cell);
+    NurbsServerCommit(*this, op, new OptimizeNurbs<double>(model, *opt, c_nurbs_server_tol));
 }
 
 void MinimizeEdgeLwPlugin::UpdateMesh(st_MeshEditOp* op) {
@@ -108,14 +93,7 @@ void MinimizeEdgeLwPlugin::UpdateMesh(st_MeshEditOp* op) {
             NurbsServerWriteRemove(op, *last);
         return;
     }
-    auto* cell = new OptimizeNurbs<double>();
-    cell->m_tolerance = c_nurbs_server_tol;
     DArSEtpCell sel;
     sel.ValM() = *edges;
-    cell->Processing(sel);
-    cell->Processing(model);
-    cell->Processing(*opt);
-    cell->Alloc();
-    NurbsServerWriteRemove(op, *cell);
-    NurbsServerKeep(*this, cell);
+    NurbsServerCommit(*this, op, new OptimizeNurbs<double>(), sel, model, *opt);
 }

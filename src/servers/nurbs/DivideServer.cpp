@@ -45,8 +45,7 @@ void DivideLwPlugin::UpdateMesh(st_MeshEditOp* op) {
     }
     auto* cell = new DivEdgNurbs<double>(model, *opt, c_nurbs_server_tol);
     DivideTell(*cell, m_told);
-    NurbsServerWriteRemove(op, *cell);
-    NurbsServerKeep(*this, cell);
+    NurbsServerCommit(*this, op, cell);
 }
 
 void DivideEdgeLwPlugin::UpdateMesh(st_MeshEditOp* op) {
@@ -65,6 +64,8 @@ void DivideEdgeLwPlugin::UpdateMesh(st_MeshEditOp* op) {
             NurbsServerWriteRemove(op, *last);
         return;
     }
+    // Fed here rather than by NurbsServerCommit, so that what the division refused is told
+    // before the commit judges the result.
     auto* cell = new DivEdgNurbs<double>();
     cell->m_tolerance = c_nurbs_server_tol;
     DArSEtpCell sel;
@@ -74,6 +75,5 @@ void DivideEdgeLwPlugin::UpdateMesh(st_MeshEditOp* op) {
     cell->Processing(*opt);
     cell->Alloc();
     DivideTell(*cell, m_told);
-    NurbsServerWriteRemove(op, *cell);
-    NurbsServerKeep(*this, cell);
+    NurbsServerCommit(*this, op, cell);
 }

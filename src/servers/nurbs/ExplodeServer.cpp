@@ -16,9 +16,7 @@ void ExplodeLwPlugin::UpdateMesh(st_MeshEditOp* op) {
         NurbsServerDrop(*this, "Nothing to explode: the layer holds no curves or surfaces");
         return;
     }
-    auto* cell = new ExplodeNurbs<double>(model, *opt, c_nurbs_server_tol);
-    NurbsServerWriteRemove(op, *cell);
-    NurbsServerKeep(*this, cell);
+    NurbsServerCommit(*this, op, new ExplodeNurbs<double>(model, *opt, c_nurbs_server_tol));
 }
 
 void EdgeExplodeLwPlugin::UpdateMesh(st_MeshEditOp* op) {
@@ -33,7 +31,5 @@ void EdgeExplodeLwPlugin::UpdateMesh(st_MeshEditOp* op) {
                                 "Nothing picked: pick the curve or surface edges to explode");
         return;
     }
-    auto* cell = new ExplodeNurbs<double>(model, *edges, *opt, c_nurbs_server_tol);
-    NurbsServerWriteRemove(op, *cell);
-    NurbsServerKeep(*this, cell);
+    NurbsServerCommit(*this, op, new ExplodeNurbs<double>(model, *edges, *opt, c_nurbs_server_tol));
 }

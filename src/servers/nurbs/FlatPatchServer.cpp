@@ -51,16 +51,9 @@ void FlatPatchLwPlugin::UpdateMesh(st_MeshEditOp* op) {
                                 "Nothing picked: pick the closed boundary of the flat patch");
         return;
     }
-    auto* cell = new FlatPatchNurbs<double>();
-    cell->m_tolerance = c_nurbs_server_tol;
     EtpsCell sel;
     sel.ValM() = *edges;
-    cell->Processing(sel);
-    cell->Processing(model);
-    cell->Processing(*opt);
-    cell->Alloc();
-    NurbsServerWriteRemove(op, *cell);
-    NurbsServerKeep(*this, cell);
+    NurbsServerCommit(*this, op, new FlatPatchNurbs<double>(), sel, model, *opt);
 }
 
 void* FlatPatchLwPlugin::Panel() {

@@ -23,6 +23,7 @@
 //              written) or NurbsServerRemoveWrite (a removal list and an output of their own).
 //   6. result  NurbsServerKeep: the cell becomes the result the adapter draws until the next
 //              build, and the previous one is deleted.
+// NurbsServerCommit does steps 4 to 6 for a cell committed by NurbsServerWriteRemove.
 // Since every build starts again from the kept model and the current zones, two builds without
 // new input commit the same result.
 //
@@ -136,6 +137,22 @@ void NurbsServerKeep(LwPlugin<T>& p, BaseNurbs<double>* cell) {
 void NurbsServerWriteRemove(st_MeshEditOp* op, EditNurbs<double> const& cell);
 void NurbsServerRemoveWrite(st_MeshEditOp* op, Nurbs<double> const& in,
                             DynamicArray<int> const& elems, Nurbs<double> const& out);
+
+// Steps 4 to 6 for an edit operation cell (owned from now on). Given inputs, the cell is fed:
+// it takes the tolerance c_nurbs_server_tol and each input in turn (the selection, the model,
+// the option set, ... in the order the operation reads them), then computes (Alloc); given
+// none, it has computed already (in its constructor, or fed by the caller). Either way it is
+// committed by NurbsServerWriteRemove and becomes the result.
+template <class T, class Cell, class... In>
+void NurbsServerCommit(LwPlugin<T>& p, st_MeshEditOp* op, Cell* cell, In const&... in) {
+    if constexpr (sizeof...(In) > 0) {
+        cell->m_tolerance = c_nurbs_server_tol;
+        (static_cast<void>(cell->Processing(in)), ...);
+        cell->Alloc();
+    }
+    NurbsServerWriteRemove(op, *cell);
+    NurbsServerKeep(p, cell);
+}
 
 // The option set at tag `set` of the options tree; null before start-up or for another class.
 template <class S>

@@ -35,5 +35,5 @@ void OffsetTRLwPlugin::UpdateMesh(st_MeshEditOp* op) {
         NurbsServerDropUnpicked(*this, "Nothing picked: pick the curves or edges to offset");
         return;
     }
-    OffsetServerCommit(*this, op, new OffsetCurNurbs<double>(), sel, model, *opt);
+    NurbsServerCommit(*this, op, new OffsetCurNurbs<double>(), sel, model, *opt);
 }

@@ -30,5 +30,5 @@ void OffsetEdgeTRLwPlugin::UpdateMesh(st_MeshEditOp* op) {
         NurbsServerDropUnpicked(*this, "Nothing picked: pick the edges to offset");
         return;
     }
-    OffsetServerCommit(*this, op, new OffsetEdgNurbs<double>(), sel, model, *opt);
+    NurbsServerCommit(*this, op, new OffsetEdgNurbs<double>(), sel, model, *opt);
 }

@@ -43,22 +43,6 @@ void OffsetServerBindShow(OffsetTool& t, int set, int showHnd, int showDim);
 // holds a zone; else the zones of object 0 exported into sel.
 bool OffsetServerZones(OffsetTool const& t, EtpParamSel<double>& sel);
 
-// Steps 4 to 6 for an operation in the fed form: cell (owned from now on) takes the tolerance,
-// the selection (an edge parameter selection, or the road's wrapping of one), the model and
-// the option set, computes, is committed with its replaced elements removed and becomes the
-// result.
-template <class Cell, class Sel, class Opt>
-void OffsetServerCommit(LwPlugin<OffsetTool>& p, st_MeshEditOp* op, Cell* cell, Sel const& sel,
-                        LwNurbs const& model, Opt const& opt) {
-    cell->m_tolerance = c_nurbs_server_tol;
-    cell->Processing(sel);
-    cell->Processing(model);
-    cell->Processing(opt);
-    cell->Alloc();
-    NurbsServerWriteRemove(op, *cell);
-    NurbsServerKeep(p, cell);
-}
-
 // The zones' value row: NurbsServerValueGet / NurbsServerValueSet (NurbsServerKit.h).
 inline void* OffsetServerValueGet(LwPlugin<OffsetTool>& p) {
     return NurbsServerValueGet(p);

@@ -75,6 +75,5 @@ void PatchLwPlugin::UpdateMesh(st_MeshEditOp* op) {
         return;
     }
     if (OptSetInt(*opt, PatchOpt::e_RemCur, 0) != 0) PatchRemoveCurves(*cell, *zone);
-    NurbsServerWriteRemove(op, *cell);
-    NurbsServerKeep(*this, cell);
+    NurbsServerCommit(*this, op, cell);
 }

@@ -29,7 +29,5 @@ void QuadsPatchLwPlugin::UpdateMesh(st_MeshEditOp* op) {
         NurbsServerDropUnpicked(*this, "Nothing picked: pick the quads or surfaces to patch");
         return;
     }
-    auto* cell = new QuadsPatchNurbs<double>(model, picks, *opt);
-    NurbsServerWriteRemove(op, *cell);
-    NurbsServerKeep(*this, cell);
+    NurbsServerCommit(*this, op, new QuadsPatchNurbs<double>(model, picks, *opt));
 }

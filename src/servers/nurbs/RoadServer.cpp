@@ -40,5 +40,5 @@ void RoadTRLwPlugin::UpdateMesh(st_MeshEditOp* op) {
     }
     // The zones carry the road's full width; the road takes half of it to each side.
     for (int k = 0; k < sel.m_sel.m_values.Length(); ++k) sel.m_sel.m_values[k] *= 0.5;
-    OffsetServerCommit(*this, op, new RoadNurbs<double>(), sel, model, *opt);
+    NurbsServerCommit(*this, op, new RoadNurbs<double>(), sel, model, *opt);
 }

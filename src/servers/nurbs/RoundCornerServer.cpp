@@ -44,12 +44,5 @@ void RoundCornTRLwPlugin::UpdateMesh(st_MeshEditOp* op) {
         NurbsServerDropUnpicked(*this, "Nothing picked: click next to the corners to round");
         return;
     }
-    auto* cell = new RoundCornNurbs<double>();
-    cell->m_tolerance = c_nurbs_server_tol;
-    cell->Processing(sel);
-    cell->Processing(model);
-    cell->Processing(*opt);
-    cell->Alloc();
-    NurbsServerWriteRemove(op, *cell);
-    NurbsServerKeep(*this, cell);
+    NurbsServerCommit(*this, op, new RoundCornNurbs<double>(), sel, model, *opt);
 }

@@ -32,5 +32,5 @@ void RoundEdgeTRLwPlugin::UpdateMesh(st_MeshEditOp* op) {
         NurbsServerDropUnpicked(*this, "Nothing picked: pick the edges to round");
         return;
     }
-    OffsetServerCommit(*this, op, new RoundEdgNurbs<double>(), sel, model, *opt);
+    NurbsServerCommit(*this, op, new RoundEdgNurbs<double>(), sel, model, *opt);
 }
