@@ -82,10 +82,12 @@ struct Step {
     // faces of neighbouring steps sharing their points; h is the riser height (taken as its
     // magnitude), frame's K axis is up. acw is the rotation sense the caller names; the faces
     // are oriented from the steps' own outlines, outwards. Curved sides take sides samples a
-    // segment; 0 takes the options' "SidesPerSeg".
+    // segment; 0 takes the options' "SidesPerSeg". With surfaces, the walls over a curved piece
+    // are NURBS surfaces of polys over the piece itself instead (one per band, sharing the
+    // faces' points at their corners); the treads and undersides stay polygons.
     static void ExtrudeToPolys(Polys& polys, Container<Step> const& steps, StepsOpt const& opts,
                                CSys<double> const& frame, double h, e_CwAcw acw, double tol,
-                               int sides = 0);
+                               int sides = 0, bool surfaces = false);
     // Appends this step's present Front, Back, Left and Right pieces as one-segment open curves.
     void ExportCurs2D(Curs& curs) const;
 };
@@ -105,6 +107,9 @@ class Stair : public _PrimObj {
     // tools freeze everything else they write with their own count, and hand it in here so that
     // the steps follow it too.
     int SidesPerSeg = 0;
+    // The walls over curved pieces of the steps kept as NURBS surfaces, for tools that write
+    // surfaces as surfaces; otherwise they are polygons like every other face.
+    bool CurvedWallSurfaces = false;
 
     // The GObj part over elems, the tags, "Steps" bound to steps (which must hold a StepsOpt).
     Stair(Elements& elems, Tag& steps);

@@ -110,7 +110,8 @@ void Stair::BuildStair(bool forceHeight, Tag& height, e_CwAcw acw, RailingOpt co
         }
     }
     Step::ExtrudeToPolys(m_polys, StepList, *opts, *Frame,
-                         std::fabs(opts->Dbl(StepsOpt::e_StepHeight)), acw, tol, SidesPerSeg);
+                         std::fabs(opts->Dbl(StepsOpt::e_StepHeight)), acw, tol, SidesPerSeg,
+                         CurvedWallSurfaces);
     if (opts->Int(StepsOpt::e_Rail) != e_StairRailNone) {
         if (opts->Int(StepsOpt::e_RightRail) != 0) BuildRail(1, rail, tol);
         if (opts->Int(StepsOpt::e_LeftRail) != 0) BuildRail(0, rail, tol);

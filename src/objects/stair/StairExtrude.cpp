@@ -7,8 +7,19 @@
 // of neighbouring steps share their points. The walls of a box stair are stacked bands one
 // riser high, as if each step stood on the rises of the steps before it. The undersides of box
 // and slab steps never lie under the base plane: the stair stands on it.
+//
+// Asked for surfaces, the walls over a curved piece of an outline leave as NURBS surfaces over
+// the piece itself rather than as faces over its samples: one surface for each band the faces
+// would have made along the whole piece, its corners the faces' points. Where the faces along a
+// piece would not make whole bands (a neighbour covering part of it, heights that do not vary
+// evenly along it), they stay faces.
 
+#include "base/DynamicGrid.h"
 #include "geom/elem/Points.h"
+#include "geom/knot/BKnot.h"
+#include "geom/surface/CpGridSurface.h"
+#include "geom/surface/NurbsSurface.h"
+#include "mesh/polys/NSurf.h"
 #include "mesh/polys/Polys.h"
 #include "objects/stair/Stair.h"
 #include "objects/stair/StairSeg.h"
@@ -17,7 +28,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
+#include <tuple>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -44,11 +58,31 @@ struct WallPiece {
     double a0, a1, b0, b1;
 };
 
+// A curved piece of a step outline (asked for surfaces), sampled from 0 to its sample last.
+struct CurvedPiece {
+    BaseSegment<double> const* seg;
+    int last;
+};
+
+// The curved piece an outline edge runs along, from its sample `from` to its sample `to`;
+// piece -1 for an edge along none.
+struct EdgeOnPiece {
+    int piece = -1;
+    int from = 0, to = 0;
+};
+
+// Of a wall piece: the edge it stands on, and which of the walls over that edge it is.
+struct WallOnPiece {
+    EdgeOnPiece edge;
+    int slot = 0;
+};
+
 class StairSolidBuilder {
 public:
-    StairSolidBuilder(Polys& polys, CSys<double> const& frame, double tol, int res, bool bands)
+    StairSolidBuilder(Polys& polys, CSys<double> const& frame, double tol, int res, bool bands,
+                      bool surfaces)
         : m_polys(polys), m_origin(frame.origin), m_up(frame.k.Unit()), m_tol(std::max(tol, 1e-9)),
-          m_res(std::clamp(res, kMinRes, kMaxRes)), m_bands(bands) {}
+          m_res(std::clamp(res, kMinRes, kMaxRes)), m_bands(bands), m_surfaces(surfaces) {}
 
     // The outline of one step at tread height top with the underside heights the drops give;
     // a riser height above 0 marks every riser level below the tread on the step's corners.
@@ -62,6 +96,13 @@ private:
         std::vector<OutlineVertex> loop; // anticlockwise about up
         double top;
         bool share;
+        // Asked for surfaces: the piece each edge, from loop[k] to the next vertex, runs along.
+        std::vector<EdgeOnPiece> on;
+    };
+    // One wall end along a curved piece: its sample, its point, its bottom and top.
+    struct Joint {
+        int at, id;
+        double lo, hi;
     };
     // A stored point over a welded point: its height, the order it was stored in among that
     // point's, and its index in the store.
@@ -77,6 +118,11 @@ private:
     double m_tol;
     int m_res;
     bool m_bands;
+    bool m_surfaces;
+    std::vector<CurvedPiece> m_pieces; // asked for surfaces: the curved pieces met
+    // The inner control points of the surface rows laid at one height along a piece, by piece
+    // and height, so that bands one above the other share them.
+    std::map<std::pair<int, double>, std::vector<int>> m_rows;
     std::vector<Vec3<double>> m_base;                          // welded base-plane points
     std::unordered_map<std::int64_t, std::vector<int>> m_grid; // weld cells
     std::vector<std::vector<double>> m_levels;   // heights met at each point; sorted by Emit
@@ -110,8 +156,26 @@ private:
     // The index of the first of a point's stored heights at or above v.
     std::size_t StoredFrom(int id, double v);
     void Inner(int id, double lo, double hi, std::vector<double>& inner) const;
+    // The levels of w's ends (m_innerA, m_innerB) and the band levels they share (m_cuts).
+    void BandCuts(WallPiece const& w);
     void Wall(WallPiece const& w, DynamicArray<int>& idx);
     void AddFace(DynamicArray<int>& idx);
+    // Whether seg is a piece whose walls are not flat.
+    bool Curved(BaseSegment<double> const& seg) const;
+    // The walls over curved pieces made as surfaces, marked in done (one flag per wall).
+    void SurfaceWalls(std::vector<WallPiece> const& walls, std::vector<WallOnPiece> const& on,
+                      std::vector<char>& done);
+    // The walls order[first, last) of one piece and slot as surfaces; false (nothing made) when
+    // they do not make whole bands along the piece.
+    bool SurfaceRun(std::vector<WallPiece> const& walls, std::vector<WallOnPiece> const& on,
+                    std::vector<int> const& order, std::size_t first, std::size_t last);
+    // One band along piece p between the heights lo and hi, each given at the piece's start
+    // (s) and end (e) and varying evenly in its parameter between; facing outward at parameter
+    // t.
+    void SurfaceBand(int p, BKnot<double> const& knot, Joint const& s, Joint const& e,
+                     Vec3<double> const& outward, double t);
+    // A new stored point over control point j of seg, at height z above the base plane.
+    int RowPoint(BaseSegment<double> const& seg, int j, double z);
 };
 
 int StairSolidBuilder::Weld(Vec3<double> const& p3) {
@@ -190,10 +254,13 @@ void StairSolidBuilder::AddStep(Step const& step, double top, double frontDrop, 
     solid.top = top;
     solid.share = shareEdges;
     std::vector<OutlineVertex>& loop = solid.loop;
+    std::vector<EdgeOnPiece>& on = solid.on;
     auto push = [&](Vec3<double> const& p, double bottom) {
         int const id = Weld(p);
-        if (!loop.empty() && loop.back().id == id) return;
+        if (!loop.empty() && loop.back().id == id) return false;
         loop.push_back({id, bottom});
+        if (m_surfaces) on.emplace_back();
+        return true;
     };
     DynamicArray<Vec3<double>> pts;
     auto chain = [&](BaseSegment<double> const* seg, bool reversed, double d0, double d1) {
@@ -201,11 +268,25 @@ void StairSolidBuilder::AddStep(Step const& step, double top, double frontDrop, 
         pts.Reset();
         StairSample(pts, *seg, m_res, false);
         int const n = pts.Length();
+        int piece = -1;
+        if (m_surfaces && Curved(*seg)) {
+            piece = static_cast<int>(m_pieces.size());
+            m_pieces.push_back({seg, n - 1});
+        }
+        int backAt = -1; // the sample the last vertex stands for, once the piece has begun
         for (int k = 0; k < n; ++k) {
             int const at = reversed ? n - 1 - k : k;
             double const f = n > 1 ? static_cast<double>(at) / (n - 1) : 0.0;
             double const drop = d0 + (d1 - d0) * (shear ? f : 0.0);
-            push(pts[at], top + drop);
+            std::size_t const before = loop.size();
+            bool const added = push(pts[at], top + drop);
+            if (piece < 0) continue;
+            // A sample welded onto the vertex before makes the edge into that vertex reach it.
+            if (added && k > 0 && before > 0)
+                on[before - 1] = {piece, backAt, at};
+            else if (!added && k > 0 && before >= 2 && on[before - 2].piece == piece)
+                on[before - 2].to = at;
+            backAt = at;
         }
     };
     bool const ext = step.LeftExt.Length() > 0 || step.RightExt.Length() > 0;
@@ -218,7 +299,10 @@ void StairSolidBuilder::AddStep(Step const& step, double top, double frontDrop, 
     for (int i = 0; i < right.Length(); ++i) chain(right[i], false, frontDrop, backDrop);
     chain(back, true, backDrop, backDrop);
     for (int i = left.Length() - 1; i >= 0; --i) chain(left[i], true, frontDrop, backDrop);
-    while (loop.size() > 1 && loop.front().id == loop.back().id) loop.pop_back();
+    while (loop.size() > 1 && loop.front().id == loop.back().id) {
+        loop.pop_back();
+        if (m_surfaces) on.pop_back();
+    }
     if (loop.size() < 3) return;
     // Anticlockwise about up, so that the walls face outwards to the right of their edges.
     double area = 0.0;
@@ -228,7 +312,19 @@ void StairSolidBuilder::AddStep(Step const& step, double top, double frontDrop, 
         area += (p - m_origin).Cross(q - m_origin).Dot(m_up);
     }
     if (std::fabs(area) <= m_tol * m_tol) return;
-    if (area < 0) std::reverse(loop.begin(), loop.end());
+    if (area < 0) {
+        std::reverse(loop.begin(), loop.end());
+        if (m_surfaces) {
+            // The edge from vertex j to j + 1 of the turned loop is the old edge that ran
+            // into old vertex m - 1 - j, run backwards.
+            std::vector<EdgeOnPiece> const old = on;
+            int const m = static_cast<int>(loop.size());
+            for (int j = 0; j < m; ++j) {
+                EdgeOnPiece const& e = old[((m - 2 - j) % m + m) % m];
+                on[j] = {e.piece, e.to, e.from};
+            }
+        }
+    }
     // A corner shared with the step before already has the lower riser levels (a stair has one
     // riser, and its steps come in rising order): a level given twice is the same level, so
     // each is given once.
@@ -272,7 +368,7 @@ void StairSolidBuilder::Inner(int id, double lo, double hi, std::vector<double>&
         inner.end());
 }
 
-void StairSolidBuilder::Wall(WallPiece const& w, DynamicArray<int>& idx) {
+void StairSolidBuilder::BandCuts(WallPiece const& w) {
     std::vector<double>& innerA = m_innerA;
     std::vector<double>& innerB = m_innerB;
     Inner(w.a, w.a0, w.a1, innerA);
@@ -295,6 +391,13 @@ void StairSolidBuilder::Wall(WallPiece const& w, DynamicArray<int>& idx) {
                 }
         }
     }
+}
+
+void StairSolidBuilder::Wall(WallPiece const& w, DynamicArray<int>& idx) {
+    BandCuts(w);
+    std::vector<double> const& innerA = m_innerA;
+    std::vector<double> const& innerB = m_innerB;
+    std::vector<double> const& cuts = m_cuts;
     // The levels of an end strictly between a band's lo and hi, upwards or downwards: one run
     // of the ascending list. The bands climb, so the run's ends are found walking on from
     // where the band below left them.
@@ -358,10 +461,13 @@ void StairSolidBuilder::Emit() {
             edges[key(loop[k].id, loop[(k + 1) % loop.size()].id)] = {s, k};
     }
     std::vector<WallPiece> walls;
-    auto addWall = [&](int a, int b, double a0, double a1, double b0, double b1) {
+    std::vector<WallOnPiece> wallOn; // asked for surfaces: one for every wall
+    auto addWall = [&](int a, int b, double a0, double a1, double b0, double b1,
+                       EdgeOnPiece const& edge, int slot) {
         if (a1 - a0 <= 0 && b1 - b0 <= 0) return;
         if (SameZ(a0, a1) && SameZ(b0, b1)) return;
         walls.push_back({a, b, a0, std::max(a0, a1), b0, std::max(b0, b1)});
+        if (m_surfaces) wallOn.push_back({edge, slot});
         Level(a, a0);
         Level(a, a1);
         Level(b, b0);
@@ -376,15 +482,18 @@ void StairSolidBuilder::Emit() {
             OutlineVertex const& vb = loop[(k + 1) % n];
             Level(va.id, va.bottom);
             Level(va.id, solid.top);
+            // The walls from b to a run along the edge's piece backwards.
+            EdgeOnPiece const fwd = m_surfaces ? solid.on[k] : EdgeOnPiece{};
+            EdgeOnPiece const back{fwd.piece, fwd.to, fwd.from};
             auto it = solid.share ? edges.find(key(vb.id, va.id)) : edges.end();
             if (it == edges.end()) {
-                addWall(va.id, vb.id, va.bottom, solid.top, vb.bottom, solid.top);
+                addWall(va.id, vb.id, va.bottom, solid.top, vb.bottom, solid.top, fwd, 0);
                 continue;
             }
             int const o = it->second.first;
             if (o < s) continue; // done from the other side
             if (o == s) {
-                addWall(va.id, vb.id, va.bottom, solid.top, vb.bottom, solid.top);
+                addWall(va.id, vb.id, va.bottom, solid.top, vb.bottom, solid.top, fwd, 0);
                 continue;
             }
             Solid const& other = m_solids[o];
@@ -397,15 +506,16 @@ void StairSolidBuilder::Emit() {
             // This step's interval without the other's, facing out of this step; then the
             // other's without this one's, facing out of the other.
             if (va.bottom < oa0 || vb.bottom < ob0)
-                addWall(va.id, vb.id, va.bottom, std::min(top, oa0), vb.bottom, std::min(top, ob0));
+                addWall(va.id, vb.id, va.bottom, std::min(top, oa0), vb.bottom, std::min(top, ob0),
+                        fwd, 1);
             if (top > otop)
                 addWall(va.id, vb.id, std::max(va.bottom, otop), top, std::max(vb.bottom, otop),
-                        top);
+                        top, fwd, 2);
             if (oa0 < va.bottom || ob0 < vb.bottom)
                 addWall(vb.id, va.id, ob0, std::min(otop, vb.bottom), oa0,
-                        std::min(otop, va.bottom));
+                        std::min(otop, va.bottom), back, 3);
             if (otop > top)
-                addWall(vb.id, va.id, std::max(ob0, top), otop, std::max(oa0, top), otop);
+                addWall(vb.id, va.id, std::max(ob0, top), otop, std::max(oa0, top), otop, back, 4);
         }
     }
     // Every level is known now; Inner reads them sorted.
@@ -420,14 +530,191 @@ void StairSolidBuilder::Emit() {
             idx.Add(Stored(it->id, it->bottom), 8);
         AddFace(idx);
     }
-    for (WallPiece const& w : walls) Wall(w, idx);
+    if (!m_surfaces) {
+        for (WallPiece const& w : walls) Wall(w, idx);
+        return;
+    }
+    std::vector<char> done;
+    SurfaceWalls(walls, wallOn, done);
+    for (std::size_t w = 0; w < walls.size(); ++w)
+        if (done[w] == 0) Wall(walls[w], idx);
+}
+
+bool StairSolidBuilder::Curved(BaseSegment<double> const& seg) const {
+    int const m = seg.Count();
+    if (m <= 2 || seg.IsLSEG() || seg.m_closed) return false;
+    Vec3<double> const a = StairCp(seg, 0);
+    Vec3<double> const b = StairLastCp(seg);
+    bool const chord = a.Dist(b) > m_tol;
+    for (int j = 1; j + 1 < m; ++j) {
+        Vec3<double> const p = StairCp(seg, j);
+        if ((chord ? p.DistLine(a, b) : p.Dist(a)) > m_tol) return true;
+    }
+    return false;
+}
+
+void StairSolidBuilder::SurfaceWalls(std::vector<WallPiece> const& walls,
+                                     std::vector<WallOnPiece> const& on, std::vector<char>& done) {
+    done.assign(walls.size(), 0);
+    // The walls over curved pieces, by piece and slot, in order along the piece.
+    std::vector<int> order;
+    for (int w = 0; w < static_cast<int>(walls.size()); ++w)
+        if (on[w].edge.piece >= 0) order.push_back(w);
+    auto rank = [&on](int w) {
+        EdgeOnPiece const& e = on[w].edge;
+        return std::make_tuple(e.piece, on[w].slot, std::min(e.from, e.to));
+    };
+    std::sort(order.begin(), order.end(), [&](int x, int y) { return rank(x) < rank(y); });
+    for (std::size_t first = 0; first < order.size();) {
+        std::size_t last = first + 1;
+        while (last < order.size() && on[order[last]].edge.piece == on[order[first]].edge.piece &&
+               on[order[last]].slot == on[order[first]].slot)
+            ++last;
+        if (SurfaceRun(walls, on, order, first, last))
+            for (std::size_t k = first; k < last; ++k) done[order[k]] = 1;
+        first = last;
+    }
+}
+
+bool StairSolidBuilder::SurfaceRun(std::vector<WallPiece> const& walls,
+                                   std::vector<WallOnPiece> const& on,
+                                   std::vector<int> const& order, std::size_t first,
+                                   std::size_t last) {
+    int const p = on[order[first]].edge.piece;
+    CurvedPiece const& piece = m_pieces[p];
+    BaseSegment<double> const& seg = *piece.seg;
+    // The walls must cover the whole piece, one after the other the same way round, each
+    // starting at the sample where the one before ended, with the same point and heights.
+    bool const along = on[order[first]].edge.to > on[order[first]].edge.from;
+    std::vector<Joint> joints;
+    for (std::size_t k = first; k < last; ++k) {
+        WallPiece const& w = walls[order[k]];
+        EdgeOnPiece const& e = on[order[k]].edge;
+        if (e.from == e.to || (e.to > e.from) != along) return false;
+        Joint const a{e.from, w.a, w.a0, w.a1};
+        Joint const b{e.to, w.b, w.b0, w.b1};
+        Joint const& lo = along ? a : b;
+        Joint const& hi = along ? b : a;
+        if (joints.empty()) {
+            if (lo.at != 0) return false;
+            joints.push_back(lo);
+        } else {
+            Joint const& prev = joints.back();
+            if (prev.at != lo.at || prev.id != lo.id || !SameZ(prev.lo, lo.lo) ||
+                !SameZ(prev.hi, lo.hi))
+                return false;
+        }
+        joints.push_back(hi);
+    }
+    Joint const& s = joints.front();
+    Joint const& e = joints.back();
+    if (e.at != piece.last || s.id == e.id) return false;
+    // Heights varying evenly along the piece, as its samples are even in its parameter, and a
+    // wall of some height everywhere.
+    bool sheared = false;
+    for (Joint const& j : joints) {
+        double const f = static_cast<double>(j.at) / piece.last;
+        if (!SameZ(j.lo, s.lo + (e.lo - s.lo) * f) || !SameZ(j.hi, s.hi + (e.hi - s.hi) * f) ||
+            !(j.hi > j.lo) || SameZ(j.lo, j.hi))
+            return false;
+        sheared = sheared || !SameZ(j.lo, s.lo) || !SameZ(j.hi, s.hi);
+    }
+    BKnot<double> knot;
+    if (BKnot<double> const* own = seg.Knot())
+        knot = *own;
+    else
+        seg.CalcKnot(knot);
+    int const m = seg.Count();
+    if (knot.Degree() < 1 || !IsGridKnotForCount(knot, m)) return false;
+    // Heights laid out on the control points follow the parameter evenly only for a plain
+    // B-spline.
+    if (sheared)
+        for (int j = 0; j < m; ++j)
+            if (seg.Weight(j) != 1.0) return false;
+    double const t0 = seg.StartT(), t1 = seg.EndT();
+    if (!(t1 > t0)) return false;
+    // Outward of the first wall, at the middle of its edge.
+    WallPiece const& w0 = walls[order[first]];
+    EdgeOnPiece const& e0 = on[order[first]].edge;
+    Vec3<double> const outward = (m_base[w0.b] - m_base[w0.a]).Cross(m_up);
+    double const t = t0 + (t1 - t0) * (e0.from + e0.to) / (2.0 * piece.last);
+    // The bands of the faces: cut where both ends of the whole run would cut them.
+    BandCuts(WallPiece{s.id, e.id, s.lo, s.hi, e.lo, e.hi});
+    std::vector<double> const cuts = m_cuts;
+    Joint a = s, b = e;
+    for (std::size_t k = 0; k <= cuts.size(); ++k) {
+        a.hi = k < cuts.size() ? cuts[k] : s.hi;
+        b.hi = k < cuts.size() ? cuts[k] : e.hi;
+        SurfaceBand(p, knot, a, b, outward, t);
+        a.lo = a.hi;
+        b.lo = b.hi;
+    }
+    return true;
+}
+
+int StairSolidBuilder::RowPoint(BaseSegment<double> const& seg, int j, double z) {
+    Vec3<double> const c = StairCp(seg, j);
+    Vec3<double> const onPlane = c - m_up * (c - m_origin).Dot(m_up);
+    return m_polys.m_pnts.AddPoint(onPlane + m_up * z, Growth(m_polys.m_pnts.Length()));
+}
+
+void StairSolidBuilder::SurfaceBand(int p, BKnot<double> const& knot, Joint const& s,
+                                    Joint const& e, Vec3<double> const& outward, double t) {
+    BaseSegment<double> const& seg = *m_pieces[p].seg;
+    int const m = seg.Count();
+    double const t0 = seg.StartT(), t1 = seg.EndT();
+    DynamicGrid<int> ids;
+    AllocGridFnc(ids.m_rows, ids.m_count_u, ids.m_count_v, ids.m_capacity_u, ids.m_capacity_v, m,
+                 2);
+    DynamicGrid<double> weights;
+    AllocGridFnc(weights.m_rows, weights.m_count_u, weights.m_count_v, weights.m_capacity_u,
+                 weights.m_capacity_v, m, 2);
+    // Row v from height zs at the start to ze at the end; the ends are the faces' points.
+    auto row = [&](int v, double zs, double ze) {
+        std::vector<int>* shared = nullptr;
+        if (zs == ze) {
+            shared = &m_rows[{p, zs}];
+            if (shared->size() != static_cast<std::size_t>(m - 2)) shared->clear();
+        }
+        for (int j = 0; j < m; ++j) {
+            weights[j][v] = seg.Weight(j);
+            if (j == 0) {
+                ids[j][v] = Stored(s.id, zs);
+            } else if (j == m - 1) {
+                ids[j][v] = Stored(e.id, ze);
+            } else if (shared != nullptr && shared->size() == static_cast<std::size_t>(m - 2)) {
+                ids[j][v] = (*shared)[j - 1];
+            } else {
+                double const f =
+                    std::clamp((knot.CalcFastIsoT(j, false) - t0) / (t1 - t0), 0.0, 1.0);
+                ids[j][v] = RowPoint(seg, j, zs + (ze - zs) * f);
+                if (shared != nullptr) shared->push_back(ids[j][v]);
+            }
+        }
+    };
+    row(0, s.lo, e.lo);
+    row(1, s.hi, e.hi);
+    auto* wall = new NSurf(m_polys.m_pnts);
+    NurbsSurface<double>& n = wall->Nurbs();
+    n.AllocGrid(ids, &weights);
+    n.m_knot_u = knot;
+    n.RefreshClosed();
+    n.RefreshBox();
+    wall->ReAllocEdgSeg();
+    BRay<double> ray;
+    n.CalcRayNorm(ray, t, 0.5 * (n.m_knot_v.StartT() + n.m_knot_v.EndT()));
+    if (ray.direction.Dot(outward) < 0) wall->FlipSurf();
+    wall->RefreshBoxRecur();
+    m_polys.m_surfs.m_items =
+        MoveItemToCont(m_polys.m_surfs.m_items, m_polys.m_surfs.m_count, m_polys.m_surfs.m_capacity,
+                       static_cast<Surf*>(wall), Growth(m_polys.m_surfs.Length()));
 }
 
 } // namespace
 
 void Step::ExtrudeToPolys(Polys& polys, Container<Step> const& steps, StepsOpt const& opts,
                           CSys<double> const& frame, double h, e_CwAcw /*acw*/, double tol,
-                          int sides) {
+                          int sides, bool surfaces) {
     h = std::fabs(h);
     int const type = opts.Int(StepsOpt::e_Type);
     double const thickness = std::fabs(opts.Dbl(StepsOpt::e_Thickness));
@@ -436,7 +723,7 @@ void Step::ExtrudeToPolys(Polys& polys, Container<Step> const& steps, StepsOpt c
     bool const bands =
         type != e_StepsSlab && type != e_StepsSteps && h > 0 && live <= kMaxBandedSteps;
     StairSolidBuilder solid(polys, frame, tol,
-                            sides > 0 ? sides : opts.Int(StepsOpt::e_SidesPerSeg), bands);
+                            sides > 0 ? sides : opts.Int(StepsOpt::e_SidesPerSeg), bands, surfaces);
     int i = 0;
     for (int s = 0; s < steps.Length(); ++s) {
         Step const* step = steps[s];

@@ -101,6 +101,11 @@ bool StairIs2d() {
     return s != nullptr && Stair::IsTool2d(*s);
 }
 
+bool StairPolygons() {
+    Opt const* o = g_opt.m_obj;
+    return o == nullptr || int(o->Number(Opt::e_PolygonsNurbs)) == 0;
+}
+
 // ---- Models, activation, end --------------------------------------------------------------------
 
 void StairConnectDepth(CsTool& tool) {
@@ -199,6 +204,7 @@ bool StairBuildShown(Stair& stair, bool force, Tag& height, e_CwAcw acw, double 
     if (!StairHeightSound(force, height, warned)) return false;
     StairShown const before = StairShownNow(&height);
     stair.SidesPerSeg = StairSidesPerSeg();
+    stair.CurvedWallSurfaces = !StairPolygons();
     stair.BuildStair(force, height, acw, StairRailing(), tol);
     StairShowBuilt(height, before, xpanf, panel);
     return true;
@@ -216,9 +222,7 @@ void StairWrite(Stair& stair, LwElements& primary, StairWriteForm const& form) {
     if (form.cursFirst) curves();
     if (form.nsurfToFSurf) ps.NSurfToFSurf(ServerViewThresh());
     ps.FSurfToPolys();
-    Opt const* o = g_opt.m_obj;
-    bool const polygons = o == nullptr || int(o->Number(Opt::e_PolygonsNurbs)) == 0;
-    if (form.freeze && polygons) {
+    if (form.freeze && StairPolygons()) {
         for (int s = 0; s < ps.m_surfs.Length(); ++s)
             if (Surf* surf = ps.m_surfs[s]) surf->ReAllocEdgSeg();
         ps.m_surfTopo.AllocPntSurfI();

@@ -139,6 +139,8 @@ int StairGroundAxis();
 
 // Whether the stair is drawn without depth: the linked stair tool's "2D".
 bool StairIs2d();
+// Whether "Geometry Type" asks for polygons (also before start-up).
+bool StairPolygons();
 
 // ---- Models, activation, end --------------------------------------------------------------------
 
@@ -201,8 +203,9 @@ void StairShowBuilt(Tag& height, StairShown const& before, st_XPanelFuncs* xpanf
 // may be written. Outlines without depth always are.
 bool StairHeightSound(bool force, Tag& height, int& warned);
 // The second half of a construction tool's build: Stair::BuildStair over the laid-out stair with
-// the options' railing and the tools' sides-per-segment count, then StairShowBuilt. False, and
-// nothing built, when StairHeightSound refuses the heights.
+// the options' railing and the tools' sides-per-segment count, the curved walls of the steps kept
+// as surfaces unless "Geometry Type" asks for polygons, then StairShowBuilt. False, and nothing
+// built, when StairHeightSound refuses the heights.
 bool StairBuildShown(Stair& stair, bool force, Tag& height, e_CwAcw acw, double tol, int& warned,
                      st_XPanelFuncs* xpanf, void* panel);
 

@@ -106,6 +106,59 @@ TEST(ArcStairServer, SweepsNearAFullTurnAndTheGeometryType) {
     ASSERT_TRUE(h.Run("accept\n"));
 }
 
+// With "Geometry Type" NURBS the risers, which stand on cylinders about the arc's centre, are
+// NURBS surfaces on those cylinders, for every kind of step and either way round: the riser of
+// step i (from 0) at the radius 3 (1 - i / n) from its tread down to the tread before (the plane
+// under the first), facing out of the fan; separate treads have a front and a back their
+// thickness high, the back facing in. A typed sweep of more than a half turn makes the arc a
+// curve of several spans. Every other face stays as the polygon build makes it, and "polygons"
+// brings the faces back.
+TEST(ArcStairServer, NurbsKeepsTheCurvedRisersAsSurfaces) {
+    struct Case {
+        int type;
+        double endZ;
+        char const* typed;
+    } const cases[] = {{e_StepsBox, 3.0, ""},
+                       {e_StepsBox, -3.0, ""},
+                       {e_StepsSlab, 3.0, ""},
+                       {e_StepsSlab, -3.0, ""},
+                       {e_StepsSteps, 3.0, ""},
+                       {e_StepsSteps, -3.0, ""},
+                       {e_StepsBox, 3.0, "set \"Angle\" 4\n"}};
+    for (Case const& k : cases) {
+        SCOPED_TRACE(std::to_string(k.type) + " " + std::to_string(k.endZ) + " " + k.typed);
+        ServerHost h;
+        StairSettings s;
+        s.type = k.type;
+        ArcStairOptions(s);
+        ASSERT_TRUE(h.Run(ArcStairRun("top", {0, 0, k.endZ}) + k.typed));
+        std::vector<SrvPolygon> const polygons = h.Polygons(VH_TYPE_FACE);
+        ASSERT_FALSE(polygons.empty());
+        EXPECT_TRUE(h.Polygons(VH_TYPE_WSUR).empty());
+        int const n = int(std::lround(ArchBounds(polygons).hi[1] / s.stepHeight));
+        ASSERT_GT(n, 3);
+        ASSERT_TRUE(h.Run("set \"Geometry Type\" 1\n"));
+        std::vector<StairCylinder> const walls = StairExpectCurvedWallSurfaces(h, polygons, 6e-3);
+        bool const treads = k.type == e_StepsSteps;
+        ASSERT_EQ(walls.size(), std::size_t(treads ? 2 * n - 1 : n));
+        for (StairCylinder const& c : walls) {
+            // Step i's front (the riser) and, on separate treads, step i - 1's back.
+            int const i = n - int(std::lround(c.r * n / 3.0)) + (c.facing < 0 ? -1 : 0);
+            SCOPED_TRACE(std::to_string(i) + " " + std::to_string(c.facing));
+            ASSERT_GE(i, 0);
+            ASSERT_LT(i, n);
+            double const top = (i + 1) * s.stepHeight;
+            EXPECT_NEAR(c.r, 3.0 * (n - i - (c.facing < 0 ? 1 : 0)) / n, 1e-2);
+            EXPECT_NEAR(c.hi, top, 1e-9);
+            EXPECT_NEAR(c.lo, top - (treads ? s.thickness : s.stepHeight), 1e-9);
+            EXPECT_TRUE(c.facing > 0 || treads);
+        }
+        ASSERT_TRUE(h.Run("set \"Geometry Type\" 0\naccept\n"));
+        EXPECT_TRUE(StairSameFaces(h.Polygons(VH_TYPE_FACE), polygons));
+        EXPECT_TRUE(h.Polygons(VH_TYPE_WSUR).empty());
+    }
+}
+
 // "Sides per Seg" is the count the curved sides are sampled with, whatever the steps' own count:
 // more samples, more points, and a frozen fan closer to the true one.
 TEST(ArcStairServer, SidesPerSegSamplesTheCurvedSides) {

@@ -64,6 +64,44 @@ TEST(SpiralStairServer, ATurnClickedInEachViewIsAClosedWindingStair) {
         }
 }
 
+// With "Geometry Type" NURBS the side walls on the inner and the outer cylinder are NURBS
+// surfaces on them, for every kind of step and either way round: from the plane the stair
+// stands on (the first separate tread's underside) up to the top tread. Every other face stays as
+// the polygon build makes it, and "polygons" brings the faces back.
+TEST(SpiralStairServer, NurbsKeepsTheCurvedSideWallsAsSurfaces) {
+    for (int type : {e_StepsBox, e_StepsSlab, e_StepsSteps})
+        for (double endZ : {3.0, -3.0}) {
+            SCOPED_TRACE(std::to_string(type) + " " + std::to_string(endZ));
+            ServerHost h;
+            StairSettings s;
+            s.type = type;
+            s.stepDepth = 0.6;
+            StairOptions(s);
+            ASSERT_TRUE(h.Run(SpiralStairRun("top", {0, 0, endZ})));
+            std::vector<SrvPolygon> const polygons = h.Polygons(VH_TYPE_FACE);
+            ASSERT_FALSE(polygons.empty());
+            EXPECT_TRUE(h.Polygons(VH_TYPE_WSUR).empty());
+            double const height = ArchBounds(polygons).hi[1];
+            ASSERT_GT(height, 3 * s.stepHeight);
+            ASSERT_TRUE(h.Run("set \"Geometry Type\" 1\n"));
+            std::vector<StairCylinder> const sides =
+                StairExpectCurvedWallSurfaces(h, polygons, 6e-3);
+            ASSERT_EQ(sides.size(), 2u);
+            for (std::size_t k = 0; k < 2; ++k) {
+                SCOPED_TRACE(k);
+                EXPECT_NEAR(sides[k].r, k == 0 ? 1.5 : 3.0, 1e-2);
+                EXPECT_NEAR(sides[k].lo, type == e_StepsSteps ? s.stepHeight - s.thickness : 0.0,
+                            1e-9);
+                EXPECT_NEAR(sides[k].hi, height, 1e-9);
+                // The inner wall faces the axis.
+                EXPECT_EQ(sides[k].facing, k == 0 ? -1 : 1);
+            }
+            ASSERT_TRUE(h.Run("set \"Geometry Type\" 0\naccept\n"));
+            EXPECT_TRUE(StairSameFaces(h.Polygons(VH_TYPE_FACE), polygons));
+            EXPECT_TRUE(h.Polygons(VH_TYPE_WSUR).empty());
+        }
+}
+
 TEST(SpiralStairServer, TypedRadiiAndHeights) {
     ServerHost h;
     StairOptions({});
