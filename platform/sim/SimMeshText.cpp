@@ -75,10 +75,23 @@ struct Numbering {
     std::unordered_map<std::uint32_t, int> points, polygons;
 };
 
+// The points of the object that the dumps write, in creation order: the live ones, and those
+// an edit still running removed while live polygons use them (SimEdit keeps such a point at
+// commit), so that a dump taken while a tool works names every corner it writes.
+template <class F>
+void ForEachKeptPoint(SimMesh const& m, int object, F&& f) {
+    for (SimPoint const& p : m.Points()) {
+        if (p.object != object) continue;
+        if (p.state == SimItemState::Alive ||
+            (p.state == SimItemState::Detached && m.Users(p.info.id) > 0))
+            f(p);
+    }
+}
+
 Numbering Number(SimMesh const& m, int object) {
     Numbering n;
-    m.ForEachPoint([&](SimPoint const& p) {
-        if (p.object == object) n.points.emplace(m.Serial(p.info.id), int(n.points.size()));
+    ForEachKeptPoint(m, object, [&](SimPoint const& p) {
+        n.points.emplace(m.Serial(p.info.id), int(n.points.size()));
     });
     m.ForEachPolygon([&](SimPolygon const& p) {
         if (p.object == object) n.polygons.emplace(m.Serial(p.info.id), int(n.polygons.size()));
@@ -238,8 +251,7 @@ std::string SimDumpText(SimMesh const& m, int object) {
             out += std::string("surface ") + Quote(s->name) + " " + Num(s->baseColor[0]) + " " +
                    Num(s->baseColor[1]) + " " + Num(s->baseColor[2]) + "\n";
     int i = 0;
-    m.ForEachPoint([&](SimPoint const& p) {
-        if (p.object != object) return;
+    ForEachKeptPoint(m, object, [&](SimPoint const& p) {
         out += std::string("point ") + std::to_string(i++) + " " +
                std::to_string(p.info.layerIndex) + " " + std::to_string(p.info.flags);
         for (double c : p.info.position) out += std::string(" ") + Num(c);
@@ -523,8 +535,7 @@ std::string SimDumpObj(SimMesh const& m, int object, SimPolygonHandlers* handler
     for (auto const& [layer, name] : o.layerNames)
         out += "# layer " + std::to_string(layer + 1) + " " + Quote(name) + "\n";
     int vertices = 0;
-    m.ForEachPoint([&](SimPoint const& p) {
-        if (p.object != object) return;
+    ForEachKeptPoint(m, object, [&](SimPoint const& p) {
         out += std::string("v ") + Num(p.info.position[0]) + " " + Num(p.info.position[1]) + " " +
                Num(p.info.position[2]) + "\n";
         ++vertices;

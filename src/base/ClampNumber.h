@@ -7,6 +7,12 @@
 #include <algorithm>
 #include <cmath>
 
+// The longest length a typed value is taken for where a longer one would build geometry no
+// number holds or the geometry cannot bear (an offset, a radius): a thousand kilometres, beyond
+// any site a model holds, and short enough that a micrometre's tolerance stays well within the
+// digits of a double and every area and volume of it is a number.
+inline constexpr double c_typedLengthMax = 1e6;
+
 inline bool ClampNumber(double& v, double lo, double hi) {
     if (!std::isfinite(v)) return false;
     v = std::clamp(v, lo, hi);

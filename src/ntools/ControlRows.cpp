@@ -7,6 +7,12 @@
 #include "cell/ValueCells.h"
 #include "scene/Choice.h"
 #include "scene/Controls.h"
+#include "sys/SysIO.h"
+
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <string>
 
 int RowItemCount(char const* const* items) {
     int n = 0;
@@ -129,8 +135,37 @@ bool StoreRow(Choice& ch, Controls& c, ControlRow const& row) {
     }
 }
 
+namespace {
+
+// A bound of a number row as its unit shows it.
+std::string RowBoundText(ControlRow const& row, double v) {
+    char buf[48];
+    if (row.form == e_UnitAngle)
+        std::snprintf(buf, sizeof buf, "%.10g degrees", v * 180.0 / std::numbers::pi);
+    else if (row.form == e_UnitDist)
+        std::snprintf(buf, sizeof buf, "%.10g m", v);
+    else
+        std::snprintf(buf, sizeof buf, "%.10g", v);
+    return buf;
+}
+
+void RowSayRefused(ControlRow const& row) {
+    SysIO* io = SysIOAccess();
+    if (io == nullptr) return;
+    std::string const text = std::string("\"") + (row.label != nullptr ? row.label : "") +
+                             "\" is at most " + RowBoundText(row, row.max) +
+                             ": the value typed is not taken.";
+    io->MessageError(text.c_str(), nullptr);
+}
+
+} // namespace
+
 bool RowNumber(Controls& c, ControlRow const& row, double& out) {
     double v = c.GetNumber(row.id);
+    if (row.refuses && std::isfinite(v) && v > row.max) {
+        RowSayRefused(row);
+        return false;
+    }
     if (!ClampNumber(v, row.min, row.max)) return false;
     out = v;
     return true;

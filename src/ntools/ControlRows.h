@@ -59,6 +59,10 @@ struct ControlRow {
     RowTestFn enabled = nullptr; // null: always enabled
     RowShowFn show = nullptr;    // null: the tag's value
     RowStoreFn store = nullptr;  // null: into the tag
+    // Numbers: a value above the range is refused and said (nothing stored), instead of
+    // lowered to its top: the top is a length no geometry beyond it could bear. Below the
+    // range a value is still raised to its bottom.
+    bool refuses = false;
 };
 
 using ControlRows = std::span<ControlRow const>;
@@ -72,11 +76,12 @@ ControlRow const* FindRow(ControlRows rows, int id);
 bool ShowRow(Choice& ch, Controls& c, ControlRow const& row);
 // Stores the control's value through the tag's dirtying access: integers and check boxes as
 // read (a bool tag as whether it is not 0), enumerations and pop-ups wrapped into their values
-// (-1 is the last), numbers clamped into the row's range. False for a row without a value, a
-// missing tag or a number that is not finite (nothing is stored).
+// (-1 is the last), numbers clamped into the row's range (or refused, RowNumber). False for a
+// row without a value, a missing tag or a number that is not finite (nothing is stored).
 bool StoreRow(Choice& ch, Controls& c, ControlRow const& row);
 // The control's number for a number row: false for one that is not finite; clamped into the
-// row's range otherwise.
+// row's range otherwise, unless the row refuses: then false for a number above it, and an
+// error names the control and the range's top.
 bool RowNumber(Controls& c, ControlRow const& row, double& out);
 // The row's enabled state.
 bool RowEnabled(Choice& ch, ControlRow const& row);

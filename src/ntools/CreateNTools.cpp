@@ -1,5 +1,6 @@
 #include "ntools/CreateNTools.h"
 
+#include "base/ClampNumber.h"
 #include "cell/EnumICell.h"
 #include "mesh/polys/BEvent.h"
 #include "ntools/edit/PntBoolNurbs.h"
@@ -196,8 +197,8 @@ ControlRow const c_arc_rows[] = {
     {3000, 0, e_RowGroup, "Arc", 1},
     {3001, 3000, e_RowEnum, "Mode", 0, c_arc_modes, 0, 0, 0, &CoreTag<ArcNTool, AT::e_TagMode>,
      nullptr, nullptr, &StoreCoreMode<ArcNTool>},
-    {3002, 3000, e_RowNumber, "Radius", e_UnitDist, nullptr, 0, c_row_max, 0,
-     &CoreSizeTag<ArcNTool, AS::e_Radius>},
+    {3002, 3000, e_RowNumber, "Radius", e_UnitDist, nullptr, 0, c_typedLengthMax, 0,
+     &CoreSizeTag<ArcNTool, AS::e_Radius>, nullptr, nullptr, nullptr, true},
     {3003, 3000, e_RowNumber, "Angle", e_UnitAngle, nullptr, 0, c_row_max, 0,
      &CoreSizeTag<ArcNTool, AS::e_Angle>},
     {3004, 3000, e_RowSeparator, ""},
@@ -228,10 +229,10 @@ ControlRow const c_circ_rows[] = {
     {3000, 0, e_RowGroup, "Circle", 1},
     {3001, 3000, e_RowEnum, "Mode", 0, c_circ_modes, 0, 0, 0, &CoreTag<CircleNTool, CT::e_TagMode>,
      nullptr, nullptr, &StoreCoreMode<CircleNTool>},
-    {3002, 3000, e_RowNumber, "Radius A", e_UnitDist, nullptr, 0, c_row_max, 0,
-     &CoreSizeTag<CircleNTool, CircToolSize::e_RadiusA>},
-    {3003, 3000, e_RowNumber, "Radius B", e_UnitDist, nullptr, 0, c_row_max, 0,
-     &CoreSizeTag<CircleNTool, CircToolSize::e_RadiusB>, &CircIsElliptic},
+    {3002, 3000, e_RowNumber, "Radius A", e_UnitDist, nullptr, 0, c_typedLengthMax, 0,
+     &CoreSizeTag<CircleNTool, CircToolSize::e_RadiusA>, nullptr, nullptr, nullptr, true},
+    {3003, 3000, e_RowNumber, "Radius B", e_UnitDist, nullptr, 0, c_typedLengthMax, 0,
+     &CoreSizeTag<CircleNTool, CircToolSize::e_RadiusB>, &CircIsElliptic, nullptr, nullptr, true},
     {3004, 3000, e_RowSeparator, ""},
     {3005, 3000, e_RowCheck, "Show Dimension ", 0, nullptr, 0, 0, 0, &CylShowDimTag},
 };

@@ -213,7 +213,10 @@ class GObj : public Obj, public WrapObj {
     // Slices the volumes by a polygon set.
     void SliceWithPolygons(Polys& cutters, double tol);
     // Cuts the curves and the volumes along the knife line p1-p2 standing on the work plane
-    // and count parallel lines on each side, spacing apart.
+    // and count parallel lines on each side, spacing apart (at most c_knifeMaxBlades a side:
+    // every blade cuts every solid it crosses, so that a count typed with digits too many
+    // would take the machine).
+    static constexpr int c_knifeMaxBlades = 1000;
     void Knife(Vec3<double> const& p1, Vec3<double> const& p2, int count, double spacing,
                Curs& loops, double tol, CSys<double> const& ucs);
     // Drops the picked piece of a curve between its crossings; false for a pick that is not a
@@ -263,8 +266,13 @@ class GObj : public Obj, public WrapObj {
     // ---- Crosswalks ----------------------------------------------------------------------------
     // The paint of a crossing from p1 to p2 in one of six patterns (0 solid, 1 standard,
     // 2 continental, 3 dashed, 4 zebra, 5 ladder), written as curves (geomType 0) or as
-    // polygons of the material "CrossWalk". The side directions used are written back.
-    void buildCrossWalk(int geomType, Vec3<double> const& p1, Vec3<double> const& p2,
+    // polygons of the material "CrossWalk". The side directions used are written back. Marks
+    // of one kind (the stripes across, the zebra's stripes, one side's dashes) that would be
+    // more than c_crossWalkMaxMarks are not painted (a period far below the crossing's size,
+    // or a zebra offset far beyond it, would make millions of them): false then, the rest
+    // painted.
+    static constexpr int c_crossWalkMaxMarks = 100000;
+    bool buildCrossWalk(int geomType, Vec3<double> const& p1, Vec3<double> const& p2,
                         Vec3<double>& sideA, Vec3<double>& sideB, int mode, int fit, int align,
                         double width, double lineWidth, double lineSpace, double zebraOffset,
                         double sideLen, double sideWidth, double sideSpace, CSys<double>& plane,

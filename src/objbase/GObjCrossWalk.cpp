@@ -12,10 +12,6 @@
 
 namespace {
 
-// More marks than this are not painted: a period far below the crossing's size would make
-// millions of them.
-constexpr double c_crossWalkMaxMarks = 100000.0;
-
 Vec3<double> CrossWalkUnit(Vec3<double> const& v) {
     double const len = v.Length();
     return len > 0.0 ? v * (1.0 / len) : Vec3<double>(0, 0, 0);
@@ -58,7 +54,7 @@ Vec3<double> CrossWalkSide(Vec3<double> const& given, bool use, Vec3<double> con
 
 } // namespace
 
-void GObj::buildCrossWalk(int geomType, Vec3<double> const& p1, Vec3<double> const& p2,
+bool GObj::buildCrossWalk(int geomType, Vec3<double> const& p1, Vec3<double> const& p2,
                           Vec3<double>& sideA, Vec3<double>& sideB, int mode, int fit, int align,
                           double width, double lineWidth, double lineSpace, double zebraOffset,
                           double sideLen, double sideWidth, double sideSpace, CSys<double>& plane,
@@ -96,6 +92,9 @@ void GObj::buildCrossWalk(int geomType, Vec3<double> const& p1, Vec3<double> con
 
     double const period = lineWidth + lineSpace;
     bool const stripesOk = period > 0.0 && len / period <= c_crossWalkMaxMarks;
+    // Whether a kind of marks the mode paints was left out for its number.
+    bool const barsMode = mode == 2 || mode == 4 || mode == 5;
+    bool tooMany = barsMode && period > 0.0 && !stripesOk;
     double const q = stripesOk ? len / period : 0.0;
     double const r = fit != 0 ? std::floor(q) : q;
     int n = static_cast<int>(std::floor(q));
@@ -136,6 +135,7 @@ void GObj::buildCrossWalk(int geomType, Vec3<double> const& p1, Vec3<double> con
             double const inner = side == 0 ? e.mm : e.mp;
             double const outer = side == 0 ? e.lm : e.lp;
             double const cnt = std::trunc((inner + sideLen) / dashPeriod);
+            if (cnt > c_crossWalkMaxMarks) tooMany = true;
             if (!(cnt >= 1.0) || cnt > c_crossWalkMaxMarks) continue;
             double const po = outer / cnt, pi = inner / cnt;
             double const dashF = sideLen / dashPeriod, gapF = sideSpace / dashPeriod;
@@ -153,8 +153,13 @@ void GObj::buildCrossWalk(int geomType, Vec3<double> const& p1, Vec3<double> con
         break;
     }
     case 4: {
-        if (stripes) {
-            int const k0 = static_cast<int>(std::ceil(zebraOffset / period));
+        // k0 stripes before the first period and after the last reach past the ends.
+        double const k0d = stripes ? std::ceil(zebraOffset / period) : 0.0;
+        bool const zebraOk =
+            std::fabs(k0d) <= c_crossWalkMaxMarks && n + 2.0 * k0d <= c_crossWalkMaxMarks;
+        if (stripes && !zebraOk) tooMany = true;
+        if (stripes && zebraOk) {
+            int const k0 = static_cast<int>(k0d);
             double const pm = e.mm / r, pp = e.mp / r;
             for (int j = -k0; j < n + k0; ++j) {
                 Vec3<double> const a = e.InnerM(j * pm);
@@ -177,7 +182,7 @@ void GObj::buildCrossWalk(int geomType, Vec3<double> const& p1, Vec3<double> con
 
     if (geomType == 0) {
         m_elems->WriteCurs(out.m_curs, out.m_pnts, nullptr);
-        return;
+        return !tooMany;
     }
     Polys ps(*m_elems);
     CONVERT_PolyLines_Polys(ps, out, tol, nullptr);
@@ -190,4 +195,5 @@ void GObj::buildCrossWalk(int geomType, Vec3<double> const& p1, Vec3<double> con
         ps.m_pols[i]->m_extraI = -1;
     }
     m_elems->WritePolys(ps.m_pols, ps.m_maps, nullptr);
+    return !tooMany;
 }

@@ -339,6 +339,7 @@ void GObj::Knife(Vec3<double> const& p1, Vec3<double> const& p2, int count, doub
     m = mLen > 0.0 ? m * (1.0 / mLen) : Vec3<double>(0, 0, 0);
     // A spacing within the tolerance would lay the parallel lines on the knife line.
     if (tol > spacing || count < 0) count = 0;
+    count = std::min(count, c_knifeMaxBlades);
 
     Curs lines;
     GObjSliceKnifeLines(lines, p1, p2, count, spacing, m);

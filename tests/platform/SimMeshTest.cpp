@@ -946,6 +946,38 @@ TEST(SimMeshText, ObjRoundTripKeepsFacesAndSurfacesAsGroups) {
     EXPECT_EQ(surfaces, (std::set<std::string>{"Glass", "Wood"}));
 }
 
+// A tool's edit still running removed the square's points, which its face still uses (a tool
+// rebuilding in place): the dumps taken then name those corners as the points the commit will
+// keep, and read back as the square.
+TEST(SimMeshText, DumpsDuringAnEditNameThePointsItRemovedButStillUses) {
+    Square s;
+    SimEdit e(s.mesh);
+    auto* op = e.Op();
+    for (HostPointId p : s.p) ASSERT_EQ(op->removePoint(op->editState, p), VH_OK);
+    std::string obj, text;
+    ASSERT_NO_THROW(obj = SimDumpObj(s.mesh, 0));
+    ASSERT_NO_THROW(text = SimDumpText(s.mesh, 0));
+    struct Dump {
+        std::string const& text;
+        SimLoadResult (*load)(SimMesh&, std::string_view);
+    };
+    for (Dump const& dump : {Dump{obj, &SimLoadObj}, Dump{text, &SimLoadText}}) {
+        SimMesh m;
+        SimLoadResult const r = dump.load(m, dump.text);
+        ASSERT_TRUE(r.ok) << r.message;
+        double total = 0;
+        int faces = 0;
+        m.ForEachPolygon([&](SimPolygon const& p) {
+            if (p.object != r.object) return;
+            total += Area(m, p.info.id);
+            ++faces;
+        });
+        EXPECT_EQ(faces, 1);
+        EXPECT_NEAR(total, 1.0, 1e-12);
+    }
+    op->done(op->editState, VH_OK, 0);
+}
+
 TEST(SimMeshText, ObjCarriesEverySurfaceNameAndLayerBothWays) {
     // Names OBJ cannot hold as they stand: blanks at either end and inside, a tab, a '#', a
     // backslash and what looks like our escape, control characters; UTF-8 stands as it is.

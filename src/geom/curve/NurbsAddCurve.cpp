@@ -4,6 +4,7 @@
 // because they make curves, so that the element files never include the curve code.
 
 #include <climits>
+#include <cmath>
 #include <memory>
 #include <type_traits>
 
@@ -22,11 +23,29 @@ namespace {
 // outnumber anything a model can hold for no visible gain.
 constexpr unsigned int c_max_freeze_steps = 65536;
 
+// Whether the curve has segments and every control point of them is a number: a size near the
+// largest double (a typed radius) gives a circle of no pieces or of points at infinity, which
+// no later step can handle.
+bool PlacedCurveSound(NurbsCurve<double> const& curve) {
+    if (curve.SegCount() == 0) return false;
+    for (int s = 0; s < curve.SegCount(); ++s) {
+        BaseSegment<double> const* seg = curve.Seg()[s];
+        if (seg == nullptr) return false;
+        for (int i = 0; i < seg->Count(); ++i) {
+            Vec3<double> p;
+            seg->CalcCp(p, i);
+            if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return false;
+        }
+    }
+    return true;
+}
+
 // The common tail of the single-curve builders: carries the curve from srcCs to world and
 // from world into dstCs (each when given); with storePnts, sets the closed flag, welds the
 // joints and numbers the control points without a stored point; appends the curve and, when
 // numbered, creates the new stored points. The new element's index; -1 (nothing appended)
-// for no curve. The box is left not valid either way.
+// for no curve, or one without segments or with a control point that is no number. The box is
+// left not valid either way.
 int PlaceCurve(Nurbs<double>& model, NurbsCurve<double>* made, bool storePnts, bool closed,
                CSys<double> const* srcCs, CSys<double> const* dstCs) {
     model.m_box.valid = false;
@@ -34,6 +53,7 @@ int PlaceCurve(Nurbs<double>& model, NurbsCurve<double>* made, bool storePnts, b
     if (curve == nullptr) return -1;
     if (srcCs != nullptr) curve->TransfCsToWorld(*srcCs);
     if (dstCs != nullptr) curve->TransfWorldToCs(*dstCs);
+    if (!PlacedCurveSound(*curve)) return -1;
     if (storePnts) {
         curve->m_closed = closed;
         NewPntCnt cnt;

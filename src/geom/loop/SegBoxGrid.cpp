@@ -57,7 +57,14 @@ void SegBoxGrid::Build(std::vector<Box> const& boxes, double pad) {
     // Thin extents (a band along one axis) get cells of their thickness at the least, and no
     // more cells than boxes along the long axis.
     h = std::max(h, std::max(w, hgt) / static_cast<double>(4 * n + 16));
-    for (;;) {
+    // An extent wider than a number spans: no cell size divides it, so one cell holds all.
+    bool const oneCell = !std::isfinite(w) || !std::isfinite(hgt);
+    if (oneCell) {
+        h = std::numeric_limits<double>::infinity();
+        m_nx = 1;
+        m_ny = 1;
+    }
+    while (!oneCell) {
         double const nxD = std::ceil(w / h);
         double const nyD = std::ceil(hgt / h);
         if (nxD * nyD <= 4.0 * n + 16) {
@@ -77,10 +84,10 @@ void SegBoxGrid::Build(std::vector<Box> const& boxes, double pad) {
     m_h = h;
     std::vector<int> count(static_cast<size_t>(m_nx) * m_ny + 1, 0);
     auto range = [&](Box const& b, int& cx0, int& cy0, int& cx1, int& cy1) {
-        cx0 = std::clamp(static_cast<int>((b.x0 - x0) / h), 0, m_nx - 1);
-        cy0 = std::clamp(static_cast<int>((b.y0 - y0) / h), 0, m_ny - 1);
-        cx1 = std::clamp(static_cast<int>((b.x1 - x0) / h), 0, m_nx - 1);
-        cy1 = std::clamp(static_cast<int>((b.y1 - y0) / h), 0, m_ny - 1);
+        cx0 = CellIndex(b.x0 - x0, h, m_nx);
+        cy0 = CellIndex(b.y0 - y0, h, m_ny);
+        cx1 = CellIndex(b.x1 - x0, h, m_nx);
+        cy1 = CellIndex(b.y1 - y0, h, m_ny);
     };
     for (Box const& b : m_boxes) {
         if (!(b.x0 <= b.x1)) continue;
@@ -124,7 +131,9 @@ void SegBoxHash::Build(std::vector<Box> const& boxes, double pad) {
         return (std::floor((b.x1 - x0) / hh) - std::floor((b.x0 - x0) / hh) + 1) *
                (std::floor((b.y1 - y0) / hh) - std::floor((b.y0 - y0) / hh) + 1);
     };
-    for (;;) {
+    // An extent wider than a number spans: one cell for all, as in the grid.
+    if (!std::isfinite(span)) h = std::numeric_limits<double>::infinity();
+    while (std::isfinite(h)) {
         double entries = 0;
         for (Box const& b : m_boxes)
             if (b.x0 <= b.x1) entries += cells(b, h);

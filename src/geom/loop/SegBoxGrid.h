@@ -11,6 +11,9 @@
 // whose pieces are of comparable size). Each box is padded by pad on every side before it is
 // entered.
 //
+// Boxes each finite but spread wider than a number spans (corners near the largest double) make
+// one cell that holds every box: the pairs are found all the same, by looking at every pair.
+//
 // Allocation: three arrays per Build, sized by the boxes and the cells they cover; the number
 // of cells is bounded by 4 n + 16. Queries allocate nothing. Threading: a grid belongs to one
 // thread while it is built, and may be read by several afterwards.
@@ -134,11 +137,15 @@ public:
 
 private:
     int CellOf(double x, double y) const {
-        int cx = static_cast<int>((x - m_x0) / m_h);
-        int cy = static_cast<int>((y - m_y0) / m_h);
-        cx = std::clamp(cx, 0, m_nx - 1);
-        cy = std::clamp(cy, 0, m_ny - 1);
-        return cy * m_nx + cx;
+        return CellIndex(y - m_y0, m_h, m_ny) * m_nx + CellIndex(x - m_x0, m_h, m_nx);
+    }
+    // The cell of n along an axis that holds an offset from the grid's start, cells h wide.
+    // An offset that is no number (the one cell of an extent too wide for a number to span,
+    // h infinite) lies in the first.
+    static int CellIndex(double offset, double h, int n) {
+        double const c = offset / h;
+        if (!(c >= 1.0)) return 0;
+        return c < static_cast<double>(n - 1) ? static_cast<int>(c) : n - 1;
     }
 
     std::vector<Box> m_boxes; // padded
@@ -184,8 +191,11 @@ private:
         int item;
         bool operator<(Entry const& o) const { return key != o.key ? key < o.key : item < o.item; }
     };
+    // As SegBoxGrid::CellIndex, up to c_maxCell.
     std::int64_t Cell(double offset) const {
-        return std::clamp<std::int64_t>(static_cast<std::int64_t>(offset / m_h), 0, c_maxCell);
+        double const c = offset / m_h;
+        if (!(c >= 1.0)) return 0;
+        return c < static_cast<double>(c_maxCell) ? static_cast<std::int64_t>(c) : c_maxCell;
     }
     static std::uint64_t Key(std::int64_t cx, std::int64_t cy) {
         return (static_cast<std::uint64_t>(cy) << 32) | static_cast<std::uint64_t>(cx);

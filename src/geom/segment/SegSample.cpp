@@ -12,6 +12,7 @@
 #include "geom/curve/SegCutLeg.h"
 #include "geom/knot/BKnot.h"
 
+#include <algorithm>
 #include <limits>
 #include <type_traits>
 
@@ -191,7 +192,11 @@ int BaseSegment<T>::Calc5IsoDivPoints(DynamicArray<V>& out, Container<BaseSegmen
     int tp = 0;
     for (int k = 0; k < c; ++k)
         if (chain[k] != nullptr) tp += chain[k]->TpCount();
-    int const step = tp * n > 0 ? tp * n : 1;
+    // The growth step, in a wider type: a division count near the largest int times the
+    // points of the chain overflows an int.
+    long long const all = static_cast<long long>(tp) * n;
+    int const step =
+        all > 0 ? static_cast<int>(std::min<long long>(all, std::numeric_limits<int>::max())) : 1;
     int const before = out.Length();
     for (int k = 0; k < c; ++k) {
         BaseSegment const* s = chain[k];

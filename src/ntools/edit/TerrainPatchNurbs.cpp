@@ -110,8 +110,8 @@ TerrainPatchNurbs<T>::TerrainPatchNurbs(Nurbs<T> const& in, int view, TerPatchOp
     int const v = ViewAxisMod8(view);
     if (v > 5) return;
     TerrainView const& tv = c_terrain_views[v];
-    int const nu = std::max(2, OptSetInt(opt, TerPatchOpt::e_CountU, 3));
-    int const nv = std::max(2, OptSetInt(opt, TerPatchOpt::e_CountV, 3));
+    int const nu = std::clamp(OptSetInt(opt, TerPatchOpt::e_CountU, 3), 2, c_max_count);
+    int const nv = std::clamp(OptSetInt(opt, TerPatchOpt::e_CountV, 3), 2, c_max_count);
 
     Vec3<T> dir(0, 0, 0);
     dir[tv.z] = -T(tv.zs);

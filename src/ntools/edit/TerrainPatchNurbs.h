@@ -30,6 +30,11 @@ template <class T>
 class TerrainPatchNurbs : public EditNurbs<T> {
 public:
     static constexpr int c_max_passes = 64;
+    // The most control points a direction: a Bezier patch of degree 31 each way already bends
+    // over any terrain a patch covers, and its fit grows with the square of the points (a grid
+    // of 50 by 50 took half a minute and a gigabyte over 25 points). Counts are brought into
+    // 2 .. c_max_count.
+    static constexpr int c_max_count = 32;
     // Fewer items than this are projected on the calling thread.
     static constexpr int c_tr_threshold = 16;
 

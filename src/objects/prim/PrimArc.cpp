@@ -53,8 +53,10 @@ void PrimArcPolys(Polys& ps, double r, double a, double c, double d, int s, char
     s = std::clamp(s, 1, c_primMaxSides);
     // A sweep of whole quarter turns that rounding carried an ulp or two past them (as a drawn
     // quarter arc often is) keeps its count of pieces rather than gaining a quarter's worth.
-    double const quarters = std::ceil(std::fabs(a) / (std::numbers::pi / 2) - 1e-9);
-    int const n = s * static_cast<int>(std::max(1.0, quarters));
+    double const turned = std::ceil(std::fabs(a) / (std::numbers::pi / 2) - 1e-9);
+    if (!(turned * s <= c_primArcMaxPieces)) return; // also a sweep that is no number
+    double const quarters = std::max(1.0, turned);
+    int const n = s * static_cast<int>(quarters);
     int const m = n + 1;
     bool const band = c != 0;
     bool const solid = std::fabs(d) > c_primSizeTol;

@@ -55,9 +55,11 @@ class RailingObj : public GObj {
 
     enum e_Tag : int { e_TagRailing = 2 };
 
-    // The most sub-rails one railing builds, and the most sub-posts in one range.
+    // The most sub-rails one railing builds, and the most sub-posts in one range (a baluster
+    // every 10 cm along a run of 100 m): the panels' ceilings of the two counts too, so that a
+    // typed count builds what a stored one does.
     static constexpr int c_maxSubRails = 1000;
-    static constexpr int c_maxSubPostsPerRange = 10000;
+    static constexpr int c_maxSubPostsPerRange = 1000;
 
     explicit RailingObj(Elements& elems);
     ~RailingObj() override;

@@ -113,11 +113,11 @@ public:
     RailPanelAdder(NumPanel& panel, s_PanGenHelper& gen) : m_panel(panel), m_gen(gen) {}
 
     template <int Tag>
-    void Int(char const* label, int min, PanelCondition* cond) {
+    void Int(char const* label, int min, int max, PanelCondition* cond) {
         TagPath path;
         RailPanelTagPath<Tag>(path);
         ConditionWrapper const wrap(cond);
-        m_panel.AddIntControl(m_gen, path, IntParamCell(0, min, c_railPanelIntMax), label, wrap);
+        m_panel.AddIntControl(m_gen, path, IntParamCell(0, min, max), label, wrap);
     }
     template <int Tag>
     void Dist(char const* label, double min, PanelCondition* cond) {
@@ -195,7 +195,7 @@ void RailingObj::AddRailingPanel(NumPanel& panel, s_PanGenHelper& gen) {
     add.EndRow();
     add.Separator();
 
-    add.Int<O::e_SidesPerSeg>("Sides per Seg", 2, nullptr);
+    add.Int<O::e_SidesPerSeg>("Sides per Seg", 2, c_railPanelIntMax, nullptr);
     add.Dist<O::e_High>("High", -c_railPanelMax, nullptr);
     add.Dist<O::e_Low>("Low", -c_railPanelMax, nullptr);
     add.Dist<O::e_Offset>("Offset", -c_railPanelMax, nullptr);
@@ -214,7 +214,7 @@ void RailingObj::AddRailingPanel(NumPanel& panel, s_PanGenHelper& gen) {
                                     new RailPanelIfOn<O::e_SubRailProfile>());
     add.Dist<O::e_SubRailLowDrift>("Low Drift", -c_railPanelMax,
                                    new RailPanelIfOn<O::e_SubRailProfile>());
-    add.Int<O::e_SubRailCount>("Count", 1, new RailPanelIfOn<O::e_SubRailProfile>());
+    add.Int<O::e_SubRailCount>("Count", 1, c_maxSubRails, new RailPanelIfOn<O::e_SubRailProfile>());
     add.Separator();
 
     add.Enum<O::e_Post>("Posts", profiles, nullptr);
@@ -245,7 +245,7 @@ void RailingObj::AddRailingPanel(NumPanel& panel, s_PanGenHelper& gen) {
     add.Enum<O::e_SubPostDivide>("Divide", PanStrItems{"Absolute", "Relative"},
                                  new RailPanelIfOn<O::e_SubPost>());
     add.Dist<O::e_SubPostDistance>("Distance", 0.0, new RailPanelEnableIfDivide<0>());
-    add.Int<O::e_SubPostCount>("Count", 1, new RailPanelEnableIfDivide<1>());
+    add.Int<O::e_SubPostCount>("Count", 1, c_maxSubPostsPerRange, new RailPanelEnableIfDivide<1>());
     add.Separator();
 
     add.Bool<O::e_Fill>("Filling", nullptr);

@@ -229,6 +229,7 @@ bool RoofNGonPolys(Polys& ps, double sideSlope, int mode, int tipEdge, double ra
                    st_UV_OPTIONS& uv) {
     if (!(radius >= kRoofMinRadius) || sides < 3 || !RoofSideSlopeTaken(sideSlope)) return false;
     if (mode < 0 || mode > 3 || (mode == 3 && radius2 == nullptr)) return false;
+    sides = std::min(sides, c_roofMaxSides);
     double rx = radius;
     double ry = mode == 3 ? *radius2 : radius;
     double const step = 2.0 * std::numbers::pi / sides;

@@ -25,6 +25,7 @@
 
 #include "base/CSys.h"
 #include "base/VectorArray.h"
+#include "objects/prim/PrimCyl.h"
 #include "objects/prim/_PrimObj.h"
 
 class RoofOpt;
@@ -78,10 +79,14 @@ bool RoofLinePolys(Polys& ps, RoofShape const& shape,
 bool RoofRectPolys(Polys& ps, RoofShape const& shape, bool turn, double sizeX, double sizeY,
                    int sketch, char const* uvName, st_UV_OPTIONS& uv, RoofForm form);
 
-// Pointed roof over a regular polygon of sides corners on the circle of radius (modes 0 to 2)
-// or on the ellipse of radii radius and *radius2 (mode 3); tipEdge non-zero moves the corners
-// out so that the edges touch it. False, the set untouched, when nothing can be built (a side
-// slope not taken among it).
+// The most corners of an n-gon roof: the primitives' most sides a quarter, so that a round
+// roof is as fine as the round primitives at most and a typed count cannot ask for more.
+inline constexpr int c_roofMaxSides = c_primMaxSides;
+
+// Pointed roof over a regular polygon of sides corners (at most c_roofMaxSides) on the circle
+// of radius (modes 0 to 2) or on the ellipse of radii radius and *radius2 (mode 3); tipEdge
+// non-zero moves the corners out so that the edges touch it. False, the set untouched, when
+// nothing can be built (a side slope not taken among it).
 bool RoofNGonPolys(Polys& ps, double sideSlope, int mode, int tipEdge, double radius,
                    double const* radius2, int sides, int sketch, char const* uvName,
                    st_UV_OPTIONS& uv);

@@ -136,11 +136,18 @@ private:
     std::vector<double> m_innerA, m_innerB; // Wall's scratch: the levels of its two ends
     std::vector<double> m_cuts;             // and the band levels they share
 
+    // The cell's hash: its coordinates mixed as unsigned words, whose products wrap where a
+    // far point's (a stair a million kilometres wide) would overflow. A coordinate beyond what
+    // 62 bits count is taken as the farthest: no weld tells such points apart by their cells.
     std::int64_t Cell(double x, double y, double z) const {
         auto q = [this](double v) {
-            return static_cast<std::int64_t>(std::floor(v / (4.0 * m_tol)));
+            constexpr double c_far = 0x1p62;
+            double c = std::floor(v / (4.0 * m_tol));
+            c = !(c < c_far) ? c_far : !(c > -c_far) ? -c_far : c;
+            return static_cast<std::uint64_t>(static_cast<std::int64_t>(c));
         };
-        return (q(x) * 73856093) ^ (q(y) * 19349663) ^ (q(z) * 83492791);
+        return static_cast<std::int64_t>((q(x) * 73856093u) ^ (q(y) * 19349663u) ^
+                                         (q(z) * 83492791u));
     }
     // The growth step of a list of n entries: it doubles.
     static int Growth(int n) { return std::max(64, n); }

@@ -17,6 +17,7 @@
 //
 // Host user-interface thread only.
 
+#include "objects/railing/RailingObj.h"
 #include "objects/railing/RailingOpt.h"
 #include "options/Opt.h"
 #include "servers/arch/ArchServerKit.h"
@@ -127,7 +128,7 @@ inline constexpr auto c_railing_rows = [] {
         RowLength(e_RailCtlSubRailExtend, "Extend", at(R::e_SubRailExtend)).Fold(s).When(&RailingShownOn<R::e_SubRailProfile>),
         RowLength(e_RailCtlSubRailHighDrift, "High Drift", at(R::e_SubRailHighDrift)).Fold(s).When(&RailingShownOn<R::e_SubRailProfile>),
         RowLength(e_RailCtlSubRailLowDrift, "Low Drift", at(R::e_SubRailLowDrift)).Fold(s).When(&RailingShownOn<R::e_SubRailProfile>),
-        RowCount(e_RailCtlSubRailCount, "Count", at(R::e_SubRailCount)).Range(1).When(&RailingShownOn<R::e_SubRailProfile>).EndsGroup(),
+        RowCount(e_RailCtlSubRailCount, "Count", at(R::e_SubRailCount)).Range(1, RailingObj::c_maxSubRails).When(&RailingShownOn<R::e_SubRailProfile>).EndsGroup(),
         RowChoice(e_RailCtlPost, "Posts", at(R::e_Post)).Names(c_rail_profile_names),
         RowFlag(e_RailCtlPostLShape, "L-Shape", at(R::e_PostLShape)).When(&RailingShownOffset),
         RowLength(e_RailCtlPostSize, "Size", at(R::e_PostSize)).When(&RailingShownSized<R::e_Post>),
@@ -142,7 +143,7 @@ inline constexpr auto c_railing_rows = [] {
         RowLength(e_RailCtlSubPostStartEndDrift, "Start-End Drift", at(R::e_SubPostStartEndDrift)).Fold(s).When(&RailingShownOn<R::e_SubPost>),
         RowChoice(e_RailCtlSubPostDivide, "Divide", at(R::e_SubPostDivide)).Names(c_rail_divide_names).When(&RailingShownOn<R::e_SubPost>),
         RowLength(e_RailCtlSubPostDistance, "Distance (aprox)", at(R::e_SubPostDistance)).When(&RailingShownDivide<0>),
-        RowCount(e_RailCtlSubPostCount, "Count", at(R::e_SubPostCount)).Range(1).When(&RailingShownDivide<1>).EndsGroup(),
+        RowCount(e_RailCtlSubPostCount, "Count", at(R::e_SubPostCount)).Range(1, RailingObj::c_maxSubPostsPerRange).When(&RailingShownDivide<1>).EndsGroup(),
         RowFlag(e_RailCtlFill, "Filling", at(R::e_Fill)),
         RowLength(e_RailCtlFillThickness, "Thickness", at(R::e_FillThickness)).When(&RailingShownOn<R::e_Fill>),
         RowPop(e_RailCtlFillH, "Filling H", at(R::e_FillH)).Names(c_rail_fill_h_names).When(&RailingShownOn<R::e_Fill>),

@@ -3,6 +3,7 @@
 #include "cell/Tag.h"
 #include "host/LegacyPlatfLw.h"
 #include "objects/prim/PrimOpt.h"
+#include "objects/roof/Roof.h"
 #include "objects/roof/RoofOpt.h"
 #include "options/Opt.h"
 #include "tool/construct/CircTool.h"
@@ -26,7 +27,7 @@ constexpr auto c_roof_circle_rows = ServerRowsOf(
     c_server_row_surface.EndsGroup(),
     RowChoice(e_RoofCircleCtlTipEdge, "Mode", AtOptSet(Opt::e_NGonRoof, NGonRoofObjOpt::e_TipEdge)).Names(c_roof_circle_tip_names),
     ArchRowSlope(e_RoofCtlSideSlope, "Slope"),
-    RowCount(e_RoofCircleCtlSides, "Edge Count", AtOptSet(Opt::e_NGonRoof, NGonRoofObjOpt::e_Sides)).Range(c_roof_circle_min_sides).EndsGroup(),
+    RowCount(e_RoofCircleCtlSides, "Edge Count", AtOptSet(Opt::e_NGonRoof, NGonRoofObjOpt::e_Sides)).Range(c_roof_circle_min_sides, c_roofMaxSides).EndsGroup(),
     RowChoice(e_RoofCircleCtlBaseMode, "Base Mode").Names(c_roof_circle_base_names).Buttons(),
     RowPosition(e_RoofCircleCtlCenter, "Center"),
     RowLength(e_RoofCircleCtlRadiusA, "Radius A"),

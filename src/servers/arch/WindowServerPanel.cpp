@@ -2,6 +2,7 @@
 
 #include "servers/arch/ArchServerKit.h"
 
+#include "base/ClampNumber.h"
 #include "cell/Tag.h"
 #include "host/LwShapeLibrary.h"
 #include "host/LwSysIO.h"
@@ -50,7 +51,9 @@ template <int Tag>
 bool WindowPartSolid(void* inst);
 
 // The drill depth and the preset's sizes follow the lengths' rule; the window's offset is
-// stored as typed (its sign picks the wall side). A value is taken only where it shows.
+// stored as typed (its sign picks the wall side). A value is taken only where it shows. The
+// frames are offsets of the window's outline: a frame far wider than any window would offset
+// it beyond what a number holds.
 using W = WindowOpt;
 // clang-format off
 constexpr auto c_window_rows = ServerRowsOf(
@@ -75,10 +78,10 @@ constexpr auto c_window_rows = ServerRowsOf(
     RowFlag(e_WindowCtlGlass, "Glass", AtPreset(W::e_Glass)).When(&WindowGeometryShown),
     RowLength(e_WindowCtlGlassThick, "Thickness", AtPreset(W::e_GlassThick)).When(&WindowGlassShown).EndsGroup(),
     RowFlag(e_WindowCtlInFrame, "Inner Frame", AtPreset(W::e_InFrame)),
-    RowLength(e_WindowCtlInFrameSize, "Size", AtPreset(W::e_InFrameSize)).When(&WindowPartOn<W::e_InFrame>),
+    RowLength(e_WindowCtlInFrameSize, "Size", AtPreset(W::e_InFrameSize)).Within(0.0, c_typedLengthMax).When(&WindowPartOn<W::e_InFrame>),
     RowLength(e_WindowCtlInFrameDepth, "Depth", AtPreset(W::e_InFrameDepth)).When(&WindowPartSolid<W::e_InFrame>).EndsGroup(),
     RowFlag(e_WindowCtlOutFrame, "Outer Frame", AtPreset(W::e_OutFrame)),
-    RowLength(e_WindowCtlOutFrameSize, "Size", AtPreset(W::e_OutFrameSize)).When(&WindowPartOn<W::e_OutFrame>),
+    RowLength(e_WindowCtlOutFrameSize, "Size", AtPreset(W::e_OutFrameSize)).Within(0.0, c_typedLengthMax).When(&WindowPartOn<W::e_OutFrame>),
     RowLength(e_WindowCtlOutFrameDepth, "Depth", AtPreset(W::e_OutFrameDepth)).When(&WindowPartSolid<W::e_OutFrame>),
     RowPop(e_WindowCtlOutFrameDepthFrom, "Depth From", AtPreset(W::e_OutFrameDepthFrom)).Names(c_window_depth_from).When(&WindowPartSolid<W::e_OutFrame>).EndsGroup(),
     RowFlag(e_WindowCtlSill, "Sill", AtPreset(W::e_Sill)),

@@ -4,6 +4,7 @@
 #include "cell/Tag.h"
 #include "host/LegacyPlatfLw.h"
 #include "objbase/BoolObj.h"
+#include "objects/prim/PrimArc.h"
 #include "objects/prim/PrimOpt.h"
 #include "options/ArcToolSize.h"
 #include "options/Opt.h"
@@ -42,7 +43,7 @@ constexpr auto c_arcsec_rows = ServerRowsOf(
     RowChoice(e_ArcSecCtlMode, "Mode").Names(c_server_arc_mode_names),
     RowPosition(e_ArcSecCtlCenter, "Center"),
     RowLength(e_ArcSecCtlRadius, "Radius", AtToolSize(ArcToolSize::e_Radius)),
-    RowAngle(e_ArcSecCtlAngle, "Angle", AtToolSize(ArcToolSize::e_Angle)),
+    RowAngle(e_ArcSecCtlAngle, "Angle", AtToolSize(ArcToolSize::e_Angle)).Within(-c_primArcMaxSweep, c_primArcMaxSweep),
     RowChoice(e_ArcSecCtl2D3D, "", AtTool(CsTool::e_DepthType)).Names(c_server_dim_names),
     RowLength(e_ArcSecCtlDepth, "Depth", AtTool(CsTool::e_Depth)).Fold(ServerFold::Signed).When(&ArcSecIs3D).EndsGroup(),
     c_server_uv_rows,

@@ -6,6 +6,7 @@
 #include "mesh/curs/Cur.h"
 #include "mesh/curs/Curs.h"
 #include "objbase/GObj.h"
+#include "options/OptLeg.h"
 
 #include <algorithm>
 #include <memory>
@@ -147,7 +148,9 @@ char const* BuildCurveToLWCurve(void* inst, st_MeshEditOp* op) {
     d.codes.dirty = c_server_dirty_all;
     draw_cur_points.Reset();
     if (!ConvertHasEdit(op)) return ServerBuildEnd(d.codes);
-    int const n = std::max(1, ServerPrimLegInt(CurveConvertLeg::c_divisions, 1));
+    // A stored count is bounded as a typed one is.
+    int const n =
+        std::clamp(ServerPrimLegInt(CurveConvertLeg::c_divisions, 1), 1, OptLeg::c_nurbs_div_max);
     Curs& curs = d.work->m_curs;
     d.primary->BuildBegin(*lw_wrap.m_obj);
     switch (ServerPrimLegInt(CurveConvertLeg::c_mode, 0)) {

@@ -1,7 +1,8 @@
 #pragma once
 
 // The curve convert tool server ("MENU_VEMRO2023_CurveConvert"): the selected curves of the
-// primary layer become curves of another kind, sampled "Segment Divisions" times per span:
+// primary layer become curves of another kind, sampled "Segment Divisions" times per span (1 to
+// the module's most divisions a span, OptLeg::c_nurbs_div_max):
 //   "NURBS Curve"   a host curve (of more than one point) becomes an open NURBS curve through
 //                   its samples (a line through two points or collinear ones); a polyline
 //                   curve becomes a smooth curve through its corners, open or closed as it

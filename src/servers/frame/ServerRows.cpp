@@ -8,7 +8,10 @@
 #include "servers/frame/ToolServer.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <numbers>
+#include <string>
 
 char const* ServerKindClass(ServerKind k) {
     switch (k) {
@@ -172,6 +175,34 @@ double s_row_leg_double = 0.0;
 // No bound on that side of a number's range.
 constexpr double c_row_unbounded = std::numeric_limits<double>::max();
 
+// A bound as the panel shows it: an angle in degrees, a length in metres.
+std::string RowBoundText(ServerKind k, double v) {
+    char buf[48];
+    if (k == ServerKind::Angle)
+        std::snprintf(buf, sizeof buf, "%.10g degrees", v * 180.0 / std::numbers::pi);
+    else if (k == ServerKind::Length)
+        std::snprintf(buf, sizeof buf, "%.10g m", v);
+    else
+        std::snprintf(buf, sizeof buf, "%.10g", v);
+    return buf;
+}
+
+// What the user is told of a typed value the row cannot take as it is, naming the control by
+// the label the panel shows.
+void RowSayCeiling(ServerRow const& r) {
+    std::string const hi = std::to_string(r.hi);
+    std::string const text = std::string("\"") + (r.label != nullptr ? r.label : "") +
+                             "\" is at most " + hi + ": " + hi + " is taken.";
+    ServerInfoMessage(text.c_str());
+}
+
+void RowSayRefused(ServerRow const& r) {
+    std::string const text = std::string("\"") + (r.label != nullptr ? r.label : "") +
+                             "\" must lie between " + RowBoundText(r.kind, r.withinLo) + " and " +
+                             RowBoundText(r.kind, r.withinHi) + ": the value typed is not taken.";
+    ServerErrorMessage(text.c_str());
+}
+
 void* RowLegGet(ServerRow const& r) {
     OptLeg const* leg = options.m_obj;
     if (leg == nullptr) return nullptr;
@@ -259,8 +290,11 @@ int ServerRowEntry(ServerRow const& r, int v, void* inst) {
         int const n = RowChoiceCount(r, inst);
         return n < 0 ? v : ServerWrapChoice(v, n);
     }
-    default:
-        return ServerFoldCount(v, r.lo, r.hi);
+    default: {
+        int const folded = ServerFoldCount(v, r.lo, r.hi);
+        if (folded < v) RowSayCeiling(r);
+        return folded;
+    }
     }
 }
 
@@ -291,5 +325,9 @@ bool ServerRowFold(ServerRow const& r, double& v) {
     bool const kept = r.kind == ServerKind::Length || r.kind == ServerKind::Percent
                           ? ServerFoldLength(v, r.fold)
                           : ClampNumber(v, -c_row_unbounded, c_row_unbounded);
+    if (kept && r.within && !(v >= r.withinLo && v <= r.withinHi)) {
+        RowSayRefused(r);
+        return false;
+    }
     return kept && (!r.clamps || ClampNumber(v, r.clampLo, r.clampHi));
 }

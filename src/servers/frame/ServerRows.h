@@ -18,7 +18,8 @@
 //             entry handed on as chosen, to a function that takes an index and checks it itself
 //             (a preset manager, whose last entries save a preset or open its folder).
 //   Count     raised to the row's lowest and lowered to its highest; the panel's value is
-//             corrected to what was stored.
+//             corrected to what was stored, and a value lowered to the highest is said (an
+//             information naming the control): a count's highest is its ceiling.
 //   Length    a negative value is stored as 0, and the panel's value corrected; not finite, not
 //             taken. Fold Signed: stored as typed (a depth or offset whose sign picks a side);
 //             fold Abs: stored as its absolute value.
@@ -30,6 +31,10 @@
 // one from elsewhere folds it by ServerRowEntry).
 // A row's .Clamp(lo, hi) names a number's range: after its kind's rule the typed value is
 // clamped into it (ServerRowFold, for every store of the row, by the frame or by own code).
+// A row's .Within(lo, hi) names the range a number must lie in to be taken at all: after its
+// kind's rule a value outside it is refused, the stored value stays as it was, and an error
+// names the control and the range (a value that would build geometry no number holds, or that
+// no model needs and the geometry cannot bear).
 // A row's .When(f) hides it (its Get answers null) while f is false; a hidden row still stores
 // what it is handed, unless it says .StoresWhenShown() (then the form takes nothing and answers
 // VH_XPSET_IGNORED).
@@ -150,6 +155,8 @@ struct ServerRow {
     long areaStyle = 0;
     double clampLo = 0.0, clampHi = 0.0; // with clamps: a number's range, both ends taken
     bool clamps = false;
+    double withinLo = 0.0, withinHi = 0.0; // with within: a number outside is refused
+    bool within = false;
     int least = 0; // with hasLeast: the least integer the user may enter
     bool hasLeast = false;
     bool buttons = false;     // a choice shown as a row of buttons
@@ -180,6 +187,15 @@ struct ServerRow {
         r.clampLo = low;
         r.clampHi = high;
         r.clamps = true;
+        return r;
+    }
+    // A number taken only within low .. high (both ends taken), after its kind's rule; any
+    // other is refused and said.
+    constexpr ServerRow Within(double low, double high) const {
+        ServerRow r = *this;
+        r.withinLo = low;
+        r.withinHi = high;
+        r.within = true;
         return r;
     }
     constexpr ServerRow Fold(ServerFold f) const {
@@ -423,7 +439,8 @@ bool ServerRowStore(ServerRows rows, unsigned long id, BTag* tag, void* value);
 int ServerFoldCount(int v, int lo, int hi);
 // An entry of an integer row (a flag, a choice, a pop-up, a count) folded by its row's rule;
 // inst is what a pop-up's count function is handed (null: a pop-up counted by its function
-// keeps the entry, as the frame folded it already).
+// keeps the entry, as the frame folded it already). A count lowered to its row's highest is
+// said (the typed value is what the user asked for).
 int ServerRowEntry(ServerRow const& r, int v, void* inst = nullptr);
 // What a server's own set is handed for the row r (null: an id outside the rows): for a flag or
 // a choice, its entry folded by the row into `entry` and &entry; otherwise value itself.
@@ -431,5 +448,6 @@ void* ServerRowOwnValue(ServerRow const* r, void* value, int& entry, void* inst)
 // False for a value that is not finite (then not taken).
 bool ServerFoldLength(double& v, ServerFold fold);
 // A typed number folded by its row: its kind's rule and fold, then the row's clamp. False for a
-// value the rule refuses or that is not finite (then not taken).
+// value the rule refuses or that is not finite (then not taken); a value outside the row's
+// Within range is refused too, and said.
 bool ServerRowFold(ServerRow const& r, double& v);

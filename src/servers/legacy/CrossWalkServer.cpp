@@ -11,6 +11,8 @@
 #include "scene/Scene.h"
 #include "snap/CSnap.h"
 
+#include <string>
+
 namespace {
 
 ServerToolFuncs s_cross_walk_funcs{{&DoneCrossWalk, &DrawCrossWalk, &HelpCrossWalk, &DirtyCrossWalk,
@@ -34,6 +36,22 @@ CSys<double> CrossPlane(st_CrossWalkData const& d) {
 // The curbs are drawn where they set the crossing's ends.
 bool CrossAligned(OptLeg const& leg) {
     return leg.Int32(LegacyLeg::c_cross_align) != 0 && leg.Int32(LegacyLeg::c_cross_mode) != 4;
+}
+
+// Says that marks were left out for their number, once until a build paints them all again,
+// naming the controls that set it in the mode: the dashes' length and space, the bars' width and
+// space, and the zebra's offset, whose stripes reach beyond the ends.
+void CrossTooMany(st_CrossWalkData& d, int mode) {
+    if (d.told != 0) return;
+    d.told = 1;
+    char const* const controls =
+        mode == 3   ? "\"Side Line Length\" and \"Side Line Space\""
+        : mode == 4 ? "\"Cross Line Width\", \"Cross Line Space\" and \"Zebra Offset\""
+                    : "\"Cross Line Width\" and \"Cross Line Space\"";
+    std::string const text = "The crossing would have more than " +
+                             std::to_string(GObj::c_crossWalkMaxMarks) +
+                             " marks of one kind: they are not painted (see " + controls + ").";
+    ServerErrorMessage(text.c_str());
 }
 
 void CrossDrawSide(LwViewport& vp, Hnd const* at, Vec3<double> dir, double width) {
@@ -101,7 +119,7 @@ char const* BuildCrossWalk(void* inst, st_MeshEditOp* op) {
     int const* sketch = ServerTagInt(ServerOptTag(Opt::e_SketchColor));
     CSys<double> plane = CrossPlane(d);
     GObj paint(*d.primary);
-    paint.buildCrossWalk(
+    bool const painted = paint.buildCrossWalk(
         leg->Int32(LegacyLeg::c_cross_geom), a->m_pos, b->m_pos, d.sideStart, d.sideEnd,
         leg->Int32(LegacyLeg::c_cross_mode), leg->Int32(LegacyLeg::c_cross_fit),
         leg->Int32(LegacyLeg::c_cross_align), leg->Double(LegacyLeg::c_cross_width),
@@ -109,11 +127,16 @@ char const* BuildCrossWalk(void* inst, st_MeshEditOp* op) {
         leg->Double(LegacyLeg::c_cross_zebra), leg->Double(LegacyLeg::c_cross_side_l),
         leg->Double(LegacyLeg::c_cross_side_w), leg->Double(LegacyLeg::c_cross_side_s), plane,
         sketch != nullptr ? *sketch : 0, ServerViewThresh());
+    if (painted)
+        d.told = 0;
+    else
+        CrossTooMany(d, leg->Int32(LegacyLeg::c_cross_mode));
     return ServerBuildEnd(d.codes);
 }
 
 void EndCrossWalk(void* inst, int /*keep*/) {
     st_CrossWalkData& d = CrossData(inst);
     d.sideStart = d.sideEnd = Vec3<double>(0, 0, 0);
+    d.told = 0;
     ServerEndCurveOrder(nullptr, d.snap, nullptr, d.primary, d.tool, d.codes);
 }

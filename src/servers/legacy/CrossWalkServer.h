@@ -12,14 +12,17 @@
 //
 // Build: when the layer changed it is read again (all polygons, of all layers while the snap
 // master switch and the background-layers switch are on) and the engine's topology rebuilt; once
-// both ends are placed the crossing is painted (GObj::buildCrossWalk).
+// both ends are placed the crossing is painted (GObj::buildCrossWalk). Marks of one kind that
+// would be more than the painter paints are left out, and said once until they are painted
+// again, naming the controls that set their number.
 //
 // Panel: 0x8400 "Sketch Color", 0x8000 "Geometry Type", 0x8003 "Mode" (solid, standard,
 // continental, dashed, zebra, ladder), 0x8001 "Fit to Length", 0x8002 "Align To Sidewalk" (not
 // in zebra mode), 0x8004 "Length" (the vector's length), 0x8005 "Width", 0x8006 "Cross Line
 // Width" and 0x8007 "Cross Line Space" (continental, zebra, ladder), 0x8008 "Zebra Offset"
 // (zebra), 0x8011 "Side Line Length" and 0x8010 "Side Line Space" (dashed), 0x8009 "Side Line
-// Width" (all but solid and continental), 0x8012 "Show Dimensions". Lengths are not below 0.
+// Width" (all but solid and continental), 0x8012 "Show Dimensions". Lengths are not below 0;
+// the zebra offset is at most c_typedLengthMax.
 //
 // Host user-interface thread only.
 
@@ -31,6 +34,7 @@
 struct st_CrossWalkData : LegacySnapData<VectorTool> {
     Vec3<double> sideStart; // the curb direction at the start; zero for none
     Vec3<double> sideEnd;   // at the end
+    int told = 0;           // marks left out for their number were said since the last full build
 };
 
 enum e_CrossWalkCtl : unsigned long {

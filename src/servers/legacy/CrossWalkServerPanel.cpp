@@ -2,6 +2,7 @@
 
 #include "servers/legacy/LegacyLeg.h"
 
+#include "base/ClampNumber.h"
 #include "options/OptLeg.h"
 
 // The panel function table of the cross walk panel.
@@ -51,7 +52,7 @@ constexpr auto c_cross_rows = ServerRowsOf(
     CrossLength(e_CrossCtlWidth, "Width", LegacyLeg::c_cross_width).EndsGroup(),
     CrossLength(e_CrossCtlLineW, "Cross Line Width", LegacyLeg::c_cross_line_w).When(&CrossBars),
     CrossLength(e_CrossCtlLineS, "Cross Line Space", LegacyLeg::c_cross_line_s).When(&CrossBars),
-    CrossLength(e_CrossCtlZebra, "Zebra Offset", LegacyLeg::c_cross_zebra).When(&CrossZebra).EndsGroup(),
+    CrossLength(e_CrossCtlZebra, "Zebra Offset", LegacyLeg::c_cross_zebra).Within(0.0, c_typedLengthMax).When(&CrossZebra).EndsGroup(),
     CrossLength(e_CrossCtlSideL, "Side Line Length", LegacyLeg::c_cross_side_l)
         .When(&CrossDashed),
     CrossLength(e_CrossCtlSideW, "Side Line Width", LegacyLeg::c_cross_side_w)

@@ -26,10 +26,10 @@ constexpr auto& CurDivideData = ServerCalls<st_CurDivideData>::Data;
 // The read mode of LwElements::AddLwMesh that takes every element of the layer.
 constexpr int c_readWholeLayer = 0;
 
-// The stored count, at least 2 whatever the file held.
+// The stored count, within 2 .. 100 whatever the file held.
 int CurDivideCount() {
     int const n = options.m_obj != nullptr ? options.m_obj->Int32(LegacyLeg::c_divide_count) : 0;
-    return std::max(n, c_cur_divide_least);
+    return std::clamp(n, c_cur_divide_least, c_cur_divide_most);
 }
 
 // Of the curves read, only the selected ones are divided.

@@ -14,7 +14,7 @@
 // its polygons and surfaces. With nothing selected the build
 // writes nothing. The edit is left to the host.
 //
-// Panel: 0x8000 "Count" (at least 2).
+// Panel: 0x8000 "Count" (2 to 100).
 //
 // Host user-interface thread only.
 
@@ -26,8 +26,10 @@ enum e_CurDivideCtl : unsigned long {
     e_CurDivideCtlCount = 0x8000,
 };
 
-// The least number of pieces.
+// The least number of pieces, and the most: a surface's pieces grow with the square of the
+// count, so that a hundred pieces a curve already make some ten thousand of a surface.
 inline constexpr int c_cur_divide_least = 2;
+inline constexpr int c_cur_divide_most = 100;
 
 int Activate_w_CurDivide(int version, HostGlobalFunc* global, void* local, void* serverData);
 

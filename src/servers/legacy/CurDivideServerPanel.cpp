@@ -9,7 +9,7 @@ namespace {
 
 constexpr auto c_cur_divide_rows =
     ServerRowsOf(RowCount(e_CurDivideCtlCount, "Count", AtLeg(LegacyLeg::c_divide_count))
-                     .Range(c_cur_divide_least));
+                     .Range(c_cur_divide_least, c_cur_divide_most));
 
 constexpr ServerForm<st_CurDivideData> c_cur_divide_form{c_cur_divide_rows};
 

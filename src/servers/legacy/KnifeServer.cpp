@@ -12,6 +12,8 @@
 #include "scene/Scene.h"
 #include "snap/CSnap.h"
 
+#include <algorithm>
+
 Curs scene_iloops;
 
 namespace {
@@ -38,7 +40,9 @@ KnifeBlades KnifeBladeOptions() {
     Tag* on = ServerOptSetTag(Opt::e_Cut, CutUtilOpt::e_KnifeBlades);
     Tag* count = ServerOptSetTag(Opt::e_Cut, CutUtilOpt::e_KnifeBladeCount);
     double const* dist = ServerTagDouble(ServerOptSetTag(Opt::e_Cut, CutUtilOpt::e_KnifeBladeDist));
-    if (on != nullptr && on->Int() != 0 && count != nullptr) b.count = std::max(0, count->Int());
+    // A stored count is bounded as a typed one is, for the preview as for the cut.
+    if (on != nullptr && on->Int() != 0 && count != nullptr)
+        b.count = std::clamp(count->Int(), 0, GObj::c_knifeMaxBlades);
     if (dist != nullptr) b.spacing = *dist;
     return b;
 }

@@ -1,6 +1,7 @@
 #include "servers/legacy/KnifeServer.h"
 
 #include "cell/Tag.h"
+#include "objbase/GObj.h"
 #include "options/CutUtilOpt.h"
 #include "options/Opt.h"
 
@@ -22,7 +23,7 @@ bool KnifeHasBlades(void*) {
 constexpr auto c_knife_rows = ServerRowsOf(
     RowFlag(e_KnifeCtlBlades, "Side Blades", KnifeAt(CutUtilOpt::e_KnifeBlades)),
     RowCount(e_KnifeCtlCount, "Count", KnifeAt(CutUtilOpt::e_KnifeBladeCount))
-        .Range(0).When(&KnifeHasBlades),
+        .Range(0, GObj::c_knifeMaxBlades).When(&KnifeHasBlades),
     RowLength(e_KnifeCtlDist, "Distance", KnifeAt(CutUtilOpt::e_KnifeBladeDist))
         .When(&KnifeHasBlades));
 // clang-format on

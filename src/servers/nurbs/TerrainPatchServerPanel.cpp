@@ -1,5 +1,6 @@
 #include "servers/nurbs/TerrainPatchServer.h"
 
+#include "ntools/edit/TerrainPatchNurbs.h"
 #include "options/Opt.h"
 #include "options/TerPatchOpt.h"
 #include "servers/nurbs/NurbsServerKit.h"
@@ -21,9 +22,9 @@ constexpr auto c_terrain_rows = ServerRowsOf(
     RowPop(e_CtlViewport, "Ground Viewport").Names(c_terrain_view_names).EndsGroup(),
     RowChoice(e_TerrainPatchCtlMode, "Fitting To", TerrainAt(TerPatchOpt::e_Mode))
         .Names(c_terrain_mode_names),
-    // A grid needs two points a direction.
-    RowCount(e_TerrainPatchCtlCountU, "Count X", TerrainAt(TerPatchOpt::e_CountU)).Range(2),
-    RowCount(e_TerrainPatchCtlCountV, "Count Y", TerrainAt(TerPatchOpt::e_CountV)).Range(2).EndsGroup(),
+    // A grid needs two points a direction; the patch's degree bounds it above.
+    RowCount(e_TerrainPatchCtlCountU, "Count X", TerrainAt(TerPatchOpt::e_CountU)).Range(2, TerrainPatchNurbs<double>::c_max_count),
+    RowCount(e_TerrainPatchCtlCountV, "Count Y", TerrainAt(TerPatchOpt::e_CountV)).Range(2, TerrainPatchNurbs<double>::c_max_count).EndsGroup(),
     RowFlag(e_TerrainPatchCtlShowPnt, "Show Points", TerrainAt(TerPatchOpt::e_ShowPnt)),
     RowFlag(e_TerrainPatchCtlShowIso, "Show Iso Curves", TerrainAt(TerPatchOpt::e_ShowIso)));
 // clang-format on

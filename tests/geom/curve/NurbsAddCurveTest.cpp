@@ -357,6 +357,27 @@ TEST(NurbsAddCurve, ArcsHelicesSpirals) {
     EXPECT_EQ(m.m_elems.Length(), n);
 }
 
+// Sizes near the largest double: a circle whose quarter arcs overflow has no pieces, an arc or
+// a spiral has control points at infinity. None is a curve:
+// nothing is appended, so that no later step meets a curve without segments or points that
+// are no numbers.
+TEST(NurbsAddCurve, SizesBeyondWhatANumberHoldsGiveNoCurve) {
+    double constexpr big = std::numeric_limits<double>::max();
+    double constexpr pi = std::numbers::pi;
+    Nurbs<double> m;
+    EXPECT_EQ(m.AddCircle(CirMode(0), 1e308, 0.0, 0, true, nullptr, nullptr), -1);
+    EXPECT_EQ(m.AddCircle(CirMode(0), big, 0.0, 0, false, nullptr, nullptr), -1);
+    EXPECT_EQ(m.AddCircle(CirMode(3), 1e308, 1e308, 0, true, nullptr, nullptr), -1);
+    EXPECT_EQ(m.AddCircle(CirMode(0), 1e308, 0.0, 16, true, nullptr, nullptr), -1);
+    EXPECT_EQ(m.AddArc(false, 1e308, 1.0, pi / 2, 0.0, nullptr, nullptr), -1);
+    EXPECT_EQ(m.AddArc(true, 1.0, 1e308, pi, 0.0, nullptr, nullptr), -1);
+    EXPECT_EQ(m.m_elems.Length(), 0);
+    EXPECT_EQ(m.m_points.Length(), 0);
+    // The same shapes of sizes a model holds are curves.
+    EXPECT_EQ(m.AddCircle(CirMode(0), 1e6, 0.0, 0, true, nullptr, nullptr), 0);
+    EXPECT_EQ(m.AddArc(false, 1e6, 1.0, pi / 2, 0.0, nullptr, nullptr), 1);
+}
+
 TEST(NurbsAddCurve, Rectangles) {
     Nurbs<double> m;
     CSys<double> const cs = Frame();

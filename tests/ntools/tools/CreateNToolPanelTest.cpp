@@ -13,6 +13,8 @@
 
 #include "ControlsKit.h"
 #include "CreateToolKit.h"
+#include "SysTestKit.h"
+#include "base/ClampNumber.h"
 #include "options/ArcObjOpt.h"
 #include "options/ArcToolSize.h"
 #include "options/LineObjOpt.h"
@@ -515,6 +517,55 @@ TEST_F(CreateNToolPanelTest, TypedRadiiMakeTheEllipseAndTheDisplaySwitchIsTheCyl
     HCell const* cyl = static_cast<HCell const*>(g_opt.m_obj->TagC(Opt::e_Cyl).Get());
     EXPECT_EQ(cyl->TagC(cyl->FindTag("ShowDim")).Int(), 1);
     EXPECT_EQ(Shown(3005), 1);
+}
+
+// A radius beyond any model (the largest double) would build a circle of no pieces or an arc of
+// points at infinity: each radius control refuses it and says so by its label, keeps what it
+// held, and the tool builds the circle or arc of that radius.
+TEST_F(CreateNToolPanelTest, RadiiBeyondAnyModelAreRefusedNamingTheControl) {
+    struct Case {
+        char const* name;
+        unsigned long long key;
+        int mode; // the circle tool's mode; -1 for the arc
+        int id;
+        char const* label;
+    } const cases[] = {
+        {"circle, radius A", CircleNTool::c_skey, 0, 3002, "\"Radius A\""},
+        {"ellipse, radius B", CircleNTool::c_skey, 3, 3003, "\"Radius B\""},
+        {"arc, radius", ArcNTool::c_skey, -1, 3002, "\"Radius\""},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The services save the options too: into a home of the test's own.
+        SysTempFolder home;
+        SysEnvGuard env{"HOME", home.Path().c_str()};
+        SysScriptedServices io;
+        Make(c.key);
+        Click(V3(0, 0, 0));
+        Click(V3(2, 0, 0));
+        if (c.mode < 0) Click(V3(1, 1, 0));
+        if (c.mode > 0) {
+            ASSERT_TRUE(TypeInt(3001, c.mode));
+        }
+        double const held = Shown(c.id);
+        ASSERT_TRUE(std::isfinite(held));
+        for (double v : {std::numeric_limits<double>::max(), 1e308, 2 * c_typedLengthMax}) {
+            io.Services().messages.clear();
+            EXPECT_FALSE(TypeNumber(c.id, v)) << v;
+            EXPECT_EQ(Shown(c.id), held) << v;
+            ASSERT_EQ(io.Services().messages.size(), 1u) << v;
+            EXPECT_NE(io.Services().messages[0].find(c.label), std::string::npos)
+                << io.Services().messages[0];
+        }
+        // The longest radius taken is taken, and what the tool builds of it is finite.
+        EXPECT_TRUE(TypeNumber(c.id, c_typedLengthMax));
+        EXPECT_EQ(Shown(c.id), c_typedLengthMax);
+        m_tool->Build();
+        std::vector<V3> const samples = WorldSamples(Node(), 0, 8);
+        ASSERT_FALSE(samples.empty());
+        for (V3 const& p : samples)
+            EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+    }
 }
 
 TEST_F(CreateNToolPanelTest, TypedWidthAndHeightResizeTheRectangle) {

@@ -88,6 +88,31 @@ TEST(PrimArc, AQuarterTurnRoundedPastItKeepsItsPieces) {
     }
 }
 
+// A sweep wound past what the polygon form counts (an angle of a thousand million radians, or
+// one that is no number) builds nothing, without counting its pieces in an int; a sweep of
+// sixteen turns at the most sides is still built.
+TEST(PrimArc, ASweepOfMorePiecesThanTheFormCountsBuildsNothing) {
+    struct Case {
+        double a;
+        int sides;
+        bool built;
+    } const cases[] = {
+        {1e9, 4, false},
+        {-1e9, 1, false},
+        {std::nan(""), 4, false},
+        {32 * c_pi, 1024, true},
+        {32 * c_pi + 1e-3, 1024, false},
+        {4 * c_pi, 2, true},
+    };
+    for (Case const& c : cases) {
+        MemElements mem;
+        _PrimObj o(mem);
+        st_UV_OPTIONS uv;
+        o.AllocArcSection(e_PolysTypePolygons, 1, c.a, 0, 1, c.sides, -1, nullptr, uv);
+        EXPECT_EQ(o.m_polys.m_pols.Length() > 0, c.built) << c.a << " " << c.sides;
+    }
+}
+
 TEST(PrimArc, WorkedBandAndPie) {
     struct Case {
         double c;

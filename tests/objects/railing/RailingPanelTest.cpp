@@ -69,7 +69,7 @@ RailPanelRow const c_railPanelRows[] = {
     {"dist", "Extend", "SubRailExtend", -c_railPanelHuge, c_railPanelHuge, 0},
     {"dist", "High Drift", "SubRailHighDrift", -c_railPanelHuge, c_railPanelHuge, 0},
     {"dist", "Low Drift", "SubRailLowDrift", -c_railPanelHuge, c_railPanelHuge, 0},
-    {"int", "Count", "SubRailCount", 1, INT_MAX, 0},
+    {"int", "Count", "SubRailCount", 1, RailingObj::c_maxSubRails, 0},
     {"separator", "", "", 0, 0, 0},
     {"enum", "Posts", "Post", 0, 0, 4},
     {"row", "", "", 0, 0, 0},
@@ -91,7 +91,7 @@ RailPanelRow const c_railPanelRows[] = {
     {"dist", "Start-End Drift", "SubPostStartEndDrift", -c_railPanelHuge, c_railPanelHuge, 0},
     {"enum", "Divide", "SubPostDivide", 0, 0, 2},
     {"dist", "Distance", "SubPostDistance", 0, c_railPanelHuge, 0},
-    {"int", "Count", "SubPostCount", 1, INT_MAX, 0},
+    {"int", "Count", "SubPostCount", 1, RailingObj::c_maxSubPostsPerRange, 0},
     {"separator", "", "", 0, 0, 0},
     {"bool", "Filling", "Fill", 0, 0, 0},
     {"dist", "Thickness", "FillThickness", 0, c_railPanelHuge, 0},
@@ -231,6 +231,9 @@ TEST_F(RailingPanelTest, ControlsWriteTheirTagsAndReadThemWithinTheirRanges) {
     EXPECT_EQ(count.ValueFromData(), 1);
     count.ValueToDataDirt(INT_MAX);
     EXPECT_EQ(OptSetInt(Set(), RailingOpt::e_SubPostCount, 0), INT_MAX);
+    // A count beyond what one range builds is read back at that ceiling.
+    EXPECT_EQ(count.ValueFromData(), RailingObj::c_maxSubPostsPerRange);
+    EXPECT_EQ(OptSetInt(Set(), RailingOpt::e_SubPostCount, 0), RailingObj::c_maxSubPostsPerRange);
 
     // Distances: negative where the range allows, else the minimum 0.
     struct DistCase {

@@ -1,8 +1,9 @@
 #pragma once
 
 // The stand-in host with the module linked in, for driving the tool servers end to end: a
-// temporary home folder for the options files, the module attached (started) through the host,
-// scripts run step by step, and the host mesh read back as plain positions.
+// temporary home folder for the options files and one for what a script saves, the module
+// attached (started) through the host, scripts run step by step, and the host mesh read back as
+// plain positions.
 
 #include "base/VectorArray.h"
 #include "host/LwElements.h"
@@ -96,6 +97,8 @@ inline double SrvGroundArea(std::vector<SrvVec> const& c) {
 struct ServerHost {
     SysTempFolder home;
     SysEnvGuard env{"HOME", home.Path().c_str()};
+    // Where a script's `save` writes: a folder of the test's own.
+    SysTempFolder out;
     SimHost host;
 
     // The module's own descriptor, or one of a test's (a server no table of this build lists);
@@ -105,9 +108,10 @@ struct ServerHost {
         : host(Settings(strict)) {
         EXPECT_TRUE(host.Attach(descriptor)) << host.Error();
     }
-    static SimHostSettings Settings(bool strict) {
+    SimHostSettings Settings(bool strict) const {
         SimHostSettings s;
         s.strict = strict;
+        s.outDir = out.Path();
         return s;
     }
 

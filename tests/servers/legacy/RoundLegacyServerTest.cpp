@@ -135,5 +135,8 @@ TEST(RoundLegacyServer, ThePanelFoldsItsValuesAndHidesWhatDoesNotApply) {
     EXPECT_EQ(GetFillet(inst, e_FilletCtlValue), nullptr);
     EXPECT_EQ(SetFillet(inst, 0x8777, &on), VH_XPSET_IGNORED);
     ASSERT_TRUE(h.Run("cancel\n"));
-    EXPECT_TRUE(h.host.Reports().empty());
+    // The one count past its ceiling was said, naming the control.
+    ASSERT_EQ(h.host.Reports().size(), 1u);
+    EXPECT_NE(h.host.Reports()[0].find("\"Nurbs Divisions\" is at most 512"), std::string::npos)
+        << h.host.Reports()[0];
 }
