@@ -535,8 +535,14 @@ inline constexpr std::array<ServerRow, 6> c_server_chain_head_rows{{
     {e_CtlChainIndex, "Point Index", ServerKind::Count},
     {e_CtlChainPos, "Position", ServerKind::Position},
 }};
-inline constexpr ServerRow c_server_row_chain_weight{e_CtlChainWeight, "Weight",
-                                                     ServerKind::Number};
+// A point's weight pulls its curve towards it: at 1e4 the curve passes within a ten-thousandth
+// of its span of the point already, and heavier weights only shrink the stretch about it towards
+// nothing (a pipe swept along it gets faces of no area from about 1e12). A weight must stay
+// positive.
+inline constexpr double c_server_max_weight = 1e4;
+inline constexpr ServerRow c_server_row_chain_weight =
+    ServerRow{e_CtlChainWeight, "Weight", ServerKind::Number}.MoreThan(0.0).AtMost(
+        c_server_max_weight);
 inline constexpr ServerRow c_server_row_chain_radius{e_CtlChainRadius, "Radius",
                                                      ServerKind::Length};
 inline constexpr std::array<ServerRow, 2> c_server_chain_tail_rows{{

@@ -99,7 +99,13 @@ void* LegacyToolValue(EditTool* tool) {
 bool LegacySetToolValue(EditTool* tool, ServerRow const& row, void* value) {
     if (tool == nullptr || value == nullptr) return false;
     auto* v = static_cast<double*>(value);
+    double const typed = *v;
     if (!ServerFoldLength(*v, row.fold)) return false;
+    if (ServerRowRefused(row, *v, typed)) {
+        // Served all the same (told, nothing written): the panel shows the zones' value again.
+        if (double const* now = tool->ValueP()) *v = *now;
+        return true;
+    }
     tool->SetValues(*v);
     return true;
 }

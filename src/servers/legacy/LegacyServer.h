@@ -157,7 +157,8 @@ struct LegacyPickCalls : ServerCalls<D> {
 
 // The core tool's edit value (its zones' handle values): the first zone's with a value, null
 // without one. Set folds a typed value by the row's rule and writes it into every zone; false,
-// nothing written, without a tool or for a value the rule does not take.
+// nothing written, without a tool or for a value the rule does not take (one the row refuses is
+// told, nothing is written and the panel's value is put back to the zones': true).
 void* LegacyToolValue(EditTool* tool);
 bool LegacySetToolValue(EditTool* tool, ServerRow const& row, void* value);
 // Raises the double at `offset` of the legacy block to a tenth of the scene event's pixel size,

@@ -152,7 +152,8 @@ BTag* NurbsServerRoundTag(int set, int round, int tag);
 // The panel row of the zones' value ("Offset <shift>", "Radius-Distance <shift>", ...): Get
 // answers the value of the first zone with a handle (null without tool or such a zone); Set
 // folds the typed value by the row's rule and writes it into every zone (false, nothing
-// written, without a tool or for a value the rule does not take).
+// written, without a tool or for a value the rule does not take; a value the row refuses is
+// told, nothing is written and the panel's value is put back to the zones').
 template <class T>
 void* NurbsServerValueGet(LwPlugin<T>& p) {
     return p.m_tool.m_obj != nullptr ? p.m_tool.m_obj->ValueP() : nullptr;
@@ -161,7 +162,13 @@ template <class T>
 bool NurbsServerValueSet(LwPlugin<T>& p, ServerRow const& row, void* value) {
     if (p.m_tool.m_obj == nullptr || value == nullptr) return false;
     auto* v = static_cast<double*>(value);
+    double const typed = *v;
     if (!ServerFoldLength(*v, row.fold)) return false;
+    if (ServerRowRefused(row, *v, typed)) {
+        // Served all the same (told, nothing written): the panel shows the zones' value again.
+        if (double const* now = p.m_tool.m_obj->ValueP()) *v = *now;
+        return true;
+    }
     p.m_tool.m_obj->SetValues(*v);
     return true;
 }
