@@ -44,6 +44,8 @@ class SMesh;
 struct HndParam;
 template <class T>
 class Container;
+template <class T>
+class DynamicArray;
 class GObj;
 class LwElements;
 template <class T>
@@ -190,11 +192,12 @@ enum class LegacyPicks {
 void LegacyZonesFromSelection(CSnap& snap, EditTool& tool, LegacyPicks what, bool flattenNurbs);
 // The smart mesh of the offset and round tools over the engine's curves and faces, around the
 // edges whose value reaches tol (the others stay where they are: a pull-back or round of
-// nothing would leave pieces of no width); the faces it will replace removed from the host.
-// False, nothing removed, when no edge reaches tol. The caller's output polygon set is declared
-// before the mesh, so that the mesh's leftovers go first.
+// nothing would leave pieces of no width); the faces it will replace removed from the host, or,
+// with `replaced`, their elements handed there for the caller to remove once it writes. False,
+// nothing removed, when no edge reaches tol. The caller's output polygon set is declared before
+// the mesh, so that the mesh's leftovers go first.
 bool LegacyEdgeMeshBegin(SMesh& mesh, CSnap& snap, LwElements& primary, Container<HndParam>& edges,
-                         double tol);
+                         double tol, DynamicArray<int>* replaced = nullptr);
 // Ends the host's edit from the build: no error, the old selection cleared. Nothing without an
 // open edit.
 void LegacyCloseEdit(st_MeshEditOp* op);

@@ -47,15 +47,22 @@ bool OffsetServerZones(OffsetTool const& t, EtpParamSel<double>& sel);
 // the selection (an edge parameter selection, or the road's wrapping of one), the model and
 // the option set, computes, is committed with its replaced elements removed and becomes the
 // result.
+// judge(cell) answers why the computed operation must not be committed (a value that gives no
+// sound result on this scene, named in the reason), or null: a reason is told as the build's
+// refusal (ServerJudgeResult) and nothing is removed or written.
 template <class Cell, class Sel, class Opt>
 void OffsetServerCommit(LwPlugin<OffsetTool>& p, st_MeshEditOp* op, Cell* cell, Sel const& sel,
-                        LwNurbs const& model, Opt const& opt) {
+                        LwNurbs const& model, Opt const& opt,
+                        char const* (*judge)(Cell const&) = nullptr) {
     cell->m_tolerance = c_nurbs_server_tol;
     cell->Processing(sel);
     cell->Processing(model);
     cell->Processing(opt);
     cell->Alloc();
-    NurbsServerWriteRemove(op, *cell);
+    if (char const* why = judge != nullptr ? judge(*cell) : nullptr)
+        ServerJudgeResult(why, true);
+    else
+        NurbsServerWriteRemove(op, *cell);
     NurbsServerKeep(p, cell);
 }
 
