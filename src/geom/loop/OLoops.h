@@ -78,6 +78,12 @@ public:
                        CSys<T> const& cs);
     // The sum of trimParts over every record reached by walking every loop.
     int CalcInvOSegDivCnt() const;
+    // The records reached by walking every loop that have no offset segment, or one shrunk to a
+    // point. Right after a builder these are the sources along which the offset could not be
+    // made whole: there the distance reaches past the source's bend, or to its centre, so that
+    // the offset would run backwards or shrink to a point (DivideInvOSeg then keeps only the
+    // stretches that run forwards).
+    int CalcNoOffsetCount() const;
     // Divides the records whose offsets turn back until none reports trim parts; a pass that
     // divides nothing ends the division.
     void DivideInvOSeg(bool fixTan, T tol);

@@ -1220,6 +1220,44 @@ int OLoops<T>::CalcInvOSegDivCnt() const {
     return parts;
 }
 
+namespace {
+
+// Whether every control point of seg lies on its first: an offset shrunk to a point (a distance
+// of exactly the radius of an arc), to the rounding of its coordinates.
+template <class T>
+bool OffsetShrunkToPoint(BaseSegment<T> const& seg) {
+    int const n = seg.Count();
+    if (n < 1) return false;
+    Vec3<T> const p0 = seg.PC(0).CalcCp();
+    T scale = T(1);
+    T spread = T(0);
+    for (int k = 0; k < n; ++k) {
+        Vec3<T> const p = seg.PC(k).CalcCp();
+        scale = std::max({scale, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
+        spread = std::max(spread, (p - p0).Length());
+    }
+    return spread <= OIso<T>::ZeroLen() * scale;
+}
+
+} // namespace
+
+template <class T>
+int OLoops<T>::CalcNoOffsetCount() const {
+    ObjectArray<OSeg<T>> const& osegs = loopData.osegs;
+    int n = 0;
+    for (int l = 0; l < offsetLoops.Length(); ++l)
+        ForRing(osegs, offsetLoops[l].firstOSeg, [&](int i) {
+            OSeg<T> const& r = osegs[i];
+            Container<BaseSegment<T>> const& segs = loopData.segs;
+            BaseSegment<T> const* seg =
+                r.offsetSeg >= 0 && r.offsetSeg < segs.Length() ? segs[r.offsetSeg] : nullptr;
+            if (seg == nullptr ||
+                (r.kind == e_OSegOffset && r.offsetSeg != r.baseSeg && OffsetShrunkToPoint(*seg)))
+                ++n;
+        });
+    return n;
+}
+
 template <class T>
 void OLoops<T>::DivideInvOSeg(bool fixTan, T tol) {
     ObjectArray<OSeg<T>>& osegs = loopData.osegs;
@@ -1287,6 +1325,7 @@ void OLoops<T>::ConnectOSeg(NewPntCnt& cnt, int mode, T tol) {
     template void OLoops<T>::AllocFrom2Seg(BaseSegment<T> const&, BaseSegment<T> const&, T, T, T,  \
                                            CSys<T> const&);                                        \
     template int OLoops<T>::CalcInvOSegDivCnt() const;                                             \
+    template int OLoops<T>::CalcNoOffsetCount() const;                                             \
     template void OLoops<T>::DivideInvOSeg(bool, T);                                               \
     template void OLoops<T>::ConnectOSeg(NewPntCnt&, int, T);
 

@@ -63,6 +63,7 @@ bool OffsetCurNurbs<T>::AllocOffset() {
     Nurbs<T> const* in = this->InNurbs();
     m_engine.reset();
     m_unclosed = 0;
+    m_turned = 0;
     m_pieces_first = this->m_elems.Length();
     if (o == nullptr || in == nullptr) return false;
     T const tol = static_cast<T>(this->m_tolerance);
@@ -78,6 +79,7 @@ bool OffsetCurNurbs<T>::AllocOffset() {
     side.IntM() = OptSetIndex(*o, OCurOpt::e_Side, 2, 0);
     m_engine = std::make_unique<OLoops<T>>();
     m_engine->AllocFromLoops(loops, this->m_params, side, fixTan, tol, cs);
+    m_turned = m_engine->CalcNoOffsetCount();
     m_engine->DivideInvOSeg(fixTan, tol);
     NewPntCnt cnt;
     m_engine->ConnectOSeg(cnt, e_OSegExtendMoveLSeg, tol);

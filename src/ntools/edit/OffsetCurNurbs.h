@@ -47,6 +47,10 @@ class OffsetCurNurbs : public EtpNurbs<T> {
     SSlave<OCurOpt const> m_opt;
     std::unique_ptr<OLoops<T>> m_engine; // the last computation's engine; null before it
     int m_unclosed = 0; // pieces of closed loops that did not close (left out of the output)
+    // Picked edges along which the offset could not be made whole: the distance reaches past
+    // the edge's bend there (OLoops::CalcNoOffsetCount), and the offset keeps only what runs
+    // forwards.
+    int m_turned = 0;
     // The first output element that is an unpicked piece of a removed curve; the offsets come
     // before it (the output's length when there are no pieces).
     int m_pieces_first = 0;

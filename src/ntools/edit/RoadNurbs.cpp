@@ -77,6 +77,7 @@ template <class T>
 bool RoadNurbs<T>::AllocRoad() {
     RoadOpt const* road = m_opt.GetObj();
     Nurbs<T> const* in = this->InNurbs();
+    m_turned = 0;
     if (road == nullptr || in == nullptr) return false;
     int const axis = road->GroundAxis();
     int const geom = OptSetIndex(*road, RoadOpt::e_GeomType, 3, 1);
@@ -86,6 +87,7 @@ bool RoadNurbs<T>::AllocRoad() {
         RoadOffsetOpt(outlineOpt, axis, true);
         m_outline = std::make_unique<OffsetCurNurbs<T>>();
         RunOffset(*m_outline, outlineOpt, m_sel.m_sel);
+        m_turned += m_outline->m_turned;
         this->m_edit_elems = m_outline->m_edit_elems;
         if (geom == 1) {
             AppendOutput(*m_outline, nullptr, -1);
@@ -132,6 +134,7 @@ bool RoadNurbs<T>::AllocRoad() {
             m_lanes[j].ReAlloc(k);
             for (int i = 0; i < k; ++i) {
                 RunOffset(*m_lanes[j][i], lineOpt, *lanes[j][i]);
+                m_turned += m_lanes[j][i]->m_turned;
                 AppendOutput(*m_lanes[j][i], nullptr, j);
             }
         }
@@ -141,6 +144,7 @@ bool RoadNurbs<T>::AllocRoad() {
             if (sides[j].m_edges.Length() == 0) continue;
             m_sides[j] = std::make_unique<OffsetCurNurbs<T>>();
             RunOffset(*m_sides[j], lineOpt, sides[j]);
+            m_turned += m_sides[j]->m_turned;
             AppendOutput(*m_sides[j], nullptr, j);
         }
     return true;

@@ -71,6 +71,10 @@ class RoadNurbs : public EditNurbs<T> {
     std::unique_ptr<FlatPatchNurbs<T>> m_surface;
     PerColour<Container<OffsetCurNurbs<T>>> m_lanes;
     PerColour<std::unique_ptr<OffsetCurNurbs<T>>> m_sides;
+    // Path edges along which an offset of the last computation (the outline or a line) could
+    // not be made whole: the road is wider there than the path's bend allows, and its edge or
+    // line would turn back (a road of width 10 round a bend of radius 4 has no inner edge).
+    int m_turned = 0;
 
     // The fed form: no options, no selection, no input.
     RoadNurbs();

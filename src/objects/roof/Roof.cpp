@@ -19,8 +19,6 @@ namespace {
 
 // Points closer than this are welded after a rectangle roof is built.
 constexpr double kRoofWeldTol = 1e-10;
-// Radii below this build no n-gon roof.
-constexpr double kRoofMinRadius = 1e-10;
 
 double RoofBound(double a, double lo, double hi) {
     if (std::isnan(a)) a = 0.0;
@@ -227,7 +225,7 @@ bool RoofRectPolys(Polys& ps, RoofShape const& shape, bool turn, double sizeX, d
 bool RoofNGonPolys(Polys& ps, double sideSlope, int mode, int tipEdge, double radius,
                    double const* radius2, int sides, int sketch, char const* uvName,
                    st_UV_OPTIONS& uv) {
-    if (!(radius >= kRoofMinRadius) || sides < 3 || !RoofSideSlopeTaken(sideSlope)) return false;
+    if (!(radius >= c_roofMinRadius) || sides < 3 || !RoofSideSlopeTaken(sideSlope)) return false;
     if (mode < 0 || mode > 3 || (mode == 3 && radius2 == nullptr)) return false;
     sides = std::min(sides, c_roofMaxSides);
     double rx = radius;

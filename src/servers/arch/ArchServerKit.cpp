@@ -262,7 +262,7 @@ void* ArchGetRoof(unsigned long id) {
     }
 }
 
-bool ArchSetRoof(unsigned long id, void const* value) {
+bool ArchSetRoof(unsigned long id, void const* value, ServerRows rows) {
     if (value == nullptr || !ArchIsRoofCtl(id)) return false;
     int const in = *static_cast<int const*>(value);
     switch (id) {
@@ -277,7 +277,9 @@ bool ArchSetRoof(unsigned long id, void const* value) {
                         : id == e_RoofCtlFrontSlope ? RoofOpt::e_FrontSlope
                                                     : RoofOpt::e_BackSlope;
         double a = *static_cast<double const*>(value);
-        if (!ServerRowFold(*ServerFindRow(c_arch_roof_rows, id), a)) return true;
+        ServerRow const* r = ServerFindRow(rows, id);
+        if (r == nullptr) r = ServerFindRow(c_arch_roof_rows, id);
+        if (!ServerRowFold(*r, a)) return true;
         if (Tag* tg = ArchRoofTag(tag))
             if (double* v = ServerTagDouble(tg)) {
                 tg->GetDirt();

@@ -134,12 +134,17 @@ enum e_ArchRoofCtl : unsigned long {
 constexpr ServerRow ArchRowSlope(unsigned long id, char const* label) {
     return RowAngle(id, label).Clamp(0.0, std::numbers::pi / 2);
 }
+// The side slope's row: a roof of no slope lies flat on its eaves (its faces have no height and
+// its ends no area), so a slope of 0 or less is refused.
+constexpr ServerRow ArchRowSideSlope(unsigned long id, char const* label) {
+    return ArchRowSlope(id, label).MoreThan(0.0);
+}
 // The roof type's names and the roof rows of a roof tool's panel, served by ArchGetRoof and
 // ArchSetRoof, a divider after them.
 extern char const* const c_arch_roof_type_names[4];
 inline constexpr std::array<ServerRow, 5> c_arch_roof_rows{{
     RowChoice(e_RoofCtlType, "Roof Type").Names(c_arch_roof_type_names),
-    ArchRowSlope(e_RoofCtlSideSlope, "Side Slope"),
+    ArchRowSideSlope(e_RoofCtlSideSlope, "Side Slope"),
     RowFlag(e_RoofCtlCustFrontBack, "Custom Front-Back"),
     ArchRowSlope(e_RoofCtlFrontSlope, "Front Slope"),
     ArchRowSlope(e_RoofCtlBackSlope, "Back Slope").EndsGroup(),
@@ -167,9 +172,10 @@ bool ArchHeightSound(double h, char const* message, int& warned);
 // not for a gabled roof).
 void* ArchGetRoof(unsigned long id);
 bool ArchIsRoofCtl(unsigned long id);
-// Stores a roof control's value: the type brought into 0 .. 2, slopes within 0 .. pi/2 (a
-// non-finite slope is not taken). False for another id.
-bool ArchSetRoof(unsigned long id, void const* value);
+// Stores a roof control's value: the type brought into 0 .. 2, slopes by their rows among rows
+// (within 0 .. pi/2; a non-finite slope is not taken, a side slope of 0 or less is refused).
+// False for another id.
+bool ArchSetRoof(unsigned long id, void const* value, ServerRows rows = c_arch_roof_rows);
 
 // The record of the roof tools the user draws (line, rectangle and n-gon roofs), over the tool's
 // own core tool T; a server's record derives from it.

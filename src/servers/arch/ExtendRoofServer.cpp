@@ -23,11 +23,20 @@ ServerToolFuncs s_extend_roof_tool = {
 
 using ExtendRoofCalls = ArchClickCalls<st_ExtendRoofData>;
 
+// The farthest overhang taken, either way: a thousand kilometres is beyond any roof, and much
+// further out the slab's thickness is lost in the rounding of its corners' coordinates (at
+// 1e308 they are no longer finite).
+constexpr double c_extend_roof_max_extend = 1e6;
+
 // The extension and the thickness are stored as typed: their sign picks the side of the faces
-// the slab and its overhang grow to.
+// the slab and its overhang grow to. A slab of no thickness is no slab (nothing is built).
 constexpr auto c_extend_roof_rows = ServerRowsOf(
-    c_arch_view_rows, RowLength(e_ExtendRoofCtlExtend, "Extend").Fold(ServerFold::Signed),
-    RowLength(e_ExtendRoofCtlThickness, "Thickness").Fold(ServerFold::Signed),
+    c_arch_view_rows,
+    RowLength(e_ExtendRoofCtlExtend, "Extend")
+        .Fold(ServerFold::Signed)
+        .AtLeast(-c_extend_roof_max_extend)
+        .AtMost(c_extend_roof_max_extend),
+    RowLength(e_ExtendRoofCtlThickness, "Thickness").Fold(ServerFold::Signed).NotZero(),
     RowFlag(e_ExtendRoofCtlReduce, "Reduce"));
 
 st_XPanelFuncs* s_extend_roof_xpanf = nullptr;

@@ -26,12 +26,12 @@ constexpr auto c_roof_circle_rows = ServerRowsOf(
     c_server_row_sketch,
     c_server_row_surface.EndsGroup(),
     RowChoice(e_RoofCircleCtlTipEdge, "Mode", AtOptSet(Opt::e_NGonRoof, NGonRoofObjOpt::e_TipEdge)).Names(c_roof_circle_tip_names),
-    ArchRowSlope(e_RoofCtlSideSlope, "Slope"),
+    ArchRowSideSlope(e_RoofCtlSideSlope, "Slope"),
     RowCount(e_RoofCircleCtlSides, "Edge Count", AtOptSet(Opt::e_NGonRoof, NGonRoofObjOpt::e_Sides)).Range(c_roof_circle_min_sides, c_roofMaxSides).EndsGroup(),
     RowChoice(e_RoofCircleCtlBaseMode, "Base Mode").Names(c_roof_circle_base_names).Buttons(),
     RowPosition(e_RoofCircleCtlCenter, "Center"),
-    RowLength(e_RoofCircleCtlRadiusA, "Radius A"),
-    RowLength(e_RoofCircleCtlRadiusB, "Radius B").EndsGroup(),
+    RowLength(e_RoofCircleCtlRadiusA, "Radius A").AtLeast(c_roofMinRadius),
+    RowLength(e_RoofCircleCtlRadiusB, "Radius B").AtLeast(c_roofMinRadius).EndsGroup(),
     c_server_uv_rows,
     RowFlag(e_RoofCircleCtlShowDim, "Show Dimension", AtOptSet(Opt::e_Cyl, CylObjOpt::e_ShowDim)));
 // clang-format on
@@ -57,7 +57,7 @@ void* RoofCircleGetOwn(st_RoofCircleData& d, unsigned long id) {
 
 bool RoofCircleSetOwn(st_RoofCircleData& d, unsigned long id, void* value) {
     if (value == nullptr) return false;
-    if (id == e_RoofCtlSideSlope) return ArchSetRoof(id, value);
+    if (id == e_RoofCtlSideSlope) return ArchSetRoof(id, value, c_roof_circle_rows);
     if (ServerPrimCircSet(*d.tool, c_roof_circle_circ, c_roof_circle_rows, id, value)) return true;
     return ArchIsUVCtl(id) && ArchSetUV(c_arch_uv_roof, id, value);
 }

@@ -42,7 +42,7 @@ constexpr auto c_arcsec_rows = ServerRowsOf(
     RowLength(e_ArcSecCtlInvRad, "Inverted Radius", ArcSecAt(ArcsecObjOpt::e_InvRad)).When(&ArcSecInverted).EndsGroup(),
     RowChoice(e_ArcSecCtlMode, "Mode").Names(c_server_arc_mode_names),
     RowPosition(e_ArcSecCtlCenter, "Center"),
-    RowLength(e_ArcSecCtlRadius, "Radius", AtToolSize(ArcToolSize::e_Radius)),
+    ServerPrimRowSize(e_ArcSecCtlRadius, "Radius", AtToolSize(ArcToolSize::e_Radius)),
     RowAngle(e_ArcSecCtlAngle, "Angle", AtToolSize(ArcToolSize::e_Angle)).Within(-c_primArcMaxSweep, c_primArcMaxSweep),
     RowChoice(e_ArcSecCtl2D3D, "", AtTool(CsTool::e_DepthType)).Names(c_server_dim_names),
     RowLength(e_ArcSecCtlDepth, "Depth", AtTool(CsTool::e_Depth)).Fold(ServerFold::Signed).When(&ArcSecIs3D).EndsGroup(),

@@ -21,8 +21,8 @@ constexpr auto c_circle_rows = ServerRowsOf(
     RowChoice(e_CircleCtlBaseMode, "Base Mode").Names(c_server_circ_mode_names).Buttons(),
     RowLength(e_CtlFreezeErr, "max freeze error").EndsGroup(),
     RowPosition(e_CircleCtlCenter, "Center"),
-    RowLength(e_CircleCtlRadiusA, "Radius A"),
-    RowLength(e_CircleCtlRadiusB, "Radius B").EndsGroup(),
+    RowLength(e_CircleCtlRadiusA, "Radius A").MoreThan(0.0),
+    RowLength(e_CircleCtlRadiusB, "Radius B").MoreThan(0.0).EndsGroup(),
     RowFlag(e_CircleCtlShowDim, "show radius (diameter)", AtOptSet(Opt::e_Cyl, CylObjOpt::e_ShowDim)));
 // clang-format on
 

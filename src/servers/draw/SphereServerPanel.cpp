@@ -25,8 +25,8 @@ constexpr auto c_sph_rows = ServerRowsOf(
     RowCount(e_SphCtlSides, "Sides per Seg", AtOptSet(Opt::e_Sph, SphObjOpt::e_Sides)).Range(1).When(&ServerPrimShowsBool).EndsGroup(),
     RowChoice(e_SphCtlBaseMode, "Base Mode").Names(c_server_circ_mode_names).Buttons(),
     RowPosition(e_SphCtlCenter, "Center"),
-    RowLength(e_SphCtlRadiusA, "Radius A"),
-    RowLength(e_SphCtlRadiusB, "Radius B"),
+    ServerPrimRowSize(e_SphCtlRadiusA, "Radius A"),
+    ServerPrimRowSize(e_SphCtlRadiusB, "Radius B"),
     RowLength(e_SphCtlDepth, "Depth").Fold(ServerFold::Signed).EndsGroup(),
     c_server_uv_rows,
     RowFlag(e_SphCtlShowRad, "show radius (diameter)", AtOptSet(Opt::e_Sph, SphObjOpt::e_ShowRad)));

@@ -46,7 +46,7 @@ constexpr auto c_clone_to_line_rows = ServerRowsOf(
     RowFlag(e_CloneLinCtlLocked, "Locked").When(&CloneLinIsLockable),
     RowButton(e_CloneLinCtlClose, "Close").Click(&BtnLineCloneCloseClickFunc),
     RowButton(e_CloneLinCtlDelete, "Delete").Click(&BtnLineCloneUndoClickFunc),
-    RowPercent(e_CloneLinCtlScaleEnd, "Scale End", CloneLinData(LineCloneOpt::e_ScaleEnd)).EndsGroup(),
+    RowPercent(e_CloneLinCtlScaleEnd, "Scale End", CloneLinData(LineCloneOpt::e_ScaleEnd)).MoreThan(0.0).EndsGroup(),
     RowChoice(e_CloneLinCtlSpacing, "Spacing", CloneLinRail(CloneRailOpt::e_Spacing))
         .Names(c_clone_to_spacing_names),
     RowChoice(e_CloneLinCtlPriority, "Priority", CloneLinRail(CloneRailOpt::e_Priority))

@@ -19,7 +19,7 @@ constexpr auto c_clone_to_point_rows = ServerRowsOf(
     c_clone_to_lib_rows,
     RowFlag(e_ClonePntCtlRotHnd, "Rotate Handle", ClonePntData(PointCloneOpt::e_RotHnd)).EndsGroup(),
     RowAngle(e_ClonePntCtlRandRot, "Rand Rotate", ClonePntData(PointCloneOpt::e_RandRot)),
-    RowPercent(e_ClonePntCtlRandScale, "Rand Scale", ClonePntData(PointCloneOpt::e_RandScale)).EndsGroup(),
+    CloneToRowRandScale(e_ClonePntCtlRandScale, "Rand Scale", ClonePntData(PointCloneOpt::e_RandScale)).EndsGroup(),
     c_clone_to_coll_rows_no_self);
 // clang-format on
 

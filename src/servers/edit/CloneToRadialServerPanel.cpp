@@ -65,7 +65,7 @@ constexpr auto c_clone_to_radial_rows = ServerRowsOf(
     RowPercent(e_CloneRadCtlRadiusEnd, "Radius End", CloneRadData(RadialCloneOpt::e_RadiusEnd))
         .When(&CloneRadIsSpiral),
     RowPercent(e_CloneRadCtlScaleEnd, "Scale End", CloneRadData(RadialCloneOpt::e_ScaleEnd))
-        .When(&CloneRadIsSpiral).EndsGroup(),
+        .MoreThan(0.0).When(&CloneRadIsSpiral).EndsGroup(),
     RowChoice(e_CloneRadCtlSpacing, "Spacing", CloneRadRail(CloneRailOpt::e_Spacing))
         .Names(c_clone_to_spacing_names),
     RowChoice(e_CloneRadCtlPriority, "Priority", CloneRadRail(CloneRailOpt::e_Priority))

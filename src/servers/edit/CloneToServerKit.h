@@ -194,7 +194,8 @@ inline constexpr int c_clone_to_self = -1;
 
 // The source block: "Source", "Source Viewport", "Pivot X/Y/Z", "Scale", "Lib Type",
 // "Instances". The pivot rows hide while the object lays that axis out by its bounds; a pivot
-// is stored as typed, outside the source's box where it is below 0 or above 1.
+// is stored as typed, outside the source's box where it is below 0 or above 1. A copy scaled
+// by 0 or less has no extent (or is turned inside out): such a scale is refused.
 // clang-format off
 inline constexpr std::array<ServerRow, 8> c_clone_to_source_rows{{
     RowChoice(e_CloneToCtlSource, "Source", AtOwnTag(CloneObj::e_TagSrc, CloneSrcOpt::e_Type))
@@ -207,7 +208,8 @@ inline constexpr std::array<ServerRow, 8> c_clone_to_source_rows{{
         .Fold(ServerFold::Signed).When(&CloneToIsFreeY),
     RowPercent(e_CloneToCtlPivotZ, "Pivot Z", AtOwnTag(CloneObj::e_TagSrc, CloneSrcOpt::e_Pivot))
         .Fold(ServerFold::Signed).When(&CloneToIsFreeZ),
-    RowPercent(e_CloneToCtlScale, "Scale", AtOwnTag(CloneObj::e_TagSrc, CloneSrcOpt::e_Scale)),
+    RowPercent(e_CloneToCtlScale, "Scale", AtOwnTag(CloneObj::e_TagSrc, CloneSrcOpt::e_Scale))
+        .MoreThan(0.0),
     RowChoice(e_CloneToCtlLibType, "Lib Type", AtLeg(c_clone_to_off_lib_type))
         .Names(c_clone_to_lib_type_names).When(&CloneToIsLib).Then(&CloneToLibTypeTaken),
     RowFlag(e_CloneToCtlInstances, "Instances",
@@ -223,6 +225,12 @@ inline constexpr std::array<ServerRow, 4> c_clone_to_lib_rows{{
     c_server_lib_block_rows[3].When(&CloneToHasLib),
 }};
 
+// A random scale: each copy is scaled by a factor drawn from 1 - s .. 1 + s, so that from 100%
+// on a copy may be drawn at a scale of 0 or less (no extent, or inside out): refused there.
+constexpr ServerRow CloneToRowRandScale(unsigned long id, char const* label, ServerAt at) {
+    return RowPercent(id, label, at).LessThan(1.0);
+}
+
 // The random block: "Random", "Pos", "Rotate", "Scale" (the last three while it is on), a divider
 // after it.
 inline constexpr std::array<ServerRow, 4> c_clone_to_rand_rows{{
@@ -231,7 +239,8 @@ inline constexpr std::array<ServerRow, 4> c_clone_to_rand_rows{{
           AtOwnTag(CloneObj::e_TagRand, CloneRandOpt::e_Pos)).When(&CloneToIsRandOn),
     RowAngle(e_CloneToCtlRandRot, "Rotate", AtOwnTag(CloneObj::e_TagRand, CloneRandOpt::e_Rot))
         .When(&CloneToIsRandOn),
-    RowPercent(e_CloneToCtlRandScale, "Scale", AtOwnTag(CloneObj::e_TagRand, CloneRandOpt::e_Scale))
+    CloneToRowRandScale(e_CloneToCtlRandScale, "Scale",
+                        AtOwnTag(CloneObj::e_TagRand, CloneRandOpt::e_Scale))
         .When(&CloneToIsRandOn).EndsGroup(),
 }};
 

@@ -29,7 +29,7 @@ constexpr auto c_clone_to_surface_rows = ServerRowsOf(
         .Names(c_clone_sur_count_names),
     RowCount(e_CloneSurCtlCount, "Count", CloneSurData(SurfaceCloneOpt::e_Count)).Range(1),
     RowFlag(e_CloneSurCtlRandRot, "Rand Rotate", CloneSurData(SurfaceCloneOpt::e_RandRot)),
-    RowPercent(e_CloneSurCtlRandScale, "Rand Scale", CloneSurData(SurfaceCloneOpt::e_RandScale)).EndsGroup(),
+    CloneToRowRandScale(e_CloneSurCtlRandScale, "Rand Scale", CloneSurData(SurfaceCloneOpt::e_RandScale)).EndsGroup(),
     c_clone_to_coll_rows);
 // clang-format on
 

@@ -16,6 +16,7 @@
 #include "mesh/polys/st_UV_OPTIONS.h"
 #include "objbase/BoolObj.h"
 #include "objbase/GObj.h"
+#include "objects/prim/_PrimObj.h"
 #include "options/Opt.h"
 #include "options/OptLeg.h"
 #include "servers/frame/ToolServer.h"
@@ -125,6 +126,12 @@ inline constexpr ServerRow c_server_prim_row_reduce =
 inline constexpr ServerRow c_server_prim_row_geometry =
     ServerRow{e_CtlGeometryType, "Geometry Type", ServerKind::Choice, AtOpt(Opt::e_PolygonsNurbs)}
         .Names(c_server_prim_geometry_names);
+
+// A size of the primitive builders (a radius, a width): below their least size they build
+// nothing, so such a value is refused with a word instead.
+constexpr ServerRow ServerPrimRowSize(unsigned long id, char const* label, ServerAt at = {}) {
+    return RowLength(id, label, at).AtLeast(c_primSizeTol);
+}
 
 // ---- The circle-tool controls of the cylinder and the sphere ------------------------------------
 

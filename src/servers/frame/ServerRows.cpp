@@ -196,11 +196,21 @@ void RowSayCeiling(ServerRow const& r) {
     ServerInfoMessage(text.c_str());
 }
 
+// How many typed values the rows have refused so far (ServerRowRefusals).
+int s_row_refusals = 0;
+
 void RowSayRefused(ServerRow const& r) {
+    ++s_row_refusals;
     std::string const text = std::string("\"") + (r.label != nullptr ? r.label : "") +
                              "\" must lie between " + RowBoundText(r.kind, r.withinLo) + " and " +
                              RowBoundText(r.kind, r.withinHi) + ": the value typed is not taken.";
     ServerErrorMessage(text.c_str());
+}
+
+// A finite value that a row did not take was refused: the panel's value shows the stored one
+// again (one that is not finite stays as typed).
+void RowPutBack(double& in, double stored) {
+    if (std::isfinite(in)) in = stored;
 }
 
 void* RowLegGet(ServerRow const& r) {
@@ -228,7 +238,10 @@ bool RowLegSet(ServerRow const& r, void* value) {
     }
     double& in = *static_cast<double*>(value);
     double folded = in;
-    if (!ServerRowFold(r, folded)) return false;
+    if (!ServerRowFold(r, folded)) {
+        RowPutBack(in, leg->Double(at));
+        return false;
+    }
     leg->SetDouble(at, folded);
     in = folded;
     return true;
@@ -263,7 +276,10 @@ bool ServerRowStore(ServerRow const& r, BTag* tag, void* value) {
     }
     double& in = *static_cast<double*>(value);
     double folded = in;
-    if (!ServerRowFold(r, folded)) return false;
+    if (!ServerRowFold(r, folded)) {
+        if (double const* stored = RowDouble(tag)) RowPutBack(in, *stored);
+        return false;
+    }
     if (RowDouble(tag) == nullptr || tag->GetDirt() == nullptr) return false;
     *RowDouble(tag) = folded;
     in = folded;
@@ -313,6 +329,22 @@ int ServerFoldCount(int v, int lo, int hi) {
     return v;
 }
 
+namespace {
+
+// A number as its control shows it: an angle in degrees, a share in percent, others as they are.
+std::string RowShown(ServerRow const& r, double v) {
+    char text[48];
+    if (r.kind == ServerKind::Angle)
+        std::snprintf(text, sizeof text, "%g degrees", v * 180.0 / std::numbers::pi);
+    else if (r.kind == ServerKind::Percent)
+        std::snprintf(text, sizeof text, "%g%%", v * 100.0);
+    else
+        std::snprintf(text, sizeof text, "%g", v);
+    return text;
+}
+
+} // namespace
+
 bool ServerFoldLength(double& v, ServerFold fold) {
     // By the kind's rule a length is at least 0; Signed and Abs take any finite value.
     double const lo = fold == ServerFold::Kind ? 0.0 : -c_row_unbounded;
@@ -322,6 +354,7 @@ bool ServerFoldLength(double& v, ServerFold fold) {
 }
 
 bool ServerRowFold(ServerRow const& r, double& v) {
+    double const typed = v;
     bool const kept = r.kind == ServerKind::Length || r.kind == ServerKind::Percent
                           ? ServerFoldLength(v, r.fold)
                           : ClampNumber(v, -c_row_unbounded, c_row_unbounded);
@@ -329,5 +362,49 @@ bool ServerRowFold(ServerRow const& r, double& v) {
         RowSayRefused(r);
         return false;
     }
+    if (kept && ServerRowRefused(r, v, typed)) return false;
     return kept && (!r.clamps || ClampNumber(v, r.clampLo, r.clampHi));
+}
+
+// ---- Refused values -----------------------------------------------------------------------------
+
+bool ServerRowRefuses(ServerRow const& r, double v) {
+    unsigned const bits = r.refuses;
+    if ((bits & ServerRow::c_refuse_below) != 0 && v < r.soundLo) return true;
+    if ((bits & ServerRow::c_refuse_at_low) != 0 && v == r.soundLo) return true;
+    if ((bits & ServerRow::c_refuse_above) != 0 && v > r.soundHi) return true;
+    if ((bits & ServerRow::c_refuse_at_high) != 0 && v == r.soundHi) return true;
+    return (bits & ServerRow::c_refuse_zero) != 0 && v == 0.0;
+}
+
+int ServerRowRefusals() {
+    return s_row_refusals;
+}
+
+bool ServerRowRefused(ServerRow const& r, double folded, double typed) {
+    if (!ServerRowRefuses(r, folded)) return false;
+    ++s_row_refusals;
+    ServerErrorMessage(ServerRowRefusal(r, typed).c_str());
+    return true;
+}
+
+std::string ServerRowRefusal(ServerRow const& r, double typed) {
+    unsigned const bits = r.refuses;
+    if (bits == 0) return {};
+    std::string rule;
+    auto const add = [&rule, &r](char const* what, double end) {
+        if (!rule.empty()) rule += " and ";
+        rule += what;
+        rule += RowShown(r, end);
+    };
+    if ((bits & ServerRow::c_refuse_below) != 0)
+        add((bits & ServerRow::c_refuse_at_low) != 0 ? "more than " : "at least ", r.soundLo);
+    if ((bits & ServerRow::c_refuse_above) != 0)
+        add((bits & ServerRow::c_refuse_at_high) != 0 ? "less than " : "at most ", r.soundHi);
+    bool const zero = (bits & ServerRow::c_refuse_zero) != 0;
+    std::string const must = rule.empty() ? " must not be 0"
+                             : zero       ? " must be " + rule + " and not 0"
+                                          : " must be " + rule;
+    return std::string(r.label != nullptr ? r.label : "The value") + must + ": " +
+           RowShown(r, typed) + " is not taken.";
 }

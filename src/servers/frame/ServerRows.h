@@ -35,6 +35,12 @@
 // kind's rule a value outside it is refused, the stored value stays as it was, and an error
 // names the control and the range (a value that would build geometry no number holds, or that
 // no model needs and the geometry cannot bear).
+// A row's .MoreThan(lo), .AtLeast(lo), .LessThan(hi), .AtMost(hi) and .NotZero() name the values
+// that give no sound result (a radius of 0, a scale of 0, a slab of no thickness): a value that
+// the kind's rule brings outside them is refused rather than folded (ServerRowRefuses, checked
+// after the kind's rule and before the clamp): nothing is stored, the panel's value is put back
+// to the stored one and the user is told the rule, naming the control and the typed value
+// ("Radius B must be more than 0: -1 is not taken.").
 // A row's .When(f) hides it (its Get answers null) while f is false; a hidden row still stores
 // what it is handed, unless it says .StoresWhenShown() (then the form takes nothing and answers
 // VH_XPSET_IGNORED).
@@ -57,6 +63,7 @@
 #include <array>
 #include <cstddef>
 #include <span>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -261,6 +268,40 @@ struct ServerRow {
         r.endsGroup = true;
         return r;
     }
+
+    // ---- Refused values: the numbers that give no sound result ------------------------------
+    double soundLo = 0.0, soundHi = 0.0; // the ends of the values the row refuses
+    unsigned char refuses = 0;           // ServerRefuse bits: which values are refused
+
+    // A number refused, not folded, at or below low / below low / at or above high / above high
+    // / at 0 (after its kind's rule).
+    constexpr ServerRow MoreThan(double low) const {
+        return Refusing(c_refuse_below | c_refuse_at_low, low, soundHi);
+    }
+    constexpr ServerRow AtLeast(double low) const { return Refusing(c_refuse_below, low, soundHi); }
+    constexpr ServerRow LessThan(double high) const {
+        return Refusing(c_refuse_above | c_refuse_at_high, soundLo, high);
+    }
+    constexpr ServerRow AtMost(double high) const {
+        return Refusing(c_refuse_above, soundLo, high);
+    }
+    constexpr ServerRow NotZero() const { return Refusing(c_refuse_zero, soundLo, soundHi); }
+
+    // The bits of `refuses`.
+    enum ServerRefuse : unsigned char {
+        c_refuse_below = 1,   // a value below soundLo
+        c_refuse_at_low = 2,  // soundLo itself
+        c_refuse_above = 4,   // a value above soundHi
+        c_refuse_at_high = 8, // soundHi itself
+        c_refuse_zero = 16,   // 0 (a signed value whose sign picks a side, but not its size)
+    };
+    constexpr ServerRow Refusing(unsigned char bits, double low, double high) const {
+        ServerRow r = *this;
+        r.refuses = static_cast<unsigned char>(r.refuses | bits);
+        r.soundLo = low;
+        r.soundHi = high;
+        return r;
+    }
 };
 
 using ServerRows = std::span<ServerRow const>;
@@ -449,5 +490,17 @@ void* ServerRowOwnValue(ServerRow const* r, void* value, int& entry, void* inst)
 bool ServerFoldLength(double& v, ServerFold fold);
 // A typed number folded by its row: its kind's rule and fold, then the row's clamp. False for a
 // value the rule refuses or that is not finite (then not taken); a value outside the row's
-// Within range is refused too, and said.
+// Within range, or one the row refuses, is refused too, and said (ServerRowRefused).
 bool ServerRowFold(ServerRow const& r, double& v);
+// How many typed values rows have refused and told so far: a panel's Set that sees it grow
+// has stored nothing, so it asks for no build (the refusal is all there is to tell).
+int ServerRowRefusals();
+// Whether the row refuses v, a value already folded by its kind's rule.
+bool ServerRowRefuses(ServerRow const& r, double v);
+// The same, and when it does the user is told so as an error (ServerRowRefusal of the typed
+// value), for own code that folds a value by other means (ServerFoldLength).
+bool ServerRowRefused(ServerRow const& r, double folded, double typed);
+// What the user is told when the row refuses the typed value: the control, its rule and the
+// value ("Scale must be more than 0%: -100% is not taken."; an angle in degrees, a share in
+// percent); empty for a row that refuses nothing.
+std::string ServerRowRefusal(ServerRow const& r, double typed);

@@ -559,8 +559,14 @@ inline constexpr std::array<ServerRow, 6> c_server_chain_head_rows{{
     {e_CtlChainIndex, "Point Index", ServerKind::Count},
     {e_CtlChainPos, "Position", ServerKind::Position},
 }};
-inline constexpr ServerRow c_server_row_chain_weight{e_CtlChainWeight, "Weight",
-                                                     ServerKind::Number};
+// A point's weight pulls its curve towards it: at 1e4 the curve passes within a ten-thousandth
+// of its span of the point already, and heavier weights only shrink the stretch about it towards
+// nothing (a pipe swept along it gets faces of no area from about 1e12). A weight must stay
+// positive.
+inline constexpr double c_server_max_weight = 1e4;
+inline constexpr ServerRow c_server_row_chain_weight =
+    ServerRow{e_CtlChainWeight, "Weight", ServerKind::Number}.MoreThan(0.0).AtMost(
+        c_server_max_weight);
 inline constexpr ServerRow c_server_row_chain_radius{e_CtlChainRadius, "Radius",
                                                      ServerKind::Length};
 inline constexpr std::array<ServerRow, 2> c_server_chain_tail_rows{{
@@ -623,6 +629,7 @@ struct ServerForm {
         // A position refused is not stored; the panel shows again the one in force.
         if (r != nullptr && r->kind == ServerKind::Position && !ServerPositionUsable(*r, value))
             return VH_XPSET_REFRESH;
+        int const refusals = ServerRowRefusals();
         if (r != nullptr && r->at.where == ServerAt::Common) {
             ServerSetCommon(id, value);
         } else if (r != nullptr && r->at.where != ServerAt::Own) {
@@ -631,6 +638,8 @@ struct ServerForm {
                    set == nullptr || !set(*d, id, ServerRowOwnValue(r, value, entry, inst))) {
             return VH_XPSET_IGNORED;
         }
+        // A refused value was told and stored nothing: the panel shows the stored value again.
+        if (ServerRowRefusals() != refusals) return VH_XPSET_REFRESH;
         if (r != nullptr) ServerNoteTyped(*r, value);
         if (r != nullptr && r->taken != nullptr) r->taken(inst);
         return ServerSetTaken(ServerFormTool(*d), d->codes);

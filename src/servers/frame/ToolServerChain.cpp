@@ -80,9 +80,11 @@ bool ServerSetChain(NetTool& chain, unsigned long id, void const* value) {
     case e_CtlChainRadius: {
         NetPnt* p = ChainActivePnt(chain);
         int const tag = id == e_CtlChainWeight ? NetPnt::e_Weight : NetPnt::e_Radius;
-        double const v = value != nullptr ? *static_cast<double const*>(value) : 0.0;
-        // A weight must stay positive and a radius not negative; other values are not taken.
-        bool const sound = std::isfinite(v) && (id == e_CtlChainWeight ? v > 0.0 : v >= 0.0);
+        double v = value != nullptr ? *static_cast<double const*>(value) : 0.0;
+        // A weight within its row's range (a refused one is told), a radius not negative; other
+        // values are not taken.
+        bool const sound = id == e_CtlChainWeight ? ServerRowFold(c_server_row_chain_weight, v)
+                                                  : std::isfinite(v) && v >= 0.0;
         if (p != nullptr && sound && ChainPntDouble(p, tag) != nullptr)
             static_cast<DblCell*>(p->TagM(tag).GetDirt())->ValM() = v;
         return true;

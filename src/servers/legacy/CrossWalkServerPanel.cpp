@@ -38,6 +38,11 @@ bool CrossSideLines(void*) {
 constexpr ServerRow CrossLength(unsigned long id, char const* label, std::size_t offset) {
     return RowLength(id, label, AtLeg(offset));
 }
+// A width of the painted marks: at 0 the bars and strips are outlines of no area (or nothing
+// at all as polygons), so it must be more than 0.
+constexpr ServerRow CrossWidth(unsigned long id, char const* label, std::size_t offset) {
+    return CrossLength(id, label, offset).MoreThan(0.0);
+}
 
 // clang-format off
 constexpr auto c_cross_rows = ServerRowsOf(
@@ -48,14 +53,15 @@ constexpr auto c_cross_rows = ServerRowsOf(
     RowFlag(e_CrossCtlFit, "Fit to Length", AtLeg(LegacyLeg::c_cross_fit)),
     RowFlag(e_CrossCtlAlign, "Align To Sidewalk", AtLeg(LegacyLeg::c_cross_align))
         .When(&CrossNotZebra),
-    RowLength(e_CrossCtlLength, "Length", AtTool(VectorTool::e_Dist)),
-    CrossLength(e_CrossCtlWidth, "Width", LegacyLeg::c_cross_width).EndsGroup(),
-    CrossLength(e_CrossCtlLineW, "Cross Line Width", LegacyLeg::c_cross_line_w).When(&CrossBars),
+    // A crossing of no length has no direction: its outlines would have no area.
+    RowLength(e_CrossCtlLength, "Length", AtTool(VectorTool::e_Dist)).MoreThan(0.0),
+    CrossWidth(e_CrossCtlWidth, "Width", LegacyLeg::c_cross_width).EndsGroup(),
+    CrossWidth(e_CrossCtlLineW, "Cross Line Width", LegacyLeg::c_cross_line_w).When(&CrossBars),
     CrossLength(e_CrossCtlLineS, "Cross Line Space", LegacyLeg::c_cross_line_s).When(&CrossBars),
     CrossLength(e_CrossCtlZebra, "Zebra Offset", LegacyLeg::c_cross_zebra).Within(0.0, c_typedLengthMax).When(&CrossZebra).EndsGroup(),
     CrossLength(e_CrossCtlSideL, "Side Line Length", LegacyLeg::c_cross_side_l)
         .When(&CrossDashed),
-    CrossLength(e_CrossCtlSideW, "Side Line Width", LegacyLeg::c_cross_side_w)
+    CrossWidth(e_CrossCtlSideW, "Side Line Width", LegacyLeg::c_cross_side_w)
         .When(&CrossSideLines),
     CrossLength(e_CrossCtlSideS, "Side Line Space", LegacyLeg::c_cross_side_s)
         .When(&CrossDashed).EndsGroup(),

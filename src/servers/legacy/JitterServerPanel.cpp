@@ -50,8 +50,8 @@ constexpr auto c_jitter_rows = ServerRowsOf(
     RowPosition(e_JitterCtlMoveMax, "Move Max").EndsGroup(),
     RowOf(ServerKind::Angles, e_JitterCtlRotMin, "Rotate Min", AtOwn()).When(&JitterObjectsRandom),
     RowOf(ServerKind::Angles, e_JitterCtlRotMax, "Rotate Max", AtOwn()).When(&JitterObjects).EndsGroup(),
-    RowPercent(e_JitterCtlScaleMin, "Scale Min").When(&JitterObjectsRandom),
-    RowPercent(e_JitterCtlScaleMax, "Scale Max").When(&JitterObjects),
+    RowPercent(e_JitterCtlScaleMin, "Scale Min").MoreThan(0.0).When(&JitterObjectsRandom),
+    RowPercent(e_JitterCtlScaleMax, "Scale Max").MoreThan(0.0).When(&JitterObjects),
     RowChoice(e_JitterCtlPivot, "Pivot", AtLeg(LegacyLeg::c_jitter_pivot))
         .Names(c_jitter_pivot_names).When(&JitterObjects),
     RowFlag(e_JitterCtlRestrict, "Scale Restrict", AtLeg(LegacyLeg::c_jitter_restrict)),
@@ -117,14 +117,20 @@ bool JitterSetRange(OptLeg& leg, JitterRange const& r, double* v) {
     return true;
 }
 
-// The scales never go below 0 (a part of negative size is turned inside out); in random mode
-// the maximum stays at or above the minimum and the minimum at or below the maximum.
+// The scales stay above 0 by their rows (a part of no size has no extent, one of negative size
+// is turned inside out); in random mode the maximum stays at or above the minimum and the
+// minimum at or below the maximum.
 bool JitterSetScale(OptLeg& leg, bool upper, double& v) {
-    if (!std::isfinite(v)) return false;
     bool const random = leg.Int32(LegacyLeg::c_jitter_uniform) == 0;
     double const lo = leg.Double(LegacyLeg::c_jitter_scale_min);
     double const hi = leg.Double(LegacyLeg::c_jitter_scale_max);
-    v = std::max(v, 0.0);
+    ServerRow const* row =
+        ServerFindRow(c_jitter_rows, upper ? e_JitterCtlScaleMax : e_JitterCtlScaleMin);
+    double folded = v;
+    // A refused scale is served all the same (told, nothing stored), so that the panel shows
+    // the stored one again.
+    if (row == nullptr || !ServerRowFold(*row, folded)) return std::isfinite(v);
+    v = folded;
     if (random) v = upper ? std::max(v, lo) : std::min(v, hi);
     leg.SetDouble(upper ? LegacyLeg::c_jitter_scale_max : LegacyLeg::c_jitter_scale_min, v);
     return true;

@@ -99,7 +99,13 @@ void* LegacyToolValue(EditTool* tool) {
 bool LegacySetToolValue(EditTool* tool, ServerRow const& row, void* value) {
     if (tool == nullptr || value == nullptr) return false;
     auto* v = static_cast<double*>(value);
+    double const typed = *v;
     if (!ServerFoldLength(*v, row.fold)) return false;
+    if (ServerRowRefused(row, *v, typed)) {
+        // Served all the same (told, nothing written): the panel shows the zones' value again.
+        if (double const* now = tool->ValueP()) *v = *now;
+        return true;
+    }
     tool->SetValues(*v);
     return true;
 }
@@ -181,7 +187,7 @@ void LegacyZonesFromSelection(CSnap& snap, EditTool& tool, LegacyPicks what, boo
 }
 
 bool LegacyEdgeMeshBegin(SMesh& mesh, CSnap& snap, LwElements& primary, Container<HndParam>& edges,
-                         double tol) {
+                         double tol, DynamicArray<int>* replaced) {
     Container<HndParam> moving;
     for (int i = 0; i < edges.Length(); ++i) {
         HndParam* p = edges[i];
@@ -193,11 +199,14 @@ bool LegacyEdgeMeshBegin(SMesh& mesh, CSnap& snap, LwElements& primary, Containe
     Polys& src = snap.m_polys;
     mesh.curs = &snap.m_curs;
     mesh.polys = &src;
-    DynamicArray<int> replaced;
-    mesh.AllocFromEdges(replaced, moving);
-    for (int i = 0; i < replaced.Length(); ++i) {
-        int const s = replaced[i];
-        if (s >= 0 && s < src.m_surfs.Length() && src.m_surfs[s] != nullptr)
+    DynamicArray<int> surfs;
+    mesh.AllocFromEdges(surfs, moving);
+    for (int i = 0; i < surfs.Length(); ++i) {
+        int const s = surfs[i];
+        if (s < 0 || s >= src.m_surfs.Length() || src.m_surfs[s] == nullptr) continue;
+        if (replaced != nullptr)
+            replaced->Add(src.m_surfs[s]->elemI, surfs.Length());
+        else
             primary.Remove(src.m_surfs[s]->elemI);
     }
     return true;

@@ -44,6 +44,8 @@ class SMesh;
 struct HndParam;
 template <class T>
 class Container;
+template <class T>
+class DynamicArray;
 class GObj;
 class LwElements;
 template <class T>
@@ -157,7 +159,8 @@ struct LegacyPickCalls : ServerCalls<D> {
 
 // The core tool's edit value (its zones' handle values): the first zone's with a value, null
 // without one. Set folds a typed value by the row's rule and writes it into every zone; false,
-// nothing written, without a tool or for a value the rule does not take.
+// nothing written, without a tool or for a value the rule does not take (one the row refuses is
+// told, nothing is written and the panel's value is put back to the zones': true).
 void* LegacyToolValue(EditTool* tool);
 bool LegacySetToolValue(EditTool* tool, ServerRow const& row, void* value);
 // Raises the double at `offset` of the legacy block to a tenth of the scene event's pixel size,
@@ -189,11 +192,12 @@ enum class LegacyPicks {
 void LegacyZonesFromSelection(CSnap& snap, EditTool& tool, LegacyPicks what, bool flattenNurbs);
 // The smart mesh of the offset and round tools over the engine's curves and faces, around the
 // edges whose value reaches tol (the others stay where they are: a pull-back or round of
-// nothing would leave pieces of no width); the faces it will replace removed from the host.
-// False, nothing removed, when no edge reaches tol. The caller's output polygon set is declared
-// before the mesh, so that the mesh's leftovers go first.
+// nothing would leave pieces of no width); the faces it will replace removed from the host, or,
+// with `replaced`, their elements handed there for the caller to remove once it writes. False,
+// nothing removed, when no edge reaches tol. The caller's output polygon set is declared before
+// the mesh, so that the mesh's leftovers go first.
 bool LegacyEdgeMeshBegin(SMesh& mesh, CSnap& snap, LwElements& primary, Container<HndParam>& edges,
-                         double tol);
+                         double tol, DynamicArray<int>* replaced = nullptr);
 // Ends the host's edit from the build: no error, the old selection cleared. Nothing without an
 // open edit.
 void LegacyCloseEdit(st_MeshEditOp* op);

@@ -13,6 +13,7 @@
 #include "mesh/polys/Polys.h"
 #include "mesh/polys/Surf.h"
 #include "mesh/smesh/HndParam.h"
+#include "mesh/smesh/RoundEdg.h"
 #include "mesh/smesh/SMesh.h"
 #include "options/Opt.h"
 #include "options/OptLeg.h"
@@ -124,22 +125,59 @@ void FilletCurves(st_FilletData& d, ec_RoundMode const& mode, double tol) {
     if (out.CurCount() > 0) d.primary->WriteCurs(out.m_curs, out.m_pnts, nullptr);
 }
 
+// A face is taken as having no area below this share of the square of its longest side.
+constexpr double c_fillet_zero_area = 1e-12;
+
+// Whether a polygon of the rounded faces has no area: fewer than three corners, or corners on
+// one line (a face pulled back by the width it had).
+bool FilletFaceFlat(Polys const& ps, Pol const& p) {
+    DynamicArray<int> const& c = p.m_polPnt;
+    int const n = c.Length();
+    if (n < 3) return true;
+    Vec3<double> newell(0, 0, 0);
+    double longest = 0.0;
+    for (int k = 0; k < n; ++k) {
+        int const i = c[k], j = c[(k + 1) % n];
+        if (i < 0 || j < 0 || i >= ps.m_pnts.Length() || j >= ps.m_pnts.Length()) return false;
+        Vec3<double> const& a = ps.m_pnts.m_pnts[i].m_pos;
+        Vec3<double> const& b = ps.m_pnts.m_pnts[j].m_pos;
+        newell += Vec3<double>((a.y - b.y) * (a.z + b.z), (a.z - b.z) * (a.x + b.x),
+                               (a.x - b.x) * (a.y + b.y));
+        longest = std::max(longest, (b - a).Length());
+    }
+    return newell.Length() / 2.0 <= c_fillet_zero_area * longest * longest;
+}
+
+// Rounds as wide as the faces beside their edges leave those faces no width, and wider ones
+// cannot be made at all (the smart mesh gives their edges no strip and the faces back as they
+// were): such a round is refused (nothing is removed or written) rather than written with
+// faces of no area or as an edit that changes nothing.
+char const* FilletTooLarge(SMesh const& mesh, Polys const& out) {
+    bool fits = true;
+    for (int e = 0; e < mesh.sedgs.Length() && fits; ++e)
+        if (SEdg const* edge = mesh.sedgs[e]; edge != nullptr && edge->roundEdg.m_obj != nullptr)
+            fits = edge->roundEdg.m_obj->patches.Length() > 0 ||
+                   edge->roundEdg.m_obj->chamFaces.Length() > 0;
+    for (int i = 0; i < out.m_pols.Length() && fits; ++i)
+        if (Pol const* p = out.m_pols[i]; p != nullptr && FilletFaceFlat(out, *p)) fits = false;
+    return fits ? nullptr
+                : "The rounds do not fit: \"Radius-Distance <shift>\" is as large as the faces "
+                  "beside the picked edges or larger; nothing is rounded.";
+}
+
 // The polygon edges: rounded on the smart mesh and written as NURBS surfaces or as polygons of
-// the stored divisions.
+// the stored divisions; the faces they replace are removed only when they are written.
 void FilletEdges(st_FilletData& d, ec_RoundMode const& mode, double tol) {
     Container<HndParam> edges;
     if (!d.tool->ExportFillet(edges, tol)) return;
     Polys out(*d.primary);
     SMesh mesh;
-    if (!LegacyEdgeMeshBegin(mesh, *d.snap, *d.primary, edges, tol)) return;
+    DynamicArray<int> replaced;
+    if (!LegacyEdgeMeshBegin(mesh, *d.snap, *d.primary, edges, tol, &replaced)) return;
     mesh.Round(out, mode, d.rounds, tol);
-    switch (FilletGeometry()) {
-    case e_FilletNurbs:
-        out.FSurfToPolys();
-        d.primary->WritePolys(out.m_pols, out.m_maps, nullptr);
-        d.primary->WriteSurfaces(out.m_surfs, out.m_pnts);
-        break;
-    case e_FilletPolygons: {
+    int const geometry = FilletGeometry();
+    if (geometry == e_FilletNurbs) out.FSurfToPolys();
+    if (geometry == e_FilletPolygons) {
         for (int s = 0; s < out.m_surfs.Length(); ++s)
             if (Surf* surf = out.m_surfs[s]) surf->ReAllocEdgSeg();
         out.ResetTopo();
@@ -148,9 +186,21 @@ void FilletEdges(st_FilletData& d, ec_RoundMode const& mode, double tol) {
         int const div =
             options.m_obj != nullptr ? options.m_obj->Int32(LegacyLeg::c_round_divisions) : 8;
         out.SurfToPolys(std::clamp(div, 2, OptLeg::c_nurbs_div_max));
+    }
+    if (char const* why = FilletTooLarge(mesh, out)) {
+        d.rounds.Reset();
+        ServerJudgeResult(why, true);
+        return;
+    }
+    for (int i = 0; i < replaced.Length(); ++i) d.primary->Remove(replaced[i]);
+    switch (geometry) {
+    case e_FilletNurbs:
+        d.primary->WritePolys(out.m_pols, out.m_maps, nullptr);
+        d.primary->WriteSurfaces(out.m_surfs, out.m_pnts);
+        break;
+    case e_FilletPolygons:
         d.primary->WritePolys(out.m_pols, out.m_maps, nullptr);
         break;
-    }
     default:
         break;
     }

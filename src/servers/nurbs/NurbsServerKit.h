@@ -143,15 +143,27 @@ void NurbsServerRemoveWrite(st_MeshEditOp* op, Nurbs<double> const& in,
 // the option set, ... in the order the operation reads them), then computes (Alloc); given
 // none, it has computed already (in its constructor, or fed by the caller). Either way it is
 // committed by NurbsServerWriteRemove and becomes the result.
+// NurbsServerCommitJudged does the same, but first asks judge(cell) why the computed operation
+// must not be committed (a value that gives no sound result on this scene, named in the
+// reason): a reason is told as the build's refusal (ServerJudgeResult) and nothing is removed
+// or written; the cell still becomes the result.
 template <class T, class Cell, class... In>
-void NurbsServerCommit(LwPlugin<T>& p, st_MeshEditOp* op, Cell* cell, In const&... in) {
+void NurbsServerCommitJudged(LwPlugin<T>& p, st_MeshEditOp* op, Cell* cell,
+                             char const* (*judge)(Cell const&), In const&... in) {
     if constexpr (sizeof...(In) > 0) {
         cell->m_tolerance = c_nurbs_server_tol;
         (static_cast<void>(cell->Processing(in)), ...);
         cell->Alloc();
     }
-    NurbsServerWriteRemove(op, *cell);
+    if (char const* why = judge != nullptr ? judge(*cell) : nullptr)
+        ServerJudgeResult(why, true);
+    else
+        NurbsServerWriteRemove(op, *cell);
     NurbsServerKeep(p, cell);
+}
+template <class T, class Cell, class... In>
+void NurbsServerCommit(LwPlugin<T>& p, st_MeshEditOp* op, Cell* cell, In const&... in) {
+    NurbsServerCommitJudged(p, op, cell, static_cast<char const* (*)(Cell const&)>(nullptr), in...);
 }
 
 // The option set at tag `set` of the options tree; null before start-up or for another class.
@@ -170,7 +182,8 @@ BTag* NurbsServerRoundTag(int set, int round, int tag);
 // The panel row of the zones' value ("Offset <shift>", "Radius-Distance <shift>", ...): Get
 // answers the value of the first zone with a handle (null without tool or such a zone); Set
 // folds the typed value by the row's rule and writes it into every zone (false, nothing
-// written, without a tool or for a value the rule does not take).
+// written, without a tool or for a value the rule does not take; a value the row refuses is
+// told, nothing is written and the panel's value is put back to the zones').
 template <class T>
 void* NurbsServerValueGet(LwPlugin<T>& p) {
     return p.m_tool.m_obj != nullptr ? p.m_tool.m_obj->ValueP() : nullptr;
@@ -179,7 +192,13 @@ template <class T>
 bool NurbsServerValueSet(LwPlugin<T>& p, ServerRow const& row, void* value) {
     if (p.m_tool.m_obj == nullptr || value == nullptr) return false;
     auto* v = static_cast<double*>(value);
+    double const typed = *v;
     if (!ServerFoldLength(*v, row.fold)) return false;
+    if (ServerRowRefused(row, *v, typed)) {
+        // Served all the same (told, nothing written): the panel shows the zones' value again.
+        if (double const* now = p.m_tool.m_obj->ValueP()) *v = *now;
+        return true;
+    }
     p.m_tool.m_obj->SetValues(*v);
     return true;
 }
@@ -231,6 +250,7 @@ struct NurbsForm {
         // A position refused is not stored; the panel shows again the one in force.
         if (r != nullptr && r->kind == ServerKind::Position && !ServerPositionUsable(*r, value))
             return VH_XPSET_REFRESH;
+        int const refusals = ServerRowRefusals();
         if (r != nullptr && r->at.where == ServerAt::Common) {
             if (!ServerSetCommon(id, value)) return VH_XPSET_IGNORED;
         } else if (r != nullptr && r->at.where != ServerAt::Own) {
@@ -239,6 +259,8 @@ struct NurbsForm {
                    set == nullptr || !set(p, id, ServerRowOwnValue(r, value, entry, &p))) {
             return VH_XPSET_IGNORED;
         }
+        // A refused value was told and stored nothing: the panel shows the stored value again.
+        if (ServerRowRefusals() != refusals) return VH_XPSET_REFRESH;
         if (r != nullptr) ServerNoteTyped(*r, value);
         if (r != nullptr && r->taken != nullptr) r->taken(&p);
         NurbsServerTaken(p.m_redraw, p.m_testCode, p.m_panelFuncs, p.m_panelId);

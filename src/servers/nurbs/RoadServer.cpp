@@ -16,6 +16,16 @@ constexpr NurbsRead c_road_tr_read{3, true, NurbsRead::Sketch, false, false};
 // Curve segments, surface edges and polygon edges; no whole elements; widths not below 0.
 constexpr OffsetServerMasks c_road_tr_masks{0x2440, 0, 1};
 
+// A road whose half width reaches past a bend of its path has no edge on the inside of the
+// bend (the offset would run backwards): its outline no longer closes, and its surface would
+// be the half disc of the outer edge. It is refused.
+char const* RoadTRTooWide(RoadNurbs<double> const& road) {
+    return road.m_turned > 0 ? "The road is wider than a bend of its path allows (\"Width "
+                               "<shift>\" must be less than twice the bend's radius): its inner "
+                               "edge would turn back; nothing is written."
+                             : nullptr;
+}
+
 void RoadTRBind(OffsetTool& t) {
     ButGroup<double>& grp =
         t.ButScrM().AddGrpM(e_ButGrpTool, e_Cage9(4), e_Cage9(6), Vec2<int>(0, -30));
@@ -40,5 +50,5 @@ void RoadTRLwPlugin::UpdateMesh(st_MeshEditOp* op) {
     }
     // The zones carry the road's full width; the road takes half of it to each side.
     for (int k = 0; k < sel.m_sel.m_values.Length(); ++k) sel.m_sel.m_values[k] *= 0.5;
-    NurbsServerCommit(*this, op, new RoadNurbs<double>(), sel, model, *opt);
+    NurbsServerCommitJudged(*this, op, new RoadNurbs<double>(), &RoadTRTooWide, sel, model, *opt);
 }

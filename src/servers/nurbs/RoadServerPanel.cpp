@@ -62,7 +62,7 @@ constexpr auto c_road_tr_rows = ServerRowsOf(
     RowPop(e_RoadTRCtlSketch, "").Popup(&RoadTR_SketchColorCount, &RoadTR_SketchColorName).EndsGroup(),
     RowChoice(e_RoadTRCtlGeom, "Road Geometry", RoadTRAt(RoadOpt::e_GeomType))
         .Names(c_road_tr_geom_names),
-    RowLength(e_RoadTRCtlWidth, "Width <shift>").EndsGroup(),
+    RowLength(e_RoadTRCtlWidth, "Width <shift>").MoreThan(0.0).EndsGroup(),
     RowFlag(e_RoadTRCtlLanes, "Road Lanes", RoadTRAt(RoadOpt::e_LanesBool)),
     RowCount(e_RoadTRCtlCount, "Count").Range(0).EndsGroup(),
     RowFlag(e_RoadTRCtlSLanes, "Road Side Lane", RoadTRAt(RoadOpt::e_SLanesBool)),

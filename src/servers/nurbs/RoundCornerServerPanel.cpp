@@ -43,7 +43,7 @@ constexpr auto c_round_corn_rows = ServerRowsOf(
         .Names(c_round_corn_mode_names),
     RowPercent(e_RoundCornTRCtlBlend, "Blend Scale", RoundCornRoundAt(RoundOptCell::e_BlendScale))
         .When(&RoundCornBlends),
-    RowLength(e_RoundCornTRCtlValue, "Radius-Distance <shift>"),
+    RowLength(e_RoundCornTRCtlValue, "Radius-Distance <shift>").MoreThan(0.0),
     RowChoice(e_RoundCornTRCtlLimits, "Limits", RoundCornRoundAt(RoundOptCell::e_Limits))
         .Names(c_round_corn_limit_names).EndsGroup(),
     RowFlag(e_RoundCornTRCtlShowHnd, "Show Handles", RoundCornAt(RCornOpt::e_ShowHnd)),

@@ -21,6 +21,16 @@ void RoundEdgeBind(OffsetTool& t) {
     OffsetServerBindShow(t, Opt::e_RoundEdg, REdgOpt::e_ShowHnd, REdgOpt::e_ShowDim);
 }
 
+// Edges that got their iso rounds but no strip of faces between them: the rounds are wider
+// than the faces beside the edges (a radius of half a face's width or more leaves that face
+// nothing), and nothing is rounded. Said rather than left as an edit that changes nothing.
+char const* RoundEdgeTooLarge(RoundEdgNurbs<double> const& round) {
+    return round.m_run.Last.rounded > 0 && round.m_elems.Length() == 0
+               ? "The rounds do not fit: \"Radius-Distance <shift>\" is larger than the faces "
+                 "beside the picked edges allow; nothing is rounded."
+               : nullptr;
+}
+
 } // namespace
 
 void RoundEdgeTRLwPlugin::UpdateMesh(st_MeshEditOp* op) {
@@ -32,5 +42,6 @@ void RoundEdgeTRLwPlugin::UpdateMesh(st_MeshEditOp* op) {
         NurbsServerDropUnpicked(*this, "Nothing picked: pick the edges to round");
         return;
     }
-    NurbsServerCommit(*this, op, new RoundEdgNurbs<double>(), sel, model, *opt);
+    NurbsServerCommitJudged(*this, op, new RoundEdgNurbs<double>(), &RoundEdgeTooLarge, sel, model,
+                            *opt);
 }

@@ -40,7 +40,7 @@ constexpr auto c_round_edge_rows = ServerRowsOf(
     RowAngle(e_RoundEdgeTRCtlAngle, "Angle Threshold").Clamp(0.0, std::numeric_limits<double>::infinity()).EndsGroup(),
     RowChoice(e_RoundEdgeTRCtlMode, "Mode", RoundEdgeRoundAt(RoundOptCell::e_Mode))
         .Names(c_round_edge_mode_names),
-    RowLength(e_RoundEdgeTRCtlValue, "Radius-Distance <shift>"),
+    RowLength(e_RoundEdgeTRCtlValue, "Radius-Distance <shift>").MoreThan(0.0),
     RowPercent(e_RoundEdgeTRCtlBlend, "Blend Scale", RoundEdgeRoundAt(RoundOptCell::e_BlendScale))
         .When(&RoundEdgeBlends),
     RowFlag(e_RoundEdgeTRCtlNurbTopo, "Nurbs Topology", RoundEdgeAt(REdgOpt::e_NurbTopo)).EndsGroup(),

@@ -343,9 +343,12 @@ TEST(RoofLineServer, PanelValues) {
     // legacy block.
     EXPECT_EQ(*ServerTagInt(ServerOptSetTag(Opt::e_LineRoof, LineRoofObjOpt::e_Side)), 1);
     EXPECT_EQ(RoofLineFlag(e_RoofLineShowId), 1);
+    // A side slope is clamped to 90 degrees; one of 0 or less (a roof lying flat) is refused and
+    // the slope stays.
     struct SlopeCase {
         double value, want;
-    } const slopes[] = {{2.0, std::numbers::pi / 2}, {-0.1, 0.0}, {0.3, 0.3}};
+    } const slopes[] = {
+        {2.0, std::numbers::pi / 2}, {-0.1, std::numbers::pi / 2}, {0.3, 0.3}, {0.0, 0.3}};
     for (SlopeCase const& c : slopes) {
         double v = c.value;
         EXPECT_EQ(SetRoofLine(inst, e_RoofCtlSideSlope, &v), VH_XPSET_REFRESH);

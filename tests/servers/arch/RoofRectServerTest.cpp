@@ -132,10 +132,10 @@ TEST(RoofRectServer, PanelValues) {
         ASSERT_NE(GetRoofRectangle(inst, c.id), nullptr);
         EXPECT_EQ(*static_cast<int*>(GetRoofRectangle(inst, c.id)), c.want);
     }
-    // Slopes are kept within 0 .. pi/2.
+    // Slopes are kept within 0 .. pi/2; a side slope of 0 or less is refused and stays.
     struct SlopeCase {
         double value, want;
-    } const slopes[] = {{10.0, std::numbers::pi / 2}, {-1.0, 0.0}, {0.3, 0.3}};
+    } const slopes[] = {{10.0, std::numbers::pi / 2}, {-1.0, std::numbers::pi / 2}, {0.3, 0.3}};
     for (SlopeCase const& c : slopes) {
         double v = c.value;
         EXPECT_EQ(SetRoofRectangle(inst, e_RoofCtlSideSlope, &v), VH_XPSET_REFRESH);

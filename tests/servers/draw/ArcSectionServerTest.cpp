@@ -6,6 +6,8 @@
 #include "ServerHostKit.h"
 #include "SolidCheck.h"
 
+#include "SimMeshText.h"
+
 #include "objbase/BoolObj.h"
 #include "objects/prim/PrimOpt.h"
 #include "options/Opt.h"
@@ -190,13 +192,19 @@ TEST(ArcSectionServer, AnArcTooSmallOrUnfinishedWritesNothing) {
     EXPECT_TRUE(h.Polygons().empty());
     ASSERT_TRUE(h.Run("set \"Angle\" 0.0001\n"));
     EXPECT_FALSE(h.Polygons(VH_TYPE_FACE).empty());
-    ASSERT_TRUE(h.Run("set \"Angle\" 1\nset \"Radius\" 0.000009\n"));
-    EXPECT_TRUE(h.Polygons().empty());
+    // A radius below it would build nothing: it is refused and the section stays as it was.
+    ASSERT_TRUE(h.Run("set \"Angle\" 1\n"));
+    std::string const before = SimDumpText(h.Mesh(), h.Object());
+    ASSERT_TRUE(h.Run("set \"Radius\" 0.000009\n"));
+    EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), before);
+    ASSERT_EQ(h.host.Reports().size(), 1u);
+    EXPECT_NE(h.host.Reports()[0].find("Radius must be at least 1e-05: 9e-06 is not taken"),
+              std::string::npos);
     ASSERT_TRUE(h.Run("set \"Radius\" 2\naccept\n"));
     std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
     EXPECT_TRUE(SrvClosed(faces));
     EXPECT_NEAR(SrvVolume(faces), ArcSecPieArea(4, 2.0, 1.0) * 0.5, 1e-9);
-    EXPECT_TRUE(h.host.Reports().empty());
+    EXPECT_EQ(h.host.Reports().size(), 1u);
 }
 
 TEST(ArcSectionServer, RebuildsReplaceTheSectionAndCancelTheAlternateButtonAndASecondEditWork) {

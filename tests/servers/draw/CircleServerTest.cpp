@@ -183,15 +183,19 @@ TEST(CircleServer, DiameterThreePointsAndEllipseModes) {
         ExpectEllipse(curves[0], c_circ_centre, c_circ_x, 2.0, 0.5);
     }
     {
-        SCOPED_TRACE("elliptic without a second radius");
+        SCOPED_TRACE("elliptic with a second radius of 0: refused, the ellipse stays");
         ServerHost h;
         CircOptions(CircTool::e_ModeElps);
         ASSERT_TRUE(h.Run("new\nlayers 1\nactivate CircleTool\n" +
-                          CircDrag("top", c_circ_centre, {2, 0, 1})));
+                          CircDrag("top", c_circ_centre, {2, 0, 1}) + "set \"Radius B\" 0.5\n"));
         ASSERT_EQ(h.Curves().size(), 1u);
         ASSERT_TRUE(h.Run("set \"Radius B\" 0\naccept\n"));
-        EXPECT_TRUE(h.Curves().empty());
-        EXPECT_TRUE(h.Points().empty());
+        std::vector<SrvCurve> const curves = h.Curves();
+        ASSERT_EQ(curves.size(), 1u);
+        ExpectEllipse(curves[0], c_circ_centre, c_circ_x, 2.0, 0.5);
+        ASSERT_EQ(h.host.Reports().size(), 1u);
+        EXPECT_NE(h.host.Reports()[0].find("Radius B must be more than 0: 0 is not taken"),
+                  std::string::npos);
     }
 }
 

@@ -419,13 +419,17 @@ TEST(PipeServer, PanelValuesWrapClampAndShowWhereTheyApply) {
         }
         d->codes.Set(VH_TEST_NONE, 0);
     }
-    // Negative lengths are stored as 0 and the panel's value is corrected.
+    // Negative lengths are stored as 0 and the panel's value is corrected; a width below the
+    // builder's least size (which would build nothing) is refused, and the panel shows the
+    // stored width again (what the user is told is checked through the host's messages with
+    // the other refused values).
     struct Length {
         unsigned long id;
         double value, want;
-    } const lengths[] = {{e_PipeCtlWidth, -0.3, 0.0},  {e_PipeCtlWidth, 0.4, 0.4},
-                         {e_PipeCtlOffset, -1.0, 0.0}, {e_PipeCtlOffset, 0.3, 0.3},
-                         {e_PipeCtlRadius, -2.0, 0.0}, {e_PipeCtlRadius, 0.6, 0.6}};
+    } const lengths[] = {{e_PipeCtlWidth, 0.4, 0.4},  {e_PipeCtlWidth, -0.3, 0.4},
+                         {e_PipeCtlWidth, 0.0, 0.4},  {e_PipeCtlOffset, -1.0, 0.0},
+                         {e_PipeCtlOffset, 0.3, 0.3}, {e_PipeCtlRadius, -2.0, 0.0},
+                         {e_PipeCtlRadius, 0.6, 0.6}};
     for (Length const& c : lengths) {
         SCOPED_TRACE(c.id);
         double v = c.value;
@@ -433,6 +437,7 @@ TEST(PipeServer, PanelValuesWrapClampAndShowWhereTheyApply) {
         EXPECT_EQ(v, c.want);
         EXPECT_EQ(getd(c.id), c.want);
     }
+
     EXPECT_EQ(d->tool->RadiusVal(), 0.6);
     EXPECT_EQ(*ServerTagDouble(ServerOptTag(Opt::e_PipeRadius)), 0.6);
     // "Sides per Seg" only for a circle of some width built as polygons; raised to 1.
@@ -441,10 +446,10 @@ TEST(PipeServer, PanelValuesWrapClampAndShowWhereTheyApply) {
     EXPECT_EQ(SetPipe(r.instance, e_PipeCtlSides, &sides), VH_XPSET_REFRESH);
     EXPECT_EQ(sides, 1);
     EXPECT_EQ(geti(e_PipeCtlSides), 1);
-    double width = 0.0;
-    SetPipe(r.instance, e_PipeCtlWidth, &width);
+    // A width of 0 can only come from the stored options.
+    *ServerTagDouble(ServerOptSetTag(Opt::e_Pipe, PipeObjOpt::e_Width)) = 0.0;
     EXPECT_EQ(GetPipe(r.instance, e_PipeCtlSides), nullptr);
-    width = 0.2;
+    double width = 0.2;
     SetPipe(r.instance, e_PipeCtlWidth, &width);
     EXPECT_NE(GetPipe(r.instance, e_PipeCtlSides), nullptr);
     shape = 0;

@@ -272,9 +272,13 @@ TEST(CloneToLineServer, ThePanelsBlocksAndItsOwnControls) {
     EXPECT_NE(GetCloneToLine(inst, e_CloneLinCtlScaling), nullptr);
     // "Locked" has no value for a chain that cannot be locked (none yet).
     EXPECT_EQ(GetCloneToLine(inst, e_CloneLinCtlLocked), nullptr);
-    double s = -1;
+    // A scale towards the end of 0 or less is refused: the last copy would have no extent.
+    double s = 0.5;
     SetCloneToLine(inst, e_CloneLinCtlScaleEnd, &s);
-    EXPECT_DOUBLE_EQ(*static_cast<double*>(GetCloneToLine(inst, e_CloneLinCtlScaleEnd)), 0);
+    s = -1;
+    SetCloneToLine(inst, e_CloneLinCtlScaleEnd, &s);
+    EXPECT_DOUBLE_EQ(s, 0.5);
+    EXPECT_DOUBLE_EQ(*static_cast<double*>(GetCloneToLine(inst, e_CloneLinCtlScaleEnd)), 0.5);
 }
 
 // "Align" "Ucs" measures and turns along the rail flattened into the work plane: on a rail rising

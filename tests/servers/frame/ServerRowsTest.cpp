@@ -11,6 +11,8 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -416,4 +418,66 @@ TEST(ServerRows, ADrawnAreaGivesItsFunctionsAndItsStyle) {
                                      nullptr,
                                      nullptr};
     EXPECT_EQ(h, want);
+}
+
+TEST(ServerRows, ANumberOutsideItsSoundRangeIsRefusedNotFolded) {
+    ServerRow const radius = RowLength(1, "Radius", AtTool(e_TDbl)).MoreThan(0.0);
+    ServerRow const least = RowLength(2, "Size", AtTool(e_TDbl)).AtLeast(1e-5);
+    ServerRow const weight = RowNumber(3, "Weight", AtTool(e_TDbl)).MoreThan(0.0).AtMost(1e4);
+    ServerRow const spread = RowPercent(4, "Spread", AtTool(e_TDbl)).LessThan(1.0);
+    ServerRow const thick =
+        RowLength(5, "Thickness", AtTool(e_TDbl)).Fold(ServerFold::Signed).NotZero();
+    ServerRow const width =
+        RowLength(6, "Width", AtTool(e_TDbl)).Fold(ServerFold::Abs).MoreThan(0.0);
+    ServerRow const slope =
+        RowAngle(7, "Slope", AtTool(e_TDbl)).Clamp(0.0, std::numbers::pi / 2).MoreThan(0.0);
+    double const nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        ServerRow const* row;
+        double typed;
+        bool taken;
+        double want;      // stored, and the panel's value afterwards (7: the stored one kept)
+        char const* told; // the refusal's text ("" for none)
+    } const cases[] = {
+        {&radius, 0.5, true, 0.5, ""},
+        {&radius, 0.0, false, 7.0, "Radius must be more than 0: 0 is not taken."},
+        // By the kind's rule -1 would be stored as 0, which the row refuses.
+        {&radius, -1.0, false, 7.0, "Radius must be more than 0: -1 is not taken."},
+        {&radius, nan, false, 7.0, ""},
+        {&least, 1e-5, true, 1e-5, ""},
+        {&least, 9e-6, false, 7.0, "Size must be at least 1e-05: 9e-06 is not taken."},
+        {&weight, 1e4, true, 1e4, ""},
+        {&weight, 1e308, false, 7.0,
+         "Weight must be more than 0 and at most 10000: 1e+308 is not taken."},
+        {&weight, -2.0, false, 7.0,
+         "Weight must be more than 0 and at most 10000: -2 is not taken."},
+        {&spread, 0.99, true, 0.99, ""},
+        {&spread, 1.5, false, 7.0, "Spread must be less than 100%: 150% is not taken."},
+        {&thick, -0.1, true, -0.1, ""},
+        {&thick, 0.0, false, 7.0, "Thickness must not be 0: 0 is not taken."},
+        {&width, -2.0, true, 2.0, ""},
+        {&width, 0.0, false, 7.0, "Width must be more than 0: 0 is not taken."},
+        {&slope, 2.0, true, std::numbers::pi / 2, ""},
+        {&slope, -0.5, false, 7.0,
+         "Slope must be more than 0 degrees: -28.6479 degrees is not taken."},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::string(c.row->label) + " " + std::to_string(c.typed));
+        HCell* tool = RowsTool(0, 7.0);
+        double v = c.typed;
+        EXPECT_EQ(ServerRowSet(*c.row, tool, &v), c.taken);
+        EXPECT_EQ(*static_cast<double*>(ServerRowGet(*c.row, tool)), c.want);
+        // A refused value shows the stored one again; one that is not finite stays as typed.
+        if (std::isfinite(c.typed)) {
+            EXPECT_EQ(v, c.want);
+        }
+        if (*c.told != 0) {
+            EXPECT_EQ(ServerRowRefusal(*c.row, c.typed), c.told);
+        }
+        double folded = c.typed;
+        EXPECT_EQ(ServerRowFold(*c.row, folded), c.taken);
+        delete tool;
+    }
+    // A row that refuses nothing has nothing to tell.
+    EXPECT_EQ(ServerRowRefusal(RowLength(8, "Any"), 0.0), "");
 }

@@ -137,9 +137,11 @@ TEST(CrossWalkServer, ThePanelShowsWhatTheStyleUses) {
         for (unsigned long id : c.shown) EXPECT_NE(GetCrossWalk(inst, id), nullptr) << id;
         for (unsigned long id : c.hidden) EXPECT_EQ(GetCrossWalk(inst, id), nullptr) << id;
     }
+    // A crossing of no width paints marks of no area: refused, the width stays.
     double w = -3;
     ASSERT_EQ(SetCrossWalk(inst, e_CrossCtlWidth, &w), VH_XPSET_REFRESH);
-    EXPECT_EQ(LegDouble(GetCrossWalk(inst, e_CrossCtlWidth)), 0.0);
+    EXPECT_EQ(LegDouble(GetCrossWalk(inst, e_CrossCtlWidth)), 4.0);
+    EXPECT_EQ(w, 4.0);
     int mode = 9;
     ASSERT_EQ(SetCrossWalk(inst, e_CrossCtlMode, &mode), VH_XPSET_REFRESH);
     EXPECT_EQ(LegInt(GetCrossWalk(inst, e_CrossCtlMode)), 3);

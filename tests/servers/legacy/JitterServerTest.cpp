@@ -172,13 +172,19 @@ TEST(JitterServer, ThePanelKeepsTheRangesInOrderAndHidesWhatDoesNotApply) {
     EXPECT_EQ(shown[1], 1.0);
     double nan[3] = {std::nan(""), 0, 0};
     EXPECT_EQ(SetJitter(inst, e_JitterCtlMoveMax, nan), VH_XPSET_IGNORED);
-    // The scales: never below 0, the minimum not above the maximum.
+    // The scales: above 0 (one of 0 or less is refused and told), the minimum not above the
+    // maximum.
     JitSetInt(inst, e_JitterCtlGeom, 1);
     JitSetDouble(inst, e_JitterCtlScaleMax, 1.5);
     JitSetDouble(inst, e_JitterCtlScaleMin, 3.0);
     EXPECT_EQ(LegDouble(GetJitter(inst, e_JitterCtlScaleMin)), 1.5);
     JitSetDouble(inst, e_JitterCtlScaleMin, -1.0);
-    EXPECT_EQ(LegDouble(GetJitter(inst, e_JitterCtlScaleMin)), 0.0);
+    EXPECT_EQ(LegDouble(GetJitter(inst, e_JitterCtlScaleMin)), 1.5);
+    // The host shows what the module told at the end of a step.
+    ASSERT_TRUE(h.Run("layers 1\n"));
+    ASSERT_EQ(h.host.Reports().size(), 1u);
+    EXPECT_NE(h.host.Reports()[0].find("Scale Min must be more than 0%: -100% is not taken"),
+              std::string::npos);
     // Uniform mode: the seed and the minima are not shown.
     JitSetInt(inst, e_JitterCtlRandom, 1);
     for (unsigned long id :
@@ -205,5 +211,5 @@ TEST(JitterServer, ThePanelKeepsTheRangesInOrderAndHidesWhatDoesNotApply) {
     EXPECT_EQ(LegDouble(GetJitter(inst, e_JitterCtlScaleMin)), 1.0);
     EXPECT_EQ(SetJitter(inst, 0x8777, &axis), VH_XPSET_IGNORED);
     ASSERT_TRUE(h.Run("cancel\n"));
-    EXPECT_TRUE(h.host.Reports().empty());
+    EXPECT_EQ(h.host.Reports().size(), 1u);
 }

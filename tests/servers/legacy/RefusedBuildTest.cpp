@@ -34,6 +34,11 @@ struct RbCase {
 
 char const* const c_rb_far = "lies beyond 1e100: nothing is written";
 char const* const c_rb_empty = "would be empty";
+// What every refused build says: a road far too wide is refused by the road's own judgement
+// before the write check sees its points.
+char const* const c_rb_refused = "nothing is written";
+// A value its row refuses when typed: told naming the control, and no build follows.
+char const* const c_rb_row = "must be more than 0";
 
 std::string RbNumber(double v) {
     char text[32];
@@ -146,19 +151,18 @@ TEST(RefusedBuild, ATypedValueWhoseResultIsRefusedLeavesTheInputAsItWas) {
          c_rb_far},
         {"\"Offset legacy\"", "set Mode 1\n", "Offset <shift>", -1e308, RbScene::OffsetPair,
          c_rb_far},
-        // A road of no width would take its path and leave nothing: a length is stored as 0
-        // when typed below it.
-        {"\"Road TR\"", "click top at 5 0 0\n", "Width <shift>", 0, RbScene::RoadPath, c_rb_empty},
-        {"\"Road TR\"", "click top at 5 0 0\n", "Width <shift>", -1, RbScene::RoadPath, c_rb_empty},
+        // A road of no width would take its path and leave nothing: its row refuses the value.
+        {"\"Road TR\"", "click top at 5 0 0\n", "Width <shift>", 0, RbScene::RoadPath, c_rb_row},
+        {"\"Road TR\"", "click top at 5 0 0\n", "Width <shift>", -1, RbScene::RoadPath, c_rb_row},
         {"\"Road TR\"", "click top at 5 0 0\n", "Width <shift>", -1e308, RbScene::RoadPath,
-         c_rb_empty},
+         c_rb_row},
         {"\"Road TR\"", "click top at 5 0 0\n", "Width <shift>", 1e308, RbScene::RoadPath,
-         c_rb_far},
+         c_rb_refused},
     };
     for (RbCase const& c : cases) {
         SCOPED_TRACE(testing::Message() << c.tool << " " << c.control << " " << c.value);
         // The value stored is named: a length typed below 0 is stored as 0.
-        bool const folded = c.scene == RbScene::RoadPath && c.value < 0;
+        bool const folded = c.scene == RbScene::RoadPath && c.value < 0 && c.told != c_rb_row;
         std::string const named =
             "\"" + std::string(c.control) + "\" at " + RbNumber(folded ? 0.0 : c.value);
         std::string const typed =
@@ -174,11 +178,18 @@ TEST(RefusedBuild, ATypedValueWhoseResultIsRefusedLeavesTheInputAsItWas) {
                 "activate " + std::string(c.tool) + "\n" + c.before +
                 (expect ? "expect error \"" + std::string(c.told) + "\"\n" : "") + typed;
             bool const ran = h.host.Run(SimReadScript(script));
-            EXPECT_TRUE(RbTold(h, {"Build Error!", named, c.told}));
+            bool const atRow = c.told == c_rb_row;
+            if (atRow) {
+                EXPECT_TRUE(RbTold(h, {c.control, c.told}));
+                EXPECT_FALSE(RbTold(h, {"Build Error!"}));
+            } else {
+                EXPECT_TRUE(RbTold(h, {"Build Error!", named, c.told}));
+            }
             if (!expect) {
                 // Unexpected, the refusal ends simhost's run as failed, saying why.
                 EXPECT_FALSE(ran);
-                EXPECT_NE(h.host.Error().find(named), std::string::npos) << h.host.Error();
+                EXPECT_NE(h.host.Error().find(atRow ? c.control : named), std::string::npos)
+                    << h.host.Error();
                 continue;
             }
             ASSERT_TRUE(ran) << h.host.Error();
@@ -269,7 +280,7 @@ TEST(RefusedBuild, ASecondRefusedEditInASecondActivationIsToldAgain) {
         ASSERT_TRUE(h.Run("new\nlayers 1\n"));
         h.AddPolyLine(c_rb_path);
         std::string const road = "activate \"Road TR\"\nclick top at 5 0 0\nexpect error \"" +
-                                 std::string(c_rb_far) + "\"\nset \"Width <shift>\" 1e308\n" +
+                                 std::string(c_rb_refused) + "\"\nset \"Width <shift>\" 1e308\n" +
                                  "accept\n";
         ASSERT_TRUE(h.Run(road + road));
         std::vector<SrvCurve> const curves = h.Curves();

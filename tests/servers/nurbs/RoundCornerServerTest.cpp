@@ -203,12 +203,14 @@ TEST(RoundCornerServer, PanelStoresByItsRules) {
     EXPECT_EQ(OptSetInt(*round, RoundOptCell::e_Limits, -9), 1);
     setInt(e_RoundCornTRCtlLimits, -2);
     EXPECT_EQ(OptSetInt(*round, RoundOptCell::e_Limits, -9), 0);
-    // The sizes and the threshold never go below 0.
+    // A size of 0 or less rounds nothing: refused, the zones keep theirs. The threshold never
+    // goes below 0.
+    EXPECT_EQ(setDbl(e_RoundCornTRCtlValue, 0.25), VH_XPSET_REFRESH);
     EXPECT_EQ(setDbl(e_RoundCornTRCtlValue, -3), VH_XPSET_REFRESH);
     auto const& zones = RcTool().ZonesC(0);
     ASSERT_EQ(zones.Length(), 1);
     ASSERT_NE(GetRoundCornTR(nullptr, e_RoundCornTRCtlValue), nullptr);
-    EXPECT_EQ(*static_cast<double*>(GetRoundCornTR(nullptr, e_RoundCornTRCtlValue)), 0.0);
+    EXPECT_EQ(*static_cast<double*>(GetRoundCornTR(nullptr, e_RoundCornTRCtlValue)), 0.25);
     setDbl(e_RoundCornTRCtlAngle, -0.1);
     EXPECT_EQ(OptSetDbl(*o, RCornOpt::e_AngleThresh, -9), 0.0);
     // "Show Dimension" has no value while the handles are hidden; 0x8008 is nobody's.

@@ -148,11 +148,14 @@ TEST(RoundEdgeServer, PanelStoresByItsRules) {
     EXPECT_NE(GetRoundEdgeTR(nullptr, e_RoundEdgeTRCtlBlend), nullptr) << "blend shows its scale";
     setInt(e_RoundEdgeTRCtlMode, 0);
     EXPECT_EQ(GetRoundEdgeTR(nullptr, e_RoundEdgeTRCtlBlend), nullptr);
-    // The sizes and the threshold never go below 0.
+    // A size of 0 or less rounds nothing: refused, the zones keep theirs. The threshold never
+    // goes below 0.
+    EXPECT_EQ(setDbl(e_RoundEdgeTRCtlValue, 0.25), VH_XPSET_REFRESH);
     EXPECT_EQ(setDbl(e_RoundEdgeTRCtlValue, -3), VH_XPSET_REFRESH);
     auto const& zones = RoundEdgeTR_lw_plugin.m_tool.m_obj->ZonesC(0);
+    ASSERT_GT(zones.Length(), 0);
     for (int j = 0; j < zones.Length(); ++j)
-        EXPECT_EQ(static_cast<OffsetZone const&>(*zones[j]).Offset(), 0.0);
+        EXPECT_EQ(static_cast<OffsetZone const&>(*zones[j]).Offset(), 0.25);
     setDbl(e_RoundEdgeTRCtlAngle, -0.1);
     EXPECT_EQ(OptSetDbl(*o, REdgOpt::e_AngleThresh, -9), 0.0);
     // "Show Dimension" has no value while the handles are hidden; 0x8007 is nobody's.

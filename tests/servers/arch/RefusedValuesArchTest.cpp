@@ -1,0 +1,95 @@
+// Typed values the roof tools refuse, through the stand-in host: an n-gon roof's radius below
+// what builds anything, a side slope of 0 or less (a roof lying flat on its eaves: faces of no
+// height, ends of no area), a line roof of no width, and an extended roof's overhang beyond any
+// roof (its corners no longer finite at 1e308) or a slab of no thickness. Each is told, naming
+// the control; what was built stays, and a sound value typed next builds the roof of its size.
+
+#include "ServerHostKit.h"
+
+#include "ArchTestKit.h"
+#include "RefusalKit.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+// A closed solid of the volume.
+void RfaSolid(ServerHost& h, double volume) {
+    std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+    ASSERT_FALSE(faces.empty());
+    EXPECT_TRUE(ArchClosed(faces));
+    EXPECT_NEAR(std::fabs(ArchVolume(faces)), volume, 1e-9);
+}
+
+// The n-gon roof of 8 edges, a corner on the first axis, over an ellipse of radii a (along x)
+// and b, rising at the slope to tan(slope) * a over the centre: a pyramid.
+void RfaNgonRoof(ServerHost& h, double a, double b, double slope) {
+    RfaSolid(h, RefusedNgonArea(8, a, b) * std::tan(slope) * a / 3);
+}
+
+std::string const c_rfa_ngon = "activate RoofCircleTool\nset \"Mode\" 0\nset \"Edge Count\" 8\n"
+                               "set \"Slope\" \"45deg\"\nset \"Base Mode\" 3\n"
+                               "drag top at 0 0 0 to at 2 0 0 steps 4\nset \"Radius B\" 1\n";
+
+// A gabled line roof 4 long of the width centred on its line: a prism whose section is the
+// triangle of that base rising at the slope to its middle.
+void RfaLineRoof(ServerHost& h, double width, double slope) {
+    RfaSolid(h, 0.5 * width * (width / 2 * std::tan(slope)) * 4);
+}
+
+std::string const c_rfa_line =
+    "activate RoofLineTool\nset \"Roof Type\" 0\nset \"Side\" 2\nset \"Width\" 1\n"
+    "set \"Side Slope\" \"45deg\"\nclick top at 0 0 0\nclick top at 4 0 0\n";
+
+// A roof face 4 along x rising 2 over 2 (45 degrees, 2 sqrt 2 up the slope), turned up.
+void RfaRoofFace(ServerHost& h) {
+    h.AddPolygon(VH_TYPE_FACE, {{0, 0, 0}, {0, 2, 2}, {4, 2, 2}, {4, 0, 0}});
+    h.SelectAll();
+}
+
+std::string const c_rfa_extend =
+    "activate ExtendRoof\nclick top 300 300\nset \"Thickness\" 0.1\nset \"Extend\" 0.5\n";
+
+// The plate over the face: pushed out by the overhang all round, of the thickness.
+void RfaPlate(ServerHost& h, double extend, double thick) {
+    RfaSolid(h, (4 + 2 * extend) * (2 * std::numbers::sqrt2 + 2 * extend) * thick);
+}
+
+} // namespace
+
+TEST(RefusedValuesArch, ARoofValueThatBuildsNoSoundRoofIsRefused) {
+    using namespace std::placeholders;
+    double const deg45 = std::numbers::pi / 4, deg30 = std::numbers::pi / 6;
+    RefusedCase const cases[] = {
+        {"n-gon roof", nullptr, c_rfa_ngon, "Radius B", "0", "Radius B must be at least 1e-10",
+         false, "0.5", std::bind(&RfaNgonRoof, _1, 2.0, 0.5, deg45)},
+        {"n-gon roof", nullptr, c_rfa_ngon, "Radius B", "-1", "Radius B must be at least 1e-10",
+         false, "0.5", std::bind(&RfaNgonRoof, _1, 2.0, 0.5, deg45)},
+        {"n-gon roof", nullptr, c_rfa_ngon, "Radius A", "0", "Radius A must be at least 1e-10",
+         false, "1.5", std::bind(&RfaNgonRoof, _1, 1.5, 1.0, deg45)},
+        {"n-gon roof", nullptr, c_rfa_ngon, "Slope", "0", "Slope must be more than 0 degrees",
+         false, "\"30deg\"", std::bind(&RfaNgonRoof, _1, 2.0, 1.0, deg30)},
+        {"n-gon roof", nullptr, c_rfa_ngon, "Slope", "-1",
+         "Slope must be more than 0 degrees: -57.2958 degrees is not taken", false, "\"30deg\"",
+         std::bind(&RfaNgonRoof, _1, 2.0, 1.0, deg30)},
+        {"line roof", nullptr, c_rfa_line, "Width", "0", "Width must be more than 0", false, "2",
+         std::bind(&RfaLineRoof, _1, 2.0, deg45)},
+        {"line roof", nullptr, c_rfa_line, "Side Slope", "0",
+         "Side Slope must be more than 0 degrees", false, "\"30deg\"",
+         std::bind(&RfaLineRoof, _1, 1.0, deg30)},
+        {"line roof", nullptr, c_rfa_line, "Side Slope", "-1",
+         "Side Slope must be more than 0 degrees", false, "\"30deg\"",
+         std::bind(&RfaLineRoof, _1, 1.0, deg30)},
+        {"extend roof", &RfaRoofFace, c_rfa_extend, "Extend", "1e308",
+         "Extend must be at least -1e+06 and at most 1e+06: 1e+308 is not taken", false, "0.25",
+         std::bind(&RfaPlate, _1, 0.25, 0.1)},
+        {"extend roof", &RfaRoofFace, c_rfa_extend, "Extend", "-1e308",
+         "Extend must be at least -1e+06 and at most 1e+06", false, "0.25",
+         std::bind(&RfaPlate, _1, 0.25, 0.1)},
+        {"extend roof", &RfaRoofFace, c_rfa_extend, "Thickness", "0",
+         "Thickness must not be 0: 0 is not taken", false, "0.2",
+         std::bind(&RfaPlate, _1, 0.5, 0.2)},
+    };
+    for (RefusedCase const& c : cases) RefusedExpect(c);
+}

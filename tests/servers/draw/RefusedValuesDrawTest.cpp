@@ -1,0 +1,131 @@
+// Typed values the drawing and primitive tools refuse, through the stand-in host: a radius of
+// a sphere, a cylinder or a circle below what builds anything (an ellipse of a second radius 0
+// has no area), a pipe's width below the builder's least size and a weight that is not above 0
+// or pulls the rail onto its point. Each is told, naming the control; what was built stays, and
+// a sound value typed next builds the solid or curve of its size.
+
+#include "ServerHostKit.h"
+
+#include "RefusalKit.h"
+#include "SolidCheck.h"
+
+#include "objbase/BoolObj.h"
+#include "objects/prim/PrimOpt.h"
+#include "options/Opt.h"
+#include "options/OptFiles.h"
+#include "options/OptLeg.h"
+#include "options/PrimOpt.h"
+#include "servers/frame/ToolServer.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+// Bands per quarter meridian of the sphere, segments per quarter of the cylinder.
+constexpr int c_rfd_sides = 2;
+
+// The primitives' options before the tool starts: polygons, no boolean, a depth of 0.5 in 3D
+// (the cylinder's height).
+void RfdPrimOptions(ServerHost&) {
+    if (int* v = ServerTagInt(ServerOptTag(Opt::e_PolygonsNurbs))) *v = 0;
+    if (int* v = ServerTagInt(ServerOptSetTag(Opt::e_BoolOpt, BoolObjOpt::e_BoolMode))) *v = 0;
+    if (int* v = ServerTagInt(ServerOptSetTag(Opt::e_Prim, PrimOpt::e_DepthType))) *v = 1;
+    if (double* v = ServerTagDouble(ServerOptSetTag(Opt::e_Prim, PrimOpt::e_Depth))) *v = 0.5;
+    if (int* v = ServerTagInt(ServerOptSetTag(Opt::e_Sph, SphObjOpt::e_Sides))) *v = c_rfd_sides;
+    if (int* v = ServerTagInt(ServerOptSetTag(Opt::e_Cyl, CylObjOpt::e_Sides))) *v = c_rfd_sides;
+    if (int* v = ServerTagInt(ServerOptSetTag(Opt::e_Cyl, CylObjOpt::e_Prim))) *v = 0;
+    ASSERT_TRUE(SaveOptions(options, g_opt));
+}
+
+// An ellipse of radii 1 (along x) and 0.5 about (0, 0, 1) on the ground, in elliptic mode.
+std::string RfdEllipse(char const* tool) {
+    return std::string("activate ") + tool +
+           "\nset \"Base Mode\" 3\ndrag top at 0 0 1 to at 1 0 1 steps 4\n"
+           "set \"Radius B\" 0.5\n";
+}
+
+// The sphere's tool keeps a depth of its own (0): its third semi-axis is the second.
+void RfdSphere(ServerHost& h, double a, double b) {
+    RefusedExpectSolid(h, LatLongSphereVolume(c_rfd_sides, a, b, b), 1e-9);
+}
+
+void RfdCylinder(ServerHost& h, double a, double b) {
+    RefusedExpectSolid(h, RefusedNgonArea(4 * c_rfd_sides, a, b) * 0.5, 1e-9);
+}
+
+// One closed curve on the ellipse of radii a (along x) and b about (0, 0, 1).
+void RfdCurveOnEllipse(ServerHost& h, double a, double b) {
+    std::vector<SrvCurve> const curves = h.Curves();
+    ASSERT_EQ(curves.size(), 1u);
+    EXPECT_TRUE(curves[0].closed);
+    for (SrvVec const& p : curves[0].samples) {
+        double const u = p[0] / a, v = (p[2] - 1) / b;
+        EXPECT_NEAR(u * u + v * v, 1.0, 1e-9);
+        EXPECT_NEAR(p[1], 0.0, 1e-12);
+    }
+}
+
+// A straight square pipe of side 0.2 and length 2.
+void RfdStraightPipe(ServerHost& h) {
+    RefusedExpectSolid(h, 0.2 * 0.2 * 2, 1e-9);
+}
+
+// The square pipe of side 0.1 along a curve from (0, 0, 0) by (2, 0, 0) to (2, 0, 2): its
+// length lies between the chord and the control polygon's.
+void RfdCurvedPipe(ServerHost& h) {
+    std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+    ASSERT_FALSE(faces.empty());
+    EXPECT_TRUE(SrvClosed(faces));
+    double const v = std::fabs(SrvVolume(faces));
+    EXPECT_GT(v, 0.01 * 2 * std::numbers::sqrt2 * 0.95);
+    EXPECT_LT(v, 0.01 * 4 * 1.05);
+}
+
+std::string const c_rfd_curved_pipe =
+    "activate PipeTool\nset \"Shape Type\" 0\n"
+    "set \"Width/Diameter\" 0.1\nset \"Rail Mode\" 1\n"
+    "click top at 0 0 0\nclick top at 2 0 0\nclick top at 2 0 2\n";
+
+} // namespace
+
+TEST(RefusedValuesDraw, ARadiusWidthOrWeightThatBuildsNoSoundSolidIsRefused) {
+    using namespace std::placeholders;
+    std::string const sphere = RfdEllipse("SphereTool");
+    std::string const cylinder = RfdEllipse("CylinderTool");
+    std::string const circle = RfdEllipse("CircleTool");
+    RefusedCase const cases[] = {
+        {"sphere", &RfdPrimOptions, sphere, "Radius B", "0", "Radius B must be at least 1e-05",
+         false, "0.25", std::bind(&RfdSphere, _1, 1.0, 0.25)},
+        {"sphere", &RfdPrimOptions, sphere, "Radius B", "-1", "Radius B must be at least 1e-05",
+         false, "0.25", std::bind(&RfdSphere, _1, 1.0, 0.25)},
+        {"sphere", &RfdPrimOptions, sphere, "Radius A", "0", "Radius A must be at least 1e-05",
+         false, "2", std::bind(&RfdSphere, _1, 2.0, 0.5)},
+        {"cylinder", &RfdPrimOptions, cylinder, "Radius B", "0", "Radius B must be at least 1e-05",
+         false, "0.25", std::bind(&RfdCylinder, _1, 1.0, 0.25)},
+        {"cylinder", &RfdPrimOptions, cylinder, "Radius B", "-1", "Radius B must be at least 1e-05",
+         false, "0.25", std::bind(&RfdCylinder, _1, 1.0, 0.25)},
+        {"cylinder", &RfdPrimOptions, cylinder, "Radius A", "0.000001",
+         "Radius A must be at least 1e-05: 1e-06 is not taken", false, "2",
+         std::bind(&RfdCylinder, _1, 2.0, 0.5)},
+        {"circle", nullptr, circle, "Radius B", "0", "Radius B must be more than 0", false, "0.25",
+         std::bind(&RfdCurveOnEllipse, _1, 1.0, 0.25)},
+        {"circle", nullptr, circle, "Radius A", "-1", "Radius A must be more than 0: -1", false,
+         "2", std::bind(&RfdCurveOnEllipse, _1, 2.0, 0.5)},
+        {"pipe", &RfdPrimOptions,
+         "activate PipeTool\nset \"Shape Type\" 0\nset \"Rail Mode\" 0\n"
+         "set \"Width/Diameter\" 0.1\nclick top at 0 0 0\nclick top at 2 0 0\n",
+         "Width/Diameter", "0", "Width/Diameter must be at least 1e-05", false, "0.2",
+         &RfdStraightPipe},
+        {"pipe", &RfdPrimOptions, c_rfd_curved_pipe, "Weight", "1e308",
+         "Weight must be more than 0 and at most 10000: 1e+308 is not taken", false, "2",
+         &RfdCurvedPipe},
+        {"pipe", &RfdPrimOptions, c_rfd_curved_pipe, "Weight", "1e12",
+         "Weight must be more than 0 and at most 10000", false, "0.5", &RfdCurvedPipe},
+        {"pipe", &RfdPrimOptions, c_rfd_curved_pipe, "Weight", "0", "Weight must be more than 0",
+         false, "2", &RfdCurvedPipe},
+        {"pipe", &RfdPrimOptions, c_rfd_curved_pipe, "Weight", "-1", "Weight must be more than 0",
+         false, "2", &RfdCurvedPipe},
+    };
+    for (RefusedCase const& c : cases) RefusedExpect(c);
+}

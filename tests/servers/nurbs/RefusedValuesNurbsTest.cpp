@@ -1,0 +1,144 @@
+// Typed values the road and round tools refuse, through the stand-in host: a road's width, a
+// round's radius or distance of 0 or less, a road wider than a bend of its path allows (its
+// inner edge would turn back: a road 8.1 or 1e9 wide round an arc of radius 4) and rounds
+// larger than the faces beside the picked edges (nothing could be rounded). Each is told,
+// naming the control; the picked path or solid and what was built stay, and a sound value typed
+// next builds the road or the rounds at their distances.
+
+#include "NurbsServerTestKit.h"
+
+#include "RefusalKit.h"
+
+#include "geom/surface/GridSurface.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// A half circle of radius 4 about the origin on the ground, through (-4, 0, 0), (0, 0, 4) and
+// (4, 0, 0), drawn with the arc tool.
+void RfnArc(ServerHost& h) {
+    ASSERT_TRUE(h.Run("activate ArcTool\nset \"Boolean Mode\" 0\nset \"Polygon\" 0\n"
+                      "set \"Mode\" 0\nset \"\" 0\nclick top at -4 0 0\nclick top at 4 0 0\n"
+                      "click top at 0 0 4\naccept\n"));
+}
+
+std::string const c_rfn_road = "activate \"Road TR\"\nset \"Ground Viewport\" 1\n"
+                               "set \"Road Geometry\" 1\nbutton \"Select All <ctrl-LMB>\"\n"
+                               "set \"Width <shift>\" 2\n";
+
+// The road of the width along the arc: its edges at half the width to each side of the arc,
+// closed by straight ends on the ground's x axis.
+void RfnRoad(ServerHost& h, double width) {
+    double const in = 4 - width / 2, out = 4 + width / 2;
+    std::vector<SrvCurve> const curves = h.Curves();
+    ASSERT_FALSE(curves.empty());
+    bool inner = false, outer = false;
+    for (SrvCurve const& c : curves)
+        for (SrvVec const& p : c.samples) {
+            double const r = std::hypot(p[0], p[2]);
+            bool const end = std::abs(p[2]) < 1e-9 && r > in - 1e-9 && r < out + 1e-9;
+            bool const onIn = std::abs(r - in) < 1e-9, onOut = std::abs(r - out) < 1e-9;
+            EXPECT_TRUE(end || onIn || onOut) << p[0] << " " << p[2];
+            EXPECT_NEAR(p[1], 0.0, 1e-12);
+            inner = inner || (onIn && p[2] > in / 2);
+            outer = outer || (onOut && p[2] > out / 2);
+        }
+    EXPECT_TRUE(inner && outer);
+}
+
+// The box 2 by 0.6 high by 1 on the ground.
+void RfnBox(ServerHost& h) {
+    double const x = 2, y = 0.6, z = 1;
+    h.AddMesh(
+        {{0, 0, 0}, {x, 0, 0}, {x, y, 0}, {0, y, 0}, {0, 0, z}, {x, 0, z}, {x, y, z}, {0, y, z}},
+        {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {3, 7, 6, 2}, {0, 4, 7, 3}, {1, 2, 6, 5}});
+}
+
+std::string const c_rfn_round_edge = "activate \"Round Edge TR\"\nset \"Mode\" 0\n"
+                                     "click front at 0 0.3 0\nclick front at 2 0.3 0\n"
+                                     "set \"Radius-Distance <shift>\" 0.2\n";
+
+// Its four upright edges (two behind each other in the front view) filleted at r: every point
+// of the round strips lies r from the axis of its corner's round.
+void RfnRoundedEdges(ServerHost& h, double r) {
+    std::unique_ptr<LwNurbs> m = NurbsReadLayer(h);
+    int strips = 0;
+    for (int k = 0; k < m->m_elems.Length(); ++k) {
+        auto const* g = dynamic_cast<GridSurface<double> const*>(m->m_elems[k]);
+        if (g == nullptr) continue;
+        ++strips;
+        double const u0 = g->m_knot_u.StartT(), u1 = g->m_knot_u.EndT();
+        double const v0 = g->m_knot_v.StartT(), v1 = g->m_knot_v.EndT();
+        for (int i = 0; i <= 8; ++i)
+            for (int j = 0; j <= 8; ++j) {
+                Vec3<double> p;
+                g->CalcPnt(p, u0 + (u1 - u0) * i / 8, v0 + (v1 - v0) * j / 8);
+                double const cx = p.x < 1 ? r : 2 - r, cz = p.z < 0.5 ? r : 1 - r;
+                EXPECT_NEAR(std::hypot(p.x - cx, p.z - cz), r, 1e-9);
+            }
+    }
+    EXPECT_EQ(strips, 4);
+}
+
+// A closed 4 by 2 outline on the ground, drawn with the line tool.
+void RfnOutline(ServerHost& h) {
+    ASSERT_TRUE(h.Run("activate LineTool\nclick top at 0 0 0\nclick top at 4 0 0\n"
+                      "click top at 4 0 2\nclick top at 0 0 2\nbutton \"Close\"\naccept\n"));
+}
+
+std::string const c_rfn_round_corner = "activate \"Round Corner TR\"\nset \"Mode\" 0\n"
+                                       "button \"Select All <ctrl-LMB>\"\n"
+                                       "set \"Radius-Distance <shift>\" 0.25\n";
+
+// Its corners filleted at r: every point of the outline lies r from the rectangle r inside it.
+void RfnRoundedOutline(ServerHost& h, double r) {
+    std::vector<SrvCurve> const curves = h.Curves();
+    ASSERT_EQ(curves.size(), 1u);
+    EXPECT_TRUE(curves[0].closed);
+    for (SrvVec const& p : curves[0].samples) {
+        double const dx = std::max({r - p[0], 0.0, p[0] - (4 - r)});
+        double const dz = std::max({r - p[2], 0.0, p[2] - (2 - r)});
+        EXPECT_NEAR(std::hypot(dx, dz), r, 1e-9) << p[0] << " " << p[2];
+    }
+}
+
+} // namespace
+
+TEST(RefusedValuesNurbs, ARoadOrRoundThatBuildsNoSoundResultIsRefused) {
+    using namespace std::placeholders;
+    RefusedCase const cases[] = {
+        {"road", &RfnArc, c_rfn_road, "Width <shift>", "0", "Width <shift> must be more than 0",
+         false, "3", std::bind(&RfnRoad, _1, 3.0)},
+        {"road", &RfnArc, c_rfn_road, "Width <shift>", "-1",
+         "Width <shift> must be more than 0: -1 is not taken", false, "3",
+         std::bind(&RfnRoad, _1, 3.0)},
+        {"road", &RfnArc, c_rfn_road, "Width <shift>", "8.1",
+         "The road is wider than a bend of its path allows (\"Width <shift>\"", true, "3",
+         std::bind(&RfnRoad, _1, 3.0)},
+        // Exactly the arc's diameter: the inner edge shrinks to the arc's centre.
+        {"road", &RfnArc, c_rfn_road, "Width <shift>", "8",
+         "The road is wider than a bend of its path allows", true, "7.5",
+         std::bind(&RfnRoad, _1, 7.5)},
+        {"road", &RfnArc, c_rfn_road, "Width <shift>", "1e9",
+         "The road is wider than a bend of its path allows", true, "3",
+         std::bind(&RfnRoad, _1, 3.0)},
+        {"round edge", &RfnBox, c_rfn_round_edge, "Radius-Distance <shift>", "-0.2",
+         "Radius-Distance <shift> must be more than 0", false, "0.1",
+         std::bind(&RfnRoundedEdges, _1, 0.1)},
+        {"round edge", &RfnBox, c_rfn_round_edge, "Radius-Distance <shift>", "0.5",
+         "\"Radius-Distance <shift>\" is larger than the faces beside the picked edges allow", true,
+         "0.3", std::bind(&RfnRoundedEdges, _1, 0.3)},
+        {"round edge", &RfnBox, c_rfn_round_edge, "Radius-Distance <shift>", "5",
+         "\"Radius-Distance <shift>\" is larger than the faces beside the picked edges allow", true,
+         "0.3", std::bind(&RfnRoundedEdges, _1, 0.3)},
+        {"round corner", &RfnOutline, c_rfn_round_corner, "Radius-Distance <shift>", "0",
+         "Radius-Distance <shift> must be more than 0", false, "0.5",
+         std::bind(&RfnRoundedOutline, _1, 0.5)},
+        {"round corner", &RfnOutline, c_rfn_round_corner, "Radius-Distance <shift>", "-1",
+         "Radius-Distance <shift> must be more than 0", false, "0.5",
+         std::bind(&RfnRoundedOutline, _1, 0.5)},
+    };
+    for (RefusedCase const& c : cases) RefusedExpect(c);
+}
