@@ -3,7 +3,7 @@
 #include "host/LwResultCheck.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -27,22 +27,30 @@ struct LwBuildRecord {
     bool changed = false;
     std::vector<HostPointId> addedPnts;
     std::vector<HostPolygonId> addedPols;
-    // The points of the polygons added, so that a removed point they use is kept.
+    // The points of the polygons added, so that a removed point they use is kept. They matter
+    // only to a build that removes points, and a polygon's points can be large (a mark over a
+    // million corners): they are gathered from the first point removal on, those of the
+    // polygons added before it described by the host then (from the start when it describes
+    // none).
+    bool polPntsKept = false;
     std::vector<HostPointId> addedPolPnts;
     std::vector<LwMovedPoint> moved;
     std::vector<LwRemoval> removals;
     std::vector<void const*> views; // the host mesh views that wrote
+    void const* lastView = nullptr; // the writer last seen, one of views
 
     void Clear() {
         op = nullptr;
         check.Reset();
         changed = false;
+        polPntsKept = false;
         addedPnts.clear();
         addedPols.clear();
         addedPolPnts.clear();
         moved.clear();
         removals.clear();
         views.clear();
+        lastView = nullptr;
     }
 };
 
@@ -52,26 +60,39 @@ bool HasEdit(st_MeshEditOp const* op) {
     return op != nullptr && op->editState != nullptr;
 }
 
-// The record of the build through op, begun anew when the running one is another operation's;
-// view is one of the writers.
-LwBuildRecord& Through(st_MeshEditOp* op, void const* view) {
-    if (s_build.op != op) {
-        s_build.Clear();
-        s_build.op = op;
+// A build through op begins.
+void Restart(st_MeshEditOp* op) {
+    s_build.Clear();
+    s_build.op = op;
+    s_build.polPntsKept = op != nullptr && op->describePolygon == nullptr;
+}
+
+// Through's rarer part: a build through another operation begins, or another view writes.
+[[gnu::noinline]] void Rethrough(st_MeshEditOp* op, void const* view) {
+    if (s_build.op != op) Restart(op);
+    if (view != nullptr && view != s_build.lastView) {
+        if (std::find(s_build.views.begin(), s_build.views.end(), view) == s_build.views.end())
+            s_build.views.push_back(view);
+        s_build.lastView = view;
     }
-    if (view != nullptr && (s_build.views.empty() || s_build.views.back() != view) &&
-        std::find(s_build.views.begin(), s_build.views.end(), view) == s_build.views.end())
-        s_build.views.push_back(view);
+}
+
+// The record of the build through op, begun anew when the running one is another operation's;
+// view is one of the writers. Every write passes here, so the common case (the same operation
+// and writer as the last write) costs two comparisons.
+inline LwBuildRecord& Through(st_MeshEditOp* op, void const* view) {
+    if (s_build.op != op || (view != nullptr && view != s_build.lastView)) [[unlikely]]
+        Rethrough(op, view);
     return s_build;
 }
 
-HostPolygonId Added(st_MeshEditOp* op, HostPolygonId pol, int count, HostPointId const* points,
-                    void const* view) {
+[[gnu::always_inline]] inline HostPolygonId Added(st_MeshEditOp* op, HostPolygonId pol, int count,
+                                                  HostPointId const* points, void const* view) {
     if (pol == nullptr) return pol;
     LwBuildRecord& b = Through(op, view);
     b.changed = true;
     b.addedPols.push_back(pol);
-    b.addedPolPnts.insert(b.addedPolPnts.end(), points, points + count);
+    if (b.polPntsKept) b.addedPolPnts.insert(b.addedPolPnts.end(), points, points + count);
     b.check.AddShape(count);
     return pol;
 }
@@ -89,18 +110,43 @@ void TakeBack(LwBuildRecord const& b) {
             op->movePoint(st, it->id, it->from);
 }
 
+// The first point removal of a build: the points of the polygons it added so far are gathered
+// from the host, and those of the polygons it adds from here on as they are added.
+void KeepPolPnts(LwBuildRecord& b) {
+    if (b.polPntsKept) return;
+    b.polPntsKept = true;
+    st_MeshEditOp* op = b.op;
+    if (op->describePolygon == nullptr) return; // kept from the start then (Restart)
+    for (HostPolygonId pol : b.addedPols)
+        if (st_EDPolygonInfo const* info = op->describePolygon(op->editState, pol))
+            if (info->pointIds != nullptr && info->pointCount > 0)
+                b.addedPolPnts.insert(b.addedPolPnts.end(), info->pointIds,
+                                      info->pointIds + info->pointCount);
+}
+
 void CarryOutRemovals(LwBuildRecord const& b) {
     st_MeshEditOp* op = b.op;
     if (!HasEdit(op) || b.removals.empty()) return;
     HostEditState const st = op->editState;
-    std::unordered_set<HostPointId> used;
-    bool anyPoint = false;
-    for (LwRemoval const& r : b.removals) anyPoint = anyPoint || r.point;
-    if (anyPoint) used.insert(b.addedPolPnts.begin(), b.addedPolPnts.end());
+    // The points asked to go, sorted, each marked when a polygon added uses it: one pass over
+    // those polygons' points, with no allocation per point.
+    std::vector<HostPointId> gone;
+    for (LwRemoval const& r : b.removals)
+        if (r.point) gone.push_back(static_cast<HostPointId>(r.id));
+    std::sort(gone.begin(), gone.end(), std::less<>());
+    gone.erase(std::unique(gone.begin(), gone.end()), gone.end());
+    std::vector<char> used(gone.size(), 0);
+    auto const at = [&gone](HostPointId id) {
+        auto const it = std::lower_bound(gone.begin(), gone.end(), id, std::less<>());
+        return it != gone.end() && *it == id ? std::size_t(it - gone.begin()) : gone.size();
+    };
+    if (!gone.empty())
+        for (HostPointId id : b.addedPolPnts)
+            if (std::size_t const k = at(id); k < gone.size()) used[k] = 1;
     for (LwRemoval const& r : b.removals) {
         if (r.point) {
             auto* id = static_cast<HostPointId>(r.id);
-            if (op->removePoint && !used.contains(id)) op->removePoint(st, id);
+            if (op->removePoint && !used[at(id)]) op->removePoint(st, id);
         } else if (op->removePolygon) {
             op->removePolygon(st, static_cast<HostPolygonId>(r.id));
         }
@@ -110,8 +156,7 @@ void CarryOutRemovals(LwBuildRecord const& b) {
 } // namespace
 
 void LwBuild::Begin(st_MeshEditOp* op) {
-    s_build.Clear();
-    s_build.op = op;
+    Restart(op);
 }
 
 HostPointId LwBuild::NewPoint(st_MeshEditOp* op, Vec3<double> const& at, void const* view) {
@@ -147,6 +192,16 @@ HostPolygonId LwBuild::NewPolygon(st_MeshEditOp* op, HostId type, HostPolygonId 
                  count, points, view);
 }
 
+HostPolygonId LwBuild::NewCopy(st_MeshEditOp* op, HostId type, HostPolygonId templatePolygon,
+                               int count, HostPointId const* points, void const* view) {
+    if (!HasEdit(op)) return nullptr;
+    LwBuildRecord& b = Through(op, view);
+    b.check.AddUnknown();
+    if (!op->newPolygon) return nullptr;
+    return Added(op, op->newPolygon(op->editState, type, templatePolygon, nullptr, count, points),
+                 count, points, view);
+}
+
 bool LwBuild::MovePoint(st_MeshEditOp* op, HostPointId id, Vec3<double> const& to,
                         void const* view) {
     if (!HasEdit(op) || !op->movePoint) return false;
@@ -177,6 +232,7 @@ void LwBuild::RemovePoint(st_MeshEditOp* op, HostPointId id, void const* view) {
     if (!HasEdit(op) || id == nullptr) return;
     LwBuildRecord& b = Through(op, view);
     b.changed = true;
+    KeepPolPnts(b);
     b.removals.push_back({true, id});
 }
 

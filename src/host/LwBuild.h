@@ -46,6 +46,10 @@ public:
     static HostPolygonId NewPolygon(st_MeshEditOp* op, HostId type, HostPolygonId templatePolygon,
                                     char const* surface, int count, HostPointId const* points,
                                     void const* view = nullptr);
+    // A copy of templatePolygon over points whose positions were not handed here: NewPolygon
+    // and Unknown in one call, since a clone makes one for each of up to millions of polygons.
+    static HostPolygonId NewCopy(st_MeshEditOp* op, HostId type, HostPolygonId templatePolygon,
+                                 int count, HostPointId const* points, void const* view = nullptr);
     // Moves a host point; false when the host refuses.
     static bool MovePoint(st_MeshEditOp* op, HostPointId id, Vec3<double> const& to,
                           void const* view = nullptr);

@@ -373,9 +373,8 @@ st_GCorePolygon* LwElements::WriteShpInstPol(ShpInst& inst) {
 st_GCorePolygon* LwElements::WriteElem(int elem, DynamicArray<st_GCoreVertex*> const& vertices) {
     if (!HasEdit() || !m_op->newPolygon || vertices.Length() < 2) return nullptr;
     if (elem < 0 || elem >= m_polIds.Length()) return nullptr;
-    LwBuild::Unknown(m_op, this);
-    return Added(LwBuild::NewPolygon(m_op, HostId(m_polTypes[elem]), m_polIds[elem], nullptr,
-                                     vertices.Length(), vertices.m_buffer, this));
+    return Added(LwBuild::NewCopy(m_op, HostId(m_polTypes[elem]), m_polIds[elem], vertices.Length(),
+                                  vertices.m_buffer, this));
 }
 
 st_GCorePolygon* LwElements::DrawLWCur(VectorArray<Vec3<double>, double>& positions) {

@@ -1036,6 +1036,55 @@ TEST(LwElementsRemove, RemovalsWaitForTheEndOfTheBuildAndGoBackWithAnUnsoundResu
     }
 }
 
+// The removed points that a written face uses are not even asked to go (the stand-in host would
+// keep them for the face; another host might not), whichever comes first in the build, the face
+// or the removal, and whether or not the host describes the polygons written: the points of the
+// faces written before the first removal are asked of the host then, or kept from the start when
+// it describes none.
+TEST(LwElementsRemove, AWrittenFaceKeepsTheRemovedPointsItUsesInEitherOrder) {
+    struct Case {
+        bool writeFirst;
+        bool describes;
+    };
+    for (Case c : {Case{true, true}, Case{false, true}, Case{true, false}, Case{false, false}}) {
+        SCOPED_TRACE(::testing::Message()
+                     << "write first " << c.writeFirst << ", describes " << c.describes);
+        TwoQuads h;
+        Build b(h);
+        if (!c.describes) b.edit.Op()->describePolygon = nullptr;
+        Points<double> store;
+        for (int i = 0; i < b.view.InPntCount(); ++i) store.AddElemPoint(b.view.m_inPnts[i], i, 6);
+        // Quad b written anew over its own host points, and a triangle over new points.
+        int const first = store.Length();
+        for (P3 p : {P3{0, 0, 1}, P3{1, 0, 1}, P3{1, 1, 1}}) store.AddPoint(LwElemV(p), 8);
+        Container<Pol> pols;
+        AddPol(pols, NewPol(store, {1, 2, 3, 4}));
+        AddPol(pols, NewPol(store, {first, first + 1, first + 2}));
+        Polys::Maps maps;
+        DynamicArray<int> all;
+        for (int j : {0, 1, 2}) all.Add(j, 3);
+        h.log.Clear();
+        if (c.writeFirst) b.view.WritePolys(pols, maps, nullptr);
+        b.view.Remove(all);
+        if (!c.writeFirst) b.view.WritePolys(pols, maps, nullptr);
+        EXPECT_EQ(LwBuild::End(), nullptr);
+        b.edit.Commit();
+        // All six points were asked for; only p0 and p5, which the copy does not use, go.
+        EXPECT_EQ(h.log.Matching("removePoint").size(), 2u);
+        EXPECT_EQ(h.mesh.LivePolygon(h.a), nullptr);
+        EXPECT_EQ(h.mesh.LivePolygon(h.b), nullptr);
+        EXPECT_EQ(h.mesh.LivePolygon(h.curve), nullptr);
+        std::vector<SimPolygon const*> const faces = h.Live(VH_TYPE_FACE);
+        ASSERT_EQ(faces.size(), 2u);
+        // Of the six old points only the copy's four stay, and the copy is the unit quad it was.
+        EXPECT_EQ(h.LivePoints(), 4 + 3);
+        for (SimPolygon const* f : faces) {
+            for (HostPointId q : f->points) EXPECT_NE(h.mesh.LivePoint(q), nullptr);
+            EXPECT_DOUBLE_EQ(Area(h, *f), f->points.size() == 4 ? 1.0 : 0.5);
+        }
+    }
+}
+
 // A view that writes without beginning a build (one made for a single build, handed the
 // operation) writes into the running build all the same, and is judged with it.
 TEST(LwElementsWrite, AViewThatBeganNoBuildIsJudgedWithTheRunningOne) {

@@ -15,6 +15,7 @@
 #include "options/Opt.h"
 #include "options/OptFiles.h"
 #include "options/OptLeg.h"
+#include "servers/frame/ToolServer.h"
 #include "sys/SysIO.h"
 
 #include <cctype>
