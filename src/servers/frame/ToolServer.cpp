@@ -221,10 +221,21 @@ void ServerNewEdit() {
     s_toldUnsound = false;
 }
 
+namespace {
+
+// The control's label in quotes, as a message names it. Appended piece by piece: GCC 12 warns
+// (-Wrestrict, a false report) on a literal prepended to a string.
+std::string ServerQuotedLabel(ServerRow const& row) {
+    std::string q(1, '"');
+    q.append(row.label != nullptr ? row.label : "");
+    q.push_back('"');
+    return q;
+}
+
+} // namespace
+
 void ServerNoteTyped(ServerRow const& row, void const* value) {
-    s_typed = "\"";
-    s_typed += row.label != nullptr ? row.label : "";
-    s_typed += "\"";
+    s_typed = ServerQuotedLabel(row);
     if (value == nullptr) return;
     char text[96] = "";
     switch (row.kind) {
@@ -296,8 +307,8 @@ bool ServerPositionUsable(ServerRow const& row, void const* value) {
     // value a user typed.
     if (!std::isfinite(v[0]) || !std::isfinite(v[1]) || !std::isfinite(v[2])) return true;
     if (LwResultCheck::IsSound(Vec3<double>(v[0], v[1], v[2]))) return true;
-    std::string const text = "\"" + std::string(row.label != nullptr ? row.label : "") +
-                             "\": a value beyond 1e100 cannot be used: it is not taken.";
+    std::string const text =
+        ServerQuotedLabel(row).append(": a value beyond 1e100 cannot be used: it is not taken.");
     ServerErrorMessage("Value Error!", text.c_str());
     return false;
 }
