@@ -5,11 +5,17 @@
 #include "vault/VaultServer.h"
 
 #include "cell/ValueCells.h"
+#include "geom/elem/Triangle.h"
+#include "host/LwNurbs.h"
+#include "ntools/edit/TripleNurbs.h"
 #include "options/Opt.h"
 #include "options/OptSetTags.h"
 #include "options/VaultOpt.h"
 #include "servers/frame/ToolServer.h"
 #include "tests/servers/draw/ServerHostKit.h"
+
+#include "SimEdit.h"
+#include "SimGlobals.h"
 
 #include <filesystem>
 #include <string>
@@ -44,11 +50,15 @@ struct VaultHost : ServerHost {
     std::string UseShippedVault() {
         std::string const to = home.Path() + "/vault";
         fs::copy(std::string(VEMRO_TEST_DATA_DIR) + "/vault", to, fs::copy_options::recursive);
+        UseVault(to);
+        return to;
+    }
+    // The vault folder the options name.
+    void UseVault(std::string const& root) {
         Tag* t = ServerOptTag(Opt::e_Vault);
         auto* set = static_cast<VaultOpt*>(t->GetM());
         static_cast<StringCell*>(set->TagM(VaultOpt::e_Path).GetM())
-            ->Ini(DynamicString<char>(to.c_str()));
-        return to;
+            ->Ini(DynamicString<char>(root.c_str()));
     }
     int Switch(int tag) {
         auto* set = static_cast<VaultOpt const*>(ServerOptTag(Opt::e_Vault)->Get());
@@ -189,4 +199,58 @@ TEST(VaultServer, TestButtonsRunTheCasesAndTheFreshResultCanBeShownAndRewritten)
     ASSERT_TRUE(h.Run("button \"Test Group\"\nbutton \"Test Object\"\n"));
     EXPECT_EQ(VaultLastSummary().run, 1);
     ASSERT_TRUE(h.Run("set \"Write Test Obj\" 0\nset \"Draw Test Obj\" 0\naccept\n"));
+}
+
+// A face read from the host and triangulated makes a valid model whose triangles cover the face;
+// recorded as a case of the vault, the case passes when the vault tests it again.
+TEST(VaultServer, ATriangulationOfAHostFaceIsAValidModelAndItsRecordedCasePasses) {
+    VaultHost h;
+    h.Run("new\nlayers 1\n");
+    // An L of area 3 in the ground plane.
+    h.AddMesh({{0, 0, 0}, {2, 0, 0}, {2, 0, 1}, {1, 0, 1}, {1, 0, 2}, {0, 0, 2}},
+              {{0, 1, 2, 3, 4, 5}});
+    std::unique_ptr<LwNurbs> layer;
+    {
+        SimEdit edit(h.Mesh());
+        layer = std::make_unique<LwNurbs>(edit.Op(), &SimGlobals::Access, 0, false);
+    }
+    // Prepared as the NURBS tools and the vault take a model read from the host.
+    layer->AllocPntTopo();
+    for (int i = 0; i < layer->m_elems.Length(); ++i)
+        if (Element<double>* e = layer->m_elems[i]) {
+            e->QuantizeIso();
+            e->AllocLength();
+        }
+    ASSERT_EQ(layer->m_elems.Length(), 1);
+    ASSERT_GT(layer->m_points.m_topo.Length(), 0);
+
+    std::unique_ptr<Cell> made(Cell::CreateBySKey(TripleNurbs<double>::c_skey));
+    auto* op = dynamic_cast<TripleNurbs<double>*>(made.get());
+    ASSERT_NE(op, nullptr);
+    op->m_tolerance = 1e-5;
+    op->Processing(*layer);
+    op->Alloc();
+    ASSERT_EQ(op->m_elems.Length(), 4);
+    double area = 0;
+    for (int k = 0; k < op->m_elems.Length(); ++k) {
+        auto const* t = dynamic_cast<Triangle<double> const*>(op->m_elems[k]);
+        ASSERT_NE(t, nullptr);
+        auto at = [&](int i) { return op->m_points.m_pnts[t->m_corners[i].m_pnt].m_pos; };
+        area += (at(1) - at(0)).Cross(at(2) - at(0)).Length() / 2;
+    }
+    EXPECT_NEAR(area, 3.0, 1e-12);
+    EXPECT_TRUE(op->IsValid());
+
+    std::string const root = h.home.Path() + "/vault";
+    std::unique_ptr<VaultObj> record(op->Vault());
+    ASSERT_TRUE(SaveVaultCase(root + "/triangulate/l_face", *record));
+    ASSERT_TRUE(h.Run("activate Vault\n"));
+    h.UseVault(root);
+    // The vault is module state: a vault an earlier test loaded would make the load ask first.
+    VaultGroups().Reset();
+    ASSERT_TRUE(h.Run("button \"Load All\"\nbutton \"Test All\"\n"));
+    EXPECT_EQ(VaultLastSummary().run, 1);
+    EXPECT_EQ(VaultLastSummary().passed, 1) << VaultLastSummary().failed;
+    EXPECT_EQ(VaultLastSummary().failed, "");
+    ASSERT_TRUE(h.Run("accept\n"));
 }
