@@ -7,11 +7,14 @@
 #include "cell/ValueCells.h"
 #include "geom/elem/Triangle.h"
 #include "host/LwNurbs.h"
+#include "ntools/edit/TopologyNurbs.h"
 #include "ntools/edit/TripleNurbs.h"
 #include "options/Opt.h"
 #include "options/OptSetTags.h"
+#include "options/TopologyOpt.h"
 #include "options/VaultOpt.h"
 #include "servers/frame/ToolServer.h"
+#include "sys/CellFile.h"
 #include "tests/servers/draw/ServerHostKit.h"
 
 #include "SimEdit.h"
@@ -59,6 +62,33 @@ struct VaultHost : ServerHost {
         auto* set = static_cast<VaultOpt*>(t->GetM());
         static_cast<StringCell*>(set->TagM(VaultOpt::e_Path).GetM())
             ->Ini(DynamicString<char>(root.c_str()));
+    }
+    // Whether a report since `from` holds the text.
+    bool Told(std::size_t from, std::string const& text) {
+        for (std::size_t r = from; r < host.Reports().size(); ++r)
+            if (host.Reports()[r].find(text) != std::string::npos) return true;
+        return false;
+    }
+    // The first layer as the NURBS tools and the vault take a model read from the host.
+    std::unique_ptr<LwNurbs> ReadLayer() {
+        std::unique_ptr<LwNurbs> layer;
+        {
+            SimEdit edit(Mesh());
+            layer = std::make_unique<LwNurbs>(edit.Op(), &SimGlobals::Access, 0, false);
+        }
+        layer->AllocPntTopo();
+        for (int i = 0; i < layer->m_elems.Length(); ++i)
+            if (Element<double>* e = layer->m_elems[i]) {
+                e->QuantizeIso();
+                e->AllocLength();
+            }
+        return layer;
+    }
+    // Loads the vault the options name afresh and tests every case.
+    bool TestAll() {
+        // The vault is module state: a vault an earlier test loaded would make the load ask.
+        VaultGroups().Reset();
+        return Run("button \"Load All\"\nbutton \"Test All\"\n");
     }
     int Switch(int tag) {
         auto* set = static_cast<VaultOpt const*>(ServerOptTag(Opt::e_Vault)->Get());
@@ -209,18 +239,7 @@ TEST(VaultServer, ATriangulationOfAHostFaceIsAValidModelAndItsRecordedCasePasses
     // An L of area 3 in the ground plane.
     h.AddMesh({{0, 0, 0}, {2, 0, 0}, {2, 0, 1}, {1, 0, 1}, {1, 0, 2}, {0, 0, 2}},
               {{0, 1, 2, 3, 4, 5}});
-    std::unique_ptr<LwNurbs> layer;
-    {
-        SimEdit edit(h.Mesh());
-        layer = std::make_unique<LwNurbs>(edit.Op(), &SimGlobals::Access, 0, false);
-    }
-    // Prepared as the NURBS tools and the vault take a model read from the host.
-    layer->AllocPntTopo();
-    for (int i = 0; i < layer->m_elems.Length(); ++i)
-        if (Element<double>* e = layer->m_elems[i]) {
-            e->QuantizeIso();
-            e->AllocLength();
-        }
+    std::unique_ptr<LwNurbs> const layer = h.ReadLayer();
     ASSERT_EQ(layer->m_elems.Length(), 1);
     ASSERT_GT(layer->m_points.m_topo.Length(), 0);
 
@@ -246,11 +265,75 @@ TEST(VaultServer, ATriangulationOfAHostFaceIsAValidModelAndItsRecordedCasePasses
     ASSERT_TRUE(SaveVaultCase(root + "/triangulate/l_face", *record));
     ASSERT_TRUE(h.Run("activate Vault\n"));
     h.UseVault(root);
-    // The vault is module state: a vault an earlier test loaded would make the load ask first.
-    VaultGroups().Reset();
-    ASSERT_TRUE(h.Run("button \"Load All\"\nbutton \"Test All\"\n"));
+    ASSERT_TRUE(h.TestAll());
     EXPECT_EQ(VaultLastSummary().run, 1);
     EXPECT_EQ(VaultLastSummary().passed, 1) << VaultLastSummary().failed;
     EXPECT_EQ(VaultLastSummary().failed, "");
+    ASSERT_TRUE(h.Run("accept\n"));
+}
+
+// A case whose expected model was emptied or cut short is not compared with nothing: it fails,
+// the summary counts it so, and its line says why.
+TEST(VaultServer, ACaseWithADamagedExpectedModelFailsAndSaysWhy) {
+    std::string const out = "/explode/rect_segments/scene_out.nurbs";
+    std::string const bytes = SysReadFile(std::string(VEMRO_TEST_DATA_DIR) + "/vault" + out);
+    for (std::string const& damaged : {std::string(), bytes.substr(0, bytes.size() / 2)}) {
+        SCOPED_TRACE(damaged.size());
+        VaultHost h;
+        h.Run("new\nlayers 1\n");
+        ASSERT_TRUE(h.Run("activate Vault\n"));
+        std::string const root = h.UseShippedVault();
+        SysWriteFile(root + out, damaged);
+        std::size_t const before = h.host.Reports().size();
+        ASSERT_TRUE(h.TestAll());
+        EXPECT_EQ(VaultLastSummary().run, 3);
+        EXPECT_EQ(VaultLastSummary().passed, 2);
+        EXPECT_EQ(VaultLastSummary().failed, "rect_segments scene_out_unread obj_OK");
+        EXPECT_TRUE(h.Told(before, "Vault: 2 of 3 cases passed."));
+        EXPECT_TRUE(h.Told(before, "rect_segments scene_out_unread"));
+        ASSERT_TRUE(h.Run("accept\n"));
+    }
+}
+
+// The topology tool's marks are its result: a recorded case compares them, passing while they
+// are the same and failing, with the reason, when the recorded marks differ.
+TEST(VaultServer, ARecordedTopologyCaseComparesItsMarks) {
+    VaultHost h;
+    h.Run("new\nlayers 1\n");
+    h.AddPolyLine({{0, 0, 0}, {1, 0, 0}, {1, 0, 1}});
+    h.AddPolyLine({{3, 0, 0}, {4, 0, 0}});
+    std::unique_ptr<LwNurbs> const layer = h.ReadLayer();
+    ASSERT_EQ(layer->m_elems.Length(), 2);
+    TopologyOpt opt;
+    ASSERT_TRUE(OptSetSetInt(opt, TopologyOpt::e_Mode, e_TopoCurEnds));
+    std::unique_ptr<Cell> made(Cell::CreateBySKey(TopologyNurbs<double>::c_skey));
+    auto* op = dynamic_cast<TopologyNurbs<double>*>(made.get());
+    ASSERT_NE(op, nullptr);
+    op->Processing(opt);
+    op->Processing(*layer);
+    op->Alloc();
+    // Both ends of both curves.
+    ASSERT_EQ(op->m_sel.Val().Length(), 4);
+
+    std::string const root = h.home.Path() + "/vault";
+    std::string const folder = root + "/topology/curve_ends";
+    std::unique_ptr<VaultObj> record(op->Vault());
+    ASSERT_TRUE(SaveVaultCase(folder, *record));
+    ASSERT_TRUE(h.Run("activate Vault\n"));
+    h.UseVault(root);
+    ASSERT_TRUE(h.TestAll());
+    EXPECT_EQ(VaultLastSummary().run, 1);
+    EXPECT_EQ(VaultLastSummary().passed, 1) << VaultLastSummary().failed;
+
+    // The recorded marks less the last.
+    DArPtCell marks;
+    DynamicString<char> const path((folder + "/sel_out.cell").c_str());
+    ASSERT_EQ(LoadCellFile(path, marks), e_CellFile::Ok);
+    ASSERT_EQ(marks.Val().Length(), 4);
+    marks.ValM().ReAlloc(3);
+    ASSERT_TRUE(SaveCellFile(path, marks));
+    ASSERT_TRUE(h.TestAll());
+    EXPECT_EQ(VaultLastSummary().passed, 0);
+    EXPECT_EQ(VaultLastSummary().failed, "curve_ends sel_diff obj_OK");
     ASSERT_TRUE(h.Run("accept\n"));
 }
