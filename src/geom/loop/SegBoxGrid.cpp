@@ -77,10 +77,10 @@ void SegBoxGrid::Build(std::vector<Box> const& boxes, double pad) {
     m_h = h;
     std::vector<int> count(static_cast<size_t>(m_nx) * m_ny + 1, 0);
     auto range = [&](Box const& b, int& cx0, int& cy0, int& cx1, int& cy1) {
-        cx0 = std::clamp(static_cast<int>((b.x0 - x0) / h), 0, m_nx - 1);
-        cy0 = std::clamp(static_cast<int>((b.y0 - y0) / h), 0, m_ny - 1);
-        cx1 = std::clamp(static_cast<int>((b.x1 - x0) / h), 0, m_nx - 1);
-        cy1 = std::clamp(static_cast<int>((b.y1 - y0) / h), 0, m_ny - 1);
+        cx0 = CellIndex((b.x0 - x0) / h, m_nx);
+        cy0 = CellIndex((b.y0 - y0) / h, m_ny);
+        cx1 = CellIndex((b.x1 - x0) / h, m_nx);
+        cy1 = CellIndex((b.y1 - y0) / h, m_ny);
     };
     for (Box const& b : m_boxes) {
         if (!(b.x0 <= b.x1)) continue;

@@ -132,13 +132,17 @@ public:
         return false;
     }
 
+    // The cell column (or row) of a coordinate offset v from the grid's start in cells, of n:
+    // clamped before it becomes an integer, so that an offset beyond the int range, infinite
+    // or not a number (a box of overflowed coordinates) names an end cell.
+    static int CellIndex(double v, int n) {
+        if (!(v > 0)) return 0;
+        return v < static_cast<double>(n - 1) ? static_cast<int>(v) : n - 1;
+    }
+
 private:
     int CellOf(double x, double y) const {
-        int cx = static_cast<int>((x - m_x0) / m_h);
-        int cy = static_cast<int>((y - m_y0) / m_h);
-        cx = std::clamp(cx, 0, m_nx - 1);
-        cy = std::clamp(cy, 0, m_ny - 1);
-        return cy * m_nx + cx;
+        return CellIndex((y - m_y0) / m_h, m_ny) * m_nx + CellIndex((x - m_x0) / m_h, m_nx);
     }
 
     std::vector<Box> m_boxes; // padded
@@ -184,8 +188,11 @@ private:
         int item;
         bool operator<(Entry const& o) const { return key != o.key ? key < o.key : item < o.item; }
     };
+    // Clamped before it becomes an integer, as SegBoxGrid::CellIndex.
     std::int64_t Cell(double offset) const {
-        return std::clamp<std::int64_t>(static_cast<std::int64_t>(offset / m_h), 0, c_maxCell);
+        double const v = offset / m_h;
+        if (!(v > 0)) return 0;
+        return v < static_cast<double>(c_maxCell) ? static_cast<std::int64_t>(v) : c_maxCell;
     }
     static std::uint64_t Key(std::int64_t cx, std::int64_t cy) {
         return (static_cast<std::uint64_t>(cy) << 32) | static_cast<std::uint64_t>(cx);
