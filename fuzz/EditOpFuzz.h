@@ -32,19 +32,19 @@ inline void RegisterEditOpFuzzCells() {
     (void)s_registered;
 }
 
-// The operation of class key `key` read from the bytes at `version`; null when the record does
-// not read.
+// The operation (or, for a key the registry makes a plain model for, the model) of class key
+// `key` read from the bytes at `version`; null when the record does not read.
 template <class T>
-std::unique_ptr<EditNurbs<T>> ReadEditOpRecord(unsigned long long key, std::uint8_t const* data,
-                                               std::size_t size, double version) {
+std::unique_ptr<Nurbs<T>> ReadEditOpRecord(unsigned long long key, std::uint8_t const* data,
+                                           std::size_t size, double version) {
     MemBlock stream(1024);
     MemBlockW writer(stream);
     writer.WriteNextRaw(data, size);
     std::unique_ptr<Cell> cell(Cell::CreateBySKey(key));
-    auto* in = dynamic_cast<EditNurbs<T>*>(cell.get());
+    auto* in = dynamic_cast<Nurbs<T>*>(cell.get());
     Require(in != nullptr);
     cell.release();
-    std::unique_ptr<EditNurbs<T>> op(in);
+    std::unique_ptr<Nurbs<T>> op(in);
     MemBlockR reader(stream);
     bool const ok = in->Import(reader, version);
     Require(reader.GetPos() <= stream.DataSize());
@@ -53,7 +53,7 @@ std::unique_ptr<EditNurbs<T>> ReadEditOpRecord(unsigned long long key, std::uint
 
     // The record as an operation writes it reads back into the same bytes.
     std::unique_ptr<Cell> other(Cell::CreateBySKey(key));
-    auto* back = dynamic_cast<EditNurbs<T>*>(other.get());
+    auto* back = dynamic_cast<Nurbs<T>*>(other.get());
     Require(back != nullptr);
     RequireReadsBack(ExportedBytes(*in), *back, in->DataVer());
     return op;
@@ -73,7 +73,7 @@ int EditOpFuzzOne(std::uint8_t const* data, std::size_t size, std::size_t header
     Header const h(data);
     if (takes != nullptr && !takes(h)) return 0;
     auto run = [&]<class T>() {
-        if (std::unique_ptr<EditNurbs<T>> in =
+        if (std::unique_ptr<Nurbs<T>> in =
                 ReadEditOpRecord<T>(OpKey<T>(h), data + headerBytes, size - headerBytes, h.version))
             Replay<T>(*in, h);
     };

@@ -43,6 +43,11 @@ std::string VaultUtf8(fs::path const& p) {
     return std::string(u.begin(), u.end());
 }
 
+bool VaultIsFile(std::string const& folder, char const* name) {
+    std::error_code ec;
+    return fs::exists(VaultFsPath(folder) / VaultFsPath(name), ec) && !ec;
+}
+
 bool VaultIsDir(std::string const& folder) {
     std::error_code ec;
     return !folder.empty() && fs::is_directory(VaultFsPath(folder), ec) && !ec;
@@ -76,14 +81,21 @@ void VaultSetSlot(VaultObj& c, int slot, Cell* cell) {
     c.m_cells[slot].m_obj = cell;
 }
 
-// A cell of the class read from its file into the slot; the slot stays empty when the class
-// is unknown or the file cannot be read.
+void VaultNoteUnread(VaultObj& c, int file) {
+    c.m_unread |= 1u << file;
+}
+
+// A cell of the class read from its file into the slot; the slot stays empty, and the file is
+// noted as unread, when the class is unknown or the file cannot be read.
 void VaultLoadCell(VaultObj& c, int slot, unsigned long long key, std::string const& folder,
-                   char const* name) {
+                   int file, char const* name) {
     VaultSetSlot(c, slot, nullptr);
     if (key == 0) return;
     std::unique_ptr<Cell> cell(Cell::CreateBySKey(key));
-    if (cell == nullptr || LoadCellFile(VaultFile(folder, name), *cell) != e_CellFile::Ok) return;
+    if (cell == nullptr || LoadCellFile(VaultFile(folder, name), *cell) != e_CellFile::Ok) {
+        VaultNoteUnread(c, file);
+        return;
+    }
     VaultSetSlot(c, slot, cell.release());
 }
 
@@ -174,16 +186,20 @@ void LoadVaultGroup(VaultGroupD& group, std::string const& folder) {
 
 void LoadVaultCase(VaultObj& c, std::string const& folder) {
     c.m_path = folder;
+    c.m_unread = 0;
     if (LoadCellFile(VaultFile(folder, c_vault_obj_file), c) != e_CellFile::Ok) {
         // A record that cannot be read names nothing: the case keeps its models only.
         c.m_reserved = 0;
         c.m_tolerance = 0.0;
         c.m_op_key = c.m_opt_key = c.m_sel_key = c.m_extra_key = 0;
+        VaultNoteUnread(c, e_VaultFileObj);
     }
-    VaultLoadCell(c, e_VaultSlotOpt, c.m_opt_key, folder, c_vault_opt_file);
-    VaultLoadCell(c, e_VaultSlotSel, c.m_sel_key, folder, c_vault_sel_file);
-    VaultLoadCell(c, e_VaultSlotSelOut, c.m_extra_key, folder, c_vault_sel_out_file);
+    VaultLoadCell(c, e_VaultSlotOpt, c.m_opt_key, folder, e_VaultFileOpt, c_vault_opt_file);
+    VaultLoadCell(c, e_VaultSlotSel, c.m_sel_key, folder, e_VaultFileSel, c_vault_sel_file);
+    VaultLoadCell(c, e_VaultSlotSelOut, c.m_extra_key, folder, e_VaultFileSelOut,
+                  c_vault_sel_out_file);
     std::unique_ptr<Nurbs<double>> in = VaultLoadModel(folder, c_vault_scene_in_file);
+    if (in == nullptr) VaultNoteUnread(c, e_VaultFileSceneIn);
     if (in != nullptr) {
         in->AllocPntTopo();
         for (int i = 0; i < in->m_elems.Length(); ++i) {
@@ -194,7 +210,12 @@ void LoadVaultCase(VaultObj& c, std::string const& folder) {
         }
     }
     VaultSetSlot(c, e_VaultSlotIn, in.release());
-    VaultSetSlot(c, e_VaultSlotOut, VaultLoadModel(folder, c_vault_scene_out_file).release());
+    std::unique_ptr<Nurbs<double>> out = VaultLoadModel(folder, c_vault_scene_out_file);
+    // Only a case that records an output selection may lack the expected model; a file that is
+    // there but does not read (emptied, cut short) is a damaged expectation, not an absent one.
+    if (out == nullptr && VaultIsFile(folder, c_vault_scene_out_file))
+        VaultNoteUnread(c, e_VaultFileSceneOut);
+    VaultSetSlot(c, e_VaultSlotOut, out.release());
     VaultSetSlot(c, e_VaultSlotFresh, nullptr);
     (void)c_vault_length_tol;
 }
@@ -248,13 +269,15 @@ VaultResult RunVaultTimed(VaultObj& c) {
     (void)op->Processing(*in);
     op->Alloc();
 
+    // Every expectation the case records is compared; one that is missing is reported.
     auto const* expOut = static_cast<Nurbs<double> const*>(VaultSlot(c, e_VaultSlotOut));
     Cell const* expSel = VaultSlot(c, e_VaultSlotSelOut);
-    if (expOut != nullptr && expSel == nullptr) {
+    if (expOut != nullptr) {
         Nurbs<double> const* out = VaultOutOf(op);
         r.m_result = out != nullptr ? VaultCompareNurbs(*out, *expOut, r) : e_VaultElemCnt;
         r.m_code = r.m_result;
-    } else if (expSel != nullptr && expOut == nullptr) {
+    }
+    if (expSel != nullptr) {
         Cell const* sel = op->SelOutCellP();
         r.m_sel_equal = sel != nullptr && sel->IsEqual(*expSel);
     }
@@ -274,9 +297,23 @@ VaultResult VaultCompareReport(VaultObj& c, std::string& name, std::string& text
                                               " uv_cnt_diff",
                                               " mat_dif",
                                               " uv_map_diff"};
+    static char const* const c_unread[e_VaultFileCount] = {
+        " vault_obj_unread", " opt_unread",      " sel_unread",
+        " sel_out_unread",   " scene_in_unread", " scene_out_unread"};
     name = VaultLastName(c.m_path);
     VaultResult const r = RunVaultTimed(c);
     text.clear();
+    // Why the case cannot be compared, before what differs.
+    for (int f = 0; f < e_VaultFileCount; ++f)
+        if ((c.m_unread >> f & 1u) != 0) text += c_unread[f];
+    // With a record and an input model, only an operation key of no model class leaves the
+    // case without a fresh result.
+    if ((c.m_unread & 1u << e_VaultFileObj) == 0 && VaultSlot(c, e_VaultSlotIn) != nullptr &&
+        VaultSlot(c, e_VaultSlotFresh) == nullptr)
+        text += " op_unknown";
+    if (VaultSlot(c, e_VaultSlotOut) == nullptr && VaultSlot(c, e_VaultSlotSelOut) == nullptr &&
+        (c.m_unread & (1u << e_VaultFileSceneOut | 1u << e_VaultFileSelOut)) == 0)
+        text += " no_expected_out";
     if (r.m_code >= e_VaultPntCnt && r.m_code <= e_VaultUvMap) {
         char piece[c_vault_fragment + 1];
         std::snprintf(piece, sizeof piece, "%s", c_fragments[r.m_code]);

@@ -17,13 +17,19 @@
 // folder they name).
 //
 // A run creates the operation by its key, gives it the tolerance, hands it the option cell,
-// the input selection and the input model through Processing, computes it (Alloc) and compares:
-// the output model with the expected model when only that was recorded, the output selection
-// with the expected one when only that was. The model comparison stops at the first structural
-// difference (a code, see e_VaultCode); coordinates, UVs and weights are compared exactly, and
-// the largest differences are measured beside. A case passes when the structure is equal, no
-// value differs, the selection is equal and the fresh result is a valid model; its report text
-// is then " obj_OK" alone.
+// the input selection and the input model through Processing, computes it (Alloc) and compares
+// the output model with the expected model and the output selection with the expected one,
+// each when it was recorded. The model comparison stops at the first structural difference (a
+// code, see e_VaultCode); coordinates, UVs and weights are compared exactly, and the largest
+// differences are measured beside. A case passes when the structure is equal, no value
+// differs, the selection is equal and the fresh result is a valid model; its report text is
+// then " obj_OK" alone.
+//
+// A case that cannot be compared fails, and its report says why: a case file there or named by
+// the record that could not be read (" vault_obj_unread", " opt_unread", " sel_unread",
+// " sel_out_unread", " scene_in_unread", " scene_out_unread"), an operation key that names no
+// model class (" op_unknown"), or neither an expected model nor an expected selection
+// (" no_expected_out"). A damaged expected output is never taken for an empty one.
 //
 // Host user-interface thread only; nothing is shared or locked.
 
@@ -66,6 +72,17 @@ struct VaultGroup {
 };
 using VaultGroupD = VaultGroup<Nurbs<double>>;
 
+// The case files, in the order of their bits in VaultObj::m_unread.
+enum e_VaultFile : int {
+    e_VaultFileObj = 0,
+    e_VaultFileOpt,
+    e_VaultFileSel,
+    e_VaultFileSelOut,
+    e_VaultFileSceneIn,
+    e_VaultFileSceneOut,
+    e_VaultFileCount,
+};
+
 // The case files' names.
 inline constexpr char const* c_vault_obj_file = "vault_obj.cell";
 inline constexpr char const* c_vault_opt_file = "opt.hcell";
@@ -83,7 +100,9 @@ void LoadVaultTree(std::string const& root, Container<VaultGroupD>& groups);
 void LoadVaultGroup(VaultGroupD& group, std::string const& folder);
 // Loads the case files of the folder into an empty case. The input model is prepared as the
 // edit operations take a model read from the host (point topology, quantised iso parameters,
-// arc-length caches); the expected model is kept as read.
+// arc-length caches); the expected model is kept as read. The files that could not be read are
+// noted in the case (m_unread): the record and the input model whenever they do not read, a
+// cell the record names, and the expected model when its file is there.
 void LoadVaultCase(VaultObj& c, std::string const& folder);
 
 // ---- Running and comparing --------------------------------------------------------------------
@@ -95,8 +114,9 @@ VaultResult RunVaultTimed(VaultObj& c);
 // Compares two models (see e_VaultCode); the error values of r are raised as measured.
 int VaultCompareNurbs(Nurbs<double> const& actual, Nurbs<double> const& expected, VaultResult& r);
 // Runs the case and composes its report: name is the last component of the case folder,
-// text the fragments of what differs (" pnt_cnt_diff", ..., " pnts:pos-err 0.0...", " sel_diff")
-// followed by " obj_OK" or " obj_ER" for the fresh result's validity.
+// text the fragments of why the case cannot be compared (see above), then of what differs
+// (" pnt_cnt_diff", ..., " pnts:pos-err 0.0...", " sel_diff"), followed by " obj_OK" or
+// " obj_ER" for the fresh result's validity when the case ran.
 VaultResult VaultCompareReport(VaultObj& c, std::string& name, std::string& text);
 // Whether a case with this result and report passed.
 bool VaultPassed(VaultResult const& r, std::string const& text);

@@ -377,3 +377,93 @@ TEST_F(OptimizeNurbsTest, AFlatFaceTakesOverTheReducedGridEdge) {
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(curved->PC(i).m_pnt, out->m_cp_grid[forward ? i : n - 1 - i][0].m_pnt) << i;
 }
+
+namespace {
+
+// The area of the loop through the points (in the XY plane) and its number of corners.
+double LoopArea(std::vector<V3> const& p) {
+    double a = 0;
+    for (std::size_t k = 0; k < p.size(); ++k) {
+        V3 const& u = p[k];
+        V3 const& w = p[(k + 1) % p.size()];
+        a += u.x * w.y - w.x * u.y;
+    }
+    return std::fabs(a) / 2;
+}
+
+// The corners of an output loop: a closed curve's segment starts, a quad's or a polygon's
+// points.
+std::vector<V3> LoopCorners(Element<double> const& e) {
+    std::vector<V3> out;
+    if (auto const* c = dynamic_cast<NurbsCurve<double> const*>(&e)) {
+        for (int s = 0; s < c->SegCount(); ++s) {
+            V3 p;
+            c->Seg()[s]->CalcCp(p, 0);
+            out.push_back(p);
+        }
+    } else if (auto const* q = dynamic_cast<Quad<double> const*>(&e)) {
+        for (int k = 0; k < 4; ++k) out.push_back(q->m_corners[k].m_cp);
+    } else if (auto const* pol = dynamic_cast<PolygonIsland<double> const*>(&e)) {
+        for (int k = 0; k < pol->m_ih_ranges[0].count; ++k) out.push_back(pol->m_positions[k].m_cp);
+    }
+    return out;
+}
+
+} // namespace
+
+// A corner angle that every joint of a closed loop passes (180 degrees or more, or a loop whose
+// long joints all turn less) still leaves the loop at least three corners: a closed curve or a
+// face keeps its area instead of closing on one point or running back along itself.
+TEST_F(OptimizeNurbsTest, AClosedLoopKeepsAtLeastThreeCorners) {
+    double const h = 2.0 / std::tan(75.0 * M_PI / 180.0); // the rhombus turns 30 degrees at (0, h)
+    struct Case {
+        char const* what;
+        std::vector<V3> loop;
+        double cornDeg;
+        int corners; // left on the output
+    } const cases[] = {
+        {"a rectangle at 100 degrees",
+         {V3(0, 0, 0), V3(2, 0, 0), V3(2, 1, 0), V3(0, 1, 0)},
+         100,
+         4},
+        {"a rectangle at 200 degrees",
+         {V3(0, 0, 0), V3(2, 0, 0), V3(2, 1, 0), V3(0, 1, 0)},
+         200,
+         4},
+        {"a rhombus at 60 degrees", {V3(-2, 0, 0), V3(0, -h, 0), V3(2, 0, 0), V3(0, h, 0)}, 60, 4},
+        {"a rectangle with side midpoints at 45 degrees",
+         {V3(0, 0, 0), V3(1, 0, 0), V3(2, 0, 0), V3(2, 1, 0), V3(1, 1, 0), V3(0, 1, 0)},
+         45,
+         4},
+    };
+    for (Case const& c : cases)
+        for (bool face : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (face ? ", a face" : ", a closed curve"));
+            RefModel rm;
+            std::vector<int> ids;
+            for (V3 const& p : c.loop) ids.push_back(rm.P(p));
+            if (face && ids.size() == 4) {
+                rm.Add(new Quad<double>(rm.m.m_points, nullptr,
+                                        Vec4<int>(ids[0], ids[1], ids[2], ids[3])));
+            } else if (face) {
+                ObjectArray<PntPos<double>> outline;
+                for (int i : ids) outline.AddEmptyM(8).AllocCpPnt(rm.m.m_points.m_pnts[i].m_pos, i);
+                rm.Add(new PolygonIsland<double>(rm.m.m_points, outline));
+            } else {
+                DynamicArray<int> idx;
+                for (int i : ids) idx.Add(i, 8);
+                idx.Add(ids[0], 8);
+                auto* curve = new NurbsCurve<double>(rm.m.m_points, idx, false);
+                curve->RefreshClosed();
+                ASSERT_TRUE(curve->m_closed);
+                rm.Add(curve);
+            }
+            OptOpts opt(c.cornDeg, 0);
+            OptimizeNurbs<double> op(rm.Done(), opt.o, 9.999999747378752e-6);
+            ASSERT_EQ(op.m_elems.Length(), 1);
+            std::vector<V3> const corners = LoopCorners(*op.m_elems[0]);
+            EXPECT_EQ(int(corners.size()), c.corners);
+            EXPECT_NEAR(LoopArea(corners), LoopArea(c.loop), 1e-12);
+            EXPECT_TRUE(op.IsValid());
+        }
+}

@@ -259,6 +259,37 @@ TEST_F(BoolNurbsTest, IntNurbs_SplitsEveryCurveOrOnlyTheUnselectedOnes) {
     EXPECT_EQ(none.m_new_pnts.Length(), 0);
 }
 
+// In single precision a triangle whose far corner lies near the end of the range has two
+// sides that cross the rectangle within the tolerance of each other: the two cuts become one
+// point, and no piece of no length runs between them (it would be an invalid curve, and the
+// result's record would not read back).
+TEST_F(BoolNurbsTest, IntNurbs_CutsMergedIntoOnePointLeaveNoPieceOfNoLength) {
+    Nurbs<float> m;
+    auto add = [&](std::vector<Vec3<float>> const& pts) {
+        DynamicArray<int> ids;
+        for (Vec3<float> const& p : pts) ids.Add(m.m_points.AddPoint(p, 8), 8);
+        ids.Add(ids[0], 8);
+        auto* curve = new NurbsCurve<float>(m.m_points, ids, false);
+        curve->RefreshClosed();
+        int const i = m.m_elems.Length();
+        curve->m_elem_i = i;
+        m.m_elems.ReAllocNull(i + 1);
+        m.m_elems[i] = curve;
+    };
+    add({{0, 0, 0}, {4, 0, 0}, {4, 0, 2}, {0, 0, 2}});
+    add({{2, 0, -1}, {6, 0, 1}, {-2.54547161e+38f, 0, 3}});
+    m.AllocPntTopo();
+    DynamicArray<int> s;
+    s.Add(1, 1);
+    for (e_IntCutMode mode : {e_IntCutAll, e_IntCutUnSel}) {
+        SCOPED_TRACE(mode);
+        IntNurbs<float> op(m, s, mode, e_PAxisPosY, 1e-5f);
+        EXPECT_GT(op.m_elems.Length(), 1);
+        for (int e = 0; e < op.m_elems.Length(); ++e) EXPECT_TRUE(op.m_elems[e]->IsValid()) << e;
+        EXPECT_TRUE(op.IsValid());
+    }
+}
+
 TEST_F(BoolNurbsTest, CellsMadeByKeyChangeNothing) {
     Nurbs<double> m;
     int const sel = AddShape(m, {1, 0, 1, 0, 0}, V3(), false);

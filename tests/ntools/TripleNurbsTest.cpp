@@ -172,7 +172,7 @@ TYPED_TEST_SUITE(TripleNurbsTest, Reals);
 
 // Every face of the corpus, in every placement: its triangles cover it exactly (their areas
 // add up to the face's, every triangle turns the way the face does), use only the face's own
-// stored points, and the face is listed as replaced.
+// stored points, the face is listed as replaced, and the output is a valid model.
 TYPED_TEST(TripleNurbsTest, CoversEveryFaceExactly) {
     using T = TypeParam;
     double const tol = std::is_same_v<T, float> ? 1e-4 : 1e-9;
@@ -181,10 +181,13 @@ TYPED_TEST(TripleNurbsTest, CoversEveryFaceExactly) {
             SCOPED_TRACE(std::string(f.name) + ", " + pl.name);
             PolyModel<T> mk;
             AddFace(mk, f, pl);
+            // With its point topology, as a model read from the host comes to the operation.
+            mk.m.AllocPntTopo();
             auto const& pol = static_cast<PolygonIsland<T> const&>(*mk.m.m_elems[0]);
             ASSERT_TRUE(pol.IsOrient());
             auto op = Triangulate(mk.m);
             ASSERT_TRUE(op);
+            EXPECT_TRUE(op->IsValid());
             bool const quad = f.holes.empty() && f.outline.size() == 4;
             ASSERT_FALSE(quad);
             ASSERT_EQ(op->m_tri_ranges.Length(), 1);

@@ -233,16 +233,19 @@ TEST_F(VaultCaseTest, OnlyTheFilesTheRecordNamesAreRead) {
     EXPECT_EQ(noOpt.m_cells[0].m_obj, nullptr);
     EXPECT_TRUE(SysExists(folder + "/opt.hcell"));
 
-    // Both an expected output model and an expected output selection: nothing is compared.
+    // Both an expected output model and an expected output selection: both are compared. The
+    // model is the one recorded; the explode publishes no output selection, so the selection
+    // differs and the case fails.
     VaultObj both;
     LoadVaultCase(both, folder);
     both.m_cells[2].m_obj = new Nurbs<double>();
     std::string name;
     std::string text;
     VaultResult const r = VaultCompareReport(both, name, text);
-    EXPECT_EQ(r.m_result, e_VaultNone);
-    EXPECT_TRUE(r.m_sel_equal);
-    EXPECT_EQ(text, " obj_OK");
+    EXPECT_EQ(r.m_result, e_VaultEqual);
+    EXPECT_FALSE(r.m_sel_equal);
+    EXPECT_EQ(text, " sel_diff obj_OK");
+    EXPECT_FALSE(VaultPassed(r, text));
 
     // A record that cannot be read leaves tolerance and keys at 0: the models are read, the
     // case does not run.
@@ -256,6 +259,79 @@ TEST_F(VaultCaseTest, OnlyTheFilesTheRecordNamesAreRead) {
     VaultResult const none = RunVaultTimed(broken);
     EXPECT_EQ(none.m_result, e_VaultNone);
     EXPECT_EQ(VaultFreshModel(broken), nullptr);
+}
+
+// A case whose files cannot all be read, whose record names no operation, or that records
+// nothing to compare with fails, and its report says why; it is never compared with nothing
+// and passed. The shipped cases stay as they were.
+TEST_F(VaultCaseTest, ACaseThatCannotBeComparedFailsAndSaysWhy) {
+    std::string const shipped = c_shipped + "/explode/rect_segments";
+    std::string const out = SysReadFile(shipped + "/scene_out.nurbs");
+    std::string const record = SysReadFile(shipped + "/vault_obj.cell");
+    ASSERT_GT(out.size(), 16u);
+    // The record naming a key of a class that is no model.
+    std::string const noModel = [&] {
+        VaultObj c;
+        LoadVaultCase(c, shipped);
+        c.m_op_key = VaultObj::c_skey;
+        std::string const path = tmp.Path() + "/no_model.cell";
+        EXPECT_TRUE(SaveCellFile(DynamicString<char>(path.c_str()), c));
+        return SysReadFile(path);
+    }();
+
+    struct Damage {
+        char const* what;
+        char const* file;
+        std::string bytes; // written over the file; "-" removes it
+        std::string text;  // the report
+        bool ran;          // whether the case still runs
+    };
+    Damage const damages[] = {
+        {"the expected model emptied", "scene_out.nurbs", "", " scene_out_unread obj_OK", true},
+        {"the expected model cut short", "scene_out.nurbs", out.substr(0, out.size() / 2),
+         " scene_out_unread obj_OK", true},
+        {"the expected model cut by its last byte", "scene_out.nurbs",
+         out.substr(0, out.size() - 1), " scene_out_unread obj_OK", true},
+        {"the expected model removed", "scene_out.nurbs", "-", " no_expected_out obj_OK", true},
+        {"the input model emptied", "scene_in.nurbs", "", " scene_in_unread", false},
+        {"the input model removed", "scene_in.nurbs", "-", " scene_in_unread", false},
+        {"the record cut short", "vault_obj.cell", record.substr(0, record.size() / 2),
+         " vault_obj_unread", false},
+        // Run without them, the explode may still give the recorded output, or not.
+        {"the option cell emptied", "opt.hcell", "", " opt_unread obj_OK", true},
+        {"the selection cell removed", "sel.cell", "-", " sel_unread pnt_cnt_diff obj_OK", true},
+        {"an operation key of no model class", "vault_obj.cell", noModel, " op_unknown", false},
+    };
+    for (Damage const& d : damages) {
+        SCOPED_TRACE(d.what);
+        std::string const root = CopyShipped(std::string("vault-") + d.file);
+        std::string const folder = root + "/explode/rect_segments";
+        std::string const path = folder + "/" + d.file;
+        if (d.bytes == "-")
+            fs::remove(path);
+        else
+            SysWriteFile(path, d.bytes);
+        VaultObj c;
+        LoadVaultCase(c, folder);
+        std::string name;
+        std::string text;
+        VaultResult const r = VaultCompareReport(c, name, text);
+        EXPECT_EQ(name, "rect_segments");
+        EXPECT_EQ(VaultFreshModel(c) != nullptr, d.ran);
+        EXPECT_EQ(text, d.text);
+        EXPECT_FALSE(VaultPassed(r, text));
+        fs::remove_all(fs::path(std::u8string(root.begin(), root.end())));
+    }
+    // The untouched cases still pass.
+    Container<VaultGroupD> groups;
+    LoadVaultTree(c_shipped, groups);
+    for (int i = 0; i < groups.Length(); ++i)
+        for (int k = 0; k < groups[i]->m_cases.Length(); ++k) {
+            std::string name;
+            std::string text;
+            VaultResult const r = VaultCompareReport(*groups[i]->m_cases[k], name, text);
+            EXPECT_TRUE(VaultPassed(r, text)) << name << text;
+        }
 }
 
 TEST_F(VaultCaseTest, FoldersOfAnyScriptLoadAndRewriteTheFolderTheyName) {

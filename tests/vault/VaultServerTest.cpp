@@ -5,11 +5,20 @@
 #include "vault/VaultServer.h"
 
 #include "cell/ValueCells.h"
+#include "geom/elem/Triangle.h"
+#include "host/LwNurbs.h"
+#include "ntools/edit/TopologyNurbs.h"
+#include "ntools/edit/TripleNurbs.h"
 #include "options/Opt.h"
 #include "options/OptSetTags.h"
+#include "options/TopologyOpt.h"
 #include "options/VaultOpt.h"
 #include "servers/frame/ToolServer.h"
+#include "sys/CellFile.h"
 #include "tests/servers/draw/ServerHostKit.h"
+
+#include "SimEdit.h"
+#include "SimGlobals.h"
 
 #include <filesystem>
 #include <string>
@@ -44,11 +53,42 @@ struct VaultHost : ServerHost {
     std::string UseShippedVault() {
         std::string const to = home.Path() + "/vault";
         fs::copy(std::string(VEMRO_TEST_DATA_DIR) + "/vault", to, fs::copy_options::recursive);
+        UseVault(to);
+        return to;
+    }
+    // The vault folder the options name.
+    void UseVault(std::string const& root) {
         Tag* t = ServerOptTag(Opt::e_Vault);
         auto* set = static_cast<VaultOpt*>(t->GetM());
         static_cast<StringCell*>(set->TagM(VaultOpt::e_Path).GetM())
-            ->Ini(DynamicString<char>(to.c_str()));
-        return to;
+            ->Ini(DynamicString<char>(root.c_str()));
+    }
+    // Whether a report since `from` holds the text.
+    bool Told(std::size_t from, std::string const& text) {
+        for (std::size_t r = from; r < host.Reports().size(); ++r)
+            if (host.Reports()[r].find(text) != std::string::npos) return true;
+        return false;
+    }
+    // The first layer as the NURBS tools and the vault take a model read from the host.
+    std::unique_ptr<LwNurbs> ReadLayer() {
+        std::unique_ptr<LwNurbs> layer;
+        {
+            SimEdit edit(Mesh());
+            layer = std::make_unique<LwNurbs>(edit.Op(), &SimGlobals::Access, 0, false);
+        }
+        layer->AllocPntTopo();
+        for (int i = 0; i < layer->m_elems.Length(); ++i)
+            if (Element<double>* e = layer->m_elems[i]) {
+                e->QuantizeIso();
+                e->AllocLength();
+            }
+        return layer;
+    }
+    // Loads the vault the options name afresh and tests every case.
+    bool TestAll() {
+        // The vault is module state: a vault an earlier test loaded would make the load ask.
+        VaultGroups().Reset();
+        return Run("button \"Load All\"\nbutton \"Test All\"\n");
     }
     int Switch(int tag) {
         auto* set = static_cast<VaultOpt const*>(ServerOptTag(Opt::e_Vault)->Get());
@@ -189,4 +229,111 @@ TEST(VaultServer, TestButtonsRunTheCasesAndTheFreshResultCanBeShownAndRewritten)
     ASSERT_TRUE(h.Run("button \"Test Group\"\nbutton \"Test Object\"\n"));
     EXPECT_EQ(VaultLastSummary().run, 1);
     ASSERT_TRUE(h.Run("set \"Write Test Obj\" 0\nset \"Draw Test Obj\" 0\naccept\n"));
+}
+
+// A face read from the host and triangulated makes a valid model whose triangles cover the face;
+// recorded as a case of the vault, the case passes when the vault tests it again.
+TEST(VaultServer, ATriangulationOfAHostFaceIsAValidModelAndItsRecordedCasePasses) {
+    VaultHost h;
+    h.Run("new\nlayers 1\n");
+    // An L of area 3 in the ground plane.
+    h.AddMesh({{0, 0, 0}, {2, 0, 0}, {2, 0, 1}, {1, 0, 1}, {1, 0, 2}, {0, 0, 2}},
+              {{0, 1, 2, 3, 4, 5}});
+    std::unique_ptr<LwNurbs> const layer = h.ReadLayer();
+    ASSERT_EQ(layer->m_elems.Length(), 1);
+    ASSERT_GT(layer->m_points.m_topo.Length(), 0);
+
+    std::unique_ptr<Cell> made(Cell::CreateBySKey(TripleNurbs<double>::c_skey));
+    auto* op = dynamic_cast<TripleNurbs<double>*>(made.get());
+    ASSERT_NE(op, nullptr);
+    op->m_tolerance = 1e-5;
+    op->Processing(*layer);
+    op->Alloc();
+    ASSERT_EQ(op->m_elems.Length(), 4);
+    double area = 0;
+    for (int k = 0; k < op->m_elems.Length(); ++k) {
+        auto const* t = dynamic_cast<Triangle<double> const*>(op->m_elems[k]);
+        ASSERT_NE(t, nullptr);
+        auto at = [&](int i) { return op->m_points.m_pnts[t->m_corners[i].m_pnt].m_pos; };
+        area += (at(1) - at(0)).Cross(at(2) - at(0)).Length() / 2;
+    }
+    EXPECT_NEAR(area, 3.0, 1e-12);
+    EXPECT_TRUE(op->IsValid());
+
+    std::string const root = h.home.Path() + "/vault";
+    std::unique_ptr<VaultObj> record(op->Vault());
+    ASSERT_TRUE(SaveVaultCase(root + "/triangulate/l_face", *record));
+    ASSERT_TRUE(h.Run("activate Vault\n"));
+    h.UseVault(root);
+    ASSERT_TRUE(h.TestAll());
+    EXPECT_EQ(VaultLastSummary().run, 1);
+    EXPECT_EQ(VaultLastSummary().passed, 1) << VaultLastSummary().failed;
+    EXPECT_EQ(VaultLastSummary().failed, "");
+    ASSERT_TRUE(h.Run("accept\n"));
+}
+
+// A case whose expected model was emptied or cut short is not compared with nothing: it fails,
+// the summary counts it so, and its line says why.
+TEST(VaultServer, ACaseWithADamagedExpectedModelFailsAndSaysWhy) {
+    std::string const out = "/explode/rect_segments/scene_out.nurbs";
+    std::string const bytes = SysReadFile(std::string(VEMRO_TEST_DATA_DIR) + "/vault" + out);
+    for (std::string const& damaged : {std::string(), bytes.substr(0, bytes.size() / 2)}) {
+        SCOPED_TRACE(damaged.size());
+        VaultHost h;
+        h.Run("new\nlayers 1\n");
+        ASSERT_TRUE(h.Run("activate Vault\n"));
+        std::string const root = h.UseShippedVault();
+        SysWriteFile(root + out, damaged);
+        std::size_t const before = h.host.Reports().size();
+        ASSERT_TRUE(h.TestAll());
+        EXPECT_EQ(VaultLastSummary().run, 3);
+        EXPECT_EQ(VaultLastSummary().passed, 2);
+        EXPECT_EQ(VaultLastSummary().failed, "rect_segments scene_out_unread obj_OK");
+        EXPECT_TRUE(h.Told(before, "Vault: 2 of 3 cases passed."));
+        EXPECT_TRUE(h.Told(before, "rect_segments scene_out_unread"));
+        ASSERT_TRUE(h.Run("accept\n"));
+    }
+}
+
+// The topology tool's marks are its result: a recorded case compares them, passing while they
+// are the same and failing, with the reason, when the recorded marks differ.
+TEST(VaultServer, ARecordedTopologyCaseComparesItsMarks) {
+    VaultHost h;
+    h.Run("new\nlayers 1\n");
+    h.AddPolyLine({{0, 0, 0}, {1, 0, 0}, {1, 0, 1}});
+    h.AddPolyLine({{3, 0, 0}, {4, 0, 0}});
+    std::unique_ptr<LwNurbs> const layer = h.ReadLayer();
+    ASSERT_EQ(layer->m_elems.Length(), 2);
+    TopologyOpt opt;
+    ASSERT_TRUE(OptSetSetInt(opt, TopologyOpt::e_Mode, e_TopoCurEnds));
+    std::unique_ptr<Cell> made(Cell::CreateBySKey(TopologyNurbs<double>::c_skey));
+    auto* op = dynamic_cast<TopologyNurbs<double>*>(made.get());
+    ASSERT_NE(op, nullptr);
+    op->Processing(opt);
+    op->Processing(*layer);
+    op->Alloc();
+    // Both ends of both curves.
+    ASSERT_EQ(op->m_sel.Val().Length(), 4);
+
+    std::string const root = h.home.Path() + "/vault";
+    std::string const folder = root + "/topology/curve_ends";
+    std::unique_ptr<VaultObj> record(op->Vault());
+    ASSERT_TRUE(SaveVaultCase(folder, *record));
+    ASSERT_TRUE(h.Run("activate Vault\n"));
+    h.UseVault(root);
+    ASSERT_TRUE(h.TestAll());
+    EXPECT_EQ(VaultLastSummary().run, 1);
+    EXPECT_EQ(VaultLastSummary().passed, 1) << VaultLastSummary().failed;
+
+    // The recorded marks less the last.
+    DArPtCell marks;
+    DynamicString<char> const path((folder + "/sel_out.cell").c_str());
+    ASSERT_EQ(LoadCellFile(path, marks), e_CellFile::Ok);
+    ASSERT_EQ(marks.Val().Length(), 4);
+    marks.ValM().ReAlloc(3);
+    ASSERT_TRUE(SaveCellFile(path, marks));
+    ASSERT_TRUE(h.TestAll());
+    EXPECT_EQ(VaultLastSummary().passed, 0);
+    EXPECT_EQ(VaultLastSummary().failed, "curve_ends sel_diff obj_OK");
+    ASSERT_TRUE(h.Run("accept\n"));
 }

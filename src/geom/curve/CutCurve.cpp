@@ -65,6 +65,17 @@ static bool FirstCutAtStart(E const* e) {
 // Whether two boxes lie apart by more than tol in one of the view-plane coordinates of axis
 // (0 to 5), or in one of the three coordinates for the perspective axes. The comparisons are
 // strict: boxes that touch within tol overlap.
+// Whether every control point of the piece is one new point of a cut: a piece between two
+// cuts that share their new point (crossings the cutter merged) has no length. A curve that
+// has no length of its own is no such piece.
+template <class T>
+static bool IsPointPiece(BaseSegment<T> const& piece) {
+    if (piece.Count() <= 0 || piece.PC(0).m_refresh != 3 || piece.PC(0).m_pnt < 0) return false;
+    for (int i = 1; i < piece.Count(); ++i)
+        if (!piece.PC(i).IsSamePnt(piece.PC(0))) return false;
+    return true;
+}
+
 template <class T>
 static bool BoxesApart(BBox<T> const& A, BBox<T> const& B, e_PAxis axis, T tol) {
     auto apart = [&](int c) { return B.min[c] - tol > A.max[c] || A.min[c] - tol > B.max[c]; };
@@ -262,6 +273,18 @@ void CutCurve<T, E, C, N>::DivideNew(Points<T> const& store, Container<BaseCurve
 
     int m = out.Length() - first;
     if (m <= 0) return;
+    // Once the pieces share their cut points: a piece whose points are all one stored point
+    // (between two cuts the cutter merged into one) has no length and is left out, and so is a
+    // curve left without pieces.
+    auto dropPointPieces = [&out, first] {
+        for (int b = out.Length() - 1; b >= first; --b) {
+            Container<BaseSegment<T>>& segs = out[b]->SegM();
+            for (int k = segs.Length() - 1; k >= 0; --k)
+                if (segs[k] != nullptr && IsPointPiece(*segs[k]))
+                    DeleteItemInCont(segs.m_items, segs.m_count, k);
+            if (segs.Length() == 0) DeleteItemInCont(out.m_items, out.m_count, b);
+        }
+    };
 
     // Joint pass: the pieces on both sides of a cut share the cut's new stored point, also where
     // the cut was recorded on one side of a segment joint only.
@@ -283,7 +306,10 @@ void CutCurve<T, E, C, N>::DivideNew(Points<T> const& store, Container<BaseCurve
         }
     }
 
-    if (!closed) return;
+    if (!closed) {
+        dropPointPieces();
+        return;
+    }
 
     // Closing merge: the piece after the last cut runs on through the curve's start to the
     // first cut.
@@ -304,6 +330,7 @@ void CutCurve<T, E, C, N>::DivideNew(Points<T> const& store, Container<BaseCurve
         --m;
     }
     if (m == 1) out[first]->RefreshClosed();
+    dropPointPieces();
 }
 
 // The number of joints of the probed curve at which the probe line (direction d in the view

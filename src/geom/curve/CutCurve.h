@@ -92,7 +92,8 @@ public:
     // Appends to out the curves made by dividing the curve at its cuts, over store: without
     // f_CutCurSplit one curve whose segments are all the pieces in order, with it a new curve
     // after every cut; with f_CutCurTag every piece's segment id is its source segment's
-    // index. Pieces on both sides of a cut share the cut's new stored point. On a closed
+    // index. Pieces on both sides of a cut share the cut's new stored point; a piece whose
+    // points are all one new point (between two cuts merged into one) is left out. On a closed
     // curve the piece through the curve's start joins the piece before the first cut, unless
     // the start joint itself is a cut. The cuts stay in place. Curves already in out are left
     // alone. tol has no effect.

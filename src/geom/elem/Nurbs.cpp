@@ -135,13 +135,18 @@ bool Nurbs<T>::Import(MemBlockR& reader, double version) {
             // Every reference read must name a point of this store (or none) and a UV range
             // inside its list: the queries index the store with them unchecked. The element
             // must then pass its kind's own check (a surface has its loops, a curve its
-            // segments), which the operations rely on without checking again.
+            // segments), which the operations rely on without checking again. A point held
+            // twice (where two segments of a curve meet, a closed grid's overlap row) must be
+            // one stored point: the point walks take one reference for both.
             if (ok) {
                 PntTopo t;
                 do {
                     ShaPRef<T, PRef<T> const> const sha = e->ShaPC(t);
                     for (PRef<T> const* r : {sha.m_p, sha.m_twin})
                         if (r != nullptr && (r->m_pnt < -1 || r->m_pnt >= nPnts)) ok = false;
+                    if (sha.m_p != nullptr && sha.m_twin != nullptr &&
+                        sha.m_twin->m_pnt != sha.m_p->m_pnt)
+                        ok = false;
                 } while (ok && e->IterElemShaP(t));
                 // The shared points leave out the end of an edge that no next edge starts (a
                 // flat surface's loop whose last edge stops short of its first): every point

@@ -112,7 +112,9 @@ class Nurbs : public BaseNurbs<T> {
 
     // Reads the model record into an empty model with the data version of the chunk or stream
     // that carried it; the version goes unchanged to the store, every element and the name
-    // lists. False on a damaged or short record; the model then keeps what was read before the
+    // lists. False on a damaged or short record (an element whose references name no point of
+    // the store, that fails its kind's check, or that holds a point twice as two stored points,
+    // such as segments that do not meet); the model then keeps what was read before the
     // failure and is to be discarded.
     bool Import(MemBlockR& reader, double version) override;
     // Writes the model record in the layout of data version 2020.

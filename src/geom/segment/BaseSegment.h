@@ -1025,7 +1025,7 @@ public:
     // Fills the empty out with the chain rebuilt without removable corners: each run of
     // collinear straight segments becomes one new line, every other segment a clone; the
     // joint points that disappear get f_RemPntRemoved in flags. Joints flagged f_RemPntKeep
-    // stay.
+    // stay, and a closed chain keeps at least three corners (or all it has).
     static void CloneReduceCorn(Container<BaseSegment>& out, DynamicArray<f_RemPnt>& flags,
                                 Container<BaseSegment> const& chain, bool closed, T tol);
     // A new segment of this kind without the control points whose stored point is flagged in

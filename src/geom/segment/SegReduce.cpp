@@ -169,12 +169,20 @@ void BaseSegment<T>::CloneReduceCorn(Container<BaseSegment>& out, DynamicArray<f
         else
             runs.Add(Interval{j, 1}, 8);
     }
-    if (closed && runs.Length() >= 3) {
+    if (closed) {
+        // A closed chain keeps three corners at least: with fewer it would close on one point
+        // or run back along itself, a loop without area (an angle of 180 degrees or more
+        // merges every joint). The last run joins the first only while three runs remain, and
+        // a chain whose runs are fewer keeps every corner.
         Interval const& last = runs[runs.Length() - 1];
-        if (JoinsRun(chain[n - 1], chain[0], flags, tol)) {
+        if (runs.Length() > 3 && JoinsRun(chain[n - 1], chain[0], flags, tol)) {
             runs[0].start = last.start;
             runs[0].count += last.count;
             runs.ReAlloc(runs.Length() - 1);
+        }
+        if (runs.Length() < 3) {
+            runs.Reset();
+            for (int j = 0; j < n; ++j) runs.Add(Interval{j, 1}, n);
         }
     }
     for (int r = 0; r < runs.Length(); ++r) {

@@ -83,7 +83,43 @@ bool OffsetEdgNurbs<T>::AllocOffset() {
     WeldGroups(cnt);
     this->RemapPntUv(static_cast<f_RemapFlag>(3));
     FlatSurface<T>::CloneReplaceToLSur(this->m_elems);
+    DropInvalidOut();
     return true;
+}
+
+template <class T>
+void OffsetEdgNurbs<T>::DropInvalidOut() {
+    Container<Element<T>>& out = this->m_elems;
+    int const n = out.Length();
+    std::vector<int> map(static_cast<std::size_t>(n), -1);
+    int kept = 0;
+    for (int e = 0; e < n; ++e)
+        if (out[e] != nullptr && out[e]->IsValid()) map[static_cast<std::size_t>(e)] = kept++;
+    if (kept == n) return;
+    auto renumber = [&map, n](int& e) {
+        e = e >= 0 && e < n ? map[static_cast<std::size_t>(e)] : -1;
+    };
+    for (int i = 0; i < m_osurs.Length(); ++i) {
+        bool had = false;
+        bool left = false;
+        auto take = [&](int& e) {
+            had = had || e >= 0;
+            renumber(e);
+            left = left || e >= 0;
+        };
+        if (auto* f = dynamic_cast<FOSur<T>*>(m_osurs[i])) {
+            for (int k = 0; k < f->OutElem.Length(); ++k) take(f->OutElem[k].elem);
+            for (int k = 0; k < f->BaseOutElem.Length(); ++k) take(f->BaseOutElem[k]);
+        } else if (auto* g = dynamic_cast<GOSur<T>*>(m_osurs[i])) {
+            for (DynamicGrid<int>* grid : {&g->SurOutGrid, &g->SurOutGridPacked})
+                for (int a = 0; a < grid->CountU(); ++a)
+                    for (int b = 0; b < grid->CountV(); ++b) take((*grid)[a][b]);
+        }
+        if (had && !left) this->KeepEditElem(i);
+    }
+    for (int e = n - 1; e >= 0; --e)
+        if (map[static_cast<std::size_t>(e)] < 0) DeleteItemInCont(out.m_items, out.m_count, e);
+    for (int e = 0; e < out.Length(); ++e) out[e]->m_elem_i = e;
 }
 
 template <class T>

@@ -67,6 +67,10 @@ class OffsetEdgNurbs : public EtpNurbs<T> {
     // A new edge record over the shared offset values; the caller owns it.
     OEdge<T>* CreateEdg() { return new OEdge<T>(m_offsetVal); }
 
+    // Leaves out the output surfaces that fail their kind's check (an offset of a degenerate
+    // face can collapse all of its corners into one point): they cannot be written or read
+    // back. A source surface left without any output stays in the host as it was.
+    void DropInvalidOut();
     // Every new point of a group of cnt takes the group's first new point, so that the
     // surfaces meeting along a rebuilt edge keep one point there.
     void WeldGroups(GrpNewPntCnt const& cnt);

@@ -163,7 +163,9 @@ VaultObj* TopologyNurbs<T>::Vault() const {
     TopologyOpt const* opt = m_opt.GetObj();
     auto* sel = new DArPtCell();
     sel->ValM() = m_sel.Val();
-    return new VaultObj(0.0, this->CellSKey(), opt ? opt->Clone() : nullptr, sel, nullptr,
+    // The marks are the result: recorded as the expected output selection, which a vault case
+    // compares with the marks of its run (the model of the operation stays empty).
+    return new VaultObj(0.0, this->CellSKey(), opt ? opt->Clone() : nullptr, nullptr, sel,
                         m_in ? m_in->Clone() : nullptr, nullptr);
 }
 

@@ -64,6 +64,7 @@ class TopologyNurbs : public Nurbs<T> {
     // The marks, then the labels asked for.
     void Draw(BaseViewport<T>& vpt, CSys<T> const* cs) const override;
     Cell const* SelOutCellP() const override { return &m_sel; }
+    // The options, the input and a copy of the marks as the expected output selection.
     VaultObj* Vault() const override;
 
     // The mode of the options, 0 without options.

@@ -88,6 +88,11 @@ void TripleNurbs<T>::Alloc() {
     Nurbs<T> const* in = this->InNurbs();
     if (!in) return;
     this->m_points.Copy(in->m_points);
+    // The copied point topology lists the input's elements, not the triangles and quads that
+    // replace them: kept, it would make the output an invalid model. The output starts without
+    // one, as every operation's output does.
+    this->m_points.m_topo.Reset();
+    for (int p = 0; p < this->m_points.Length(); ++p) this->m_points.m_pnts[p].m_topo = Interval{};
     Points<T> const& store = this->m_points;
     int const n = in->m_elems.Length();
     for (int j = 0; j < n; ++j) {

@@ -35,10 +35,12 @@ class VaultObj : public Cell {
     // 0 options, 1 selection, 2 extra input, 3 input model copy, 4 output model copy, 5 the
     // operation of the last regression run (the vault's).
     SObject<Cell> m_cells[c_cells];
-    // Kept by the regression vault, never stored: the case folder (UTF-8) and the time of the
-    // last run in milliseconds.
+    // Kept by the regression vault, never stored: the case folder (UTF-8), the time of the
+    // last run in milliseconds, and the case files its last load could not read (one bit per
+    // file, as the vault numbers them).
     std::string m_path;
     double m_elapsed_ms = 0.0;
+    unsigned m_unread = 0;
 
     VaultObj() = default;
     // Takes every non-null cell (options, selection, extra, input, output) and records the

@@ -547,8 +547,8 @@ TYPED_TEST(NurbsCurveT, EmptySegmentsMakeTheCurveRecordFail) {
     }
     // The same segment inside a model record, as the fuzzer found it: no points, no UV
     // entries, one curve element with one empty B-spline segment.
-    CurveBytes const model = cat({raw(0), raw(0), raw(1), raw(e_ElemCurve), raw(0), raw(0),
-                                  raw(1), raw(e_SegBSpline), emptySeg, raw(0), raw(0)});
+    CurveBytes const model = cat({raw(0), raw(0), raw(1), raw(e_ElemCurve), raw(0), raw(0), raw(1),
+                                  raw(e_SegBSpline), emptySeg, raw(0), raw(0)});
     Nurbs<T> m;
     MemBlock stream(64);
     MemBlockW w(stream);
@@ -659,6 +659,44 @@ TYPED_TEST(NurbsCurveT, ModelRecordHoldsCurves) {
         MemBlockR r2(s2);
         Nurbs<T> m;
         EXPECT_FALSE(m.Import(r2, Nurbs<T>::c_data_ver));
+    }
+    // Where two segments meet, both references must name one stored point: the point walks and
+    // the operations take one of them for both. A curve whose second segment starts at another
+    // point than the first ends is refused; references of one point with UV entries of their
+    // own still read.
+    struct Joint {
+        char const* what;
+        bool apart;
+        bool ownUv;
+        bool reads;
+    } const joints[] = {
+        {"segments that meet", false, false, true},
+        {"segments that meet, each with its own UV entry", false, true, true},
+        {"a second segment starting at another point", true, false, false},
+    };
+    for (Joint const& j : joints) {
+        SCOPED_TRACE(j.what);
+        Nurbs<T> two;
+        for (int i = 0; i < 3; ++i) two.m_points.AddPoint(CurveKit<T>::Pos(i), 4);
+        auto* c = new NurbsCurve<T>(two.m_points);
+        c->MoveSegBB(new LineSegment<T>(two.m_points, 0, 1), 2);
+        c->MoveSegBB(new LineSegment<T>(two.m_points, j.apart ? 0 : 1, 2), 2);
+        if (j.ownUv) {
+            two.m_uv_names.AddEmptyM(1).SetString("UV");
+            for (int side = 0; side < 2; ++side) {
+                PRef<T>& r = side == 0 ? c->SegM()[0]->PM(1) : c->SegM()[1]->PM(0);
+                two.m_points.AddOrChange_PntUv(r.m_uv, Vec2<T>(T(side), T(0)), 0, 2);
+            }
+        }
+        two.m_elems.m_items =
+            MoveItemToCont(two.m_elems.m_items, two.m_elems.m_count, two.m_elems.m_capacity,
+                           static_cast<Element<T>*>(c), 1);
+        MemBlock s2(16);
+        MemBlockW w2(s2);
+        ASSERT_TRUE(two.Export(w2));
+        MemBlockR r2(s2);
+        Nurbs<T> m;
+        EXPECT_EQ(m.Import(r2, Nurbs<T>::c_data_ver), j.reads);
     }
 }
 
