@@ -11,6 +11,7 @@
 #include "host/LwShapeLibrary.h"
 #include "library/ProfileShape.h"
 #include "library/Shape3D.h"
+#include "mesh/polys/Pol.h"
 #include "options/OptLeg.h"
 #include "options/PrimOpt.h"
 #include "options/RectObjOpt.h"

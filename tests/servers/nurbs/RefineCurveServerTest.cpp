@@ -5,6 +5,7 @@
 // lie on the curves they came from.
 
 #include "NurbsServerTestKit.h"
+#include "geom/knot/BKnot.h"
 
 #include <gtest/gtest.h>
 
