@@ -1,5 +1,7 @@
 #include "servers/edit/CurveConvertServer.h"
 
+#include "options/OptLeg.h"
+
 // The panel function table of the curve convert tool's panel.
 st_XPanelFuncs* xpanfCurveToLWCurve = nullptr;
 
@@ -13,7 +15,7 @@ constexpr auto c_curve_convert_rows = ServerRowsOf(
     RowChoice(e_CurveConvertCtlMode, "Conversion Mode", AtLeg(CurveConvertLeg::c_mode))
         .Names(c_curve_convert_mode_names).Buttons(),
     RowCount(e_CurveConvertCtlDivisions, "Segment Divisions", AtLeg(CurveConvertLeg::c_divisions))
-        .Range(1));
+        .Range(1, OptLeg::c_nurbs_div_max));
 // clang-format on
 
 constexpr ServerForm<st_CurveConvert> c_curve_convert_form{c_curve_convert_rows};

@@ -6,9 +6,12 @@
 #include "cell/ValueCells.h"
 #include "options/OptLeg.h"
 #include "servers/frame/ToolServer.h"
+#include "sys/SysIO.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <string>
 
 char const* ServerKindClass(ServerKind k) {
     switch (k) {
@@ -259,37 +262,166 @@ int ServerRowEntry(ServerRow const& r, int v, void* inst) {
         int const n = RowChoiceCount(r, inst);
         return n < 0 ? v : ServerWrapChoice(v, n);
     }
-    default:
-        return ServerFoldCount(v, r.lo, r.hi);
+    default: {
+        int const folded = ServerFoldCount(v, r.lo, r.hi);
+        ServerRowTellEnd(r, v, folded);
+        return folded;
+    }
     }
 }
 
 void* ServerRowOwnValue(ServerRow const* r, void* value, int& entry, void* inst) {
-    if (r == nullptr || value == nullptr ||
-        (r->kind != ServerKind::Flag && r->kind != ServerKind::Choice &&
-         r->kind != ServerKind::PopChoice))
+    if (r == nullptr || value == nullptr) return value;
+    if (r->kind != ServerKind::Flag && r->kind != ServerKind::Choice &&
+        r->kind != ServerKind::PopChoice) {
+        ServerRowFoldTyped(r, value);
         return value;
+    }
     entry = ServerRowEntry(*r, *static_cast<int*>(value), inst);
     return &entry;
 }
 
 int ServerFoldCount(int v, int lo, int hi) {
+    int const top = hi > lo ? hi : std::max(lo, c_row_count_ceiling);
     if (v < lo) return lo;
-    if (hi > lo && v > hi) return hi;
+    if (v > top) return top;
     return v;
 }
 
 bool ServerFoldLength(double& v, ServerFold fold) {
-    // By the kind's rule a length is at least 0; Signed and Abs take any finite value.
-    double const lo = fold == ServerFold::Kind ? 0.0 : -c_row_unbounded;
-    if (!ClampNumber(v, lo, c_row_unbounded)) return false;
+    // By the kind's rule a length is at least 0; Signed and Abs take any finite value within
+    // the kind's range.
+    double const lo = fold == ServerFold::Kind ? 0.0 : -c_row_length_limit;
+    if (!ClampNumber(v, lo, c_row_length_limit)) return false;
     if (fold == ServerFold::Abs) v = std::fabs(v);
     return true;
 }
 
 bool ServerRowFold(ServerRow const& r, double& v) {
-    bool const kept = r.kind == ServerKind::Length || r.kind == ServerKind::Percent
-                          ? ServerFoldLength(v, r.fold)
-                          : ClampNumber(v, -c_row_unbounded, c_row_unbounded);
-    return kept && (!r.clamps || ClampNumber(v, r.clampLo, r.clampHi));
+    if (!std::isfinite(v)) return false;
+    // The kind's rule first (an absolute value, a share or a length at least 0), then the range.
+    if (r.fold == ServerFold::Abs &&
+        (r.kind == ServerKind::Length || r.kind == ServerKind::Percent))
+        v = std::fabs(v);
+    ServerRowRange const range = ServerRowRangeOf(r);
+    double const typed = v;
+    v = std::clamp(v, range.lo, range.hi);
+    ServerRowTellEnd(r, typed, v);
+    return true;
+}
+
+namespace {
+
+// An end a row's clamp names, or the kind's end where the clamp leaves that side open.
+double RowEnd(double named, double kind) {
+    return std::isfinite(named) && std::fabs(named) < c_row_unbounded ? named : kind;
+}
+
+// What a row is called in a message: its label without the key hint ("Offset <shift>").
+std::string RowName(ServerRow const& r) {
+    std::string name = r.label != nullptr ? r.label : "";
+    std::size_t const hint = name.find(" <");
+    if (hint != std::string::npos) name.erase(hint);
+    return name.empty() ? std::string("The value") : name;
+}
+
+// A value of the row's kind as the user reads it: a length in metres, an angle in degrees, a
+// share in per cent, a count whole.
+std::string RowShown(ServerRow const& r, double v) {
+    char text[64];
+    switch (r.kind) {
+    case ServerKind::Length:
+    case ServerKind::Position:
+        std::snprintf(text, sizeof text, "%.10g m", v);
+        break;
+    case ServerKind::Angle:
+    case ServerKind::Angles:
+        std::snprintf(text, sizeof text, "%.10g degrees", v * 180.0 / 3.14159265358979323846);
+        break;
+    case ServerKind::Percent:
+        std::snprintf(text, sizeof text, "%.10g %%", v * 100.0);
+        break;
+    default:
+        std::snprintf(text, sizeof text, "%.10g", v);
+        break;
+    }
+    return text;
+}
+
+} // namespace
+
+ServerRowRange ServerRowRangeOf(ServerRow const& r) {
+    ServerRowRange kind;
+    switch (r.kind) {
+    case ServerKind::Count:
+        return {double(r.lo), double(r.hi > r.lo ? r.hi : std::max(r.lo, c_row_count_ceiling))};
+    case ServerKind::Length:
+        kind = {r.fold == ServerFold::Signed ? -c_row_length_limit : 0.0, c_row_length_limit};
+        break;
+    case ServerKind::Percent:
+        kind = {r.fold == ServerFold::Signed ? -c_row_share_limit : 0.0, c_row_share_limit};
+        break;
+    case ServerKind::Number:
+        kind = {-c_row_number_limit, c_row_number_limit};
+        break;
+    case ServerKind::Angle:
+    case ServerKind::Angles:
+        kind = {-c_row_angle_limit, c_row_angle_limit};
+        break;
+    case ServerKind::Position:
+        kind = {-c_row_length_limit, c_row_length_limit};
+        break;
+    default:
+        return {};
+    }
+    if (!r.clamps) return kind;
+    return {RowEnd(r.clampLo, kind.lo), RowEnd(r.clampHi, kind.hi)};
+}
+
+bool ServerRowTellEnd(ServerRow const& r, double typed, double taken) {
+    if (taken == typed) return false;
+    ServerRowRange const range = ServerRowRangeOf(r);
+    bool const top = taken >= range.hi && typed > range.hi;
+    bool const far = range.lo < 0 && taken <= range.lo && typed < range.lo;
+    if (!top && !far) return false;
+    std::string const text = RowName(r) + " takes " + (top ? "at most " : "at least ") +
+                             RowShown(r, taken) + ": " + RowShown(r, taken) + " is set.";
+    if (SysIO* io = SysIOAccess()) io->MessageWarning("Value out of range!", text.c_str());
+    return true;
+}
+
+void ServerRowFoldTyped(ServerRow const* r, void* value) {
+    if (r == nullptr || value == nullptr) return;
+    switch (r->kind) {
+    case ServerKind::Count: {
+        int& v = *static_cast<int*>(value);
+        v = ServerRowEntry(*r, v);
+        return;
+    }
+    case ServerKind::Length:
+    case ServerKind::Angle:
+    case ServerKind::Number:
+    case ServerKind::Percent: {
+        double& v = *static_cast<double*>(value);
+        double folded = v;
+        if (ServerRowFold(*r, folded)) v = folded;
+        return;
+    }
+    case ServerKind::Position:
+    case ServerKind::Angles: {
+        // Told once for the three: at the first component brought to an end.
+        auto* v = static_cast<double*>(value);
+        ServerRowRange const range = ServerRowRangeOf(*r);
+        bool told = false;
+        for (int i = 0; i < 3; ++i) {
+            if (!std::isfinite(v[i])) continue;
+            double const folded = std::clamp(v[i], range.lo, range.hi);
+            told = told || ServerRowTellEnd(*r, v[i], folded);
+            v[i] = folded;
+        }
+        return;
+    }
+    default:
+        return;
+    }
 }

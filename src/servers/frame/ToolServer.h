@@ -597,6 +597,7 @@ struct ServerForm {
             return VH_XPSET_IGNORED;
         if (!ServerRowTakes(r, inst)) return VH_XPSET_IGNORED;
         if (r != nullptr && r->at.where == ServerAt::Common) {
+            ServerRowFoldTyped(r, value);
             ServerSetCommon(id, value);
         } else if (r != nullptr && r->at.where != ServerAt::Own) {
             ServerRowSet(*r, ServerFormTool(*d), value);

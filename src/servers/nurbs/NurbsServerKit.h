@@ -211,6 +211,7 @@ struct NurbsForm {
         if (r != nullptr && r->kind == ServerKind::Button) return VH_XPSET_IGNORED;
         if (!ServerRowTakes(r, &p)) return VH_XPSET_IGNORED;
         if (r != nullptr && r->at.where == ServerAt::Common) {
+            ServerRowFoldTyped(r, value);
             if (!ServerSetCommon(id, value)) return VH_XPSET_IGNORED;
         } else if (r != nullptr && r->at.where != ServerAt::Own) {
             if (!ServerRowSet(*r, p.m_tool.m_obj, value)) return VH_XPSET_IGNORED;
