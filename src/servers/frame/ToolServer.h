@@ -631,6 +631,7 @@ struct ServerForm {
             return VH_XPSET_REFRESH;
         int const refusals = ServerRowRefusals();
         if (r != nullptr && r->at.where == ServerAt::Common) {
+            ServerRowFoldTyped(r, value);
             ServerSetCommon(id, value);
         } else if (r != nullptr && r->at.where != ServerAt::Own) {
             ServerRowSet(*r, ServerFormTool(*d), value);

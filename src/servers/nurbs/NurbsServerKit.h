@@ -252,6 +252,7 @@ struct NurbsForm {
             return VH_XPSET_REFRESH;
         int const refusals = ServerRowRefusals();
         if (r != nullptr && r->at.where == ServerAt::Common) {
+            ServerRowFoldTyped(r, value);
             if (!ServerSetCommon(id, value)) return VH_XPSET_IGNORED;
         } else if (r != nullptr && r->at.where != ServerAt::Own) {
             if (!ServerRowSet(*r, p.m_tool.m_obj, value)) return VH_XPSET_IGNORED;
