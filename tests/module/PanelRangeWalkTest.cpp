@@ -10,7 +10,9 @@
 //     shown as infinite or not a number;
 //   - no face of zero area is written unless the user was told something (a warning or an
 //     error);
-//   - after a refusal (an error), the scene's input is there as it was.
+//   - a value its row refuses is told by an error naming the control and changes nothing the
+//     tool had built; after a build refused (another error), the scene's input is there as it
+//     was.
 // The values: the ends of every range the frame gives (±1e308 and ±1e9, which a range must
 // bring to its ends), 0 and -1; integers at INT_MAX and INT_MIN (both beyond every count's
 // range), 0 and -1. A tool's scene is made anew for each value, in a host of the tool's own.
@@ -223,7 +225,6 @@ struct RangeKnown {
     RangeKnownRun run;
     char const* what;
 };
-constexpr char const* c_range_not_positive = "0 -1 -1e9 -1e308";
 constexpr RangeKnown c_range_walk_known[] = {
     // Counts at the kinds' ceiling of a million that build too much to wait for: each needs a
     // ceiling of its own.
@@ -244,26 +245,6 @@ constexpr RangeKnown c_range_walk_known[] = {
     // A length at the kinds' top that builds too much.
     {"CrossWalk (Zebra)", "Zebra Offset", "1e9 1e308", RangeKnownRun::No,
      "a zebra offset by a thousand kilometres takes the machine"},
-    // Values that give faces of no area, written without a word.
-    {"RoofLineTool", "Width", "0", RangeKnownRun::Yes, "a roof of no width"},
-    {"RoofLineTool", "Side Slope", c_range_not_positive, RangeKnownRun::Yes,
-     "a roof whose sides do not rise"},
-    {"CylinderTool (Elliptic)", "Radius B", c_range_not_positive, RangeKnownRun::Yes,
-     "an ellipse of no width"},
-    {"SphereTool (Elliptic)", "Radius B", c_range_not_positive, RangeKnownRun::Yes,
-     "an ellipse of no width"},
-    {"RoofCircleTool (Elliptic)", "Radius B", c_range_not_positive, RangeKnownRun::Yes,
-     "an ellipse of no width"},
-    {"CloneToLine", "Scale#1", c_range_not_positive, RangeKnownRun::Yes,
-     "copies scaled to nothing"},
-    {"CloneToLine", "Scale End", c_range_not_positive, RangeKnownRun::Yes,
-     "copies scaled to nothing"},
-    {"CloneToRadial", "Scale#1", c_range_not_positive, RangeKnownRun::Yes,
-     "copies scaled to nothing"},
-    {"CloneToRadial", "Scale End", c_range_not_positive, RangeKnownRun::Yes,
-     "copies scaled to nothing"},
-    {"CloneToSurface", "Scale", c_range_not_positive, RangeKnownRun::Yes,
-     "copies scaled to nothing"},
     // Chain edits that fold the roof's outline back onto itself: the point moved onto the
     // first, or the last segment turned back along the one before.
     {"RoofLineTool", "Position", "0", RangeKnownRun::Yes,
@@ -425,11 +406,13 @@ void RangeRun(ServerHost& h, RangeTool const& tool, RangeCase const& c,
     std::string typed = c.value;
     if (RangeTriple(c.cls)) typed += " " + c.value + " " + c.value;
     std::size_t const beforeSet = h.host.Reports().size();
+    std::multiset<RangeFace> const beforeFaces = RangeFaces(h);
     bool const entered = h.host.Run(SimReadScript("set \"" + c.control + "\" " + typed + "\n"));
     // A value the panel did not take (a tool that does not start on its scene) tests nothing.
     if (!entered) fail("the value was not typed: " + h.host.Error());
     SimPanelValue const shown = h.host.ShownValue(c.control);
     std::size_t const afterSet = h.host.Reports().size();
+    std::multiset<RangeFace> const afterFaces = RangeFaces(h);
     h.host.Run(SimReadScript("accept\n"));
     std::vector<std::string> const& reports = h.host.Reports();
 
@@ -438,10 +421,19 @@ void RangeRun(ServerHost& h, RangeTool const& tool, RangeCase const& c,
     bool const extreme = std::abs(value) > c_range_widest;
     if (extreme && !RangeShownWithin(shown) && !RangeKeptAsTyped(c.server, c.control))
         fail("the panel shows " + PanelValueText(shown) + ", beyond every range");
+    // A value its row refuses is told as typed by an error that begins with the control's
+    // label and its rule, and nothing is stored: it is not cut.
+    std::string const label = RangeLabel(c.control);
+    std::string const full = c.control.substr(0, c.control.find('#'));
+    bool refusedTyped = false;
+    for (std::size_t r = beforeSet; r < afterSet; ++r)
+        refusedTyped = refusedTyped ||
+                       reports[r].find(": error: " + full + " must ") != std::string::npos ||
+                       reports[r].find(": error: \"" + full + "\" must ") != std::string::npos;
     // A value cut down to a top (not one a server's own rule kept from being taken at all).
-    if (value > c_range_widest && RangeShownNumber(shown) < value && RangeShownWithin(shown)) {
+    if (value > c_range_widest && RangeShownNumber(shown) < value && RangeShownWithin(shown) &&
+        !refusedTyped) {
         int told = 0;
-        std::string const label = RangeLabel(c.control);
         for (std::size_t r = beforeSet; r < afterSet; ++r)
             if (reports[r].find("warning: Value out of range! / " + label + " takes at most") !=
                 std::string::npos)
@@ -481,8 +473,11 @@ void RangeRun(ServerHost& h, RangeTool const& tool, RangeCase const& c,
                 fail("writes a face of no area without a word");
                 break;
             }
-    // After a refusal the input is there as it was.
-    if (refused) {
+    // A value refused as typed builds nothing: what the tool had built from the gesture stays
+    // as it was. After a refusal of a build, the input is there as it was.
+    if (refused && refusedTyped) {
+        if (afterFaces != beforeFaces) fail("refused as typed, and the tool's result changed");
+    } else if (refused) {
         std::multiset<RangeFace> const now = RangeFaces(h);
         if (!std::includes(now.begin(), now.end(), input.begin(), input.end()))
             fail("refused, and the input is no longer as it was");

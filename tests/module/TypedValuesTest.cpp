@@ -2,7 +2,8 @@
 // them: one table of tools, each with the control typed, the value and a small scene. No case
 // may crash, hang or leave a sanitizer report. A value that would build geometry no number
 // holds is refused, naming the control, and the control keeps what it held; a count past its
-// ceiling is lowered to it, and that is said naming the control. What the tool then builds is
+// ceiling is lowered to it, and a length beyond its range brought to the range's end, each said
+// naming the control. What the tool then builds is
 // finite and is what the value taken asks for. A save taken while a tool works writes what the
 // layer holds.
 
@@ -302,11 +303,11 @@ std::vector<TypedCase> TypedCases() {
         {"line stair, width", &TypedStairScene,
          "new\nlayers 1\nactivate LineStairTool\nset \"Width\" 1e9\n" +
              TypedTwoClicks({0, 0, 0}, {3, 0, 0}) + "accept\n",
-         nullptr, "Width", 1e9, &TypedStairBuilt},
+         "Width takes at most 1000000 m: 1000000 m is set.", "Width", 1e6, &TypedStairBuilt},
         {"rectangle stair, length", &TypedStairScene,
          "new\nlayers 1\nactivate RectangleStairTool\n"
          "drag top at 0 0 0 to at 2 0 3 steps 4\nset \"Length\" 1e9\naccept\n",
-         nullptr, "Length", 1e9, &TypedStairBuilt},
+         "Length takes at most 1000000 m: 1000000 m is set.", "Length", 1e6, &TypedStairBuilt},
         {"edge to stair, edges 1e9 long",
          [](ServerHost& h) {
              TypedStairScene(h);

@@ -299,7 +299,7 @@ struct CapHoleForm {
         if (r->at.where == ServerAt::Leg) {
             ServerRowSet(*r, nullptr, value);
         } else {
-            ServerRowFoldTyped(r, value);
+            if (!ServerRowFoldTyped(r, value)) return VH_XPSET_REFRESH;
             if (!CapHoleSetOwn(*d, id, value)) return VH_XPSET_IGNORED;
         }
         ServerSaveOptions();

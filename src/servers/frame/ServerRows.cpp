@@ -176,16 +176,35 @@ double s_row_leg_double = 0.0;
 // No bound on that side of a number's range.
 constexpr double c_row_unbounded = std::numeric_limits<double>::max();
 
-// A bound as the panel shows it: an angle in degrees, a length in metres.
-std::string RowBoundText(ServerKind k, double v) {
-    char buf[48];
-    if (k == ServerKind::Angle)
-        std::snprintf(buf, sizeof buf, "%.10g degrees", v * 180.0 / std::numbers::pi);
-    else if (k == ServerKind::Length)
-        std::snprintf(buf, sizeof buf, "%.10g m", v);
-    else
-        std::snprintf(buf, sizeof buf, "%.10g", v);
-    return buf;
+// What a row is called in a message: its label without the key hint ("Offset <shift>").
+std::string RowName(ServerRow const& r) {
+    std::string name = r.label != nullptr ? r.label : "";
+    std::size_t const hint = name.find(" <");
+    if (hint != std::string::npos) name.erase(hint);
+    return name.empty() ? std::string("The value") : name;
+}
+
+// A value of the row's kind as the user reads it: a length in metres, an angle in degrees, a
+// share in per cent, a count whole.
+std::string RowShown(ServerRow const& r, double v) {
+    char text[64];
+    switch (r.kind) {
+    case ServerKind::Length:
+    case ServerKind::Position:
+        std::snprintf(text, sizeof text, "%.10g m", v);
+        break;
+    case ServerKind::Angle:
+    case ServerKind::Angles:
+        std::snprintf(text, sizeof text, "%.10g degrees", v * 180.0 / std::numbers::pi);
+        break;
+    case ServerKind::Percent:
+        std::snprintf(text, sizeof text, "%.10g %%", v * 100.0);
+        break;
+    default:
+        std::snprintf(text, sizeof text, "%.10g", v);
+        break;
+    }
+    return text;
 }
 
 // How many typed values the rows have refused so far (ServerRowRefusals).
@@ -194,8 +213,8 @@ int s_row_refusals = 0;
 void RowSayRefused(ServerRow const& r) {
     ++s_row_refusals;
     std::string const text = std::string("\"") + (r.label != nullptr ? r.label : "") +
-                             "\" must lie between " + RowBoundText(r.kind, r.withinLo) + " and " +
-                             RowBoundText(r.kind, r.withinHi) + ": the value typed is not taken.";
+                             "\" must lie between " + RowShown(r, r.withinLo) + " and " +
+                             RowShown(r, r.withinHi) + ": the value typed is not taken.";
     ServerErrorMessage(text.c_str());
 }
 
@@ -377,37 +396,6 @@ double RowEnd(double named, double kind) {
     return std::isfinite(named) && std::fabs(named) < c_row_unbounded ? named : kind;
 }
 
-// What a row is called in a message: its label without the key hint ("Offset <shift>").
-std::string RowName(ServerRow const& r) {
-    std::string name = r.label != nullptr ? r.label : "";
-    std::size_t const hint = name.find(" <");
-    if (hint != std::string::npos) name.erase(hint);
-    return name.empty() ? std::string("The value") : name;
-}
-
-// A value of the row's kind as the user reads it: a length in metres, an angle in degrees, a
-// share in per cent, a count whole.
-std::string RowShown(ServerRow const& r, double v) {
-    char text[64];
-    switch (r.kind) {
-    case ServerKind::Length:
-    case ServerKind::Position:
-        std::snprintf(text, sizeof text, "%.10g m", v);
-        break;
-    case ServerKind::Angle:
-    case ServerKind::Angles:
-        std::snprintf(text, sizeof text, "%.10g degrees", v * 180.0 / 3.14159265358979323846);
-        break;
-    case ServerKind::Percent:
-        std::snprintf(text, sizeof text, "%.10g %%", v * 100.0);
-        break;
-    default:
-        std::snprintf(text, sizeof text, "%.10g", v);
-        break;
-    }
-    return text;
-}
-
 } // namespace
 
 ServerRowRange ServerRowRangeOf(ServerRow const& r) {
@@ -450,13 +438,13 @@ bool ServerRowTellEnd(ServerRow const& r, double typed, double taken) {
     return true;
 }
 
-void ServerRowFoldTyped(ServerRow const* r, void* value) {
-    if (r == nullptr || value == nullptr) return;
+bool ServerRowFoldTyped(ServerRow const* r, void* value) {
+    if (r == nullptr || value == nullptr) return true;
     switch (r->kind) {
     case ServerKind::Count: {
         int& v = *static_cast<int*>(value);
         v = ServerRowEntry(*r, v);
-        return;
+        return true;
     }
     case ServerKind::Length:
     case ServerKind::Angle:
@@ -464,8 +452,9 @@ void ServerRowFoldTyped(ServerRow const* r, void* value) {
     case ServerKind::Percent: {
         double& v = *static_cast<double*>(value);
         double folded = v;
+        int const refusals = s_row_refusals;
         if (ServerRowFold(*r, folded)) v = folded;
-        return;
+        return s_row_refusals == refusals;
     }
     case ServerKind::Position:
     case ServerKind::Angles: {
@@ -479,10 +468,10 @@ void ServerRowFoldTyped(ServerRow const* r, void* value) {
             told = told || ServerRowTellEnd(*r, v[i], folded);
             v[i] = folded;
         }
-        return;
+        return true;
     }
     default:
-        return;
+        return true;
     }
 }
 
@@ -495,6 +484,14 @@ bool ServerRowRefuses(ServerRow const& r, double v) {
     if ((bits & ServerRow::c_refuse_above) != 0 && v > r.soundHi) return true;
     if ((bits & ServerRow::c_refuse_at_high) != 0 && v == r.soundHi) return true;
     return (bits & ServerRow::c_refuse_zero) != 0 && v == 0.0;
+}
+
+void ServerRowPutBack(ServerRow const& r, void* value, void const* stored) {
+    if (value == nullptr || stored == nullptr) return;
+    if (r.kind != ServerKind::Length && r.kind != ServerKind::Angle &&
+        r.kind != ServerKind::Number && r.kind != ServerKind::Percent)
+        return;
+    RowPutBack(*static_cast<double*>(value), *static_cast<double const*>(stored));
 }
 
 int ServerRowRefusals() {

@@ -518,6 +518,9 @@ bool ServerFoldLength(double& v, ServerFold fold);
 // range's end is taken). False for a value that is not finite (then not taken); a value outside
 // the row's Within range, or one the row refuses, is refused too, and said (ServerRowRefused).
 bool ServerRowFold(ServerRow const& r, double& v);
+// The panel's value of a number the row refused shown again as stored (a value that is not
+// finite stays as typed); nothing for other kinds or a null value or stored value.
+void ServerRowPutBack(ServerRow const& r, void* value, void const* stored);
 // How many typed values rows have refused and told so far: a panel's Set that sees it grow
 // has stored nothing, so it asks for no build (the refusal is all there is to tell).
 int ServerRowRefusals();
@@ -560,5 +563,6 @@ bool ServerRowTellEnd(ServerRow const& r, double typed, double taken);
 // Folds, in place, a value handed to a row served by code (or to ServerSetCommon) by its row: a
 // count by ServerRowEntry, a number by ServerRowFold (one that is not finite is left to the
 // code, which refuses it), each component of a position or three angles into its range; told
-// when an end is taken. Other kinds and a null row or value: nothing.
-void ServerRowFoldTyped(ServerRow const* r, void* value);
+// when an end is taken. Other kinds and a null row or value: nothing. False for a value the
+// row refuses (told, the value left as typed): the code must not store it.
+bool ServerRowFoldTyped(ServerRow const* r, void* value);
