@@ -307,6 +307,12 @@ bool SimHost::ListPanel(std::string const& server, std::ostream& out) {
     return true;
 }
 
+SimPanelValue SimHost::ShownValue(std::string const& control) {
+    SimXPanel* panel = m_parts->xpanels.Shown();
+    SimXControl const* c = panel != nullptr ? panel->ControlNamed(control, nullptr) : nullptr;
+    return c != nullptr ? panel->Value(c->id) : SimPanelValue();
+}
+
 std::string SimHost::ShowReports(SimStep const& s, bool& fails) {
     fails = false;
     Parts& p = *m_parts;

@@ -48,6 +48,7 @@
 
 #include "SimCallLog.h"
 #include "SimMesh.h"
+#include "SimPanelValue.h"
 #include "SimScript.h"
 
 #include <cstdint>
@@ -106,6 +107,11 @@ public:
     // the least value where the panel gives them, one control a line. False, with Error()
     // naming the nearest server, when there is no such tool.
     bool ListPanel(std::string const& server, std::ostream& out);
+
+    // What the shown panel (the active tool's) shows now for the control a script names
+    // ("Depth#2"), read from the module as the panel reads it; none without a shown panel or
+    // such a control, or for a control that shows no value.
+    SimPanelValue ShownValue(std::string const& control);
 
     std::string const& Error() const { return m_error; }
     std::vector<std::filesystem::path> const& Written() const { return m_written; }

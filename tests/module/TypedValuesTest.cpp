@@ -2,7 +2,8 @@
 // them: one table of tools, each with the control typed, the value and a small scene. No case
 // may crash, hang or leave a sanitizer report. A value that would build geometry no number
 // holds is refused, naming the control, and the control keeps what it held; a count past its
-// ceiling is lowered to it, and that is said naming the control. What the tool then builds is
+// ceiling is lowered to it, and a length beyond its range brought to the range's end, each said
+// naming the control. What the tool then builds is
 // finite and is what the value taken asks for. A save taken while a tool works writes what the
 // layer holds.
 
@@ -194,7 +195,7 @@ std::vector<TypedCase> TypedCases() {
         {"railing, sub-post count", nullptr,
          "new\nlayers 1\nactivate Railing\nset \"Railing\" 0\n" + subPosts +
              TypedTwoClicks({0, 0, 0}, {3, 0, 0}) + "accept\n",
-         "\"Count\" is at most 1000: 1000 is taken", "Count#2",
+         "Count takes at most 1000: 1000 is set.", "Count#2",
          double(RailingObj::c_maxSubPostsPerRange), railed},
         {"edge to railing, sub-post count",
          [](ServerHost& h) {
@@ -203,7 +204,7 @@ std::vector<TypedCase> TypedCases() {
          },
          "activate EdgToRailing\nset \"Railing\" 0\n" + subPosts +
              ArchClicks("top", {{0.5, 0, 0}}) + "accept\n",
-         "\"Count\" is at most 1000: 1000 is taken", "Count#2",
+         "Count takes at most 1000: 1000 is set.", "Count#2",
          double(RailingObj::c_maxSubPostsPerRange), railed},
         {"arc section, angle", &TypedArcSectionScene,
          "new\nlayers 1\nactivate ArcSectionTool\ndrag top at 0 0 0 to at 1 0 0 steps 4\n"
@@ -219,7 +220,7 @@ std::vector<TypedCase> TypedCases() {
         {"n-gon roof, edge count", nullptr,
          "new\nlayers 1\nactivate RoofCircleTool\nset \"Edge Count\" 1000000000\n" +
              TypedTwoClicks({0, 0, 0}, {1, 0, 0}) + "accept\n",
-         "\"Edge Count\" is at most 1024: 1024 is taken", "Edge Count", double(c_roofMaxSides),
+         "Edge Count takes at most 1024: 1024 is set.", "Edge Count", double(c_roofMaxSides),
          [](ServerHost& h) {
              std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
              // The side triangles and the base.
@@ -245,7 +246,7 @@ std::vector<TypedCase> TypedCases() {
         {"knife, side blade count", &TypedBoxScene,
          "activate KnifeTool\nset \"Side Blades\" 1\nset \"Count\" 1000000000\n"
          "set \"Distance\" 10\nclick top at 0.1 0 -1\nclick top at 0.1 0 2\naccept\n",
-         "\"Count\" is at most 1000: 1000 is taken", "Count", double(GObj::c_knifeMaxBlades),
+         "Count takes at most 1000: 1000 is set.", "Count", double(GObj::c_knifeMaxBlades),
          [](ServerHost& h) {
              // The blades 10 apart miss the box; the knife line at x = 0.1 cuts it in two
              // closed halves, each with its cap facing away from it.
@@ -270,7 +271,7 @@ std::vector<TypedCase> TypedCases() {
              h.SelectAll();
          },
          "activate CurDivide\nset \"Count\" 1000000000\naccept\n",
-         "\"Count\" is at most 100: 100 is taken", "Count", double(c_cur_divide_most),
+         "Count takes at most 100: 100 is set.", "Count", double(c_cur_divide_most),
          [](ServerHost& h) {
              std::vector<SrvCurve> const curves = h.Curves();
              ASSERT_EQ(curves.size(), 1u);
@@ -280,7 +281,7 @@ std::vector<TypedCase> TypedCases() {
         {"terrain patch, count X", &TypedTerrainScene,
          "activate \"Terrain Patch\"\nset \"Ground Viewport\" 1\nset \"Fitting To\" 0\n"
          "set \"Count X\" 1000000000\nset \"Count Y\" 2\nclick top at 2 0 2\naccept\n",
-         "\"Count X\" is at most 32: 32 is taken", "Count X", 32.0,
+         "Count X takes at most 32: 32 is set.", "Count X", 32.0,
          [](ServerHost& h) {
              // The 25 points and the patch's grid of 32 by 2 control points.
              std::vector<SrvVec> const pts = h.Points();
@@ -290,7 +291,7 @@ std::vector<TypedCase> TypedCases() {
         {"curve convert, segment divisions", &TypedCircleScene,
          "activate CurveConvert\nset \"Conversion Mode\" 1\n"
          "set \"Segment Divisions\" 2147483647\naccept\n",
-         "\"Segment Divisions\" is at most 512: 512 is taken", "Segment Divisions",
+         "Segment Divisions takes at most 512: 512 is set.", "Segment Divisions",
          double(OptLeg::c_nurbs_div_max),
          [](ServerHost& h) {
              std::vector<SrvPolygon> const host = h.Polygons(VH_TYPE_CURV);
@@ -302,11 +303,11 @@ std::vector<TypedCase> TypedCases() {
         {"line stair, width", &TypedStairScene,
          "new\nlayers 1\nactivate LineStairTool\nset \"Width\" 1e9\n" +
              TypedTwoClicks({0, 0, 0}, {3, 0, 0}) + "accept\n",
-         nullptr, "Width", 1e9, &TypedStairBuilt},
+         "Width takes at most 1000000 m: 1000000 m is set.", "Width", 1e6, &TypedStairBuilt},
         {"rectangle stair, length", &TypedStairScene,
          "new\nlayers 1\nactivate RectangleStairTool\n"
          "drag top at 0 0 0 to at 2 0 3 steps 4\nset \"Length\" 1e9\naccept\n",
-         nullptr, "Length", 1e9, &TypedStairBuilt},
+         "Length takes at most 1000000 m: 1000000 m is set.", "Length", 1e6, &TypedStairBuilt},
         {"edge to stair, edges 1e9 long",
          [](ServerHost& h) {
              TypedStairScene(h);

@@ -356,6 +356,9 @@ void RailingObj::AddPostSolids(DynamicArray<RailPostPivot> const& pivots, bool l
         RailPostPivot const& pv = pivots[k];
         Vec3<double> const a = pv.stepPos + up * low;
         Vec3<double> const b = pv.pos + up * high;
+        // A post from its foot to the same point (a railing of no height) has no length to
+        // sweep a section along: its faces would have no area.
+        if (a.Dist(b) == 0.0) continue;
         RailChain post;
         if (lShape && offset != 0.0) {
             Vec3<double> const foot = useLegDir ? pv.legDir : pv.perp;
@@ -422,6 +425,9 @@ void RailingObj::AddProfile(RailChain const& path, bool closed, int spans, Vec3<
         RailAppend(m_curs.m_curs, cur);
         return;
     }
+    // A section of no size would sweep into faces of no area: the part is not built, as a
+    // circle of no radius gives no section.
+    if (!(size > 0.0)) return;
     RailChain section;
     if (profile == 2)
         LineSegment<double>::RectCS(section, size);

@@ -5,6 +5,7 @@
 #include "host/LegacyPlatfLw.h"
 #include "objbase/BoolObj.h"
 #include "objects/prim/PrimArc.h"
+#include "objects/prim/PrimCyl.h"
 #include "objects/prim/PrimOpt.h"
 #include "options/ArcToolSize.h"
 #include "options/Opt.h"
@@ -37,7 +38,7 @@ constexpr auto c_arcsec_rows = ServerRowsOf(
     c_server_prim_row_bool,
     c_server_prim_row_reduce.EndsGroup(),
     c_server_prim_row_geometry,
-    RowCount(e_ArcSecCtlSides, "Sides per Seg", ArcSecAt(ArcsecObjOpt::e_Sides)).Range(1).When(&ServerPrimShowsBool),
+    RowCount(e_ArcSecCtlSides, "Sides per Seg", ArcSecAt(ArcsecObjOpt::e_Sides)).Range(1, c_primMaxSides).When(&ServerPrimShowsBool),
     RowFlag(e_ArcSecCtlInvert, "Inverted Mode", ArcSecAt(ArcsecObjOpt::e_Invert)),
     RowLength(e_ArcSecCtlInvRad, "Inverted Radius", ArcSecAt(ArcsecObjOpt::e_InvRad)).When(&ArcSecInverted).EndsGroup(),
     RowChoice(e_ArcSecCtlMode, "Mode").Names(c_server_arc_mode_names),

@@ -3,6 +3,7 @@
 #include "cell/Tag.h"
 #include "host/LegacyPlatfLw.h"
 #include "objbase/BoolObj.h"
+#include "objects/prim/PrimCyl.h"
 #include "objects/prim/PrimOpt.h"
 #include "options/CircToolSize.h"
 #include "options/Opt.h"
@@ -35,7 +36,7 @@ constexpr auto c_cyl_rows = ServerRowsOf(
     c_server_prim_row_reduce.EndsGroup(),
     RowChoice(e_CylCtlPrimitive, "Primitive", CylAt(CylObjOpt::e_Prim)).Names(c_cyl_prim_names),
     c_server_prim_row_geometry,
-    RowCount(e_CylCtlSides, "Sides per Seg", CylAt(CylObjOpt::e_Sides)).Range(1).When(&ServerPrimShowsBool),
+    RowCount(e_CylCtlSides, "Sides per Seg", CylAt(CylObjOpt::e_Sides)).Range(1, c_primMaxSides).When(&ServerPrimShowsBool),
     RowLength(e_CylCtlOffset, "Offset", CylAt(CylObjOpt::e_Offset)).When(&CylIsTube).EndsGroup(),
     RowChoice(e_CylCtlBaseMode, "Base Mode").Names(c_server_circ_mode_names).Buttons(),
     RowPosition(e_CylCtlCenter, "Center"),

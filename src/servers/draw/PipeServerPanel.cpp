@@ -4,6 +4,7 @@
 #include "cell/Tag.h"
 #include "cell/ValueCells.h"
 #include "host/LegacyPlatfLw.h"
+#include "objects/prim/PrimCyl.h"
 #include "objects/prim/PrimOpt.h"
 #include "options/Opt.h"
 #include "tool/construct/NetPnt.h"
@@ -63,7 +64,7 @@ constexpr auto c_pipe_rows = ServerRowsOf(
     c_server_prim_row_reduce.EndsGroup(),
     RowChoice(e_PipeCtlShape, "Shape Type", PipeAt(PipeObjOpt::e_ShapeType)).Names(c_pipe_shape_names),
     ServerPrimRowSize(e_PipeCtlWidth, "Width/Diameter", PipeAt(PipeObjOpt::e_Width)),
-    RowCount(e_PipeCtlSides, "Sides per Seg", PipeAt(PipeObjOpt::e_Sides)).Range(1).When(&PipeShowsSides).EndsGroup(),
+    RowCount(e_PipeCtlSides, "Sides per Seg", PipeAt(PipeObjOpt::e_Sides)).Range(1, c_primMaxSides).When(&PipeShowsSides).EndsGroup(),
     RowChoice(e_PipeCtlRailMode, "Rail Mode", PipeAt(PipeObjOpt::e_Mode)).Names(c_pipe_rail_names).Then(&PipeRailTaken),
     RowCount(e_PipeCtlRailDiv, "Rail Divisions", AtLeg(c_pipe_rail_div)).Range(1).When(&PipeRailDivides),
     RowLength(e_PipeCtlRadius, "Radius").When(&PipeRailRound),

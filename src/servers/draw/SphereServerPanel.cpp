@@ -4,6 +4,7 @@
 #include "host/LegacyPlatfLw.h"
 #include "objbase/BoolObj.h"
 #include "objects/prim/PrimOpt.h"
+#include "objects/prim/PrimSph.h"
 #include "options/CircToolSize.h"
 #include "options/Opt.h"
 #include "servers/frame/PrimServerKit.h"
@@ -22,7 +23,7 @@ constexpr auto c_sph_rows = ServerRowsOf(
     c_server_row_surface.EndsGroup(),
     c_server_prim_row_bool.EndsGroup(),
     c_server_prim_row_geometry,
-    RowCount(e_SphCtlSides, "Sides per Seg", AtOptSet(Opt::e_Sph, SphObjOpt::e_Sides)).Range(1).When(&ServerPrimShowsBool).EndsGroup(),
+    RowCount(e_SphCtlSides, "Sides per Seg", AtOptSet(Opt::e_Sph, SphObjOpt::e_Sides)).Range(1, c_primMaxSphereSides).When(&ServerPrimShowsBool).EndsGroup(),
     RowChoice(e_SphCtlBaseMode, "Base Mode").Names(c_server_circ_mode_names).Buttons(),
     RowPosition(e_SphCtlCenter, "Center"),
     ServerPrimRowSize(e_SphCtlRadiusA, "Radius A"),

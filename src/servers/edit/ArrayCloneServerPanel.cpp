@@ -18,9 +18,9 @@ constexpr auto c_array_clone_rows = ServerRowsOf(
     RowLength(e_ArrayCloneCtlOffsetY, "Offset Y", AtTool(ArrayTool::e_SizeY)).Fold(ServerFold::Signed),
     RowLength(e_ArrayCloneCtlOffsetZ, "Offset Z", AtTool(CsTool::e_Depth)).Fold(ServerFold::Signed).EndsGroup(),
     RowChoice(e_ArrayCloneCtlMode, "Clone Mode", AtOpt(Opt::e_ModifySegFull)).Names(c_xform_segfull_names),
-    RowCount(e_ArrayCloneCtlCountX, "Clone Count X", AtOpt(Opt::e_ArrayCloneCountX)).Range(0),
-    RowCount(e_ArrayCloneCtlCountY, "Clone Count Y", AtOpt(Opt::e_ArrayCloneCountY)).Range(0),
-    RowCount(e_ArrayCloneCtlCountZ, "Clone Count Z", AtOpt(Opt::e_ArrayCloneCountZ)).Range(0).EndsGroup(),
+    RowCount(e_ArrayCloneCtlCountX, "Clone Count X", AtOpt(Opt::e_ArrayCloneCountX)).Range(0, c_row_copies_as_typed),
+    RowCount(e_ArrayCloneCtlCountY, "Clone Count Y", AtOpt(Opt::e_ArrayCloneCountY)).Range(0, c_row_copies_as_typed),
+    RowCount(e_ArrayCloneCtlCountZ, "Clone Count Z", AtOpt(Opt::e_ArrayCloneCountZ)).Range(0, c_row_copies_as_typed).EndsGroup(),
     RowFlag(e_ArrayCloneCtlShowDist, "Show Distance", AtOpt(Opt::e_ArrayCloneShowDist)));
 // clang-format on
 

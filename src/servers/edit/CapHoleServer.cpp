@@ -194,6 +194,10 @@ void CapHoleWrite(void* inst, st_LWWireDrawAccess* access) {
 namespace {
 
 inline constexpr char const* c_caphole_edges_names[] = {"NO HOLE", "ALWAYS", nullptr};
+// The largest angles the panel takes, the tool's own: 180 degrees between the cap's edges, 45
+// degrees out of its plane.
+inline constexpr double c_caphole_max_angle = std::numbers::pi;
+inline constexpr double c_caphole_max_planarity = std::numbers::pi / 4;
 inline constexpr char const* c_caphole_angle_names[] = {"MIN", "MAX", nullptr};
 inline constexpr char const* c_caphole_type_names[] = {"TRIPLE", "PLANAR", nullptr};
 
@@ -207,13 +211,13 @@ constexpr auto c_caphole_rows = ServerRowsOf(
     RowLength(e_CapHoleCtlAbsDist, "Absolute Distance").Least(0).EndsGroup(),
     RowFlag(e_CapHoleCtlCap, "Cap Hole", AtLeg(CapHoleLeg::c_cap)),
     RowChoice(e_CapHoleCtlPrefAngle, "Preferred Angle", AtLeg(CapHoleLeg::c_pref_angle)).Names(c_caphole_angle_names),
-    RowAngle(e_CapHoleCtlMaxAngle, "Maximum Angle", AtLeg(CapHoleLeg::c_max_angle)).Least(0),
+    RowAngle(e_CapHoleCtlMaxAngle, "Maximum Angle", AtLeg(CapHoleLeg::c_max_angle)).Clamp(0.0, c_caphole_max_angle).Least(0),
     RowChoice(e_CapHoleCtlType, "Polygons type", AtLeg(CapHoleLeg::c_type)).Names(c_caphole_type_names),
-    RowAngle(e_CapHoleCtlPlanarity, "Max non-planarity", AtLeg(CapHoleLeg::c_planarity)).Least(0).EndsGroup(),
+    RowAngle(e_CapHoleCtlPlanarity, "Max non-planarity", AtLeg(CapHoleLeg::c_planarity)).Clamp(0.0, c_caphole_max_planarity).Least(0).EndsGroup(),
     RowFlag(e_CapHoleCtlAutoSurface, "Auto Surface", AtLeg(CapHoleLeg::c_auto_surface)),
     // The cap faces' own surface (the hole state's name), not the current one.
     ServerRowSurface(e_CapHoleCtlSurface),
-    RowNumber(e_CapHoleCtlTime, "Cap time limit[s]", AtLeg(CapHoleLeg::c_time)).Least(0).EndsGroup(),
+    RowNumber(e_CapHoleCtlTime, "Cap time limit[s]", AtLeg(CapHoleLeg::c_time)).Clamp(0.0, c_row_number_limit).Least(0).EndsGroup(),
     RowOf(ServerKind::Info, e_CapHoleCtlHolePoints, "Hole Points", {}),
     RowOf(ServerKind::Info, e_CapHoleCtlMergedHoles, "After merge Holes", {}),
     RowOf(ServerKind::Info, e_CapHoleCtlMergedPoints, "After merge Points", {}));
@@ -292,10 +296,12 @@ struct CapHoleForm {
         ServerRow const* r = ServerFindRow(c_caphole_rows, id);
         if (r == nullptr || r->kind == ServerKind::Info || r->kind == ServerKind::Button)
             return VH_XPSET_IGNORED;
-        if (r->at.where == ServerAt::Leg)
+        if (r->at.where == ServerAt::Leg) {
             ServerRowSet(*r, nullptr, value);
-        else if (!CapHoleSetOwn(*d, id, value))
-            return VH_XPSET_IGNORED;
+        } else {
+            if (!ServerRowFoldTyped(r, value)) return VH_XPSET_REFRESH;
+            if (!CapHoleSetOwn(*d, id, value)) return VH_XPSET_IGNORED;
+        }
         ServerSaveOptions();
         d->test = VH_TEST_REBUILD;
         d->dirty = c_server_dirty_all;

@@ -44,11 +44,11 @@ constexpr auto c_clone_to_array_rows = ServerRowsOf(
         .Names(c_clone_to_priority_names).When(&CloneArrIsBound),
     RowFlag(e_CloneArrCtlScaling, "Clone Scaling", CloneArrData(ArrayCloneOpt::e_Scaling))
         .When(&CloneArrIsGap),
-    RowCount(e_CloneArrCtlCountX, "Count X", CloneArrData(ArrayCloneOpt::e_CountX)).Range(1)
+    RowCount(e_CloneArrCtlCountX, "Count X", CloneArrData(ArrayCloneOpt::e_CountX)).Range(1, c_row_copies_as_typed)
         .When(&CloneArrIsCount),
-    RowCount(e_CloneArrCtlCountY, "Count Y", CloneArrData(ArrayCloneOpt::e_CountY)).Range(1)
+    RowCount(e_CloneArrCtlCountY, "Count Y", CloneArrData(ArrayCloneOpt::e_CountY)).Range(1, c_row_copies_as_typed)
         .When(&CloneArrIsCount),
-    RowCount(e_CloneArrCtlCountZ, "Count Z", CloneArrData(ArrayCloneOpt::e_CountZ)).Range(1)
+    RowCount(e_CloneArrCtlCountZ, "Count Z", CloneArrData(ArrayCloneOpt::e_CountZ)).Range(1, c_row_copies_as_typed)
         .When(&CloneArrIsCount),
     RowLength(e_CloneArrCtlGapX, "Gap X", CloneArrData(ArrayCloneOpt::e_GapX)).Fold(ServerFold::Signed)
         .When(&CloneArrIsGap),

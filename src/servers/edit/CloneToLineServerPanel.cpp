@@ -53,7 +53,7 @@ constexpr auto c_clone_to_line_rows = ServerRowsOf(
         .Names(c_clone_to_priority_names).When(&CloneLinIsBound),
     RowFlag(e_CloneLinCtlScaling, "Clone Scaling", CloneLinRail(CloneRailOpt::e_Scaling))
         .When(&CloneLinIsGap),
-    RowCount(e_CloneLinCtlCount, "Count", CloneLinRail(CloneRailOpt::e_Count)).Range(1)
+    RowCount(e_CloneLinCtlCount, "Count", CloneLinRail(CloneRailOpt::e_Count)).Range(1, c_row_copies_as_typed)
         .When(&CloneLinIsCounts),
     RowLength(e_CloneLinCtlGap, "Gap", CloneLinRail(CloneRailOpt::e_Gap)).Fold(ServerFold::Signed)
         .When(&CloneLinIsGap),

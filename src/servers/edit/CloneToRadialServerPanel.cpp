@@ -72,7 +72,7 @@ constexpr auto c_clone_to_radial_rows = ServerRowsOf(
         .Names(c_clone_to_priority_names).When(&CloneRadIsBound),
     RowFlag(e_CloneRadCtlScaling, "Clone Scaling", CloneRadRail(CloneRailOpt::e_Scaling))
         .When(&CloneRadIsGap),
-    RowCount(e_CloneRadCtlCount, "Count", CloneRadRail(CloneRailOpt::e_Count)).Range(1)
+    RowCount(e_CloneRadCtlCount, "Count", CloneRadRail(CloneRailOpt::e_Count)).Range(1, c_row_copies_as_typed)
         .When(&CloneRadIsCounts),
     RowLength(e_CloneRadCtlGap, "Gap", CloneRadRail(CloneRailOpt::e_Gap)).Fold(ServerFold::Signed)
         .When(&CloneRadIsGap),

@@ -27,7 +27,7 @@ constexpr auto c_clone_to_surface_rows = ServerRowsOf(
         .When(&CloneSurIsAreaPick),
     RowChoice(e_CloneSurCtlCountMode, "Count Mode", CloneSurData(SurfaceCloneOpt::e_CountMode))
         .Names(c_clone_sur_count_names),
-    RowCount(e_CloneSurCtlCount, "Count", CloneSurData(SurfaceCloneOpt::e_Count)).Range(1),
+    RowCount(e_CloneSurCtlCount, "Count", CloneSurData(SurfaceCloneOpt::e_Count)).Range(1, c_row_copies_as_typed),
     RowFlag(e_CloneSurCtlRandRot, "Rand Rotate", CloneSurData(SurfaceCloneOpt::e_RandRot)),
     CloneToRowRandScale(e_CloneSurCtlRandScale, "Rand Scale", CloneSurData(SurfaceCloneOpt::e_RandScale)).EndsGroup(),
     c_clone_to_coll_rows);

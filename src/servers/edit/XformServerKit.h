@@ -75,7 +75,9 @@ inline constexpr char const* c_xform_segfull_names[] = {"Segment", "Full", nullp
 // while the tool clones (always, in the clone tools).
 template <class D>
 constexpr std::array<ServerRow, 2> XformCountRows(unsigned long count, unsigned long mode) {
-    return {RowCount(count, "Clone Count", AtToolClone(CsCloned::e_Count)).When(&XformCloning<D>),
+    return {RowCount(count, "Clone Count", AtToolClone(CsCloned::e_Count))
+                .Range(0, c_row_copies_as_typed)
+                .When(&XformCloning<D>),
             RowChoice(mode, "Clone Mode", AtOpt(Opt::e_ModifySegFull))
                 .Names(c_xform_segfull_names)
                 .When(&XformCloning<D>)

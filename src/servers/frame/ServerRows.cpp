@@ -6,6 +6,7 @@
 #include "cell/ValueCells.h"
 #include "options/OptLeg.h"
 #include "servers/frame/ToolServer.h"
+#include "sys/SysIO.h"
 
 #include <cmath>
 #include <cstdio>
@@ -175,25 +176,35 @@ double s_row_leg_double = 0.0;
 // No bound on that side of a number's range.
 constexpr double c_row_unbounded = std::numeric_limits<double>::max();
 
-// A bound as the panel shows it: an angle in degrees, a length in metres.
-std::string RowBoundText(ServerKind k, double v) {
-    char buf[48];
-    if (k == ServerKind::Angle)
-        std::snprintf(buf, sizeof buf, "%.10g degrees", v * 180.0 / std::numbers::pi);
-    else if (k == ServerKind::Length)
-        std::snprintf(buf, sizeof buf, "%.10g m", v);
-    else
-        std::snprintf(buf, sizeof buf, "%.10g", v);
-    return buf;
+// What a row is called in a message: its label without the key hint ("Offset <shift>").
+std::string RowName(ServerRow const& r) {
+    std::string name = r.label != nullptr ? r.label : "";
+    std::size_t const hint = name.find(" <");
+    if (hint != std::string::npos) name.erase(hint);
+    return name.empty() ? std::string("The value") : name;
 }
 
-// What the user is told of a typed value the row cannot take as it is, naming the control by
-// the label the panel shows.
-void RowSayCeiling(ServerRow const& r) {
-    std::string const hi = std::to_string(r.hi);
-    std::string const text = std::string("\"") + (r.label != nullptr ? r.label : "") +
-                             "\" is at most " + hi + ": " + hi + " is taken.";
-    ServerInfoMessage(text.c_str());
+// A value of the row's kind as the user reads it: a length in metres, an angle in degrees, a
+// share in per cent, a count whole.
+std::string RowShown(ServerRow const& r, double v) {
+    char text[64];
+    switch (r.kind) {
+    case ServerKind::Length:
+    case ServerKind::Position:
+        std::snprintf(text, sizeof text, "%.10g m", v);
+        break;
+    case ServerKind::Angle:
+    case ServerKind::Angles:
+        std::snprintf(text, sizeof text, "%.10g degrees", v * 180.0 / std::numbers::pi);
+        break;
+    case ServerKind::Percent:
+        std::snprintf(text, sizeof text, "%.10g %%", v * 100.0);
+        break;
+    default:
+        std::snprintf(text, sizeof text, "%.10g", v);
+        break;
+    }
+    return text;
 }
 
 // How many typed values the rows have refused so far (ServerRowRefusals).
@@ -202,8 +213,8 @@ int s_row_refusals = 0;
 void RowSayRefused(ServerRow const& r) {
     ++s_row_refusals;
     std::string const text = std::string("\"") + (r.label != nullptr ? r.label : "") +
-                             "\" must lie between " + RowBoundText(r.kind, r.withinLo) + " and " +
-                             RowBoundText(r.kind, r.withinHi) + ": the value typed is not taken.";
+                             "\" must lie between " + RowShown(r, r.withinLo) + " and " +
+                             RowShown(r, r.withinHi) + ": the value typed is not taken.";
     ServerErrorMessage(text.c_str());
 }
 
@@ -308,31 +319,35 @@ int ServerRowEntry(ServerRow const& r, int v, void* inst) {
     }
     default: {
         int const folded = ServerFoldCount(v, r.lo, r.hi);
-        if (folded < v) RowSayCeiling(r);
+        ServerRowTellEnd(r, v, folded);
         return folded;
     }
     }
 }
 
 void* ServerRowOwnValue(ServerRow const* r, void* value, int& entry, void* inst) {
-    if (r == nullptr || value == nullptr ||
-        (r->kind != ServerKind::Flag && r->kind != ServerKind::Choice &&
-         r->kind != ServerKind::PopChoice))
+    if (r == nullptr || value == nullptr) return value;
+    if (r->kind != ServerKind::Flag && r->kind != ServerKind::Choice &&
+        r->kind != ServerKind::PopChoice) {
+        ServerRowFoldTyped(r, value);
         return value;
+    }
     entry = ServerRowEntry(*r, *static_cast<int*>(value), inst);
     return &entry;
 }
 
 int ServerFoldCount(int v, int lo, int hi) {
+    int const top = hi > lo ? hi : std::max(lo, c_row_count_ceiling);
     if (v < lo) return lo;
-    if (hi > lo && v > hi) return hi;
+    if (v > top) return top;
     return v;
 }
 
 namespace {
 
-// A number as its control shows it: an angle in degrees, a share in percent, others as they are.
-std::string RowShown(ServerRow const& r, double v) {
+// A number as a refusal's rule shows it: an angle in degrees, a share in percent, others as
+// they are.
+std::string RowRuleShown(ServerRow const& r, double v) {
     char text[48];
     if (r.kind == ServerKind::Angle)
         std::snprintf(text, sizeof text, "%g degrees", v * 180.0 / std::numbers::pi);
@@ -346,24 +361,118 @@ std::string RowShown(ServerRow const& r, double v) {
 } // namespace
 
 bool ServerFoldLength(double& v, ServerFold fold) {
-    // By the kind's rule a length is at least 0; Signed and Abs take any finite value.
-    double const lo = fold == ServerFold::Kind ? 0.0 : -c_row_unbounded;
-    if (!ClampNumber(v, lo, c_row_unbounded)) return false;
+    // By the kind's rule a length is at least 0; Signed and Abs take any finite value within
+    // the kind's range.
+    double const lo = fold == ServerFold::Kind ? 0.0 : -c_row_length_limit;
+    if (!ClampNumber(v, lo, c_row_length_limit)) return false;
     if (fold == ServerFold::Abs) v = std::fabs(v);
     return true;
 }
 
 bool ServerRowFold(ServerRow const& r, double& v) {
+    if (!std::isfinite(v)) return false;
     double const typed = v;
-    bool const kept = r.kind == ServerKind::Length || r.kind == ServerKind::Percent
-                          ? ServerFoldLength(v, r.fold)
-                          : ClampNumber(v, -c_row_unbounded, c_row_unbounded);
-    if (kept && r.within && !(v >= r.withinLo && v <= r.withinHi)) {
+    // The kind's rule first (an absolute value; a share or a length at least 0), then what the
+    // row refuses, then the range.
+    bool const size = r.kind == ServerKind::Length || r.kind == ServerKind::Percent;
+    if (size && r.fold == ServerFold::Abs) v = std::fabs(v);
+    if (size && r.fold == ServerFold::Kind && v < 0) v = 0;
+    if (r.within && !(v >= r.withinLo && v <= r.withinHi)) {
         RowSayRefused(r);
         return false;
     }
-    if (kept && ServerRowRefused(r, v, typed)) return false;
-    return kept && (!r.clamps || ClampNumber(v, r.clampLo, r.clampHi));
+    if (ServerRowRefused(r, v, typed)) return false;
+    ServerRowRange const range = ServerRowRangeOf(r);
+    double const folded = v;
+    v = std::clamp(v, range.lo, range.hi);
+    ServerRowTellEnd(r, folded, v);
+    return true;
+}
+
+namespace {
+
+// An end a row's clamp names, or the kind's end where the clamp leaves that side open.
+double RowEnd(double named, double kind) {
+    return std::isfinite(named) && std::fabs(named) < c_row_unbounded ? named : kind;
+}
+
+} // namespace
+
+ServerRowRange ServerRowRangeOf(ServerRow const& r) {
+    ServerRowRange kind;
+    switch (r.kind) {
+    case ServerKind::Count:
+        return {double(r.lo), double(r.hi > r.lo ? r.hi : std::max(r.lo, c_row_count_ceiling))};
+    case ServerKind::Length:
+        kind = {r.fold == ServerFold::Signed ? -c_row_length_limit : 0.0, c_row_length_limit};
+        break;
+    case ServerKind::Percent:
+        kind = {r.fold == ServerFold::Signed ? -c_row_share_limit : 0.0, c_row_share_limit};
+        break;
+    case ServerKind::Number:
+        kind = {-c_row_number_limit, c_row_number_limit};
+        break;
+    case ServerKind::Angle:
+    case ServerKind::Angles:
+        kind = {-c_row_angle_limit, c_row_angle_limit};
+        break;
+    case ServerKind::Position:
+        kind = {-c_row_length_limit, c_row_length_limit};
+        break;
+    default:
+        return {};
+    }
+    if (!r.clamps) return kind;
+    return {RowEnd(r.clampLo, kind.lo), RowEnd(r.clampHi, kind.hi)};
+}
+
+bool ServerRowTellEnd(ServerRow const& r, double typed, double taken) {
+    if (taken == typed) return false;
+    ServerRowRange const range = ServerRowRangeOf(r);
+    bool const top = taken >= range.hi && typed > range.hi;
+    bool const far = range.lo < 0 && taken <= range.lo && typed < range.lo;
+    if (!top && !far) return false;
+    std::string const text = RowName(r) + " takes " + (top ? "at most " : "at least ") +
+                             RowShown(r, taken) + ": " + RowShown(r, taken) + " is set.";
+    if (SysIO* io = SysIOAccess()) io->MessageWarning("Value out of range!", text.c_str());
+    return true;
+}
+
+bool ServerRowFoldTyped(ServerRow const* r, void* value) {
+    if (r == nullptr || value == nullptr) return true;
+    switch (r->kind) {
+    case ServerKind::Count: {
+        int& v = *static_cast<int*>(value);
+        v = ServerRowEntry(*r, v);
+        return true;
+    }
+    case ServerKind::Length:
+    case ServerKind::Angle:
+    case ServerKind::Number:
+    case ServerKind::Percent: {
+        double& v = *static_cast<double*>(value);
+        double folded = v;
+        int const refusals = s_row_refusals;
+        if (ServerRowFold(*r, folded)) v = folded;
+        return s_row_refusals == refusals;
+    }
+    case ServerKind::Position:
+    case ServerKind::Angles: {
+        // Told once for the three: at the first component brought to an end.
+        auto* v = static_cast<double*>(value);
+        ServerRowRange const range = ServerRowRangeOf(*r);
+        bool told = false;
+        for (int i = 0; i < 3; ++i) {
+            if (!std::isfinite(v[i])) continue;
+            double const folded = std::clamp(v[i], range.lo, range.hi);
+            told = told || ServerRowTellEnd(*r, v[i], folded);
+            v[i] = folded;
+        }
+        return true;
+    }
+    default:
+        return true;
+    }
 }
 
 // ---- Refused values -----------------------------------------------------------------------------
@@ -375,6 +484,14 @@ bool ServerRowRefuses(ServerRow const& r, double v) {
     if ((bits & ServerRow::c_refuse_above) != 0 && v > r.soundHi) return true;
     if ((bits & ServerRow::c_refuse_at_high) != 0 && v == r.soundHi) return true;
     return (bits & ServerRow::c_refuse_zero) != 0 && v == 0.0;
+}
+
+void ServerRowPutBack(ServerRow const& r, void* value, void const* stored) {
+    if (value == nullptr || stored == nullptr) return;
+    if (r.kind != ServerKind::Length && r.kind != ServerKind::Angle &&
+        r.kind != ServerKind::Number && r.kind != ServerKind::Percent)
+        return;
+    RowPutBack(*static_cast<double*>(value), *static_cast<double const*>(stored));
 }
 
 int ServerRowRefusals() {
@@ -395,7 +512,7 @@ std::string ServerRowRefusal(ServerRow const& r, double typed) {
     auto const add = [&rule, &r](char const* what, double end) {
         if (!rule.empty()) rule += " and ";
         rule += what;
-        rule += RowShown(r, end);
+        rule += RowRuleShown(r, end);
     };
     if ((bits & ServerRow::c_refuse_below) != 0)
         add((bits & ServerRow::c_refuse_at_low) != 0 ? "more than " : "at least ", r.soundLo);
@@ -406,5 +523,5 @@ std::string ServerRowRefusal(ServerRow const& r, double typed) {
                              : zero       ? " must be " + rule + " and not 0"
                                           : " must be " + rule;
     return std::string(r.label != nullptr ? r.label : "The value") + must + ": " +
-           RowShown(r, typed) + " is not taken.";
+           RowRuleShown(r, typed) + " is not taken.";
 }

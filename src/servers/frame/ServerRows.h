@@ -26,9 +26,11 @@
 //   Percent   a share: a negative value is stored as 0, as a length.
 //   Angle,
 //   Number    stored as typed; not finite, not taken.
+// Then every numeric value is brought into its row's range (see "Ranges" below).
 // A row served by code (AtOwn) follows the same rule: the frame folds a flag's or a choice's
-// entry by its row before the server's own set sees it (ServerForm::Set; own code that stores
-// one from elsewhere folds it by ServerRowEntry).
+// entry, and a number, a count, a position or three angles, by its row before the server's own
+// set sees it (ServerForm::Set; own code that stores one from elsewhere folds it by
+// ServerRowEntry or ServerRowFold).
 // A row's .Clamp(lo, hi) names a number's range: after its kind's rule the typed value is
 // clamped into it (ServerRowFold, for every store of the row, by the frame or by own code).
 // A row's .Within(lo, hi) names the range a number must lie in to be taken at all: after its
@@ -41,6 +43,28 @@
 // after the kind's rule and before the clamp): nothing is stored, the panel's value is put back
 // to the stored one and the user is told the rule, naming the control and the typed value
 // ("Radius B must be more than 0: -1 is not taken.").
+//
+// Ranges: every numeric row has one that a real model reaches and the machine holds. A row
+// names its own where its tool needs one (.Range(lo, hi) for a count, .Clamp(lo, hi) for a
+// number; an end that is not finite or is the largest double is open, and the kind's end is
+// taken there); else it takes its kind's (ServerRowRangeOf):
+//   Count     its .Range's lowest (0 without one) .. a million: the most copies one edit writes,
+//             and more of anything than a panel's count is meant for;
+//   Length    0 .. 1e6 m; Signed and Abs -1e6 .. 1e6 m: any building or site model stays inside
+//             a thousand kilometres, and the products of such lengths with the counts (a
+//             million copies a million metres apart) stay far below the result check's 1e100;
+//   Percent   0 .. 1e6 (a share: a hundred million per cent); Signed -1e6 .. 1e6;
+//   Number    -1e6 .. 1e6 (a factor or a weight, as a length);
+//   Angle     -10 .. 10 turns (radians): a stair of ten storeys round one newel turns by less,
+//             a rotation beyond a turn repeats one within it, and a sweep of ten turns is
+//             sampled into few enough pieces to build at once;
+//   Position  each coordinate as a signed length; Angles: each as an angle.
+// A typed value beyond its range is brought to the range's end, the panel's value is corrected
+// to what was stored, and the user is told once, by a warning naming the control and the end
+// taken (ServerRowTellEnd), where the end is a limit of size: the range's top, or its bottom
+// when that lies below 0. A value raised to a floor of 0 or more (a length or a share below 0,
+// a count below its lowest, a row's least tolerance) is corrected without a word, as the
+// kinds' rules always had it.
 // A row's .When(f) hides it (its Get answers null) while f is false; a hidden row still stores
 // what it is handed, unless it says .StoresWhenShown() (then the form takes nothing and answers
 // VH_XPSET_IGNORED).
@@ -150,7 +174,7 @@ struct ServerRow {
     ServerAt at = {};
     char const* const* names = nullptr; // a choice's names, null-ended (the names hint)
     int stores = 0;                     // a choice's stored values; 0: as many as its names
-    int lo = 0, hi = 0;                 // a count's range; hi 0: no upper bound
+    int lo = 0, hi = 0;                 // a count's range; hi 0: the kind's ceiling
     ServerFold fold = ServerFold::Kind;
     bool (*shown)(void* inst) = nullptr;    // null: always shown; false: Get answers null
     void (*taken)(void* inst) = nullptr;    // after the row stored a value
@@ -476,7 +500,8 @@ bool ServerRowStore(ServerRow const& r, BTag* tag, void* value);
 void* ServerRowValue(ServerRows rows, unsigned long id, BTag* tag);
 bool ServerRowStore(ServerRows rows, unsigned long id, BTag* tag, void* value);
 
-// The folds themselves, for a value a server stores by its own code.
+// The folds themselves, for a value a server stores by its own code. A count: hi not above
+// lo means the kind's ceiling (c_row_count_ceiling).
 int ServerFoldCount(int v, int lo, int hi);
 // An entry of an integer row (a flag, a choice, a pop-up, a count) folded by its row's rule;
 // inst is what a pop-up's count function is handed (null: a pop-up counted by its function
@@ -486,12 +511,16 @@ int ServerRowEntry(ServerRow const& r, int v, void* inst = nullptr);
 // What a server's own set is handed for the row r (null: an id outside the rows): for a flag or
 // a choice, its entry folded by the row into `entry` and &entry; otherwise value itself.
 void* ServerRowOwnValue(ServerRow const* r, void* value, int& entry, void* inst);
-// False for a value that is not finite (then not taken).
+// False for a value that is not finite (then not taken); a length is brought within the
+// kind's range (c_row_length_limit).
 bool ServerFoldLength(double& v, ServerFold fold);
-// A typed number folded by its row: its kind's rule and fold, then the row's clamp. False for a
-// value the rule refuses or that is not finite (then not taken); a value outside the row's
-// Within range, or one the row refuses, is refused too, and said (ServerRowRefused).
+// A typed number folded by its row: its kind's rule and fold, then its range (told when the
+// range's end is taken). False for a value that is not finite (then not taken); a value outside
+// the row's Within range, or one the row refuses, is refused too, and said (ServerRowRefused).
 bool ServerRowFold(ServerRow const& r, double& v);
+// The panel's value of a number the row refused shown again as stored (a value that is not
+// finite stays as typed); nothing for other kinds or a null value or stored value.
+void ServerRowPutBack(ServerRow const& r, void* value, void const* stored);
 // How many typed values rows have refused and told so far: a panel's Set that sees it grow
 // has stored nothing, so it asks for no build (the refusal is all there is to tell).
 int ServerRowRefusals();
@@ -504,3 +533,36 @@ bool ServerRowRefused(ServerRow const& r, double folded, double typed);
 // value ("Scale must be more than 0%: -100% is not taken."; an angle in degrees, a share in
 // percent); empty for a row that refuses nothing.
 std::string ServerRowRefusal(ServerRow const& r, double typed);
+
+// ---- Ranges -------------------------------------------------------------------------------------
+
+// The kinds' ranges (see "Ranges" above).
+inline constexpr int c_row_count_ceiling = 1000000;
+inline constexpr double c_row_length_limit = 1e6;
+inline constexpr double c_row_share_limit = 1e6;
+inline constexpr double c_row_number_limit = 1e6;
+inline constexpr double c_row_angle_limit = 20 * 3.14159265358979323846; // ten turns
+// The range's top of a random seed: it picks a sequence and makes nothing larger, so any
+// integer of at least 0 is taken.
+inline constexpr int c_row_any_seed = 2147483647;
+// The range's top of a count of copies whose tool refuses more than a million copies in all
+// and says so (Elements::c_maxCopies): the count is kept as typed, so that the refusal is what
+// the user asked for and not a million copies built from a count cut to the ceiling.
+inline constexpr int c_row_copies_as_typed = 2147483647;
+
+// A numeric row's range, both ends taken: a count's and a number's by its row, else its
+// kind's; a position's and three angles' for each component. Other kinds: 0 .. 0.
+struct ServerRowRange {
+    double lo = 0.0, hi = 0.0;
+};
+ServerRowRange ServerRowRangeOf(ServerRow const& r);
+// Tells the user, by a warning through the module's message service naming the control, the
+// end and its unit, that the row took the end `taken` of its range instead of `typed`, where
+// that end is one of size (see above); true when told.
+bool ServerRowTellEnd(ServerRow const& r, double typed, double taken);
+// Folds, in place, a value handed to a row served by code (or to ServerSetCommon) by its row: a
+// count by ServerRowEntry, a number by ServerRowFold (one that is not finite is left to the
+// code, which refuses it), each component of a position or three angles into its range; told
+// when an end is taken. Other kinds and a null row or value: nothing. False for a value the
+// row refuses (told, the value left as typed): the code must not store it.
+bool ServerRowFoldTyped(ServerRow const* r, void* value);

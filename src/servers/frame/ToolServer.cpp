@@ -6,7 +6,6 @@
 #include "host/LwElements.h"
 #include "host/LwEvent.h"
 #include "host/LwGlobal.h"
-#include "host/LwResultCheck.h"
 #include "host/LwScene.h"
 #include "host/LwViewport.h"
 #include "objbase/ObjCells.h"
@@ -298,19 +297,6 @@ void ServerCommandDone(st_MeshEditOp* op, int selection) {
     // Each command is an edit of its own, told whatever an earlier one was told.
     ServerNewEdit();
     ServerEditDone(op, selection);
-}
-
-bool ServerPositionUsable(ServerRow const& row, void const* value) {
-    if (value == nullptr) return true;
-    double const* v = static_cast<double const*>(value);
-    // What is not a number at all is the server's to ignore; a number beyond the bound is a
-    // value a user typed.
-    if (!std::isfinite(v[0]) || !std::isfinite(v[1]) || !std::isfinite(v[2])) return true;
-    if (LwResultCheck::IsSound(Vec3<double>(v[0], v[1], v[2]))) return true;
-    std::string const text =
-        ServerQuotedLabel(row).append(": a value beyond 1e100 cannot be used: it is not taken.");
-    ServerErrorMessage("Value Error!", text.c_str());
-    return false;
 }
 
 // ---- End --------------------------------------------------------------------------------------

@@ -377,10 +377,6 @@ void ServerNewEdit();
 void ServerNoteTyped(ServerRow const& row, void const* value);
 // Whether a control was typed since the last judgement.
 bool ServerTyped();
-// Whether a typed position (or offset) can be used: a coordinate beyond the bound of a result's
-// (LwResultCheck::c_maxCoord) cannot, and the user is told so, naming the control (false).
-// Values that are not finite are left to the server, which does not take them.
-bool ServerPositionUsable(ServerRow const& row, void const* value);
 
 // ---- End ----------------------------------------------------------------------------------------
 
@@ -626,20 +622,23 @@ struct ServerForm {
         if (r != nullptr && r->at.where != ServerAt::Own && value == nullptr)
             return VH_XPSET_IGNORED;
         if (!ServerRowTakes(r, inst)) return VH_XPSET_IGNORED;
-        // A position refused is not stored; the panel shows again the one in force.
-        if (r != nullptr && r->kind == ServerKind::Position && !ServerPositionUsable(*r, value))
-            return VH_XPSET_REFRESH;
         int const refusals = ServerRowRefusals();
         if (r != nullptr && r->at.where == ServerAt::Common) {
-            ServerSetCommon(id, value);
+            if (ServerRowFoldTyped(r, value)) ServerSetCommon(id, value);
         } else if (r != nullptr && r->at.where != ServerAt::Own) {
             ServerRowSet(*r, ServerFormTool(*d), value);
-        } else if (int entry = 0;
-                   set == nullptr || !set(*d, id, ServerRowOwnValue(r, value, entry, inst))) {
-            return VH_XPSET_IGNORED;
+        } else {
+            // A value the row refuses was told as the frame folded it: the code is not handed it.
+            int entry = 0;
+            void* const own = ServerRowOwnValue(r, value, entry, inst);
+            if (ServerRowRefusals() == refusals && (set == nullptr || !set(*d, id, own)))
+                return VH_XPSET_IGNORED;
         }
         // A refused value was told and stored nothing: the panel shows the stored value again.
-        if (ServerRowRefusals() != refusals) return VH_XPSET_REFRESH;
+        if (ServerRowRefusals() != refusals) {
+            if (r != nullptr) ServerRowPutBack(*r, value, Get(inst, id));
+            return VH_XPSET_REFRESH;
+        }
         if (r != nullptr) ServerNoteTyped(*r, value);
         if (r != nullptr && r->taken != nullptr) r->taken(inst);
         return ServerSetTaken(ServerFormTool(*d), d->codes);

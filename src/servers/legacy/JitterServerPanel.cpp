@@ -44,7 +44,7 @@ constexpr auto c_jitter_rows = ServerRowsOf(
         .Names(c_jitter_geom_names),
     RowChoice(e_JitterCtlRandom, "Random Mode", AtLeg(LegacyLeg::c_jitter_uniform))
         .Names(c_jitter_random_names),
-    RowCount(e_JitterCtlSeed, "Seed", AtLeg(LegacyLeg::c_rand_seed)).Range(0).When(&JitterRandom).EndsGroup(),
+    RowCount(e_JitterCtlSeed, "Seed", AtLeg(LegacyLeg::c_rand_seed)).Range(0, c_row_any_seed).When(&JitterRandom).EndsGroup(),
     RowButton(e_JitterCtlClear, "Clear All").Click(&BtnClearJitterFunc),
     RowPosition(e_JitterCtlMoveMin, "Move Min").When(&JitterRandom),
     RowPosition(e_JitterCtlMoveMax, "Move Max").EndsGroup(),

@@ -26,7 +26,7 @@ constexpr char const* const c_sel_rand_mode_names[] = {"Points", "Polygons", "Ob
 constexpr auto c_sel_rand_rows = ServerRowsOf(
     RowChoice(e_SelRandCtlMode, "Mode", AtLeg(LegacyLeg::c_selrand_mode))
         .Names(c_sel_rand_mode_names),
-    RowCount(e_SelRandCtlSeed, "Seed", AtLeg(LegacyLeg::c_rand_seed)).Range(0),
+    RowCount(e_SelRandCtlSeed, "Seed", AtLeg(LegacyLeg::c_rand_seed)).Range(0, c_row_any_seed),
     RowPercent(e_SelRandCtlRatio, "Ratio", AtLeg(LegacyLeg::c_selrand_ratio)));
 // clang-format on
 

@@ -46,7 +46,7 @@ constexpr auto c_surf_rand_rows = ServerRowsOf(
     RowChoice(e_SurfRandCtlMode, "Mode", AtLeg(LegacyLeg::c_surfrand_mode))
         .Names(c_surf_rand_mode_names),
     RowCount(e_SurfRandCtlCount, "Count").Range(2, c_surf_rand_slots),
-    RowCount(e_SurfRandCtlSeed, "Seed", AtLeg(LegacyLeg::c_rand_seed)).Range(0).EndsGroup(),
+    RowCount(e_SurfRandCtlSeed, "Seed", AtLeg(LegacyLeg::c_rand_seed)).Range(0, c_row_any_seed).EndsGroup(),
     SurfRandSlotRows(0, 0), SurfRandSlotRows(0, 3), SurfRandSlotRows(0, 2),
     SurfRandSlotRows(1, 0), SurfRandSlotRows(1, 3), SurfRandSlotRows(1, 2),
     SurfRandSlotRows(2, 0), SurfRandSlotRows(2, 3), SurfRandSlotRows(2, 2),

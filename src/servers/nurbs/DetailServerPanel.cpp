@@ -175,7 +175,7 @@ constexpr auto c_minimize_rows = ServerRowsOf(
         .Clamp(c_one_degree, 15 * c_one_degree).When(&MinimizeCorn),
     RowFlag(e_MinimizeCtlKnot, "Knots", MinimizeAt(OptimizeOpt::e_Knot)),
     RowLength(e_MinimizeCtlThresh, "Threshold",
-              MinimizeAt(OptimizeOpt::e_KnotThresh)).Clamp(c_least_thresh, 1e300).When(&MinimizeKnot).EndsGroup(),
+              MinimizeAt(OptimizeOpt::e_KnotThresh)).Clamp(c_least_thresh, c_row_length_limit).When(&MinimizeKnot).EndsGroup(),
     RowFlag(e_MinimizeCtlShowCorn, "Show Reduced Points", MinimizeAt(OptimizeOpt::e_ShowRedCorn))
         .When(&MinimizeCorn),
     RowFlag(e_MinimizeCtlShowKnot, "Show Reduced Knots", MinimizeAt(OptimizeOpt::e_ShowRedKnot))
@@ -185,7 +185,6 @@ constexpr auto c_minimize_edge_rows = ServerRowsOf(c_nurbs_row_select_all.Click(
 
 constexpr NurbsForm<MinimizeLwPlugin> c_minimize_form{c_minimize_rows};
 constexpr NurbsForm<MinimizeEdgeLwPlugin> c_minimize_edge_form{c_minimize_edge_rows};
-
 
 } // namespace
 

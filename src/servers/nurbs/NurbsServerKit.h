@@ -247,20 +247,24 @@ struct NurbsForm {
         ServerRow const* r = ServerFindRow(rows, id);
         if (r != nullptr && r->kind == ServerKind::Button) return VH_XPSET_IGNORED;
         if (!ServerRowTakes(r, &p)) return VH_XPSET_IGNORED;
-        // A position refused is not stored; the panel shows again the one in force.
-        if (r != nullptr && r->kind == ServerKind::Position && !ServerPositionUsable(*r, value))
-            return VH_XPSET_REFRESH;
         int const refusals = ServerRowRefusals();
         if (r != nullptr && r->at.where == ServerAt::Common) {
-            if (!ServerSetCommon(id, value)) return VH_XPSET_IGNORED;
+            if (ServerRowFoldTyped(r, value) && !ServerSetCommon(id, value))
+                return VH_XPSET_IGNORED;
         } else if (r != nullptr && r->at.where != ServerAt::Own) {
             if (!ServerRowSet(*r, p.m_tool.m_obj, value)) return VH_XPSET_IGNORED;
-        } else if (int entry = 0;
-                   set == nullptr || !set(p, id, ServerRowOwnValue(r, value, entry, &p))) {
-            return VH_XPSET_IGNORED;
+        } else {
+            // A value the row refuses was told as the frame folded it: the code is not handed it.
+            int entry = 0;
+            void* const own = ServerRowOwnValue(r, value, entry, &p);
+            if (ServerRowRefusals() == refusals && (set == nullptr || !set(p, id, own)))
+                return VH_XPSET_IGNORED;
         }
         // A refused value was told and stored nothing: the panel shows the stored value again.
-        if (ServerRowRefusals() != refusals) return VH_XPSET_REFRESH;
+        if (ServerRowRefusals() != refusals) {
+            if (r != nullptr) ServerRowPutBack(*r, value, Get(p, id));
+            return VH_XPSET_REFRESH;
+        }
         if (r != nullptr) ServerNoteTyped(*r, value);
         if (r != nullptr && r->taken != nullptr) r->taken(&p);
         NurbsServerTaken(p.m_redraw, p.m_testCode, p.m_panelFuncs, p.m_panelId);

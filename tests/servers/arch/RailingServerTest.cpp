@@ -234,6 +234,28 @@ TEST(RailingServer, SubRailsSubPostsAndFillingStandWhereTheBuilderPlacesThem) {
     EXPECT_GT(fill, 0);
 }
 
+// A part whose section has no size, and the posts of a railing of no height, are not built:
+// their faces would have no area. The rest of the railing still is.
+TEST(RailingServer, APartOfNoSizeAndPostsOfNoHeightBuildNoFaceOfNoArea) {
+    for (char const* typed : {"set \"Size#2\" 0\n", "set \"Size#3\" 0\n", "set \"Size#4\" 0\n",
+                              "set \"High\" 0\nset \"Low\" 0\n"}) {
+        SCOPED_TRACE(typed);
+        ServerHost h;
+        RailingSettings s;
+        s.subRail = 2;
+        s.subPost = 2;
+        RailingOptions(s);
+        ASSERT_TRUE(h.Run("new\nlayers 1\nactivate Railing\n" + ArchClicks("top", c_rail_chain) +
+                          typed + "accept\n"));
+        std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+        EXPECT_FALSE(faces.empty());
+        for (SrvPolygon const& f : faces) {
+            SrvVec const n = SrvNewell(f.corners);
+            EXPECT_GT(std::hypot(n[0], n[1], n[2]), 1e-9);
+        }
+    }
+}
+
 TEST(RailingServer, RebuildsReplaceTheRailingAndCancelTheAlternateButtonAndASecondEditWork) {
     ServerHost h;
     RailingOptions({});

@@ -34,6 +34,9 @@ struct RefusedCase {
     bool atBuild = false;
     std::string sound;                      // a sound value typed right after it
     std::function<void(ServerHost&)> built; // checks what the sound value builds, accepted
+    // A value beyond its row's range is brought to the range's end before the build refuses
+    // it: the warning that says so, naming the control (empty: the value lies within).
+    std::string ended = {};
 };
 
 // Whether the polygon has no area: fewer than three corners, or all on one line (to the
@@ -75,7 +78,14 @@ inline void RefusedExpect(RefusedCase const& c) {
     std::size_t const reported = h.host.Reports().size();
     ASSERT_TRUE(h.Run("set \"" + c.control + "\" " + c.value + "\n"));
     EXPECT_EQ(RefusedTold(h, reported, c.told), 1);
-    EXPECT_EQ(h.host.Reports().size(), reported + 1);
+    if (!c.ended.empty()) {
+        int warned = 0;
+        std::vector<std::string> const& r = h.host.Reports();
+        for (std::size_t i = reported; i < r.size(); ++i)
+            warned += r[i].find("warning: Value out of range! / " + c.ended) != std::string::npos;
+        EXPECT_EQ(warned, 1);
+    }
+    EXPECT_EQ(h.host.Reports().size(), reported + (c.ended.empty() ? 1 : 2));
     EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), c.atBuild ? scene : before);
     RefusedExpectSound(h);
     ASSERT_TRUE(h.Run("set \"" + c.control + "\" " + c.sound + "\naccept\n"));

@@ -1,17 +1,22 @@
 // Builds that cannot be kept, driven end to end through the stand-in host with tools of every
-// group: a typed value whose result is refused (a point not finite or beyond 1e100, or an edit
-// that would leave nothing in place of what it replaces) leaves the user's input as it was, after
-// the refusal and after an accept, with its volume or its length; the refusal names the control
-// typed, simhost's run fails on it unless the script expects it, and each refused edit is told
-// once: again in a second activation, not again for each click of the same edit. Railings, the
-// older offset and the distance dimension are written finite or not at all; a position beyond the
-// bound is refused when typed, and the next tool works on.
+// group: a typed value whose result is refused (a road wider than its path's bend allows, an
+// edit that would leave nothing in place of what it replaces) leaves the user's input as it was,
+// after the refusal and after an accept, with its volume or its length; the refusal names the
+// control typed, simhost's run fails on it unless the script expects it, and each refused edit
+// is told once: again in a second activation, not again for each click of the same edit. A size
+// typed far beyond its range (which once gave points beyond 1e100) is brought to the range's
+// end and told by a warning naming the control: extrusions, offsets, railings and the distance
+// dimension are written finite from it; a position beyond the bound is refused when typed, and
+// the next tool works on.
 
 #include "LegacyTestKit.h"
 
 #include "LibShapeKit.h"
+#include "SimMeshText.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <numbers>
 
 namespace {
 
@@ -20,7 +25,8 @@ enum class RbScene {
     BoxTop,     // the unit box with its top face selected: six faces, volume 1
     Polyline,   // a selected open polyline 15.5 long
     OffsetPair, // a selected polyline 7 long beside an unselected one 2 long
-    RoadPath    // a polyline 10 long, picked by a click at its middle
+    RoadPath,   // a polyline 10 long, picked by a click at its middle
+    RoadArc     // a half circle of radius 4 on the ground, picked whole by the road tool
 };
 
 struct RbCase {
@@ -39,6 +45,9 @@ char const* const c_rb_empty = "would be empty";
 char const* const c_rb_refused = "nothing is written";
 // A value its row refuses when typed: told naming the control, and no build follows.
 char const* const c_rb_row = "must be more than 0";
+// A value beyond its row's range: brought to the range's end and told by a warning naming the
+// control; the edit is built from the end, finite, and kept.
+char const* const c_rb_end = "takes at";
 
 std::string RbNumber(double v) {
     char text[32];
@@ -57,6 +66,16 @@ std::string RbTent() {
     LibPolyline const tent{{0, 0}, {0.5, 1}, {1, 0}};
     return "shape library 1D version 2\n0\n1 1 0\n-1\n" + LibSegments(tent, false);
 }
+
+// A half circle of radius 4 about the origin on the ground, drawn with the arc tool: a road
+// wider than 8 has no inner edge round it.
+void RbArc(ServerHost& h) {
+    ASSERT_TRUE(h.Run("activate ArcTool\nset \"Boolean Mode\" 0\nset \"Polygon\" 0\n"
+                      "set \"Mode\" 0\nset \"\" 0\nclick top at -4 0 0\nclick top at 4 0 0\n"
+                      "click top at 0 0 4\naccept\n"));
+}
+char const* const c_rb_road_arc = "set \"Ground Viewport\" 1\nset \"Road Geometry\" 1\n"
+                                  "button \"Select All <ctrl-LMB>\"\n";
 
 void RbMake(ServerHost& h, RbScene scene) {
     ASSERT_TRUE(h.Run("new\nlayers 1\n"));
@@ -78,6 +97,9 @@ void RbMake(ServerHost& h, RbScene scene) {
         break;
     case RbScene::RoadPath:
         h.AddPolyLine(c_rb_path);
+        break;
+    case RbScene::RoadArc:
+        RbArc(h);
         break;
     }
 }
@@ -114,6 +136,15 @@ void RbExpectInput(ServerHost& h, RbScene scene) {
         EXPECT_TRUE(h.FreePoints().empty());
         break;
     }
+    case RbScene::RoadArc: {
+        std::vector<SrvCurve> const curves = h.Curves();
+        ASSERT_EQ(curves.size(), 1u);
+        // Its samples on the circle, their polyline as long as the half circle to the sampling.
+        EXPECT_NEAR(curves[0].length, 4 * std::numbers::pi, 1e-2);
+        for (SrvVec const& p : curves[0].samples) EXPECT_NEAR(std::hypot(p[0], p[2]), 4, 1e-9);
+        EXPECT_TRUE(h.FreePoints().empty());
+        break;
+    }
     case RbScene::OffsetPair:
     case RbScene::RoadPath: {
         std::vector<SrvCurve> const curves = h.Curves();
@@ -139,32 +170,35 @@ bool RbTold(ServerHost& h, std::vector<std::string> const& texts) {
 
 TEST(RefusedBuild, ATypedValueWhoseResultIsRefusedLeavesTheInputAsItWas) {
     RbCase const cases[] = {
-        {"Extrude", "set Thickness 2\n", "Offset", 1e308, RbScene::BoxTop, c_rb_far},
-        {"Extrude", "set Thickness 2\n", "Offset", -1e308, RbScene::BoxTop, c_rb_far},
-        {"EngraverTool", "set \"base polygons\" 1\n", "Offset", 1e308, RbScene::BoxTop, c_rb_far},
-        {"EngraverTool", "set \"base polygons\" 1\n", "Offset", -1e308, RbScene::BoxTop, c_rb_far},
-        {"RoadLines", "set Mode 1\n", "Width", 1e308, RbScene::Polyline, c_rb_far},
-        {"RoadLines", "set Mode 1\n", "Lines Space", 1e308, RbScene::Polyline, c_rb_far},
+        {"Extrude", "set Thickness 2\n", "Offset", 1e308, RbScene::BoxTop, c_rb_end},
+        {"Extrude", "set Thickness 2\n", "Offset", -1e308, RbScene::BoxTop, c_rb_end},
+        {"EngraverTool", "set \"base polygons\" 1\n", "Offset", 1e308, RbScene::BoxTop, c_rb_end},
+        {"EngraverTool", "set \"base polygons\" 1\n", "Offset", -1e308, RbScene::BoxTop, c_rb_end},
+        {"RoadLines", "set Mode 1\n", "Width", 1e308, RbScene::Polyline, c_rb_end},
+        {"RoadLines", "set Mode 1\n", "Lines Space", 1e308, RbScene::Polyline, c_rb_end},
         {"\"Offset legacy\"", "set Mode 0\n", "Offset <shift>", 1e308, RbScene::OffsetPair,
-         c_rb_far},
+         c_rb_end},
         {"\"Offset legacy\"", "set Mode 0\n", "Offset <shift>", -1e308, RbScene::OffsetPair,
-         c_rb_far},
+         c_rb_end},
         {"\"Offset legacy\"", "set Mode 1\n", "Offset <shift>", -1e308, RbScene::OffsetPair,
-         c_rb_far},
+         c_rb_end},
         // A road of no width would take its path and leave nothing: its row refuses the value.
         {"\"Road TR\"", "click top at 5 0 0\n", "Width <shift>", 0, RbScene::RoadPath, c_rb_row},
         {"\"Road TR\"", "click top at 5 0 0\n", "Width <shift>", -1, RbScene::RoadPath, c_rb_row},
         {"\"Road TR\"", "click top at 5 0 0\n", "Width <shift>", -1e308, RbScene::RoadPath,
          c_rb_row},
-        {"\"Road TR\"", "click top at 5 0 0\n", "Width <shift>", 1e308, RbScene::RoadPath,
-         c_rb_refused},
+        // A road wider than a bend of its path allows is refused as it is built: 1e308 is
+        // brought to the range's end, still far too wide round the arc.
+        {"\"Road TR\"", c_rb_road_arc, "Width <shift>", 1e308, RbScene::RoadArc, c_rb_refused},
+        {"\"Road TR\"", c_rb_road_arc, "Width <shift>", 9, RbScene::RoadArc, c_rb_refused},
     };
     for (RbCase const& c : cases) {
         SCOPED_TRACE(testing::Message() << c.tool << " " << c.control << " " << c.value);
-        // The value stored is named: a length typed below 0 is stored as 0.
+        // The value stored is named: a length typed below 0 is stored as 0, one beyond the
+        // range as its end.
         bool const folded = c.scene == RbScene::RoadPath && c.value < 0 && c.told != c_rb_row;
-        std::string const named =
-            "\"" + std::string(c.control) + "\" at " + RbNumber(folded ? 0.0 : c.value);
+        std::string const named = "\"" + std::string(c.control) + "\" at " +
+                                  RbNumber(folded ? 0.0 : std::clamp(c.value, -1e6, 1e6));
         std::string const typed =
             "set \"" + std::string(c.control) + "\" " + RbNumber(c.value) + "\n";
         for (bool expect : {false, true}) {
@@ -177,6 +211,23 @@ TEST(RefusedBuild, ATypedValueWhoseResultIsRefusedLeavesTheInputAsItWas) {
             std::string const script =
                 "activate " + std::string(c.tool) + "\n" + c.before +
                 (expect ? "expect error \"" + std::string(c.told) + "\"\n" : "") + typed;
+            if (c.told == c_rb_end) {
+                if (expect) continue;
+                std::string const input = SimDumpText(h.Mesh(), h.Object());
+                ASSERT_TRUE(h.host.Run(SimReadScript(script))) << h.host.Error();
+                // The warning names the control without its key hint.
+                std::string const control = c.control;
+                std::string const shown = control.substr(0, control.find(" <"));
+                EXPECT_TRUE(RbTold(h, {"Value out of range!", shown, c.told, "is set."}));
+                EXPECT_FALSE(RbTold(h, {"Build Error!"}));
+                ASSERT_TRUE(h.Run("accept\n"));
+                EXPECT_TRUE(RbBounded(h));
+                EXPECT_NE(SimDumpText(h.Mesh(), h.Object()), input);
+                if (c.scene == RbScene::BoxTop) {
+                    EXPECT_TRUE(LegClosed(LegFaces(h)));
+                }
+                continue;
+            }
             bool const ran = h.host.Run(SimReadScript(script));
             bool const atRow = c.told == c_rb_row;
             if (atRow) {
@@ -212,8 +263,8 @@ TEST(RefusedBuild, AnEditThatIsEmptyBeforeAnyValueIsTypedSaysNothingAndKeepsItsI
 }
 
 // The railings, the older offset's second mode and the distance dimension write nothing that is
-// not finite or lies beyond the bound; the refusal is told once in an edit, however many clicks
-// rebuild it.
+// not finite or lies beyond the bound: a size typed far beyond its range is brought to the
+// range's end, told once in an edit, however many clicks rebuild it, and built finite.
 TEST(RefusedBuild, RailingsAndDimensionsAreWrittenFiniteOrNotAtAll) {
     struct Case {
         char const* tool;
@@ -234,16 +285,22 @@ TEST(RefusedBuild, RailingsAndDimensionsAreWrittenFiniteOrNotAtAll) {
         if (c.edge) h.AddPolyLine({{-1, 0, 0}, {1, 0, 0}, {1, 0, 1.5}});
         std::string const set =
             "set \"" + std::string(c.control) + "\" " + RbNumber(c.value) + "\n";
-        // The first build that has a path to lay the railing along is refused; the clicks after
-        // it rebuild the same edit and say nothing more.
-        std::string const clicks = c.edge ? "expect error \"" + std::string(c_rb_far) +
-                                                "\"\nclick top at 0 0 0\nclick top at 1 0 0.75\n"
-                                          : "click top at 0 0 0\nexpect error \"" +
-                                                std::string(c_rb_far) +
-                                                "\"\nclick top at 2 0 0\nclick top at 2 0 2\n";
+        std::string const clicks = c.edge ? "click top at 0 0 0\nclick top at 1 0 0.75\n"
+                                          : "click top at 0 0 0\nclick top at 2 0 0\n"
+                                            "click top at 2 0 2\n";
         ASSERT_TRUE(h.Run("activate " + std::string(c.tool) + "\n" + set + clicks + "accept\n"));
+        // The warning names the control as its panel shows it (a script tells repeated labels
+        // apart by "#n").
+        std::string const control = c.control;
+        std::string const shown = control.substr(0, control.find('#'));
+        int told = 0;
+        for (std::string const& r : h.host.Reports())
+            told += r.find("Value out of range!") != std::string::npos &&
+                    r.find(shown + " takes at") != std::string::npos;
+        EXPECT_EQ(told, 1);
+        EXPECT_FALSE(RbTold(h, {"Build Error!"}));
         EXPECT_TRUE(RbBounded(h));
-        EXPECT_EQ(h.Polygons().size(), before);
+        EXPECT_GT(h.Polygons().size(), before);
     }
     {
         SCOPED_TRACE("distance");
@@ -251,53 +308,66 @@ TEST(RefusedBuild, RailingsAndDimensionsAreWrittenFiniteOrNotAtAll) {
         ASSERT_TRUE(h.Run("new\nlayers 1\nactivate DistanceTool\nclick top at 1 0 1\n"
                           "click top at 2 0 1\n"));
         ASSERT_EQ(h.Polygons(VH_TYPE_WDIM).size(), 1u);
-        ASSERT_TRUE(
-            h.Run("expect error \"" + std::string(c_rb_far) + "\"\nset Distance 7e307\naccept\n"));
+        ASSERT_TRUE(h.Run("set Distance 7e307\naccept\n"));
         EXPECT_TRUE(RbBounded(h));
-        EXPECT_TRUE(h.Polygons(VH_TYPE_WDIM).empty());
-        EXPECT_TRUE(RbTold(h, {"Build Error!", "\"Distance\" at 7e+307", c_rb_far}));
+        EXPECT_TRUE(RbTold(h, {"Value out of range!", "Distance takes at most", "is set."}));
+        EXPECT_FALSE(RbTold(h, {"Build Error!"}));
+        std::vector<SrvPolygon> const dims = h.Polygons(VH_TYPE_WDIM);
+        ASSERT_EQ(dims.size(), 1u);
+        // Drawn at the distance taken, far from the points clicked.
+        double far = 0;
+        for (SrvVec const& p : dims[0].corners) far = std::max(far, SrvDist(p, {1, 0, 1}));
+        EXPECT_GT(far, 1e5);
     }
 }
 
-// Each refused edit is told: a box too deep in one activation and again in the next, and a road
-// too wide in two activations of the NURBS tool.
+// Each refused edit is told: a road too wide for its bend in two activations of the NURBS tool,
+// and each value brought to its range's end, as a box too deep is in one activation and again
+// in the next.
 TEST(RefusedBuild, ASecondRefusedEditInASecondActivationIsToldAgain) {
     {
         ServerHost h;
         std::string const box = "activate BoxTool\nset \"Geometry Type\" 0\nset Primitive 0\n"
                                 "set \"Base Mode\" 1\nset \"\" 1\nset Depth 1e300\n"
-                                "expect error \"" +
-                                std::string(c_rb_far) +
-                                "\"\ndrag top at 0 0 0 to at 2 0 1 steps 4\naccept\n";
+                                "drag top at 0 0 0 to at 2 0 1 steps 4\naccept\n";
         ASSERT_TRUE(h.Run("new\nlayers 1\n" + box + box));
-        EXPECT_TRUE(h.Points().empty());
+        EXPECT_TRUE(RbBounded(h));
+        EXPECT_FALSE(h.Points().empty());
         int told = 0;
-        for (std::string const& r : h.host.Reports()) told += r.find(c_rb_far) != std::string::npos;
+        for (std::string const& r : h.host.Reports())
+            told += r.find("Value out of range!") != std::string::npos &&
+                    r.find("Depth takes at most") != std::string::npos;
         EXPECT_EQ(told, 2);
+        EXPECT_FALSE(RbTold(h, {"Build Error!"}));
     }
     {
         ServerHost h;
         ASSERT_TRUE(h.Run("new\nlayers 1\n"));
-        h.AddPolyLine(c_rb_path);
-        std::string const road = "activate \"Road TR\"\nclick top at 5 0 0\nexpect error \"" +
-                                 std::string(c_rb_refused) + "\"\nset \"Width <shift>\" 1e308\n" +
-                                 "accept\n";
+        RbArc(h);
+        std::string const road = "activate \"Road TR\"\n" + std::string(c_rb_road_arc) +
+                                 "expect error \"" + std::string(c_rb_refused) +
+                                 "\"\nset \"Width <shift>\" 1e308\naccept\n";
         ASSERT_TRUE(h.Run(road + road));
-        std::vector<SrvCurve> const curves = h.Curves();
-        ASSERT_EQ(curves.size(), 1u);
-        EXPECT_NEAR(curves[0].length, 10, 1e-9);
+        int told = 0;
+        for (std::string const& r : h.host.Reports())
+            told += r.find("Build Error!") != std::string::npos &&
+                    r.find(c_rb_refused) != std::string::npos;
+        EXPECT_EQ(told, 2);
+        RbExpectInput(h, RbScene::RoadArc);
     }
 }
 
-// A work plane origin beyond the bound is refused when typed, naming the control; the plane
-// stays, and a line drawn next is kept on it.
-TEST(RefusedBuild, APositionBeyondTheBoundIsRefusedAndTheNextToolWorks) {
+// A work plane origin typed beyond the range is brought to the range's end, told by a warning
+// naming the control; a line drawn next is kept as drawn, finite.
+TEST(RefusedBuild, APositionBeyondTheRangeIsBroughtToItsEndAndTheNextToolWorks) {
     for (double v : {1e308, -1e308}) {
         SCOPED_TRACE(v);
         ServerHost h;
         ASSERT_TRUE(h.Run("new\nlayers 1\nactivate UCSface\nclick top at 1 0 2\n"
-                          "expect error \"Origin Position\"\nset \"Origin Position\" " +
+                          "set \"Origin Position\" " +
                           RbNumber(v) + " 0 0\naccept\n"));
+        EXPECT_TRUE(RbTold(h, {"Value out of range!", "Origin Position takes at",
+                               v > 0 ? "at most" : "at least", "is set."}));
         ASSERT_TRUE(h.Run("activate LineTool\nclick top at 0 0 0\nclick top at 2 0 0\naccept\n"));
         std::vector<SrvCurve> const curves = h.Curves();
         ASSERT_EQ(curves.size(), 1u);

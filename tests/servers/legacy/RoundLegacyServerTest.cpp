@@ -135,8 +135,10 @@ TEST(RoundLegacyServer, ThePanelFoldsItsValuesAndHidesWhatDoesNotApply) {
     EXPECT_EQ(GetFillet(inst, e_FilletCtlValue), nullptr);
     EXPECT_EQ(SetFillet(inst, 0x8777, &on), VH_XPSET_IGNORED);
     ASSERT_TRUE(h.Run("cancel\n"));
-    // The one count past its ceiling was said, naming the control.
+    // Only the count cut to its top is told, once; what is raised to a floor is not.
     ASSERT_EQ(h.host.Reports().size(), 1u);
-    EXPECT_NE(h.host.Reports()[0].find("\"Nurbs Divisions\" is at most 512"), std::string::npos)
+    EXPECT_NE(h.host.Reports()[0].find("warning: Value out of range! / Nurbs Divisions takes at "
+                                       "most 512: 512 is set."),
+              std::string::npos)
         << h.host.Reports()[0];
 }
