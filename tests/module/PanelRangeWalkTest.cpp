@@ -214,9 +214,9 @@ bool RangeTriple(std::string const& cls) {
 
 // The cases that still fail, each with what happens. A tool is named as a failure names it,
 // with its mode in brackets after a mode's prelude (a tool named without one stands for all its
-// modes); the values are a list of the typed texts. A case that takes the machine is not run; a
-// case that fails otherwise is run, and one that passes now fails the walk until it is taken
-// off the list.
+// modes); the values are a list of the typed texts. A case that would take the machine is
+// marked not to be run (none is now: every count has a ceiling of its own); a case that fails
+// otherwise is run, and one that passes now fails the walk until it is taken off the list.
 enum class RangeKnownRun { No, Yes };
 struct RangeKnown {
     char const* tool;
@@ -226,25 +226,6 @@ struct RangeKnown {
     char const* what;
 };
 constexpr RangeKnown c_range_walk_known[] = {
-    // Counts at the kinds' ceiling of a million that build too much to wait for: each needs a
-    // ceiling of its own.
-    {"RoofCircleTool", "Edge Count", "2147483647", RangeKnownRun::No,
-     "a roof of a million edges takes minutes"},
-    {"Terrain Patch", "Count X", "2147483647", RangeKnownRun::No,
-     "a patch of a million rows takes the machine"},
-    {"Terrain Patch", "Count Y", "2147483647", RangeKnownRun::No,
-     "a patch of a million rows takes the machine"},
-    {"KnifeTool (Blades)", "Count", "2147483647", RangeKnownRun::No,
-     "a million side blades take the machine"},
-    {"CurDivide", "Count", "2147483647", RangeKnownRun::No,
-     "a million pieces a curve take minutes"},
-    {"Railing", "Count#2", "2147483647", RangeKnownRun::No,
-     "a million sub-posts take half a minute"},
-    {"EdgToRailing", "Count#2", "2147483647", RangeKnownRun::No,
-     "a million sub-posts take half a minute"},
-    // A length at the kinds' top that builds too much.
-    {"CrossWalk (Zebra)", "Zebra Offset", "1e9 1e308", RangeKnownRun::No,
-     "a zebra offset by a thousand kilometres takes the machine"},
     // Chain edits that fold the roof's outline back onto itself: the point moved onto the
     // first, or the last segment turned back along the one before.
     {"RoofLineTool", "Position", "0", RangeKnownRun::Yes,
