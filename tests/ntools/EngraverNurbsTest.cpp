@@ -9,8 +9,8 @@
 #include "cell/ContainerCells.h"
 #include "geom/elem/PolygonIsland.h"
 #include "geom/elem/Quad.h"
-#include "ntools/ShapeNurbs.h"
 #include "ntools/edit/EngraverNurbs.h"
+#include "ntools/edit/ShapeNurbs.h"
 
 namespace {
 

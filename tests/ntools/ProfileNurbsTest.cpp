@@ -14,8 +14,8 @@
 #include "geom/curve/NurbsCurve.h"
 #include "geom/elem/Quad.h"
 #include "geom/surface/FlatSurface.h"
-#include "ntools/ShapeNurbs.h"
 #include "ntools/edit/ProfileNurbs.h"
+#include "ntools/edit/ShapeNurbs.h"
 #include "ntools/edit/VaultObj.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include "geom/elem/Nurbs.h"
 #include "geom/loop/SurfLoops.h"
 #include "geom/segment/BaseSegment.h"
-#include "ntools/ShapeNurbs.h"
 #include "ntools/edit/MergeNurbs.h"
+#include "ntools/edit/ShapeNurbs.h"
 #include "ntools/edit/TBoolNurbs.h"
 
 namespace {

@@ -1,7 +1,6 @@
 #include "ntools/edit/EditNurbs.h"
 
 #include "base/MemBlock.h"
-#include "ntools/ShapeNurbs.h"
 #include "ntools/edit/DivEdgNurbs.h"
 #include "ntools/edit/EngraverNurbs.h"
 #include "ntools/edit/EtpNurbs.h"
@@ -23,6 +22,7 @@
 #include "ntools/edit/RoadNurbs.h"
 #include "ntools/edit/RoundCornNurbs.h"
 #include "ntools/edit/RoundEdgNurbs.h"
+#include "ntools/edit/ShapeNurbs.h"
 #include "ntools/edit/SliceQuadNurbs.h"
 #include "ntools/edit/TBoolNurbs.h"
 #include "ntools/edit/TopologyNurbs.h"
