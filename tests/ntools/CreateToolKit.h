@@ -11,9 +11,9 @@
 #include <memory>
 #include <string>
 
-#include "../../scene/OptTreeKit.h"
-#include "../CurveRegionKit.h"
-#include "../SnapFaceKit.h"
+#include "tests/scene/OptTreeKit.h"
+#include "CurveRegionKit.h"
+#include "SnapFaceKit.h"
 #include "NToolKit.h"
 #include "mesh/polys/Elements.h"
 #include "ntools/CreateNTools.h"

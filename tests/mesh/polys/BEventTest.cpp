@@ -3,7 +3,7 @@
 // deltas and grid lengths, drawing, and the snap candidate store with its ranking, in the
 // three orthographic views and in perspective.
 
-#include "BEventKit.h"
+#include "tests/tool/BEventKit.h"
 
 #include "cell/RegisterAllCells.h"
 #include "geom/elem/PolPick.h"

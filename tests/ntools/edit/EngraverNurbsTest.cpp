@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "../support/RecordingViewport.h"
+#include "RecordingViewport.h"
 #include "RefModelKit.h"
 #include "cell/ContainerCells.h"
 #include "geom/elem/PolygonIsland.h"

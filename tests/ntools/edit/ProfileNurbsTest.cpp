@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "../support/RecordingViewport.h"
+#include "RecordingViewport.h"
 #include "RefModelKit.h"
 #include "base/MemBlock.h"
 #include "cell/ContainerCells.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "CurveRegionKit.h"
+#include "tests/ntools/CurveRegionKit.h"
 #include "cell/EnumICell.h"
 #include "geom/curve/NurbsCurve.h"
 #include "geom/elem/Nurbs.h"
