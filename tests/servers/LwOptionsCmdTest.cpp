@@ -4,12 +4,12 @@
 
 #include "tests/module/ModuleHostKit.h"
 
-#include "servers/LwOptionsCmd.h"
 #include "options/GlobalOpt.h"
 #include "options/Opt.h"
 #include "options/OptFiles.h"
 #include "options/OptLeg.h"
 #include "options/SnapOpt.h"
+#include "servers/LwOptionsCmd.h"
 
 #include "SimXPanel.h"
 

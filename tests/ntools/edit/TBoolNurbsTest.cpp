@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/ntools/CurveRegionKit.h"
 #include "cell/EnumICell.h"
 #include "geom/curve/NurbsCurve.h"
 #include "geom/elem/Nurbs.h"
@@ -16,6 +15,7 @@
 #include "ntools/edit/MergeNurbs.h"
 #include "ntools/edit/ShapeNurbs.h"
 #include "ntools/edit/TBoolNurbs.h"
+#include "tests/ntools/CurveRegionKit.h"
 
 namespace {
 
