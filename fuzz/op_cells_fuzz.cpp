@@ -15,9 +15,9 @@
 #include "geom/surface/BezierSurface.h"
 #include "geom/surface/FlatSurface.h"
 #include "geom/surface/NurbsSurface.h"
-#include "ntools/ShapeNurbs.h"
 #include "ntools/edit/EngraverNurbs.h"
 #include "ntools/edit/ProfileNurbs.h"
+#include "ntools/edit/ShapeNurbs.h"
 #include "ntools/edit/SliceQuadNurbs.h"
 #include "ntools/edit/TripleNurbs.h"
 

@@ -1,9 +1,9 @@
 #include "ntools/EditWrapsKinds.h"
 
 #include "cell/ContainerCells.h"
-#include "ntools/AllSEtp.h"
 #include "ntools/NObjCache.h"
 #include "ntools/SelTools.h"
+#include "ntools/edit/AllSEtp.h"
 #include "ntools/edit/DivEdgNurbs.h"
 #include "ntools/edit/EtpParamSel.h"
 #include "ntools/edit/ExplodeNurbs.h"

@@ -18,16 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The owned cells of a case record.
-enum e_VaultSlot : int {
-    e_VaultSlotOpt = 0,
-    e_VaultSlotSel = 1,
-    e_VaultSlotSelOut = 2,
-    e_VaultSlotIn = 3,
-    e_VaultSlotOut = 4,
-    e_VaultSlotFresh = 5,
-};
-
 // The arc-length caches of the input's edges are built to this tolerance, as for a model read
 // from the host.
 constexpr double c_vault_length_tol = 1e-10;

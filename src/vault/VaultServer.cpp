@@ -61,20 +61,20 @@ std::string VaultRoot() {
     return static_cast<StringCell const*>(v)->Val().Str();
 }
 
-Nurbs<double> const* VaultCaseModel(VaultObj const& c, int slot) {
+Nurbs<double> const* VaultCaseModel(VaultObj const& c, e_VaultSlot slot) {
     Cell const* m = c.m_cells[slot].m_obj;
     return m != nullptr && m->IsInherited(Nurbs<double>::c_skey)
                ? static_cast<Nurbs<double> const*>(m)
                : nullptr;
 }
 Nurbs<double> const* VaultIn(VaultObj const& c) {
-    return VaultCaseModel(c, 3);
+    return VaultCaseModel(c, e_VaultSlotIn);
 }
 Nurbs<double> const* VaultOut(VaultObj const& c) {
-    return VaultCaseModel(c, 4);
+    return VaultCaseModel(c, e_VaultSlotOut);
 }
 bool VaultHasFresh(VaultObj const& c) {
-    return c.m_cells[5].m_obj != nullptr;
+    return c.m_cells[e_VaultSlotFresh].m_obj != nullptr;
 }
 
 // A change the layers may show: one build, a redraw and the panel's values read again.
@@ -354,7 +354,7 @@ void ValutLwPlugin::Draw(void*, st_LWWireDrawAccess* access) {
     vp.RefreshDraw(access, nullptr);
     VaultObj const* c = VaultCurrent();
     if (c != nullptr && VaultSwitch(VaultOpt::e_DrawTestObj) != 0)
-        if (Cell const* fresh = c->m_cells[5].m_obj;
+        if (Cell const* fresh = c->m_cells[e_VaultSlotFresh].m_obj;
             fresh != nullptr && fresh->IsInherited(BaseNurbs<double>::c_skey))
             static_cast<BaseNurbs<double> const*>(fresh)->Draw(vp, nullptr);
     m_redraw = 0;

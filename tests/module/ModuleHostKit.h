@@ -5,8 +5,10 @@
 // the host's loader, which unloads (shuts it down) at the end.
 
 #include "host/LwGlobal.h"
-#include "servers/WebCmds.h"
 #include "module/ServerTable.h"
+#include "options/OptFiles.h"
+#include "options/OptLeg.h"
+#include "servers/WebCmds.h"
 
 #include "SimCommand.h"
 #include "SimGlobals.h"
@@ -46,6 +48,11 @@ struct ModuleHost {
         module.Unload();
         lwGlobalFunc = nullptr;
         SetWebPageOpener(nullptr);
+        // A library unloaded takes the host sources its start-up installed with it; linked into
+        // the program they would outlive it and name the options files of the tests after this
+        // one by the host's ids.
+        SetOptionsHostIdSource(nullptr);
+        OptLeg::SetHostInfoSource(nullptr);
     }
 
     // Messages whose text holds part.

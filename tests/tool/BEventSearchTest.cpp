@@ -3,18 +3,25 @@
 // the points derived from edge and face candidates on a polygon object (ruler divisions, also
 // for a huge division count, perpendicular feet, centres, constraint-ray crossings, grid moves
 // and intersections), in the orthographic views and in perspective.
+// Also the values the snap options scale: lengths rounded to the legacy grid, drag deltas and
+// the selection and snap radii in pixels.
 
 #include "../scene/SceneKit.h"
 #include "BEventKit.h"
 
 #include "cell/ParamCells.h"
+#include "cell/RegisterAllCells.h"
 #include "cell/ValueCells.h"
 #include "geom/elem/PolPick.h"
 #include "options/Opt.h"
+#include "options/OptLeg.h"
 #include "options/OptionCells.h"
+#include "options/OptionSetCells.h"
 #include "options/SnapOpt.h"
 #include "scene/Hnd.h"
+#include "scene/SceneCells.h"
 #include "scene/Ucs.h"
+#include "sys/VirtualGate.h"
 #include "tool/ConstrKinds.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +30,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <numbers>
 
 namespace {
 
@@ -444,4 +452,94 @@ TEST_F(BEventSearch, APivotRayInAnAxisViewTurnsInTheViewAboutThePivot) {
     p.m_ev.AllocSnapConstrain(SSlave<Hnd>(&h), m_ucs);
     EXPECT_EQ(p.m_ev.m_snapCs, nullptr);
     EXPECT_EQ(p.m_ev.CandCount(), 0);
+}
+
+// ---- Option-scaled values ----------------------------------------------------------------------
+
+namespace {
+
+// The whole registry and both option stores, the legacy block holding the grid the lengths
+// round to.
+class BEventTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Cell::AllocCellTable();
+        RegisterAllCells();
+        RegisterGateCells();
+        RegisterOptionSetCells();
+        RegisterSceneCells();
+        g_opt.m_obj = new Opt();
+        options.m_obj = new OptLeg();
+    }
+    void TearDown() override {
+        options.ResetObj();
+        g_opt.ResetObj();
+        Cell::FreeCellTable();
+    }
+    SnapOpt& Snap() { return *g_opt.m_obj->TagAs<SnapOpt>(Opt::e_SnapData); }
+    void SetSnapInt(int tag, int v) { *Snap().TagM(tag).IntDirt() = v; }
+};
+
+} // namespace
+
+TEST_F(BEventTest, SnapLenghtRoundsOnlyInLegacyGridModeTwo) {
+    EvKit k;
+    Ucs ucs;
+    options.m_obj->Snap().snap_grid_mode = 2;
+    options.m_obj->Snap().snap_grid_value = 0.25;
+    double a = 0.37;
+    double b = -0.38;
+    k.m_ev.SnapLenght(a, ucs);
+    k.m_ev.SnapLenght(b, ucs);
+    EXPECT_DOUBLE_EQ(a, 0.25);
+    EXPECT_DOUBLE_EQ(b, -0.5);
+    // Halves go away from zero.
+    double h = -0.125;
+    k.m_ev.SnapLenght(h, ucs);
+    EXPECT_DOUBLE_EQ(h, -0.25);
+    // Any other mode, or no grid value, leaves the length.
+    for (auto [mode, g] : {std::pair{1, 0.25}, std::pair{0, 0.25}, std::pair{2, 0.0}}) {
+        options.m_obj->Snap().snap_grid_mode = mode;
+        options.m_obj->Snap().snap_grid_value = g;
+        double v = 0.37;
+        k.m_ev.SnapLenght(v, ucs);
+        EXPECT_EQ(v, 0.37);
+    }
+    // A tiny grid against a huge length: no integer overflow, the length stays finite.
+    options.m_obj->Snap().snap_grid_mode = 2;
+    options.m_obj->Snap().snap_grid_value = 1e-300;
+    double big = 1e300;
+    k.m_ev.SnapLenght(big, ucs);
+    EXPECT_EQ(big, 1e300);
+}
+
+TEST_F(BEventTest, DragDeltasStepPerSensitivityPixels) {
+    EvKit k(2, 0.5);
+    EV3 const right = k.m_vp.m_frame.i; // the screen's right in world
+    k.Press(EV3(0, 0, 0));
+    k.Drag(right * 2.5); // five pixels to the right
+    SetSnapInt(SnapOpt::e_DeltaSens, 1);
+    SetSnapInt(SnapOpt::e_DeltaAnglePrec, 0);
+    SetSnapInt(SnapOpt::e_DeltaWeightPrec, 2);
+    EXPECT_NEAR(k.m_ev.DeltaAngleRawX(Snap()), 5.0 * std::numbers::pi / 180.0, 1e-12);
+    EXPECT_NEAR(k.m_ev.DeltaWeightRawX(Snap()), 0.05, 1e-12);
+    SetSnapInt(SnapOpt::e_DeltaSens, 5);
+    EXPECT_NEAR(k.m_ev.DeltaAngleRawX(Snap()), std::numbers::pi / 180.0, 1e-12);
+    // A drag to the left gives a negative change; a sensitivity of 0 does not divide by zero.
+    k.Drag(right * -2.5);
+    SetSnapInt(SnapOpt::e_DeltaSens, 0);
+    EXPECT_NEAR(k.m_ev.DeltaAngleRawX(Snap()), -5.0 * std::numbers::pi / 180.0, 1e-12);
+    // A precision far beyond a double's range gives no change rather than a non-number.
+    SetSnapInt(SnapOpt::e_DeltaWeightPrec, 2147483647);
+    EXPECT_EQ(k.m_ev.DeltaWeightRawX(Snap()), 0.0);
+}
+
+TEST_F(BEventTest, SelectionAndSnapPixelsScaleWithThePixelSize) {
+    EvKit k(2, 0.1);
+    EXPECT_NEAR(k.m_ev.CalcSelVptThresh(), 0.5, 1e-12);
+    SetSnapInt(SnapOpt::e_SelPix, 12);
+    EXPECT_NEAR(k.m_ev.CalcSelVptThresh(), 1.2, 1e-12);
+    k.Place(EV3(0, 0, 0));
+    EXPECT_TRUE(k.m_ev.IsPntSnapVpt(Vec2<double>(0.8, 0)));
+    EXPECT_FALSE(k.m_ev.IsPntSnapVpt(Vec2<double>(0.81, 0)));
 }

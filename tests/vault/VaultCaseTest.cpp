@@ -222,7 +222,7 @@ TEST_F(VaultCaseTest, OnlyTheFilesTheRecordNamesAreRead) {
     LoadVaultCase(c, folder);
     ASSERT_NE(c.m_op_key, 0u);
     ASSERT_NE(c.m_opt_key, 0u);
-    EXPECT_NE(c.m_cells[0].m_obj, nullptr);
+    EXPECT_NE(c.m_cells[e_VaultSlotOpt].m_obj, nullptr);
 
     // A record naming no option cell reads no "opt.hcell", though the file is there.
     c.m_opt_key = 0;
@@ -230,7 +230,7 @@ TEST_F(VaultCaseTest, OnlyTheFilesTheRecordNamesAreRead) {
     VaultObj noOpt;
     LoadVaultCase(noOpt, folder);
     EXPECT_EQ(noOpt.m_opt_key, 0u);
-    EXPECT_EQ(noOpt.m_cells[0].m_obj, nullptr);
+    EXPECT_EQ(noOpt.m_cells[e_VaultSlotOpt].m_obj, nullptr);
     EXPECT_TRUE(SysExists(folder + "/opt.hcell"));
 
     // Both an expected output model and an expected output selection: both are compared. The
@@ -238,7 +238,7 @@ TEST_F(VaultCaseTest, OnlyTheFilesTheRecordNamesAreRead) {
     // differs and the case fails.
     VaultObj both;
     LoadVaultCase(both, folder);
-    both.m_cells[2].m_obj = new Nurbs<double>();
+    both.m_cells[e_VaultSlotSelOut].m_obj = new Nurbs<double>();
     std::string name;
     std::string text;
     VaultResult const r = VaultCompareReport(both, name, text);
@@ -254,8 +254,8 @@ TEST_F(VaultCaseTest, OnlyTheFilesTheRecordNamesAreRead) {
     LoadVaultCase(broken, folder);
     EXPECT_EQ(broken.m_tolerance, 0.0);
     EXPECT_EQ(broken.m_op_key, 0u);
-    EXPECT_NE(broken.m_cells[3].m_obj, nullptr);
-    EXPECT_NE(broken.m_cells[4].m_obj, nullptr);
+    EXPECT_NE(broken.m_cells[e_VaultSlotIn].m_obj, nullptr);
+    EXPECT_NE(broken.m_cells[e_VaultSlotOut].m_obj, nullptr);
     VaultResult const none = RunVaultTimed(broken);
     EXPECT_EQ(none.m_result, e_VaultNone);
     EXPECT_EQ(VaultFreshModel(broken), nullptr);
@@ -347,7 +347,7 @@ TEST_F(VaultCaseTest, FoldersOfAnyScriptLoadAndRewriteTheFolderTheyName) {
                        "e",
                        "rect_joints");
     ASSERT_NE(c, nullptr);
-    EXPECT_NE(c->m_cells[3].m_obj, nullptr);
+    EXPECT_NE(c->m_cells[e_VaultSlotIn].m_obj, nullptr);
 
     // Not run yet: nothing to write.
     EXPECT_FALSE(VaultRewriteSceneOut(*c));

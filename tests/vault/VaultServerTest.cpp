@@ -176,14 +176,14 @@ TEST(VaultServer, APanelValueBuildsOnceAndTheSwitchesAreExclusive) {
     // The foreground layer now holds the case's input model only.
     VaultObj* c = VaultCurrent();
     ASSERT_NE(c, nullptr);
-    auto const* in = static_cast<Nurbs<double> const*>(c->m_cells[3].m_obj);
+    auto const* in = static_cast<Nurbs<double> const*>(c->m_cells[e_VaultSlotIn].m_obj);
     ASSERT_NE(in, nullptr);
     EXPECT_EQ(int(h.Polygons().size()), in->m_elems.Length());
 
     ASSERT_TRUE(h.Run("set \"Write Scene Out\" 1\n"));
     EXPECT_EQ(h.Switch(VaultOpt::e_SceneIn), 0);
     EXPECT_EQ(h.Switch(VaultOpt::e_SceneOut), 1);
-    auto const* out = static_cast<Nurbs<double> const*>(c->m_cells[4].m_obj);
+    auto const* out = static_cast<Nurbs<double> const*>(c->m_cells[e_VaultSlotOut].m_obj);
     EXPECT_EQ(int(h.Polygons().size()), out->m_elems.Length());
 
     // Out of range (the host's popup offers none such; a stored value may): group 0 and case 0

@@ -1,33 +1,6 @@
 #include "ntools/edit/EditNurbs.h"
 
 #include "base/MemBlock.h"
-#include "ntools/ShapeNurbs.h"
-#include "ntools/edit/DivEdgNurbs.h"
-#include "ntools/edit/EngraverNurbs.h"
-#include "ntools/edit/EtpNurbs.h"
-#include "ntools/edit/EtpParamSel.h"
-#include "ntools/edit/ExplodeNurbs.h"
-#include "ntools/edit/FlatPatchNurbs.h"
-#include "ntools/edit/FreezeNurbs.h"
-#include "ntools/edit/IntersectNurbs.h"
-#include "ntools/edit/JoinNurbs.h"
-#include "ntools/edit/OffsetCurNurbs.h"
-#include "ntools/edit/OffsetEdgNurbs.h"
-#include "ntools/edit/OptimizeNurbs.h"
-#include "ntools/edit/PntBoolNurbs.h"
-#include "ntools/edit/PntNurbs.h"
-#include "ntools/edit/ProfileNurbs.h"
-#include "ntools/edit/Pt0ParamSel.h"
-#include "ntools/edit/QuadPatchNurbs.h"
-#include "ntools/edit/RefineNurbs.h"
-#include "ntools/edit/RoadNurbs.h"
-#include "ntools/edit/RoundCornNurbs.h"
-#include "ntools/edit/RoundEdgNurbs.h"
-#include "ntools/edit/SliceQuadNurbs.h"
-#include "ntools/edit/TBoolNurbs.h"
-#include "ntools/edit/TopologyNurbs.h"
-#include "ntools/edit/TripleNurbs.h"
-#include "ntools/edit/VaultObj.h"
 
 static_assert(EditNurbs<double>::c_skey == 0xf265fbe10cfc1ee2ull);
 static_assert(EditNurbs<float>::c_skey == 0x778438365f2873c4ull);
@@ -153,52 +126,6 @@ void EditNurbs<T>::RefreshCpFromPnts() {
         } while (e->IterElemP(t));
         if (changed) e->RefreshBoxRecur();
     }
-}
-
-namespace {
-
-template <class T>
-void RegisterEditNurbsOf() {
-    RegisterCellClass<EditNurbs<T>>();
-    RegisterCellClass<ModifyNurbs<T>>();
-    RegisterCellClass<MoveNurbs<T>>();
-    RegisterCellClass<RotNurbs<T>>();
-    RegisterCellClass<ScaleNurbs<T>>();
-    RegisterCellClass<DragNurbs<T>>();
-}
-
-} // namespace
-
-void RegisterEditNurbsCells() {
-    RegisterEditNurbsOf<double>();
-    RegisterEditNurbsOf<float>();
-    RegisterCellClass<VaultObj>();
-    RegisterEtpParamSelCells();
-    RegisterPt0ParamSelCells();
-    RegisterEtpNurbsCells();
-    RegisterIntersectNurbsCells();
-    RegisterJoinNurbsCells();
-    RegisterExplodeNurbsCells();
-    RegisterDivEdgNurbsCells();
-    RegisterRefineNurbsCells();
-    RegisterFreezeNurbsCells();
-    RegisterOptimizeNurbsCells();
-    RegisterQuadPatchNurbsCells();
-    RegisterFlatPatchNurbsCells();
-    RegisterOffsetCurNurbsCells();
-    RegisterOffsetEdgNurbsCells();
-    RegisterRoundEdgNurbsCells();
-    RegisterRoundCornNurbsCells();
-    RegisterRoadNurbsCells();
-    RegisterTopologyNurbsCells();
-    RegisterTBoolNurbsCells();
-    RegisterPntNurbsCells();
-    RegisterPntBoolNurbsCells();
-    RegisterShapeNurbsCells();
-    RegisterTripleNurbsCells();
-    RegisterSliceQuadNurbsCells();
-    RegisterProfileNurbsCells();
-    RegisterEngraverNurbsCells();
 }
 
 template class EditNurbs<double>;

@@ -162,7 +162,7 @@ template <class T>
 class DragNurbs : public TransformNurbs<T, TransformNurbsKeys<T>::c_drag> {};
 
 // Registers both operation roots, the regression record, the transform keys, the edge
-// parameter and corner selections and the operations.
+// parameter and corner selections and the operations (in EditNurbsCells.cpp).
 void RegisterEditNurbsCells();
 
 extern template class EditNurbs<double>;

@@ -12,8 +12,8 @@
 #include "geom/knot/NewPntCnt.h"
 #include "geom/segment/SegSample.h"
 #include "geom/surface/Surface.h"
-#include "ntools/ShapeNurbs.h"
 #include "ntools/edit/ProfileNurbs.h"
+#include "ntools/edit/ShapeNurbs.h"
 
 // ---- Options ---------------------------------------------------------------------------------
 

@@ -13,7 +13,7 @@
 // The lofting records: EngrQuad<T> (one quad that takes part: its edge table, group, the edge on
 // each group side and the neighbour across it), EngrQrid<T> (one group: its grid, ground side and
 // loft curves), EngrLoftCur<T> (one cross-section line with the profile laid on it) and
-// EngrLoftSeg<T> (ntools/EngrLoftSeg.h: one quad edge of a cross-section with its displacement
+// EngrLoftSeg<T> (ntools/edit/EngrLoftSeg.h: one quad edge of a cross-section with its displacement
 // directions).
 //
 // EngraverOpt: "SelRot90" (quarter turns of a group's first quad when not aligned, modulo 4),
@@ -34,7 +34,7 @@
 #include "base/ObjectArray.h"
 #include "base/SMaster.h"
 #include "cell/HCell.h"
-#include "ntools/EngrLoftSeg.h"
+#include "ntools/edit/EngrLoftSeg.h"
 #include "ntools/edit/EtpNurbs.h"
 #include "options/OptSetTags.h"
 

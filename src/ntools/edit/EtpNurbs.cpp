@@ -1,6 +1,6 @@
 #include "ntools/edit/EtpNurbs.h"
 
-#include "ntools/AllSEtp.h"
+#include "ntools/edit/AllSEtp.h"
 
 #include "cell/ContainerCells.h"
 #include "geom/curve/NurbsCurve.h"

@@ -21,7 +21,7 @@
 #include "base/BRay.h"
 #include "base/HashContainer.h"
 #include "base/ObjectArray.h"
-#include "ntools/AllSEtp.h"
+#include "ntools/edit/AllSEtp.h"
 #include "ntools/edit/IntersectNurbs.h"
 #include "ntools/edit/MergeNurbs.h"
 

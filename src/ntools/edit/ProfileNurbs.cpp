@@ -12,8 +12,8 @@
 #include "geom/loop/SurfLoops.h"
 #include "geom/segment/BaseSegment.h"
 #include "geom/surface/FlatSurface.h"
-#include "ntools/ShapeNurbs.h"
 #include "ntools/edit/JoinNurbs.h"
+#include "ntools/edit/ShapeNurbs.h"
 #include "ntools/edit/VaultObj.h"
 #include "options/JoinOpt.h"
 

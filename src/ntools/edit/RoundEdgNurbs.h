@@ -4,7 +4,7 @@
 // surfaces, grid surfaces and polygons: along every picked edge the two faces are cut back and
 // joined by a rounding surface (fillet, chamfer or blend, "Round" / "Mode") whose size is the
 // edge's own value, and where rounded edges meet at a vertex a corner patch closes the gap.
-// The computation is the round-edge run (ntools/RoundEdgRun.h) over the input model; the
+// The computation is the round-edge run (ntools/edit/RoundEdgRun.h) over the input model; the
 // operation carries its output surfaces into its own output model (new points welded by their
 // groups, input points copied once) and records for removal the input faces that got a
 // replacement.
@@ -16,8 +16,8 @@
 //
 // Instanced for double and float (compiled once in RoundEdgNurbs.cpp).
 
-#include "ntools/RoundEdgRun.h"
 #include "ntools/edit/EtpNurbs.h"
+#include "ntools/edit/RoundEdgRun.h"
 
 class REdgOpt;
 

@@ -12,7 +12,7 @@
 #include "geom/offset/REdg.h"
 #include "geom/offset/RPnt.h"
 #include "geom/surface/GridSurface.h"
-#include "ntools/RoundEdgRun.h"
+#include "ntools/edit/RoundEdgRun.h"
 
 #include <cmath>
 #include <map>

@@ -8,7 +8,7 @@
 #include "geom/segment/BSplineSegment.h"
 #include "geom/segment/LineSegment.h"
 #include "geom/segment/NurbsSegment.h"
-#include "ntools/EngrLoftSeg.h"
+#include "ntools/edit/EngrLoftSeg.h"
 
 #include <gtest/gtest.h>
 

@@ -11,14 +11,13 @@
 #include "mesh/polys/Polys.h"
 #include "mesh/polys/SnapData.h"
 #include "mesh/polys/WrapPick.h"
+#include "scene/Hnd.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 #include <vector>
-
-class Hnd {};
 
 namespace {
 

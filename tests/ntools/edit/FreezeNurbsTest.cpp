@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "../support/RecordingViewport.h"
+#include "RecordingViewport.h"
 #include "RefModelKit.h"
 #include "geom/elem/Quad.h"
 #include "geom/elem/Triangle.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "../support/RecordingViewport.h"
+#include "RecordingViewport.h"
 #include "cell/ContainerCells.h"
 #include "geom/curve/NurbsCurve.h"
 #include "geom/elem/Nurbs.h"

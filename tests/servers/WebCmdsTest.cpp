@@ -1,7 +1,7 @@
 // The support and forum commands: their servers and their registered command cells open the
 // maker's pages (recorded here instead of starting a browser).
 
-#include "ModuleHostKit.h"
+#include "tests/module/ModuleHostKit.h"
 
 #include "cell/Cell.h"
 #include "host/LwScene.h"

@@ -1,4 +1,4 @@
-#include "ntools/ShapeNurbs.h"
+#include "ntools/edit/ShapeNurbs.h"
 
 #include "cell/Crc64.h"
 #include "cell/EnumICell.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "../support/RecordingViewport.h"
+#include "RecordingViewport.h"
 #include "RefModelKit.h"
 #include "base/ContainerAlgo.h"
 #include "geom/curve/NurbsCurve.h"

@@ -1,4 +1,4 @@
-#include "ntools/AllSEtp.h"
+#include "ntools/edit/AllSEtp.h"
 
 namespace {
 

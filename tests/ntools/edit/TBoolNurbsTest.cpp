@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "CurveRegionKit.h"
 #include "cell/EnumICell.h"
 #include "geom/curve/NurbsCurve.h"
 #include "geom/elem/Nurbs.h"
 #include "geom/loop/SurfLoops.h"
 #include "geom/segment/BaseSegment.h"
-#include "ntools/ShapeNurbs.h"
 #include "ntools/edit/MergeNurbs.h"
+#include "ntools/edit/ShapeNurbs.h"
 #include "ntools/edit/TBoolNurbs.h"
+#include "tests/ntools/CurveRegionKit.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The tool adapter driven as the host drives a tool: through the stand-in host's tool driver and
 // through its callbacks one by one, with the core edit tool of the tool framework.
 
-#include "ModuleHostKit.h"
+#include "tests/module/ModuleHostKit.h"
 
 #include "servers/frame/LwPlugin.h"
 #include "tool/EditTool.h"

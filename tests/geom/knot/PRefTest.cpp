@@ -1,5 +1,5 @@
 #include "geom/knot/PRef.h"
-#include "ElemTestMakers.h"
+#include "tests/geom/elem/ElemTestMakers.h"
 
 #include <gtest/gtest.h>
 

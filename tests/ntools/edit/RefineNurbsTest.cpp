@@ -7,7 +7,7 @@
 #include <set>
 #include <vector>
 
-#include "../support/RecordingViewport.h"
+#include "RecordingViewport.h"
 #include "RefModelKit.h"
 #include "base/MemBlock.h"
 #include "geom/curve/NurbsCurve.h"

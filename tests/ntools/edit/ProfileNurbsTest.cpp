@@ -7,15 +7,15 @@
 #include <utility>
 #include <vector>
 
-#include "../support/RecordingViewport.h"
+#include "RecordingViewport.h"
 #include "RefModelKit.h"
 #include "base/MemBlock.h"
 #include "cell/ContainerCells.h"
 #include "geom/curve/NurbsCurve.h"
 #include "geom/elem/Quad.h"
 #include "geom/surface/FlatSurface.h"
-#include "ntools/ShapeNurbs.h"
 #include "ntools/edit/ProfileNurbs.h"
+#include "ntools/edit/ShapeNurbs.h"
 #include "ntools/edit/VaultObj.h"
 
 namespace {

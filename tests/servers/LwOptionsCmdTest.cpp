@@ -2,14 +2,14 @@
 // typed, copied back in their ranges, the defaults button, and the options files written (or
 // the failure reported) only when the panel is confirmed.
 
-#include "ModuleHostKit.h"
+#include "tests/module/ModuleHostKit.h"
 
-#include "servers/LwOptionsCmd.h"
 #include "options/GlobalOpt.h"
 #include "options/Opt.h"
 #include "options/OptFiles.h"
 #include "options/OptLeg.h"
 #include "options/SnapOpt.h"
+#include "servers/LwOptionsCmd.h"
 
 #include "SimXPanel.h"
 

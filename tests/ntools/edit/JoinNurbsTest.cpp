@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "../support/RecordingViewport.h"
+#include "RecordingViewport.h"
 #include "cell/ContainerCells.h"
 #include "geom/curve/NurbsCurve.h"
 #include "geom/curve/SegCutEdg.h"

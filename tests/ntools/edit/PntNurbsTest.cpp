@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../support/RecordingViewport.h"
+#include "RecordingViewport.h"
 #include "cell/ContainerCells.h"
 #include "geom/curve/NurbsCurve.h"
 #include "geom/elem/Nurbs.h"

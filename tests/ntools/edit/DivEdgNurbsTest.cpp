@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../support/RecordingViewport.h"
+#include "RecordingViewport.h"
 #include "base/MemBlock.h"
 #include "cell/ContainerCells.h"
 #include "geom/curve/NurbsCurve.h"

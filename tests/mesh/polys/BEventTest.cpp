@@ -1,9 +1,8 @@
 // The scene event: view queries with and without a viewport, projections in the axis views and
-// in perspective, the refresh of a press, drag and release, hit tests, the option-scaled drag
-// deltas and grid lengths, drawing, and the snap candidate store with its ranking, in the
-// three orthographic views and in perspective.
+// in perspective, the refresh of a press, drag and release, hit tests, drawing, and the snap
+// candidate store with its ranking, in the three orthographic views and in perspective.
 
-#include "BEventKit.h"
+#include "tests/tool/BEventKit.h"
 
 #include "cell/RegisterAllCells.h"
 #include "geom/elem/PolPick.h"
@@ -21,7 +20,6 @@
 #include <cmath>
 #include <limits>
 #include <memory>
-#include <numbers>
 
 namespace {
 
@@ -296,70 +294,6 @@ TEST_F(BEventTest, PerspectiveHitTestsTheBubbleAndTheGestureRectangle) {
     EvKit o(2);
     o.Place(EV3(3, 2, 0));
     EXPECT_FALSE(o.m_ev.IsIntersectInPersp(b, nullptr, 100.0));
-}
-
-// ---- Option-scaled values ----------------------------------------------------------------------
-
-TEST_F(BEventTest, SnapLenghtRoundsOnlyInLegacyGridModeTwo) {
-    EvKit k;
-    Ucs ucs;
-    options.m_obj->Snap().snap_grid_mode = 2;
-    options.m_obj->Snap().snap_grid_value = 0.25;
-    double a = 0.37;
-    double b = -0.38;
-    k.m_ev.SnapLenght(a, ucs);
-    k.m_ev.SnapLenght(b, ucs);
-    EXPECT_DOUBLE_EQ(a, 0.25);
-    EXPECT_DOUBLE_EQ(b, -0.5);
-    // Halves go away from zero.
-    double h = -0.125;
-    k.m_ev.SnapLenght(h, ucs);
-    EXPECT_DOUBLE_EQ(h, -0.25);
-    // Any other mode, or no grid value, leaves the length.
-    for (auto [mode, g] : {std::pair{1, 0.25}, std::pair{0, 0.25}, std::pair{2, 0.0}}) {
-        options.m_obj->Snap().snap_grid_mode = mode;
-        options.m_obj->Snap().snap_grid_value = g;
-        double v = 0.37;
-        k.m_ev.SnapLenght(v, ucs);
-        EXPECT_EQ(v, 0.37);
-    }
-    // A tiny grid against a huge length: no integer overflow, the length stays finite.
-    options.m_obj->Snap().snap_grid_mode = 2;
-    options.m_obj->Snap().snap_grid_value = 1e-300;
-    double big = 1e300;
-    k.m_ev.SnapLenght(big, ucs);
-    EXPECT_EQ(big, 1e300);
-}
-
-TEST_F(BEventTest, DragDeltasStepPerSensitivityPixels) {
-    EvKit k(2, 0.5);
-    EV3 const right = k.m_vp.m_frame.i; // the screen's right in world
-    k.Press(EV3(0, 0, 0));
-    k.Drag(right * 2.5); // five pixels to the right
-    SetSnapInt(SnapOpt::e_DeltaSens, 1);
-    SetSnapInt(SnapOpt::e_DeltaAnglePrec, 0);
-    SetSnapInt(SnapOpt::e_DeltaWeightPrec, 2);
-    EXPECT_NEAR(k.m_ev.DeltaAngleRawX(Snap()), 5.0 * std::numbers::pi / 180.0, 1e-12);
-    EXPECT_NEAR(k.m_ev.DeltaWeightRawX(Snap()), 0.05, 1e-12);
-    SetSnapInt(SnapOpt::e_DeltaSens, 5);
-    EXPECT_NEAR(k.m_ev.DeltaAngleRawX(Snap()), std::numbers::pi / 180.0, 1e-12);
-    // A drag to the left gives a negative change; a sensitivity of 0 does not divide by zero.
-    k.Drag(right * -2.5);
-    SetSnapInt(SnapOpt::e_DeltaSens, 0);
-    EXPECT_NEAR(k.m_ev.DeltaAngleRawX(Snap()), -5.0 * std::numbers::pi / 180.0, 1e-12);
-    // A precision far beyond a double's range gives no change rather than a non-number.
-    SetSnapInt(SnapOpt::e_DeltaWeightPrec, 2147483647);
-    EXPECT_EQ(k.m_ev.DeltaWeightRawX(Snap()), 0.0);
-}
-
-TEST_F(BEventTest, SelectionAndSnapPixelsScaleWithThePixelSize) {
-    EvKit k(2, 0.1);
-    EXPECT_NEAR(k.m_ev.CalcSelVptThresh(), 0.5, 1e-12);
-    SetSnapInt(SnapOpt::e_SelPix, 12);
-    EXPECT_NEAR(k.m_ev.CalcSelVptThresh(), 1.2, 1e-12);
-    k.Place(EV3(0, 0, 0));
-    EXPECT_TRUE(k.m_ev.IsPntSnapVpt(Vec2<double>(0.8, 0)));
-    EXPECT_FALSE(k.m_ev.IsPntSnapVpt(Vec2<double>(0.81, 0)));
 }
 
 // ---- Drawing

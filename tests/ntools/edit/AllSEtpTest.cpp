@@ -5,7 +5,7 @@
 #include "RefModelKit.h"
 #include "geom/elem/Quad.h"
 #include "geom/elem/Triangle.h"
-#include "ntools/AllSEtp.h"
+#include "ntools/edit/AllSEtp.h"
 
 namespace {
 

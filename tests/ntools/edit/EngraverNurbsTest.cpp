@@ -4,13 +4,13 @@
 #include <memory>
 #include <vector>
 
-#include "../support/RecordingViewport.h"
+#include "RecordingViewport.h"
 #include "RefModelKit.h"
 #include "cell/ContainerCells.h"
 #include "geom/elem/PolygonIsland.h"
 #include "geom/elem/Quad.h"
-#include "ntools/ShapeNurbs.h"
 #include "ntools/edit/EngraverNurbs.h"
+#include "ntools/edit/ShapeNurbs.h"
 
 namespace {
 

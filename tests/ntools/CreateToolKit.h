@@ -11,16 +11,16 @@
 #include <memory>
 #include <string>
 
-#include "../../scene/OptTreeKit.h"
-#include "../CurveRegionKit.h"
-#include "../SnapFaceKit.h"
+#include "CurveRegionKit.h"
 #include "NToolKit.h"
+#include "SnapFaceKit.h"
 #include "mesh/polys/Elements.h"
 #include "ntools/CreateNTools.h"
 #include "objbase/ObjectCells.h"
 #include "objects/prim/PrimOpt.h"
 #include "options/OptSetTags.h"
 #include "options/OptionCells.h"
+#include "tests/scene/OptTreeKit.h"
 #include "tool/ConstrKinds.h"
 #include "tool/PointTool.h"
 #include "tool/construct/ConstructCells.h"

@@ -2,7 +2,7 @@
 // functions, the point-in-polygon test against an independent crossing test, and the region
 // pick in the axis and perspective views.
 
-#include "ModuleHostKit.h"
+#include "tests/module/ModuleHostKit.h"
 
 #include "host/LegacyPlatfLw.h"
 #include "host/LwEvent.h"
