@@ -8,8 +8,17 @@
 #include "RecordingViewport.h"
 #include "base/BRay.h"
 #include "base/CSys.h"
+#include "cell/RegisterAllCells.h"
 #include "mesh/polys/BEvent.h"
+#include "options/Opt.h"
+#include "options/OptLeg.h"
+#include "options/OptionSetCells.h"
+#include "options/SnapOpt.h"
+#include "scene/SceneCells.h"
 #include "scene/Viewport.h"
+#include "sys/VirtualGate.h"
+
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
@@ -108,4 +117,26 @@ public:
     }
     // The snap radius in viewport units.
     double Snap() const { return m_vp.SnapSize(); }
+};
+
+// The events' tests: the whole registry and both option stores, the legacy block holding the
+// grid the lengths round to.
+class BEventTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Cell::AllocCellTable();
+        RegisterAllCells();
+        RegisterGateCells();
+        RegisterOptionSetCells();
+        RegisterSceneCells();
+        g_opt.m_obj = new Opt();
+        options.m_obj = new OptLeg();
+    }
+    void TearDown() override {
+        options.ResetObj();
+        g_opt.ResetObj();
+        Cell::FreeCellTable();
+    }
+    SnapOpt& Snap() { return *g_opt.m_obj->TagAs<SnapOpt>(Opt::e_SnapData); }
+    void SetSnapInt(int tag, int v) { *Snap().TagM(tag).IntDirt() = v; }
 };

@@ -456,32 +456,6 @@ TEST_F(BEventSearch, APivotRayInAnAxisViewTurnsInTheViewAboutThePivot) {
 
 // ---- Option-scaled values ----------------------------------------------------------------------
 
-namespace {
-
-// The whole registry and both option stores, the legacy block holding the grid the lengths
-// round to.
-class BEventTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Cell::AllocCellTable();
-        RegisterAllCells();
-        RegisterGateCells();
-        RegisterOptionSetCells();
-        RegisterSceneCells();
-        g_opt.m_obj = new Opt();
-        options.m_obj = new OptLeg();
-    }
-    void TearDown() override {
-        options.ResetObj();
-        g_opt.ResetObj();
-        Cell::FreeCellTable();
-    }
-    SnapOpt& Snap() { return *g_opt.m_obj->TagAs<SnapOpt>(Opt::e_SnapData); }
-    void SetSnapInt(int tag, int v) { *Snap().TagM(tag).IntDirt() = v; }
-};
-
-} // namespace
-
 TEST_F(BEventTest, SnapLenghtRoundsOnlyInLegacyGridModeTwo) {
     EvKit k;
     Ucs ucs;

@@ -23,26 +23,6 @@
 
 namespace {
 
-class BEventTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Cell::AllocCellTable();
-        RegisterAllCells();
-        RegisterGateCells();
-        RegisterOptionSetCells();
-        RegisterSceneCells();
-        g_opt.m_obj = new Opt();
-        options.m_obj = new OptLeg();
-    }
-    void TearDown() override {
-        options.ResetObj();
-        g_opt.ResetObj();
-        Cell::FreeCellTable();
-    }
-    SnapOpt& Snap() { return *g_opt.m_obj->TagAs<SnapOpt>(Opt::e_SnapData); }
-    void SetSnapInt(int tag, int v) { *Snap().TagM(tag).IntDirt() = v; }
-};
-
 constexpr f_SnapMask BEvKind(unsigned k) {
     return static_cast<f_SnapMask>(k);
 }
