@@ -226,12 +226,6 @@ struct RangeKnown {
     char const* what;
 };
 constexpr RangeKnown c_range_walk_known[] = {
-    // Chain edits that fold the roof's outline back onto itself: the point moved onto the
-    // first, or the last segment turned back along the one before.
-    {"RoofLineTool", "Position", "0", RangeKnownRun::Yes,
-     "an outline folded back onto itself gives a face of no area"},
-    {"RoofLineTool", "Angle", "0 -1", RangeKnownRun::Yes,
-     "an outline folded back onto itself gives a face of no area"},
     // An edge offset as deep as the side face is high takes the whole face.
     {"Offset Edge TR", "Offset <shift>", "-1", RangeKnownRun::Yes,
      "the side faces of the unit box are left with no area and doubled corners"},

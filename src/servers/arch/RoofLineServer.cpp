@@ -17,6 +17,8 @@
 #include "snap/CSnap.h"
 #include "tool/construct/NetTool.h"
 
+#include <algorithm>
+
 namespace {
 
 ServerToolFuncs s_roof_line_tool{{&DoneRoofLine, &DrawRoofLine, &HelpRoofLine, &DirtyRoofLine,
@@ -40,6 +42,30 @@ constexpr RoofLineSideButton c_roof_line_side_buttons[] = {{1, NetTool::e_SideLe
                                                            {3, NetTool::e_SideCentre, "cent"}};
 
 constexpr auto& RoofLineData = ServerCalls<st_RoofLineData>::Data;
+
+// Why the outline (closed: its last point back on its first) gives a roof with a face of no
+// area: a segment of no length (a corner of no area), or one that turns straight back along
+// the one before it (the outline folds onto itself). Null for a sound outline.
+char const* RoofLineUnsound(NetTool::Pts3 const& p, bool closed) {
+    int const n = p.Length();
+    double longest = 0;
+    for (int i = 1; i < n; ++i) longest = std::max(longest, p[i].Dist(p[i - 1]));
+    double const small = 1e-9 * longest;
+    for (int i = 1; i < n; ++i)
+        if (p[i].Dist(p[i - 1]) <= small)
+            return "Two points of the roof's outline are one: a corner of no area; nothing is "
+                   "built.";
+    // The corners between segments: each inner one, and, closed, the one at the first point.
+    int const corners = closed && n > 3 ? n - 1 : n - 2;
+    for (int i = 1; i <= corners; ++i) {
+        Vec3<double> const a = p[i] - p[i - 1];
+        Vec3<double> const b = (i + 1 < n ? p[i + 1] : p[1]) - p[i];
+        if (a.Dot(b) < 0 && a.Cross(b).Length() <= 1e-9 * a.Length() * b.Length())
+            return "The roof's outline turns straight back onto itself: a face of no area; "
+                   "nothing is built.";
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -102,6 +128,12 @@ char const* BuildRoofLine(void* inst, st_MeshEditOp* op) {
     if (t.IsLocked()) {
         Vec3<double> const first = pnts[0];
         pnts.Add(first, 1);
+    }
+    // Told when a typed value made the outline so (a chain the user is still drawing may pass
+    // through such a shape): the roof is not built.
+    if (char const* why = RoofLineUnsound(pnts, t.IsLocked())) {
+        if (ServerTyped()) ServerJudgeResult(why, false);
+        return ServerBuildEnd(d.codes);
     }
     d.primary->BuildBegin(*lw_wrap.m_obj);
     double const tol = ServerViewThresh();

@@ -42,6 +42,32 @@ std::string const c_rfa_line =
     "activate RoofLineTool\nset \"Roof Type\" 0\nset \"Side\" 2\nset \"Width\" 1\n"
     "set \"Side Slope\" \"45deg\"\nclick top at 0 0 0\nclick top at 4 0 0\n";
 
+// A line roof of width 1 along a chain of three points, its last point typed.
+std::string const c_rfa_chain =
+    "activate RoofLineTool\nset \"Roof Type\" 0\nset \"Side\" 2\nset \"Width\" 1\n"
+    "set \"Side Slope\" \"45deg\"\nclick top at 0 0 0\nclick top at 4 0 0\nclick top at 4 0 2\n";
+
+// A triangle far from the roof, there before it (the scene a refused roof leaves as it was).
+void RfaFarTriangle(ServerHost& h) {
+    h.AddPolygon(VH_TYPE_FACE, {{100, 0, 100}, {101, 0, 100}, {100, 0, 101}});
+}
+
+// The roof over an L of two legs, width 1: a closed solid, every face of some area, the far
+// triangle still there.
+void RfaChainRoof(ServerHost& h) {
+    std::vector<SrvPolygon> roof;
+    int far = 0;
+    for (SrvPolygon const& f : h.Polygons(VH_TYPE_FACE))
+        if (f.corners[0][0] >= 50)
+            ++far;
+        else
+            roof.push_back(f);
+    EXPECT_EQ(far, 1);
+    ASSERT_FALSE(roof.empty());
+    EXPECT_TRUE(ArchClosed(roof));
+    EXPECT_GT(std::fabs(ArchVolume(roof)), 0.5);
+}
+
 // A roof face 4 along x rising 2 over 2 (45 degrees, 2 sqrt 2 up the slope), turned up.
 void RfaRoofFace(ServerHost& h) {
     h.AddPolygon(VH_TYPE_FACE, {{0, 0, 0}, {0, 2, 2}, {4, 2, 2}, {4, 0, 0}});
@@ -81,6 +107,12 @@ TEST(RefusedValuesArch, ARoofValueThatBuildsNoSoundRoofIsRefused) {
         {"line roof", nullptr, c_rfa_line, "Side Slope", "-1",
          "Side Slope must be more than 0 degrees", false, "\"30deg\"",
          std::bind(&RfaLineRoof, _1, 1.0, deg30)},
+        {"line roof", &RfaFarTriangle, c_rfa_chain, "Position", "2 0 0",
+         "\"Position\" at 2 0 0 cannot be used. The roof's outline turns straight back", true,
+         "4 3 0", &RfaChainRoof},
+        {"line roof", &RfaFarTriangle, c_rfa_chain, "Angle", "0",
+         "\"Angle\" at 0 cannot be used. The roof's outline turns straight back", true, "\"90deg\"",
+         &RfaChainRoof},
         {"extend roof", &RfaRoofFace, c_rfa_extend, "Extend", "1e308",
          "Extend must be at least -1e+06 and at most 1e+06: 1e+308 is not taken", false, "0.25",
          std::bind(&RfaPlate, _1, 0.25, 0.1)},
