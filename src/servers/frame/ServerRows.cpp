@@ -212,9 +212,8 @@ int s_row_refusals = 0;
 
 void RowSayRefused(ServerRow const& r) {
     ++s_row_refusals;
-    std::string const text = std::string("\"") + (r.label != nullptr ? r.label : "") +
-                             "\" must lie between " + RowShown(r, r.withinLo) + " and " +
-                             RowShown(r, r.withinHi) + ": the value typed is not taken.";
+    std::string const text = ServerRowQuoted(r) + " must lie between " + RowShown(r, r.withinLo) +
+                             " and " + RowShown(r, r.withinHi) + ": the value typed is not taken.";
     ServerErrorMessage(text.c_str());
 }
 
@@ -476,6 +475,15 @@ bool ServerRowFoldTyped(ServerRow const* r, void* value) {
 }
 
 // ---- Refused values -----------------------------------------------------------------------------
+
+std::string ServerRowQuoted(ServerRow const& r) {
+    // Appended piece by piece: GCC 12 warns (-Wrestrict, a false report) on a literal prepended
+    // to a string in an optimised build.
+    std::string q(1, '"');
+    q.append(r.label != nullptr ? r.label : "");
+    q.push_back('"');
+    return q;
+}
 
 bool ServerRowRefuses(ServerRow const& r, double v) {
     unsigned const bits = r.refuses;

@@ -533,6 +533,9 @@ bool ServerRowRefused(ServerRow const& r, double folded, double typed);
 // value ("Scale must be more than 0%: -100% is not taken."; an angle in degrees, a share in
 // percent); empty for a row that refuses nothing.
 std::string ServerRowRefusal(ServerRow const& r, double typed);
+// The row's label in quotes, as the messages that name a control by its full label give it
+// ("\"Offset <shift>\"").
+std::string ServerRowQuoted(ServerRow const& r);
 
 // ---- Ranges -------------------------------------------------------------------------------------
 

@@ -220,21 +220,8 @@ void ServerNewEdit() {
     s_toldUnsound = false;
 }
 
-namespace {
-
-// The control's label in quotes, as a message names it. Appended piece by piece: GCC 12 warns
-// (-Wrestrict, a false report) on a literal prepended to a string.
-std::string ServerQuotedLabel(ServerRow const& row) {
-    std::string q(1, '"');
-    q.append(row.label != nullptr ? row.label : "");
-    q.push_back('"');
-    return q;
-}
-
-} // namespace
-
 void ServerNoteTyped(ServerRow const& row, void const* value) {
-    s_typed = ServerQuotedLabel(row);
+    s_typed = ServerRowQuoted(row);
     if (value == nullptr) return;
     char text[96] = "";
     switch (row.kind) {
