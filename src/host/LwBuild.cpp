@@ -224,10 +224,6 @@ void LwBuild::Keeps(st_MeshEditOp* op, Vec3<double> const& at, void const* view)
     if (HasEdit(op)) Through(op, view).check.Add(at);
 }
 
-void LwBuild::Unknown(st_MeshEditOp* op, void const* view) {
-    if (HasEdit(op)) Through(op, view).check.AddUnknown();
-}
-
 void LwBuild::RemovePoint(st_MeshEditOp* op, HostPointId id, void const* view) {
     if (!HasEdit(op) || id == nullptr) return;
     LwBuildRecord& b = Through(op, view);

@@ -55,9 +55,6 @@ public:
                           void const* view = nullptr);
     // A host point the result goes on using where it stands.
     static void Keeps(st_MeshEditOp* op, Vec3<double> const& at, void const* view = nullptr);
-    // A shape written over points whose positions were not handed here (copies over given
-    // vertices): the result is not judged for its extent.
-    static void Unknown(st_MeshEditOp* op, void const* view = nullptr);
 
     // ---- Removals: asked for now, carried out by End when the result is sound ------------------
 
