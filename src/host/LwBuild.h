@@ -46,8 +46,9 @@ public:
     static HostPolygonId NewPolygon(st_MeshEditOp* op, HostId type, HostPolygonId templatePolygon,
                                     char const* surface, int count, HostPointId const* points,
                                     void const* view = nullptr);
-    // A copy of templatePolygon over points whose positions were not handed here: NewPolygon
-    // and Unknown in one call, since a clone makes one for each of up to millions of polygons.
+    // A copy of templatePolygon over points whose positions were not handed here, so that the
+    // result is not judged for its extent: one call, since a clone makes one for each of up to
+    // millions of polygons.
     static HostPolygonId NewCopy(st_MeshEditOp* op, HostId type, HostPolygonId templatePolygon,
                                  int count, HostPointId const* points, void const* view = nullptr);
     // Moves a host point; false when the host refuses.
