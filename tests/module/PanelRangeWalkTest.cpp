@@ -16,8 +16,6 @@
 // The values: the ends of every range the frame gives (±1e308 and ±1e9, which a range must
 // bring to its ends), 0 and -1; integers at INT_MAX and INT_MIN (both beyond every count's
 // range), 0 and -1. A tool's scene is made anew for each value, in a host of the tool's own.
-// What is known to fail still, and why, is listed in c_range_walk_known (each entry names the
-// tool, the control and the value).
 
 #include "WalkWatchdog.h"
 #include "module/ServerTable.h"
@@ -208,39 +206,6 @@ bool RangeNumeric(std::string const& cls) {
 }
 bool RangeTriple(std::string const& cls) {
     return cls == "distance3" || cls == "angle3";
-}
-
-// ---- What is known to fail still ----------------------------------------------------------------
-
-// The cases that still fail, each with what happens. A tool is named as a failure names it,
-// with its mode in brackets after a mode's prelude (a tool named without one stands for all its
-// modes); the values are a list of the typed texts. A case that would take the machine is
-// marked not to be run (none is now: every count has a ceiling of its own); a case that fails
-// otherwise is run, and one that passes now fails the walk until it is taken off the list.
-enum class RangeKnownRun { No, Yes };
-struct RangeKnown {
-    char const* tool;
-    char const* control;
-    char const* values;
-    RangeKnownRun run;
-    char const* what;
-};
-constexpr RangeKnown c_range_walk_known[] = {
-    // An edge offset as deep as the side face is high takes the whole face.
-    {"Offset Edge TR", "Offset <shift>", "-1", RangeKnownRun::Yes,
-     "the side faces of the unit box are left with no area and doubled corners"},
-};
-
-RangeKnown const* RangeFindKnown(std::string const& tool, std::string const& control,
-                                 std::string const& value) {
-    for (RangeKnown const& k : c_range_walk_known) {
-        if (tool != k.tool && tool.rfind(std::string(k.tool) + " (", 0) != 0) continue;
-        if (control != k.control) continue;
-        std::istringstream values(k.values);
-        for (std::string v; values >> v;)
-            if (v == value) return &k;
-    }
-    return nullptr;
 }
 
 // ---- The walk -----------------------------------------------------------------------------------
@@ -492,15 +457,7 @@ TEST_P(PanelRangeWalk, EveryNumericControlAtTheEndsOfWhatCanBeTyped) {
             for (char const* value : values) {
                 RangeCase const c{tool.server, tool.mode, control.name, control.cls, value};
                 watchdog.Begin(c.What());
-                RangeKnown const* known = RangeFindKnown(c.Tool(), c.control, c.value);
-                if (known != nullptr && known->run == RangeKnownRun::No) continue;
-                std::vector<std::string> found;
-                RangeRun(h, tool, c, found);
-                if (known == nullptr)
-                    failures.insert(failures.end(), found.begin(), found.end());
-                else if (found.empty())
-                    failures.push_back(c.What() + ": passes now, where it was known for " +
-                                       known->what + "; take it off the known failures");
+                RangeRun(h, tool, c, failures);
             }
         }
         watchdog.Begin(std::string(tool.server) + "'s host's end");

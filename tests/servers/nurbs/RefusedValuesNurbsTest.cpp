@@ -1,9 +1,10 @@
-// Typed values the road and round tools refuse, through the stand-in host: a road's width, a
-// round's radius or distance of 0 or less, a road wider than a bend of its path allows (its
-// inner edge would turn back: a road 8.1 or 1e9 wide round an arc of radius 4) and rounds
-// larger than the faces beside the picked edges (nothing could be rounded). Each is told,
-// naming the control; the picked path or solid and what was built stay, and a sound value typed
-// next builds the road or the rounds at their distances.
+// Typed values the road, round and edge offset tools refuse, through the stand-in host: a
+// road's width, a round's radius or distance of 0 or less, a road wider than a bend of its path
+// allows (its inner edge would turn back: a road 8.1 or 1e9 wide round an arc of radius 4),
+// rounds larger than the faces beside the picked edges (nothing could be rounded) and an edge
+// offset as deep as those faces are wide (faces of no area). Each is told, naming the control;
+// the picked path or solid and what was built stay, and a sound value typed next builds the
+// road, the rounds or the offset at their distances.
 
 #include "NurbsServerTestKit.h"
 
@@ -104,6 +105,36 @@ void RfnRoundedOutline(ServerHost& h, double r) {
     }
 }
 
+// A box of side 1 about the y axis on the ground. A drag across its face x = 0.5 in the top view
+// picks the two edges seen there, at the face's foot and top.
+void RfnUnitBox(ServerHost& h) {
+    h.AddMesh({{-0.5, 0, -0.5},
+               {0.5, 0, -0.5},
+               {0.5, 1, -0.5},
+               {-0.5, 1, -0.5},
+               {-0.5, 0, 0.5},
+               {0.5, 0, 0.5},
+               {0.5, 1, 0.5},
+               {-0.5, 1, 0.5}},
+              {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {0, 4, 7, 3}, {1, 2, 6, 5}, {3, 7, 6, 2}});
+}
+
+std::string const c_rfn_offset_edge = "activate \"Offset Edge TR\"\n"
+                                      "drag top at 0 0 0 to at 2 0 0 steps 4\n"
+                                      "click top at 0 0 2\nset \"Offset <shift>\" 0.25\n";
+
+// The box kept whole, the edges moved d across a face beside each: corners at height d on the
+// face x = 0.5 and at x = 0.5 - d across the top.
+void RfnOffsetEdges(ServerHost& h, double d) {
+    RefusedExpectSolid(h, 1, 1e-9);
+    bool side = false, top = false;
+    for (SrvVec const& p : h.Points()) {
+        side = side || (std::abs(p[0] - 0.5) < 1e-9 && std::abs(p[1] - d) < 1e-9);
+        top = top || (std::abs(p[1] - 1) < 1e-9 && std::abs(p[0] - (0.5 - d)) < 1e-9);
+    }
+    EXPECT_TRUE(side && top);
+}
+
 } // namespace
 
 TEST(RefusedValuesNurbs, ARoadOrRoundThatBuildsNoSoundResultIsRefused) {
@@ -134,6 +165,13 @@ TEST(RefusedValuesNurbs, ARoadOrRoundThatBuildsNoSoundResultIsRefused) {
         {"round edge", &RfnBox, c_rfn_round_edge, "Radius-Distance <shift>", "5",
          "\"Radius-Distance <shift>\" is larger than the faces beside the picked edges allow", true,
          "0.3", std::bind(&RfnRoundedEdges, _1, 0.3)},
+        // As deep as the faces beside the edges are wide, either way across them.
+        {"offset edge", &RfnUnitBox, c_rfn_offset_edge, "Offset <shift>", "1",
+         "\"Offset <shift>\" is as large as a face beside the picked edges is wide", true, "0.5",
+         std::bind(&RfnOffsetEdges, _1, 0.5)},
+        {"offset edge", &RfnUnitBox, c_rfn_offset_edge, "Offset <shift>", "-1",
+         "\"Offset <shift>\" is as large as a face beside the picked edges is wide", true, "0.75",
+         std::bind(&RfnOffsetEdges, _1, 0.75)},
         {"round corner", &RfnOutline, c_rfn_round_corner, "Radius-Distance <shift>", "0",
          "Radius-Distance <shift> must be more than 0", false, "0.5",
          std::bind(&RfnRoundedOutline, _1, 0.5)},
