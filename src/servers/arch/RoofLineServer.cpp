@@ -53,21 +53,39 @@ char const* RoofLineUnsound(NetTool::Pts3 const& p, bool closed) {
     double const small = 1e-9 * longest;
     for (int i = 1; i < n; ++i)
         if (p[i].Dist(p[i - 1]) <= small)
-            return "Two points of the roof's outline are one: a corner of no area; nothing is "
-                   "built.";
+            return "Two points of the roof's outline are one: a corner of no area.";
     // The corners between segments: each inner one, and, closed, the one at the first point.
     int const corners = closed && n > 3 ? n - 1 : n - 2;
     for (int i = 1; i <= corners; ++i) {
         Vec3<double> const a = p[i] - p[i - 1];
         Vec3<double> const b = (i + 1 < n ? p[i + 1] : p[1]) - p[i];
         if (a.Dot(b) < 0 && a.Cross(b).Length() <= 1e-9 * a.Length() * b.Length())
-            return "The roof's outline turns straight back onto itself: a face of no area; "
-                   "nothing is built.";
+            return "The roof's outline turns straight back onto itself: a face of no area.";
     }
     return nullptr;
 }
 
 } // namespace
+
+bool RoofLineOutline(NetTool const& t, NetTool::Pts3& pnts) {
+    if (!t.ExportChain(pnts, nullptr, nullptr, nullptr) || pnts.Length() < 2) return false;
+    if (t.IsLocked()) {
+        Vec3<double> const first = pnts[0];
+        pnts.Add(first, 1);
+    }
+    return true;
+}
+
+char const* RoofLineChainUnsound(NetTool const& t) {
+    // The outline leaves out a point that stands on the one before it, so a chain point typed
+    // onto its neighbour is found among the chain's own points: the chain would go on with two
+    // points in one.
+    NetTool::Pts3 own;
+    for (int i = 0; i < t.PntCount(); ++i) own.Add(t.PntP(i)->Pos(), 8);
+    if (char const* why = RoofLineUnsound(own, false)) return why;
+    NetTool::Pts3 pnts;
+    return RoofLineOutline(t, pnts) ? RoofLineUnsound(pnts, t.IsLocked()) : nullptr;
+}
 
 int RoofLineFlag(int flag) {
     OptLeg const* leg = options.m_obj;
@@ -120,19 +138,16 @@ char const* BuildRoofLine(void* inst, st_MeshEditOp* op) {
     NetTool& t = *d.tool;
     RoofOpt* opt = ArchRoofOpt();
     NetTool::Pts3 pnts;
-    if (op == nullptr || op->editState == nullptr || opt == nullptr ||
-        !t.ExportChain(pnts, nullptr, nullptr, nullptr) || pnts.Length() < 2 ||
+    if (op == nullptr || op->editState == nullptr || opt == nullptr || !RoofLineOutline(t, pnts) ||
         !ArchRoofSlopeTaken(opt->Dbl(RoofOpt::e_SideSlope), d.warned))
         return ServerBuildEnd(d.codes);
     Roof roof(*d.primary);
-    if (t.IsLocked()) {
-        Vec3<double> const first = pnts[0];
-        pnts.Add(first, 1);
-    }
-    // Told when a typed value made the outline so (a chain the user is still drawing may pass
-    // through such a shape): the roof is not built.
+    // A chain value typed to make the outline so is refused as it is typed (RoofLineSetOwn);
+    // a chain still being drawn may pass through such a shape for a moment, shown as nothing.
+    // Told only when another value was typed onto such a chain.
     if (char const* why = RoofLineUnsound(pnts, t.IsLocked())) {
-        if (ServerTyped()) ServerJudgeResult(why, false);
+        if (ServerTyped())
+            ServerJudgeResult((std::string(why) + " Nothing is built.").c_str(), false);
         return ServerBuildEnd(d.codes);
     }
     d.primary->BuildBegin(*lw_wrap.m_obj);

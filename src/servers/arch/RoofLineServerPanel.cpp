@@ -81,7 +81,8 @@ bool RoofLineSetOwn(st_RoofLineData& d, unsigned long id, void* value) {
     }
     if (ArchSetRoof(id, value)) return true;
     if (ArchIsUVCtl(id)) return ArchSetUV(c_arch_uv_roof, id, value);
-    return RoofLineIsChainCtl(id) && ServerSetChain(*d.tool, id, value);
+    return RoofLineIsChainCtl(id) &&
+           ServerSetChainJudged(*d.tool, c_roof_line_rows, id, value, &RoofLineChainUnsound);
 }
 
 constexpr ServerForm<st_RoofLineData> c_roof_line_form{c_roof_line_rows, &RoofLineGetOwn,

@@ -513,6 +513,11 @@ bool ServerRowRefused(ServerRow const& r, double folded, double typed) {
     return true;
 }
 
+void ServerRowRefusedAs(char const* text) {
+    ++s_row_refusals;
+    ServerErrorMessage(text);
+}
+
 std::string ServerRowRefusal(ServerRow const& r, double typed) {
     unsigned const bits = r.refuses;
     if (bits == 0) return {};

@@ -529,6 +529,9 @@ bool ServerRowRefuses(ServerRow const& r, double v);
 // The same, and when it does the user is told so as an error (ServerRowRefusal of the typed
 // value), for own code that folds a value by other means (ServerFoldLength).
 bool ServerRowRefused(ServerRow const& r, double folded, double typed);
+// A refusal the rows do not decide (ServerRefuseTyped), told as an error of the text and counted
+// as theirs.
+void ServerRowRefusedAs(char const* text);
 // What the user is told when the row refuses the typed value: the control, its rule and the
 // value ("Scale must be more than 0%: -100% is not taken."; an angle in degrees, a share in
 // percent); empty for a row that refuses nothing.

@@ -220,9 +220,9 @@ void ServerNewEdit() {
     s_toldUnsound = false;
 }
 
-void ServerNoteTyped(ServerRow const& row, void const* value) {
-    s_typed = ServerRowQuoted(row);
-    if (value == nullptr) return;
+std::string ServerTypedText(ServerRow const& row, void const* value) {
+    std::string typed = ServerRowQuoted(row);
+    if (value == nullptr) return typed;
     char text[96] = "";
     switch (row.kind) {
     case ServerKind::Length:
@@ -242,7 +242,15 @@ void ServerNoteTyped(ServerRow const& row, void const* value) {
     default:
         break;
     }
-    s_typed += text;
+    return typed + text;
+}
+
+void ServerNoteTyped(ServerRow const& row, void const* value) {
+    s_typed = ServerTypedText(row, value);
+}
+
+void ServerRefuseTyped(ServerRow const& row, void const* value, char const* why) {
+    ServerRowRefusedAs((ServerTypedText(row, value) + " cannot be used. " + why).c_str());
 }
 
 bool ServerTyped() {

@@ -373,8 +373,16 @@ void ServerJudgeResult(char const* why, bool wrote);
 // A new edit begins (an activation, an End, a press that keeps the result and starts anew): its
 // refusal is told even if the last edit's was.
 void ServerNewEdit();
+// The control and the value typed into it, as the messages name them ("Offset" at 1e+308, a
+// position by its three coordinates).
+std::string ServerTypedText(ServerRow const& row, void const* value);
 // The control whose value was just typed, for the judgement of the build it asks for.
 void ServerNoteTyped(ServerRow const& row, void const* value);
+// A value its row takes that the tool's state cannot be built by (a chain point typed back onto
+// the segment before it) is refused: told as an error naming the control, the value and why,
+// and counted as the rows' refusals are, so the panel stores nothing more and asks for no build.
+// The caller has put back what the value changed.
+void ServerRefuseTyped(ServerRow const& row, void const* value, char const* why);
 // Whether a control was typed since the last judgement.
 bool ServerTyped();
 
@@ -527,6 +535,11 @@ void* ServerGetChain(NetTool& chain, unsigned long id);
 // active point, for tools that decide themselves when it is shown; null without one.
 double* ServerChainPntValue(NetTool& chain, int tag);
 bool ServerSetChain(NetTool& chain, unsigned long id, void const* value);
+// The same for a tool that cannot be built by every chain: a typed position, distance or angle
+// after which judge(chain) gives a reason is refused (ServerRefuseTyped, naming its row of
+// `rows`) and the chain's points are put back where they stood.
+bool ServerSetChainJudged(NetTool& chain, ServerRows rows, unsigned long id, void const* value,
+                          char const* (*judge)(NetTool const& chain));
 
 // The "Center" control of a construction tool (the arc, circle and rectangle families): Get
 // answers the pivot handle's position in work-plane coordinates, null without a pivot; Set

@@ -6,6 +6,7 @@
 #include "tool/construct/NetTool.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -22,6 +23,38 @@ double* ChainPntDouble(NetPnt* p, int tag) {
     return v != nullptr && v->IsInherited(DblCell::c_skey) ? &static_cast<DblCell*>(v)->ValM()
                                                            : nullptr;
 }
+
+// What a typed position, distance or angle changes of a chain: where its points and their
+// handles stand, and which handle is active.
+class ChainPlaces {
+public:
+    explicit ChainPlaces(NetTool const& chain) : m_active(chain.m_hnd.GetObj()) {
+        for (int i = 0; i < chain.PntCount(); ++i) {
+            Hnd const* h = chain.PntHnd(i);
+            m_places.push_back({chain.PntP(i)->Pos(), h != nullptr ? h->m_pos : Vec3<double>(),
+                                h != nullptr ? h->m_down : Vec3<double>()});
+        }
+    }
+    void PutBack(NetTool& chain) const {
+        if (chain.PntCount() != static_cast<int>(m_places.size())) return;
+        for (int i = 0; i < chain.PntCount(); ++i) {
+            Place const& p = m_places[static_cast<std::size_t>(i)];
+            chain.PntP(i)->PosDirt() = p.pos;
+            if (Hnd* h = chain.PntHnd(i)) {
+                h->m_pos = p.hnd;
+                h->m_down = p.down;
+            }
+        }
+        chain.m_hnd = SSlave<Hnd>(m_active);
+    }
+
+private:
+    struct Place {
+        Vec3<double> pos, hnd, down;
+    };
+    std::vector<Place> m_places;
+    Hnd* m_active;
+};
 
 } // namespace
 
@@ -92,4 +125,17 @@ bool ServerSetChain(NetTool& chain, unsigned long id, void const* value) {
     default:
         return false;
     }
+}
+
+bool ServerSetChainJudged(NetTool& chain, ServerRows rows, unsigned long id, void const* value,
+                          char const* (*judge)(NetTool const& chain)) {
+    bool const moves = id == e_CtlChainPos || id == e_CtlChainDist || id == e_CtlChainAngle;
+    if (!moves || value == nullptr) return ServerSetChain(chain, id, value);
+    ChainPlaces const before(chain);
+    if (!ServerSetChain(chain, id, value)) return false;
+    if (char const* why = judge(chain)) {
+        before.PutBack(chain);
+        if (ServerRow const* r = ServerFindRow(rows, id)) ServerRefuseTyped(*r, value, why);
+    }
+    return true;
 }

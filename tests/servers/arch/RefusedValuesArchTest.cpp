@@ -1,8 +1,10 @@
 // Typed values the roof tools refuse, through the stand-in host: an n-gon roof's radius below
 // what builds anything, a side slope of 0 or less (a roof lying flat on its eaves: faces of no
-// height, ends of no area), a line roof of no width, and an extended roof's overhang beyond any
-// roof (its corners no longer finite at 1e308) or a slab of no thickness. Each is told, naming
-// the control; what was built stays, and a sound value typed next builds the roof of its size.
+// height, ends of no area), a line roof of no width or a chain point typed onto its neighbour or
+// back along the segment before it (an outline of no area), and an extended roof's overhang
+// beyond any roof (its corners no longer finite at 1e308) or a slab of no thickness. Each is
+// told, naming the control; what was built stays, the chain's points too, and a sound value
+// typed next builds the roof of its size.
 
 #include "ServerHostKit.h"
 
@@ -108,11 +110,17 @@ TEST(RefusedValuesArch, ARoofValueThatBuildsNoSoundRoofIsRefused) {
          "Side Slope must be more than 0 degrees", false, "\"30deg\"",
          std::bind(&RfaLineRoof, _1, 1.0, deg30)},
         {"line roof", &RfaFarTriangle, c_rfa_chain, "Position", "2 0 0",
-         "\"Position\" at 2 0 0 cannot be used. The roof's outline turns straight back", true,
+         "\"Position\" at 2 0 0 cannot be used. The roof's outline turns straight back", false,
          "4 3 0", &RfaChainRoof},
-        {"line roof", &RfaFarTriangle, c_rfa_chain, "Angle", "0",
-         "\"Angle\" at 0 cannot be used. The roof's outline turns straight back", true, "\"90deg\"",
+        {"line roof", &RfaFarTriangle, c_rfa_chain, "Position", "4 0 0",
+         "\"Position\" at 4 0 0 cannot be used. Two points of the roof's outline are one", false,
+         "4 3 0", &RfaChainRoof},
+        {"line roof", &RfaFarTriangle, c_rfa_chain, "Distance", "0",
+         "\"Distance\" at 0 cannot be used. Two points of the roof's outline are one", false, "3",
          &RfaChainRoof},
+        {"line roof", &RfaFarTriangle, c_rfa_chain, "Angle", "0",
+         "\"Angle\" at 0 cannot be used. The roof's outline turns straight back", false,
+         "\"90deg\"", &RfaChainRoof},
         {"extend roof", &RfaRoofFace, c_rfa_extend, "Extend", "1e308",
          "Extend must be at least -1e+06 and at most 1e+06: 1e+308 is not taken", false, "0.25",
          std::bind(&RfaPlate, _1, 0.25, 0.1)},
