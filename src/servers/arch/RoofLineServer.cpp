@@ -142,12 +142,10 @@ char const* BuildRoofLine(void* inst, st_MeshEditOp* op) {
         !ArchRoofSlopeTaken(opt->Dbl(RoofOpt::e_SideSlope), d.warned))
         return ServerBuildEnd(d.codes);
     Roof roof(*d.primary);
-    // A chain value typed to make the outline so is refused as it is typed (RoofLineSetOwn);
-    // a chain still being drawn may pass through such a shape for a moment, shown as nothing.
-    // Told only when another value was typed onto such a chain.
+    // A chain value typed to make the outline so is refused as it is typed (RoofLineSetOwn); what
+    // is left is a chain drawn so, which no typed value is to blame for.
     if (char const* why = RoofLineUnsound(pnts, t.IsLocked())) {
-        if (ServerTyped())
-            ServerJudgeResult((std::string(why) + " Nothing is built.").c_str(), false);
+        ServerJudgeResult((std::string(why) + " Nothing is built.").c_str(), false, false);
         return ServerBuildEnd(d.codes);
     }
     d.primary->BuildBegin(*lw_wrap.m_obj);

@@ -257,7 +257,7 @@ bool ServerTyped() {
     return !s_typed.empty();
 }
 
-void ServerJudgeResult(char const* why, bool wrote) {
+void ServerJudgeResult(char const* why, bool wrote, bool nameTyped) {
     std::string const typed = std::move(s_typed);
     s_typed.clear();
     if (why == nullptr) {
@@ -266,7 +266,8 @@ void ServerJudgeResult(char const* why, bool wrote) {
     }
     if (s_toldUnsound) return;
     s_toldUnsound = true;
-    std::string const text = typed.empty() ? std::string(why) : typed + " cannot be used. " + why;
+    std::string const text =
+        typed.empty() || !nameTyped ? std::string(why) : typed + " cannot be used. " + why;
     if (SysIO* io = SysIOAccess()) io->MessageError("Build Error!", text.c_str());
 }
 

@@ -367,9 +367,9 @@ void ServerEditDone(st_MeshEditOp* op, int selection);
 void ServerCommandDone(st_MeshEditOp* op, int selection);
 // Tells the user why a result was refused (why: LwResultCheck's reason, null for a sound
 // result), once for an edit however often it is rebuilt, naming the control typed just before
-// ("Offset" at 1e+308) when there is one; a sound result that wrote something lets the next
-// refusal be told again.
-void ServerJudgeResult(char const* why, bool wrote);
+// ("Offset" at 1e+308) when there is one, unless the reason lies elsewhere (nameTyped false); a
+// sound result that wrote something lets the next refusal be told again.
+void ServerJudgeResult(char const* why, bool wrote, bool nameTyped = true);
 // A new edit begins (an activation, an End, a press that keeps the result and starts anew): its
 // refusal is told even if the last edit's was.
 void ServerNewEdit();
@@ -536,8 +536,8 @@ void* ServerGetChain(NetTool& chain, unsigned long id);
 double* ServerChainPntValue(NetTool& chain, int tag);
 bool ServerSetChain(NetTool& chain, unsigned long id, void const* value);
 // The same for a tool that cannot be built by every chain: a typed position, distance or angle
-// after which judge(chain) gives a reason is refused (ServerRefuseTyped, naming its row of
-// `rows`) and the chain's points are put back where they stood.
+// that makes judge(chain) give a reason where it gave none is refused (ServerRefuseTyped, naming
+// its row of `rows`) and the chain's points are put back where they stood.
 bool ServerSetChainJudged(NetTool& chain, ServerRows rows, unsigned long id, void const* value,
                           char const* (*judge)(NetTool const& chain));
 

@@ -131,9 +131,12 @@ bool ServerSetChainJudged(NetTool& chain, ServerRows rows, unsigned long id, voi
                           char const* (*judge)(NetTool const& chain)) {
     bool const moves = id == e_CtlChainPos || id == e_CtlChainDist || id == e_CtlChainAngle;
     if (!moves || value == nullptr) return ServerSetChain(chain, id, value);
+    // A chain drawn unsound already (two clicks in one place) is the user's to mend: only a
+    // value that makes a sound chain unsound is refused.
+    bool const sound = judge(chain) == nullptr;
     ChainPlaces const before(chain);
     if (!ServerSetChain(chain, id, value)) return false;
-    if (char const* why = judge(chain)) {
+    if (char const* why = sound ? judge(chain) : nullptr) {
         before.PutBack(chain);
         if (ServerRow const* r = ServerFindRow(rows, id)) ServerRefuseTyped(*r, value, why);
     }

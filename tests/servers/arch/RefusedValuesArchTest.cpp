@@ -133,3 +133,25 @@ TEST(RefusedValuesArch, ARoofValueThatBuildsNoSoundRoofIsRefused) {
     };
     for (RefusedCase const& c : cases) RefusedExpect(c);
 }
+
+// A chain drawn folded by its clicks builds no roof, and says so once without blaming a
+// control; typing is how the user mends it, so a value that leaves it folded is still taken, and
+// one that unfolds it builds the roof.
+TEST(RefusedValuesArch, AChainDrawnFoldedIsToldAndMendedByTypedValues) {
+    ServerHost h;
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    RfaFarTriangle(h);
+    std::size_t const reported = h.host.Reports().size();
+    ASSERT_TRUE(h.Run("activate RoofLineTool\nset \"Roof Type\" 0\nset \"Side\" 2\n"
+                      "set \"Width\" 1\nset \"Side Slope\" \"45deg\"\nclick top at 0 0 0\n"
+                      "click top at 4 0 0\nclick top at 2 0 0\n"
+                      "set \"Point Index\" 0\nset \"Position\" \"-1 0 0\"\n"));
+    ASSERT_EQ(h.host.Reports().size(), reported + 1);
+    EXPECT_EQ(h.host.Reports().back(),
+              "line 8: error: Build Error! / The roof's outline turns straight back onto itself: "
+              "a face of no area. Nothing is built.");
+    EXPECT_EQ(h.Polygons(VH_TYPE_FACE).size(), 1u);
+    ASSERT_TRUE(h.Run("set \"Point Index\" 2\nset \"Position\" \"4 3 0\"\naccept\n"));
+    EXPECT_EQ(h.host.Reports().size(), reported + 1);
+    RfaChainRoof(h);
+}
