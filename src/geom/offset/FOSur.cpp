@@ -157,6 +157,26 @@ void FOSur<T>::AddSharedCuts(GrpNewPntCnt& cnt, T tol) {
     }
 }
 
+template <class T>
+bool FOSur<T>::IsOLoopsOutClosed() const {
+    // The chains are exported afresh: those in SegPool are taken apart by the output.
+    Container<BaseSegment<T>> segs;
+    DynamicArray<IhSegIntr> runs;
+    for (int l = 0; l < OffsetLoops.offsetLoops.Length(); ++l)
+        OffsetLoops.offsetLoops[l].ExportSegOutFast(runs, segs, OffsetLoops.loopData, l);
+    for (int r = 0; r < runs.Length(); ++r) {
+        Interval const iv = runs[r].intr;
+        if (iv.start < 0 || iv.count <= 0 || iv.start > segs.Length() - iv.count) return false;
+        BaseSegment<T> const* const first = segs[iv.start];
+        BaseSegment<T> const* const last = segs[iv.start + iv.count - 1];
+        if (first == nullptr || last == nullptr || first->Count() <= 0 || last->Count() <= 0)
+            return false;
+        if (iv.count == 1 && first->m_closed) continue;
+        if (!LastP(*last).IsSamePnt(FirstP(*first))) return false;
+    }
+    return true;
+}
+
 // ---- Base-edge pieces
 // -----------------------------------------------------------------------------
 

@@ -93,6 +93,12 @@ public:
     // The strips and rings made from the leftover edge pieces.
     void AllocSurOutBaseEdg(Points<T> const& pts, Container<Element<T>>& outElems, int growth);
 
+    // Whether every chain of the offset loops' output closes on itself. A chain left open (the
+    // offsets of two edges crossed inside the surface, or an offset ran off it) bounds no
+    // offset-loop surface, and the strip of at least one moved edge has nothing to close it:
+    // what is rebuilt then does not cover the source.
+    bool IsOLoopsOutClosed() const;
+
     // ---- Helpers ----------------------------------------------------------------------------
 
     // The SegPool indexes of the offset-loop output that closes an open chain from start to

@@ -1,5 +1,6 @@
 #include "servers/nurbs/OffsetEdgeServer.h"
 
+#include "geom/offset/FOSur.h"
 #include "geom/surface/FlatSurface.h"
 #include "ntools/edit/OffsetEdgNurbs.h"
 #include "options/OEdgOpt.h"
@@ -54,15 +55,35 @@ bool OffsetEdgeFaceFlat(Element<double> const& e, int k) {
     return normal.Length() / 2 <= 1e-12 * length * length;
 }
 
+// Whether the flat face of record r was rebuilt from an offset loop that did not close: two
+// picked edges moved towards each other across it by more than its width cross, the crossing
+// trims one offset away from the face's sides, and the strip of that edge is left out (a
+// hole in a closed solid) or closed on the other edge's offset (doubled corners). A face
+// given nothing stays as it was, whole, and is not judged here.
+bool OffsetEdgeFaceTorn(SrcShaElem<double> const* r) {
+    auto const* f = dynamic_cast<FOSur<double> const*>(r);
+    if (f == nullptr) return false;
+    bool rebuilt = false;
+    for (int k = 0; k < f->OutElem.Length(); ++k) rebuilt = rebuilt || f->OutElem[k].elem >= 0;
+    for (int k = 0; k < f->BaseOutElem.Length(); ++k) rebuilt = rebuilt || f->BaseOutElem[k] >= 0;
+    return rebuilt && !f->IsOLoopsOutClosed();
+}
+
 // An offset as deep as a face beside the picked edges is wide moves the edge onto the face's
 // far side: that face, and the strip between the old edge and the new, are left as doubled
-// corners of no area. Said rather than written.
+// corners of no area. Offsets that run past each other across a face leave it torn. Either
+// is said rather than written.
 char const* OffsetEdgeTooDeep(OffsetEdgNurbs<double> const& off) {
     for (int k = 0; k < off.m_elems.Length(); ++k)
         if (off.m_elems[k] != nullptr && OffsetEdgeFaceFlat(*off.m_elems[k], k))
             return "The offset does not fit: \"Offset <shift>\" is as large as a face beside "
                    "the picked edges is wide, which would leave faces of no area; nothing is "
                    "offset.";
+    for (int i = 0; i < off.m_osurs.Length(); ++i)
+        if (OffsetEdgeFaceTorn(off.m_osurs[i]))
+            return "The offsets do not fit: \"Offset <shift>\" moves picked edges past each "
+                   "other across a face between them, which would leave that face open; "
+                   "nothing is offset.";
     return nullptr;
 }
 

@@ -2,8 +2,13 @@
 // a picked edge is moved across its two faces by the typed distance, the rebuilt faces stay in
 // the planes of the faces they replace and the box stays closed; faces away from the edge keep
 // their polygons and points; a picked curve segment is not taken; the panel's stored values.
+// Two picked edges moved towards each other across the face between them: up to meeting, the
+// box stays closed with the moved corners where the distance puts them; past each other, the
+// offset is refused, naming the control, and nothing is written.
 
 #include "NurbsServerTestKit.h"
+
+#include "RefusalKit.h"
 
 #include "options/OEdgOpt.h"
 #include "options/Opt.h"
@@ -11,8 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -49,6 +57,28 @@ bool OeClosed(std::vector<SrvPolygon> const& pols) {
     for (auto const& [e, n] : uses)
         if (n != 2) return false;
     return !uses.empty();
+}
+
+// The unit box with the two edges along z = 0 of the faces y = 0 and y = 1 picked (the top view
+// looks along y and sees both; each is shared with the face z = 0).
+void OePickFootEdges(ServerHost& h) {
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    h.AddMesh(c_oe_box, c_oe_faces);
+    ASSERT_TRUE(h.Run("activate \"Offset Edge TR\"\n" + NurbsClick("top", {0.5, 1, 0})));
+}
+
+// The box closed, of volume 1, its corners the box's own and exactly the moved ones.
+void OeExpectBox(ServerHost& h, std::vector<SrvVec> const& moved) {
+    RefusedExpectSolid(h, 1, 1e-9);
+    std::set<OeKey> want, got;
+    for (SrvVec const& p : c_oe_box) want.insert(OeKeyOf(p));
+    for (SrvVec const& p : moved) want.insert(OeKeyOf(p));
+    for (SrvPolygon const& q : h.Polygons())
+        for (SrvVec const& p : q.corners) {
+            EXPECT_TRUE(OeOnBox(p)) << p[0] << " " << p[1] << " " << p[2];
+            got.insert(OeKeyOf(p));
+        }
+    EXPECT_EQ(got, want);
 }
 
 } // namespace
@@ -118,4 +148,47 @@ TEST(OffsetEdgeServer, PanelStoresByItsRules) {
     EXPECT_EQ(setInt(0x8000, 1), VH_XPSET_IGNORED);
     EXPECT_EQ(GetOffsetEdgeTR(nullptr, 0x8000), nullptr);
     ASSERT_TRUE(h.Run("cancel\n"));
+}
+
+// A negative distance moves both picked edges across the face z = 0 towards each other. Up to
+// half its width each they meet at most, and the face is cut where they land on the faces
+// x = 0 and x = 1 (meeting, on one line: the face keeps the two corners there); beyond, they
+// would cross, which leaves no strip for one of them and a hole in the box: refused.
+TEST(OffsetEdgeServer, EdgesMovedTowardsEachOtherAcrossAFaceMeetAtMostAndNeverCross) {
+    struct Case {
+        char const* value;
+        bool refused;
+        std::vector<SrvVec> moved; // the corners the offset adds, when built
+    };
+    std::vector<Case> const cases{
+        {"0.5", false, {{0, 0, 0.5}, {1, 0, 0.5}, {0, 1, 0.5}, {1, 1, 0.5}}},
+        {"-0.25", false, {{0, 0.25, 0}, {1, 0.25, 0}, {0, 0.75, 0}, {1, 0.75, 0}}},
+        {"-0.4999", false, {{0, 0.4999, 0}, {1, 0.4999, 0}, {0, 0.5001, 0}, {1, 0.5001, 0}}},
+        {"-0.5", false, {{0, 0.5, 0}, {1, 0.5, 0}}},
+        {"-0.5001", true, {}},
+        {"-0.6", true, {}},
+        {"-0.999", true, {}},
+        {"-1", true, {}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.value);
+        ServerHost h;
+        OePickFootEdges(h);
+        std::string const picked = SimDumpText(h.Mesh(), h.Object());
+        std::size_t const reported = h.host.Reports().size();
+        ASSERT_TRUE(h.Run(std::string("set \"Offset <shift>\" ") + c.value + "\n"));
+        if (!c.refused) {
+            EXPECT_EQ(h.host.Reports().size(), reported);
+            ASSERT_TRUE(h.Run("accept\n"));
+            OeExpectBox(h, c.moved);
+            continue;
+        }
+        EXPECT_EQ(RefusedTold(h, reported, "\"Offset <shift>\" moves picked edges past each other"),
+                  1);
+        EXPECT_EQ(h.host.Reports().size(), reported + 1);
+        EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), picked);
+        // The picks are kept: a distance that fits builds from them.
+        ASSERT_TRUE(h.Run("set \"Offset <shift>\" -0.25\naccept\n"));
+        OeExpectBox(h, {{0, 0.25, 0}, {1, 0.25, 0}, {0, 0.75, 0}, {1, 0.75, 0}});
+    }
 }
