@@ -55,35 +55,40 @@ bool OffsetEdgeFaceFlat(Element<double> const& e, int k) {
     return normal.Length() / 2 <= 1e-12 * length * length;
 }
 
-// Whether the flat face of record r was rebuilt from an offset loop that did not close: two
-// picked edges moved towards each other across it by more than its width cross, the crossing
-// trims one offset away from the face's sides, and the strip of that edge is left out (a
-// hole in a closed solid) or closed on the other edge's offset (doubled corners). A face
-// given nothing stays as it was, whole, and is not judged here.
-bool OffsetEdgeFaceTorn(SrcShaElem<double> const* r) {
-    auto const* f = dynamic_cast<FOSur<double> const*>(r);
-    if (f == nullptr) return false;
-    bool rebuilt = false;
-    for (int k = 0; k < f->OutElem.Length(); ++k) rebuilt = rebuilt || f->OutElem[k].elem >= 0;
-    for (int k = 0; k < f->BaseOutElem.Length(); ++k) rebuilt = rebuilt || f->BaseOutElem[k] >= 0;
-    return rebuilt && !f->IsOLoopsOutClosed();
+// Whether the flat face of offset record f was given any output face.
+bool OffsetEdgeFaceRebuilt(FOSur<double> const& f) {
+    for (int k = 0; k < f.OutElem.Length(); ++k)
+        if (f.OutElem[k].elem >= 0) return true;
+    for (int k = 0; k < f.BaseOutElem.Length(); ++k)
+        if (f.BaseOutElem[k] >= 0) return true;
+    return false;
 }
 
 // An offset as deep as a face beside the picked edges is wide moves the edge onto the face's
 // far side: that face, and the strip between the old edge and the new, are left as doubled
-// corners of no area. Offsets that run past each other across a face leave it torn. Either
-// is said rather than written.
+// corners of no area. A face rebuilt from an offset loop that did not close is torn: two picked
+// edges moved towards each other across it by more than its width cross, the crossing trims one
+// offset away from the face's sides, and the strip of that edge is left out (a hole in a closed
+// solid) or closed on the other edge's offset (doubled corners). An offset deeper than a face
+// beside the edges is wide runs off it: that face is given nothing, its edge stays where it was
+// and the edit would not move what was asked (on a box, nothing at all). Each is said rather
+// than written.
 char const* OffsetEdgeTooDeep(OffsetEdgNurbs<double> const& off) {
     for (int k = 0; k < off.m_elems.Length(); ++k)
         if (off.m_elems[k] != nullptr && OffsetEdgeFaceFlat(*off.m_elems[k], k))
             return "The offset does not fit: \"Offset <shift>\" is as large as a face beside "
                    "the picked edges is wide, which would leave faces of no area; nothing is "
                    "offset.";
-    for (int i = 0; i < off.m_osurs.Length(); ++i)
-        if (OffsetEdgeFaceTorn(off.m_osurs[i]))
+    for (int i = 0; i < off.m_osurs.Length(); ++i) {
+        auto const* f = dynamic_cast<FOSur<double> const*>(off.m_osurs[i]);
+        if (f == nullptr || f->IsOLoopsOutClosed()) continue;
+        if (OffsetEdgeFaceRebuilt(*f))
             return "The offsets do not fit: \"Offset <shift>\" moves picked edges past each "
                    "other across a face between them, which would leave that face open; "
                    "nothing is offset.";
+        return "The offset does not fit: \"Offset <shift>\" is larger than a face beside the "
+               "picked edges is wide; nothing is offset.";
+    }
     return nullptr;
 }
 

@@ -4,7 +4,8 @@
 // their polygons and points; a picked curve segment is not taken; the panel's stored values.
 // Two picked edges moved towards each other across the face between them: up to meeting, the
 // box stays closed with the moved corners where the distance puts them; past each other, the
-// offset is refused, naming the control, and nothing is written.
+// offset is refused, naming the control, and nothing is written; so is one deeper than the
+// faces beside the edges, which would change nothing.
 
 #include "NurbsServerTestKit.h"
 
@@ -153,22 +154,31 @@ TEST(OffsetEdgeServer, PanelStoresByItsRules) {
 // A negative distance moves both picked edges across the face z = 0 towards each other. Up to
 // half its width each they meet at most, and the face is cut where they land on the faces
 // x = 0 and x = 1 (meeting, on one line: the face keeps the two corners there); beyond, they
-// would cross, which leaves no strip for one of them and a hole in the box: refused.
+// would cross, which leaves no strip for one of them and a hole in the box: refused. A distance
+// deeper than the faces beside the edges, either way, would change nothing: refused too (1e9
+// first brought to the range's end of 1e6, said).
 TEST(OffsetEdgeServer, EdgesMovedTowardsEachOtherAcrossAFaceMeetAtMostAndNeverCross) {
     struct Case {
         char const* value;
-        bool refused;
+        char const* told;          // the refusal, or null: built
         std::vector<SrvVec> moved; // the corners the offset adds, when built
+        bool ended = false;        // brought to the range's end first
     };
+    char const* const crossed = "\"Offset <shift>\" moves picked edges past each other";
+    char const* const ranOff = "\"Offset <shift>\" is larger than a face beside the picked edges";
     std::vector<Case> const cases{
-        {"0.5", false, {{0, 0, 0.5}, {1, 0, 0.5}, {0, 1, 0.5}, {1, 1, 0.5}}},
-        {"-0.25", false, {{0, 0.25, 0}, {1, 0.25, 0}, {0, 0.75, 0}, {1, 0.75, 0}}},
-        {"-0.4999", false, {{0, 0.4999, 0}, {1, 0.4999, 0}, {0, 0.5001, 0}, {1, 0.5001, 0}}},
-        {"-0.5", false, {{0, 0.5, 0}, {1, 0.5, 0}}},
-        {"-0.5001", true, {}},
-        {"-0.6", true, {}},
-        {"-0.999", true, {}},
-        {"-1", true, {}},
+        {"0.5", nullptr, {{0, 0, 0.5}, {1, 0, 0.5}, {0, 1, 0.5}, {1, 1, 0.5}}},
+        {"-0.25", nullptr, {{0, 0.25, 0}, {1, 0.25, 0}, {0, 0.75, 0}, {1, 0.75, 0}}},
+        {"-0.4999", nullptr, {{0, 0.4999, 0}, {1, 0.4999, 0}, {0, 0.5001, 0}, {1, 0.5001, 0}}},
+        {"-0.5", nullptr, {{0, 0.5, 0}, {1, 0.5, 0}}},
+        {"-0.5001", crossed, {}},
+        {"-0.6", crossed, {}},
+        {"-0.999", crossed, {}},
+        {"-1", crossed, {}},
+        {"2", ranOff, {}},
+        {"-2", ranOff, {}},
+        {"1e9", ranOff, {}, true},
+        {"-1e9", ranOff, {}, true},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.value);
@@ -177,15 +187,14 @@ TEST(OffsetEdgeServer, EdgesMovedTowardsEachOtherAcrossAFaceMeetAtMostAndNeverCr
         std::string const picked = SimDumpText(h.Mesh(), h.Object());
         std::size_t const reported = h.host.Reports().size();
         ASSERT_TRUE(h.Run(std::string("set \"Offset <shift>\" ") + c.value + "\n"));
-        if (!c.refused) {
+        if (c.told == nullptr) {
             EXPECT_EQ(h.host.Reports().size(), reported);
             ASSERT_TRUE(h.Run("accept\n"));
             OeExpectBox(h, c.moved);
             continue;
         }
-        EXPECT_EQ(RefusedTold(h, reported, "\"Offset <shift>\" moves picked edges past each other"),
-                  1);
-        EXPECT_EQ(h.host.Reports().size(), reported + 1);
+        EXPECT_EQ(RefusedTold(h, reported, c.told), 1);
+        EXPECT_EQ(h.host.Reports().size(), reported + (c.ended ? 2 : 1));
         EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), picked);
         // The picks are kept: a distance that fits builds from them.
         ASSERT_TRUE(h.Run("set \"Offset <shift>\" -0.25\naccept\n"));
