@@ -508,11 +508,13 @@ public:
     // remap maps this set's points into out's store. Needs the surface topology built (point
     // incidence and edges): without its point incidence nothing is done. This set is not
     // changed. |thickness| below 1e-10 does nothing. Listed indexes naming no surface are
-    // skipped.
+    // skipped. True when the sources were added as the opposite face: the result is then a
+    // slab of its own; otherwise the moved surfaces and walls take the sources' place in
+    // whatever the sources bounded.
     // A template only so that this header need not declare the map: it exists for
     // Remap<double> (geom/elem/Remap.h) alone.
     template <class Map>
-    void ExtrudeNurbs(Polys& out, Map& remap, DynamicArray<int>& surfIdx, e_ThicknessMode mode,
+    bool ExtrudeNurbs(Polys& out, Map& remap, DynamicArray<int>& surfIdx, e_ThicknessMode mode,
                       double thickness) const;
     // ---- end [extrude] ----
 

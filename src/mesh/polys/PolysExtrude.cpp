@@ -187,14 +187,14 @@ void Polys::ExtrudePolysUV(DynamicArray<int>* caps, DynamicArray<int>* sides, do
 }
 
 template <class Map>
-void Polys::ExtrudeNurbs(Polys& out, Map& remap, DynamicArray<int>& surfIdx, e_ThicknessMode mode,
+bool Polys::ExtrudeNurbs(Polys& out, Map& remap, DynamicArray<int>& surfIdx, e_ThicknessMode mode,
                          double thickness) const {
-    if (!(std::fabs(thickness) >= 1e-10)) return;
+    if (!(std::fabs(thickness) >= 1e-10)) return false;
     int const nSurf = m_surfs.Length();
     int const nPnt = m_pnts.Length();
     // Shared edges and point normals come from the surface topology; without it nothing can
     // be extruded consistently.
-    if (nPnt == 0 || m_surfTopo.m_pntSurfI.Length() != nPnt) return;
+    if (nPnt == 0 || m_surfTopo.m_pntSurfI.Length() != nPnt) return false;
     if (surfIdx.Length() == 0) {
         surfIdx.ReAllocMem(nSurf);
         for (int s = 0; s < nSurf; ++s) surfIdx.Add(s, nSurf);
@@ -236,7 +236,7 @@ void Polys::ExtrudeNurbs(Polys& out, Map& remap, DynamicArray<int>& surfIdx, e_T
     }
 
     if (mode == e_ThickOppositeAlways) all = true;
-    if (mode == e_ThickOppositeNever || !all) return;
+    if (mode == e_ThickOppositeNever || !all) return false;
     if (thickness < 0.0)
         for (int k = 0; k < made.Length(); ++k)
             if (out.m_surfs[made[k]] != nullptr) out.m_surfs[made[k]]->FlipSurf();
@@ -252,7 +252,8 @@ void Polys::ExtrudeNurbs(Polys& out, Map& remap, DynamicArray<int>& surfIdx, e_T
         if (thickness > 0.0) copy->FlipSurf();
         ExtrudeAppend(out.m_surfs, copy, list.Length());
     }
+    return true;
 }
 
-template void Polys::ExtrudeNurbs<Remap<double>>(Polys&, Remap<double>&, DynamicArray<int>&,
+template bool Polys::ExtrudeNurbs<Remap<double>>(Polys&, Remap<double>&, DynamicArray<int>&,
                                                  e_ThicknessMode, double) const;

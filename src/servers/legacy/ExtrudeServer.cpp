@@ -1,6 +1,8 @@
 #include "servers/legacy/ExtrudeServer.h"
 
+#include "base/BRay.h"
 #include "base/DynamicArray.h"
+#include "base/HashContainer.h"
 #include "cell/Tag.h"
 #include "geom/elem/Remap.h"
 #include "host/LwElements.h"
@@ -12,6 +14,10 @@
 #include "options/Opt.h"
 #include "snap/CSnap.h"
 #include "tool/Zone.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -30,10 +36,164 @@ int ExtrudeOptInt(int tag, int fallback) {
     return t != nullptr ? t->Int() : fallback;
 }
 
+// A flat face as the depth check meets it: its loops' corners, its normal (of the outline's
+// winding, not unit) and its box.
+struct ExtrudeFace {
+    std::vector<std::vector<Vec3<double>>> loops;
+    Vec3<double> normal{0, 0, 0};
+    Vec3<double> lo{0, 0, 0}, hi{0, 0, 0};
+};
+
+bool ExtrudeFaceOf(Polys const& src, int s, ExtrudeFace& f) {
+    Surf const* surf = src.m_surfs[s];
+    if (surf == nullptr || !surf->IsFSurf()) return false;
+    f.loops.clear();
+    DynamicArray<int> idx;
+    for (int ih = 0; ih < surf->IhCount(); ++ih) {
+        idx.Reset();
+        surf->ExportPnt(idx, ih);
+        std::vector<Vec3<double>> loop;
+        for (int k = 0; k < idx.Length(); ++k)
+            if (idx[k] >= 0 && idx[k] < src.m_pnts.Length())
+                loop.push_back(src.m_pnts.m_pnts[idx[k]].m_pos);
+        if (loop.size() >= 3)
+            f.loops.push_back(std::move(loop));
+        else if (ih == 0)
+            return false;
+    }
+    if (f.loops.empty()) return false;
+    std::vector<Vec3<double>> const& outline = f.loops[0];
+    f.normal = Vec3<double>(0, 0, 0);
+    f.lo = f.hi = outline[0];
+    for (std::size_t k = 0; k < outline.size(); ++k) {
+        Vec3<double> const& a = outline[k];
+        f.normal += a.Cross(outline[(k + 1) % outline.size()]);
+        for (int c = 0; c < 3; ++c) {
+            f.lo[c] = std::min(f.lo[c], a[c]);
+            f.hi[c] = std::max(f.hi[c], a[c]);
+        }
+    }
+    return f.normal.Length() > 0;
+}
+
+// Whether p, on the face's plane, lies within its outline and outside its holes, or within tol
+// of an edge: seen along the normal's largest axis.
+bool ExtrudeFaceHolds(ExtrudeFace const& f, Vec3<double> const& p, double tol) {
+    int ax = 0;
+    for (int c = 1; c < 3; ++c)
+        if (std::abs(f.normal[c]) > std::abs(f.normal[ax])) ax = c;
+    int const u = (ax + 1) % 3, v = (ax + 2) % 3;
+    bool inside = false;
+    for (std::vector<Vec3<double>> const& loop : f.loops)
+        for (std::size_t k = 0; k < loop.size(); ++k) {
+            Vec3<double> const& a = loop[k];
+            Vec3<double> const& b = loop[(k + 1) % loop.size()];
+            Vec3<double> const ab = b - a;
+            double const len2 = ab.Dot(ab);
+            double const t = len2 > 0 ? std::clamp((p - a).Dot(ab) / len2, 0.0, 1.0) : 0.0;
+            if ((a + ab * t - p).Length() <= tol) return true;
+            if ((a[v] > p[v]) != (b[v] > p[v]) &&
+                p[u] < a[u] + (p[v] - a[v]) * (b[u] - a[u]) / (b[v] - a[v]))
+                inside = !inside;
+        }
+    return inside;
+}
+
+// A zone pushed without an opposite face takes its faces' place in the solid they bound:
+// pushed inwards as deep as the solid is behind them, or deeper, the moved faces land on its
+// far side or come out through it, and the solid is left flat there or inside out. Whether a
+// point of the faces (the centre of each and the points halfway to its corners, moved as the
+// corners are) meets, as the first face on its way, one whose outer side it would come out
+// of, before its move ends. Only flat faces are met; the zone's own are not.
+bool ExtrudeComesThrough(Polys const& src, DynamicArray<int> const& surfs, double dist) {
+    int const nPnt = src.m_pnts.Length();
+    std::vector<bool> inZone(std::size_t(src.m_surfs.Length()), false);
+    DynamicArray<int> zone; // the listed faces that exist
+    for (int k = 0; k < surfs.Length(); ++k)
+        if (int const s = surfs[k];
+            s >= 0 && s < src.m_surfs.Length() && src.m_surfs[s] != nullptr) {
+            inZone[std::size_t(s)] = true;
+            zone.Add(s, surfs.Length());
+        }
+    // The corners move along the object normals the extrusion takes.
+    Container<Container<Pair<SIEP, BRay<double>>>> pairs;
+    pairs.ReAllocNull(nPnt);
+    for (int k = 0; k < zone.Length(); ++k) src.m_surfs[zone[k]]->CalcIsoPntNorm(pairs, zone[k]);
+    auto move = [&](int p) {
+        BRay<double> ray(src.m_pnts.m_pnts[p].m_pos, Vec3<double>(0, 0, 0));
+        if (pairs[p] != nullptr) src.m_surfTopo.CalcPntObjNorm(ray, *pairs[p], 0);
+        return ray.direction * dist;
+    };
+    // The paths: a start and its move.
+    std::vector<std::pair<Vec3<double>, Vec3<double>>> paths;
+    ExtrudeFace face;
+    DynamicArray<int> idx;
+    for (int k = 0; k < zone.Length(); ++k) {
+        int const s = zone[k];
+        if (!ExtrudeFaceOf(src, s, face)) continue;
+        idx.Reset();
+        src.m_surfs[s]->ExportPnt(idx, 0);
+        std::vector<std::pair<Vec3<double>, Vec3<double>>> corners;
+        for (int c = 0; c < idx.Length(); ++c)
+            if (idx[c] >= 0 && idx[c] < nPnt)
+                corners.push_back({src.m_pnts.m_pnts[idx[c]].m_pos, move(idx[c])});
+        if (corners.empty()) continue;
+        Vec3<double> centre(0, 0, 0), centreMove(0, 0, 0);
+        for (auto const& [at, by] : corners) {
+            centre += at;
+            centreMove += by;
+        }
+        centre = centre / double(corners.size());
+        centreMove = centreMove / double(corners.size());
+        double const size = (face.hi - face.lo).Length();
+        auto add = [&](Vec3<double> const& at, Vec3<double> const& by) {
+            if (ExtrudeFaceHolds(face, at, 1e-9 * size)) paths.push_back({at, by});
+        };
+        add(centre, centreMove);
+        for (auto const& [at, by] : corners) add((centre + at) * 0.5, (centreMove + by) * 0.5);
+    }
+    if (paths.empty()) return false;
+    Vec3<double> lo = paths[0].first, hi = paths[0].first;
+    for (auto const& [at, by] : paths)
+        for (int c = 0; c < 3; ++c) {
+            lo[c] = std::min({lo[c], at[c], at[c] + by[c]});
+            hi[c] = std::max({hi[c], at[c], at[c] + by[c]});
+        }
+    double const reach = 1e-9 * std::max((hi - lo).Length(), 1.0);
+    // The faces the paths can meet, and for each path the nearest it meets.
+    std::vector<ExtrudeFace> met;
+    for (int s = 0; s < src.m_surfs.Length(); ++s) {
+        if (inZone[std::size_t(s)] || !ExtrudeFaceOf(src, s, face)) continue;
+        bool apart = false;
+        for (int c = 0; c < 3; ++c)
+            apart = apart || face.hi[c] < lo[c] - reach || face.lo[c] > hi[c] + reach;
+        if (!apart) met.push_back(face);
+    }
+    for (auto const& [at, by] : paths) {
+        double const along = by.Length();
+        if (!(along > 0)) continue;
+        double nearest = 1 + 1e-9;
+        bool out = false;
+        for (ExtrudeFace const& f : met) {
+            double const facing = f.normal.Dot(by);
+            if (std::abs(facing) <= 1e-12 * f.normal.Length() * along) continue;
+            double const t = f.normal.Dot(f.loops[0][0] - at) / facing;
+            // Not the plane the path starts on.
+            if (!(t > 1e-9) || t > nearest) continue;
+            if (!ExtrudeFaceHolds(f, at + by * t, 1e-9 * ((f.hi - f.lo).Length() + along)))
+                continue;
+            nearest = t;
+            out = facing > 0;
+        }
+        if (out) return true;
+    }
+    return false;
+}
+
 // Every zone whose distance is not 0 extrudes its faces into out; their indexes are listed in
-// replaced.
-void ExtrudeZones(st_ExtrudeData& d, Polys& out, DynamicArray<int>& replaced) {
-    if (d.tool->ZoneListCount() == 0) return;
+// replaced. Null, or why the zones cannot be extruded (nothing of them is then to be written).
+char const* ExtrudeZones(st_ExtrudeData& d, Polys& out, DynamicArray<int>& replaced) {
+    if (d.tool->ZoneListCount() == 0) return nullptr;
     Polys const& src = d.snap->m_polys;
     Remap<double> remap(out.m_pnts, src.m_pnts, e_RemapCopyAll);
     auto const mode =
@@ -46,9 +206,14 @@ void ExtrudeZones(st_ExtrudeData& d, Polys& out, DynamicArray<int>& replaced) {
         if (dist == 0.0 || !std::isfinite(dist)) continue;
         DynamicArray<int> surfs;
         z->ExportSurfI(surfs);
-        src.ExtrudeNurbs(out, remap, surfs, mode, dist);
+        bool const slab = src.ExtrudeNurbs(out, remap, surfs, mode, dist);
+        if (!slab && ExtrudeComesThrough(src, surfs, dist))
+            return "The faces cannot be pushed that deep: \"Offset\" reaches the far side of the "
+                   "solid behind them, which would leave it flat or inside out; nothing is "
+                   "extruded.";
         for (int k = 0; k < surfs.Length(); ++k) replaced.Add(surfs[k], 8);
     }
+    return nullptr;
 }
 
 } // namespace
@@ -93,8 +258,9 @@ char const* BuildMassExtrude(void* inst, st_MeshEditOp* op) {
     if (op == nullptr || op->editState == nullptr) return ServerBuildEnd(d.codes);
     Polys out(*d.primary);
     DynamicArray<int> replaced;
-    ExtrudeZones(d, out, replaced);
-    if (out.m_surfs.Length() > 0) {
+    if (char const* why = ExtrudeZones(d, out, replaced)) {
+        ServerJudgeResult(why, true);
+    } else if (out.m_surfs.Length() > 0) {
         d.primary->BuildBegin();
         out.FSurfToPolys();
         Polys const& src = d.snap->m_polys;

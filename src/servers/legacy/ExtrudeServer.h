@@ -9,8 +9,11 @@
 // Build: when the layer changed, the selected faces (polygons taken as flat faces, near-flat
 // NURBS surfaces as well) become the tool's zones. Every zone whose distance is not 0 extrudes
 // its faces into walls and a moved copy, with the sources as the opposite face by "Thickness"
-// (0 only when every face extruded, 1 always, 2 never); the extruded faces leave the host. The
-// build ends the host's edit itself, clearing the old selection, zones or not.
+// (0 only when every face extruded, 1 always, 2 never); the extruded faces leave the host. A
+// zone without its opposite face takes its faces' place in the solid they bound: pushed as deep
+// as the solid is behind them, or deeper, it would leave the solid flat or inside out, and the
+// build is refused, naming the Offset, with nothing written. The build ends the host's edit
+// itself, clearing the old selection, zones or not.
 //
 // Panel: 0x8000 "Grouping" (the tool's, linked to the "Extrude" option set; a change regroups the
 // zones at once), 0x8001 "Offset" (the zones' value, its sign kept), 0x8002 "Thickness" (auto,

@@ -1,13 +1,19 @@
 // The extrude tool driven end to end through the stand-in host: the top face of a box extruded
 // without an opposite face leaves a closed solid taller by the distance; a lone face extruded
 // with its opposite face becomes a closed slab of its area times the distance, either way; a
-// zone at distance 0 changes nothing; grouping joins adjacent faces into one zone and a change
-// regroups at once; the panel's folds and hidden values.
+// face of a solid pushed in as deep as the solid is behind it, or deeper, is refused, naming
+// the Offset, and any shallower push leaves a closed solid turned outwards; a zone at distance
+// 0 changes nothing; grouping joins adjacent faces into one zone and a change regroups at once;
+// the panel's folds and hidden values.
 
 #include "LegacyTestKit.h"
 
+#include "RefusalKit.h"
+
 #include "servers/legacy/ExtrudeServer.h"
 #include "tool/Zone.h"
+
+#include <functional>
 
 namespace {
 
@@ -15,10 +21,57 @@ bool ExTop(std::vector<SrvVec> const& c) {
     return std::all_of(c.begin(), c.end(), [](SrvVec const& p) { return p[1] == 1; });
 }
 
-void ExBox(ServerHost& h) {
-    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+// The unit box on the ground, its top selected.
+void ExBoxTop(ServerHost& h) {
     h.AddMesh(c_leg_box_points, c_leg_box_faces);
     LegSelect(h, ExTop);
+}
+
+void ExBox(ServerHost& h) {
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    ExBoxTop(h);
+}
+
+// The box 2 wide, 2 high and 1 deep on the ground, its top split in two at x = 0 and the half
+// at x > 0 selected: 2 deep behind a face of area 1, of volume 4.
+void ExHalfTop(ServerHost& h) {
+    h.AddMesh({{-1, 0, -0.5},
+               {1, 0, -0.5},
+               {1, 2, -0.5},
+               {-1, 2, -0.5},
+               {-1, 0, 0.5},
+               {1, 0, 0.5},
+               {1, 2, 0.5},
+               {-1, 2, 0.5},
+               {0, 2, -0.5},
+               {0, 2, 0.5}},
+              {{0, 3, 8, 2, 1},
+               {4, 5, 6, 9, 7},
+               {0, 1, 5, 4},
+               {0, 4, 7, 3},
+               {1, 2, 6, 5},
+               {3, 7, 9, 8},
+               {8, 9, 6, 2}});
+    LegSelect(h, [](std::vector<SrvVec> const& c) {
+        return std::all_of(c.begin(), c.end(),
+                           [](SrvVec const& p) { return p[0] >= 0 && p[1] == 2; });
+    });
+}
+
+// A 2 by 1 face facing up, selected, and a face far away that stays unselected.
+void ExLoneFace(ServerHost& h) {
+    h.AddMesh({{0, 0, 0}, {0, 0, 1}, {2, 0, 1}, {2, 0, 0}}, {{0, 1, 2, 3}});
+    h.AddMesh({{10, 0, 0}, {10, 0, 1}, {11, 0, 1}, {11, 0, 0}}, {{0, 1, 2, 3}});
+    LegSelect(h, [](std::vector<SrvVec> const& c) { return c[0][0] < 5; });
+}
+
+// The faces other than the far one close a solid of the volume, turned outwards.
+void ExSolid(ServerHost& h, double volume) {
+    std::vector<SrvPolygon> near;
+    for (SrvPolygon const& f : LegFaces(h))
+        if (f.corners[0][0] < 5) near.push_back(f);
+    EXPECT_TRUE(LegClosed(near, 1e-7 * std::max(1.0, std::abs(volume))));
+    EXPECT_NEAR(LegVolume(near), volume, 1e-9 * std::max(1.0, std::abs(volume)));
 }
 
 int ExZones(ServerHost& h) {
@@ -74,6 +127,63 @@ TEST(ExtrudeServer, ALoneFaceWithItsOppositeFaceBecomesAClosedSlab) {
             }
         EXPECT_NEAR(lo, std::min(0.0, dist), 1e-12);
         EXPECT_NEAR(hi, std::max(0.0, dist), 1e-12);
+    }
+}
+
+TEST(ExtrudeServer, EveryOffsetAndThicknessGivesAnOutwardSolidOrIsRefused) {
+    using namespace std::placeholders;
+    struct Case {
+        char const* scene;
+        std::function<void(ServerHost&)> make;
+        char const* thickness;
+        char const* offset;
+        // Refused at the build, the push reaching the far side of the solid behind the face.
+        bool refused;
+        // The closed solid's volume, turned outwards; for a refused value, the one that the
+        // push of -0.5 typed after it builds.
+        double volume;
+        char const* ended = ""; // the warning of a value brought to its range's end
+    };
+    Case const cases[] = {
+        // Without the opposite face the box top takes its place in the box: 1 deep behind it.
+        {"box top", &ExBoxTop, "2", "0.5", false, 1.5},
+        {"box top", &ExBoxTop, "2", "1e6", false, 1e6 + 1},
+        {"box top", &ExBoxTop, "2", "-0.5", false, 0.5},
+        {"box top", &ExBoxTop, "2", "-0.999", false, 0.001},
+        {"box top", &ExBoxTop, "2", "-1", true, 0.5},
+        {"box top", &ExBoxTop, "2", "-2", true, 0.5},
+        {"box top", &ExBoxTop, "2", "-1e6", true, 0.5},
+        {"box top", &ExBoxTop, "2", "-1e9", true, 0.5, "Offset takes at least -1000000 m"},
+        // Auto: a face of a solid has no opposite face either.
+        {"box top", &ExBoxTop, "0", "-0.5", false, 0.5},
+        {"box top", &ExBoxTop, "0", "1e6", false, 1e6 + 1},
+        {"box top", &ExBoxTop, "0", "-1e6", true, 0.5},
+        // Half a top, 2 deep: the push must stop short of the floor.
+        {"half top", &ExHalfTop, "2", "-1.5", false, 2.5},
+        {"half top", &ExHalfTop, "2", "-2", true, 3.5},
+        {"half top", &ExHalfTop, "2", "-3", true, 3.5},
+        // A lone face with its opposite face: a slab on either side, however thick.
+        {"lone face", &ExLoneFace, "0", "-1e6", false, 2e6},
+        {"lone face", &ExLoneFace, "1", "-1e6", false, 2e6},
+        {"lone face", &ExLoneFace, "1", "1e6", false, 2e6},
+        {"lone face", &ExLoneFace, "1", "-0.25", false, 0.5},
+    };
+    for (Case const& c : cases) {
+        std::string const start =
+            std::string("activate Extrude\nset Thickness ") + c.thickness + "\n";
+        if (c.refused) {
+            RefusedExpect({c.scene, c.make, start, "Offset", c.offset,
+                           "\"Offset\" reaches the far side of the solid behind them", true, "-0.5",
+                           std::bind(&ExSolid, _1, c.volume), c.ended});
+            continue;
+        }
+        SCOPED_TRACE(std::string(c.scene) + ", Thickness " + c.thickness + ", Offset " + c.offset);
+        ServerHost h;
+        ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+        c.make(h);
+        ASSERT_TRUE(h.Run(start + "set Offset " + c.offset + "\naccept\n"));
+        EXPECT_TRUE(h.host.Reports().empty()) << h.host.Reports().front();
+        ExSolid(h, c.volume);
     }
 }
 

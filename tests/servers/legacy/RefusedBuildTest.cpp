@@ -48,6 +48,9 @@ char const* const c_rb_row = "must be more than 0";
 // A value beyond its row's range: brought to the range's end and told by a warning naming the
 // control; the edit is built from the end, finite, and kept.
 char const* const c_rb_end = "takes at";
+// A face of a solid pushed in beyond the solid's far side, even once brought to the range's
+// end: refused by the extrusion's own judgement, naming the control.
+char const* const c_rb_through = "reaches the far side of the solid";
 
 std::string RbNumber(double v) {
     char text[32];
@@ -171,7 +174,7 @@ bool RbTold(ServerHost& h, std::vector<std::string> const& texts) {
 TEST(RefusedBuild, ATypedValueWhoseResultIsRefusedLeavesTheInputAsItWas) {
     RbCase const cases[] = {
         {"Extrude", "set Thickness 2\n", "Offset", 1e308, RbScene::BoxTop, c_rb_end},
-        {"Extrude", "set Thickness 2\n", "Offset", -1e308, RbScene::BoxTop, c_rb_end},
+        {"Extrude", "set Thickness 2\n", "Offset", -1e308, RbScene::BoxTop, c_rb_through},
         {"EngraverTool", "set \"base polygons\" 1\n", "Offset", 1e308, RbScene::BoxTop, c_rb_end},
         {"EngraverTool", "set \"base polygons\" 1\n", "Offset", -1e308, RbScene::BoxTop, c_rb_end},
         {"RoadLines", "set Mode 1\n", "Width", 1e308, RbScene::Polyline, c_rb_end},
