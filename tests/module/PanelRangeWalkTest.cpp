@@ -39,7 +39,9 @@ namespace {
 
 // What a tool meets: nothing, a selected closed box, one selected face, an open curve, a
 // closed curve (both selected).
-enum class RangeScene { Empty, Box, Face, Curve, Loop };
+// The scenes, all selected but BoxTop: the box with only its top face selected, for the tools
+// that work on part of a solid (a solid selected whole gives them nothing to pick).
+enum class RangeScene { Empty, Box, BoxTop, Face, Curve, Loop };
 
 // What the user does after activating the tool, before typing: the steps of a script.
 namespace range_gesture {
@@ -129,7 +131,7 @@ constexpr RangeTool c_range_tools[] = {
     {"Round Corner TR", RangeScene::Curve, range_gesture::c_chain},
     {"Round Edge TR", RangeScene::Box, range_gesture::c_none},
     {"Offset legacy", RangeScene::Curve, range_gesture::c_none},
-    {"Extrude", RangeScene::Face, range_gesture::c_none},
+    {"Extrude", RangeScene::BoxTop, range_gesture::c_none},
     {"RoundTool", RangeScene::Box, range_gesture::c_none},
     {"ProfileTool", RangeScene::Curve, range_gesture::c_none},
     {"EngraverTool", RangeScene::Box, range_gesture::c_none},
@@ -246,17 +248,17 @@ void RangeMake(ServerHost& h, RangeScene scene) {
     case RangeScene::Empty:
         return;
     case RangeScene::Box:
-        h.AddMesh(
-            {{-0.5, 0, -0.5},
-             {0.5, 0, -0.5},
-             {0.5, 1, -0.5},
-             {-0.5, 1, -0.5},
-             {-0.5, 0, 0.5},
-             {0.5, 0, 0.5},
-             {0.5, 1, 0.5},
-             {-0.5, 1, 0.5}},
-            {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {0, 4, 7, 3}, {1, 2, 6, 5}, {3, 7, 6, 2}});
+        h.AddBox();
         break;
+    case RangeScene::BoxTop:
+        h.AddBox();
+        h.Mesh().ForEachPolygon([&](SimPolygon& p) {
+            bool top = p.object == h.Object();
+            for (HostPointId id : p.points)
+                top = top && h.Mesh().FindPoint(id)->info.position[1] == 1;
+            h.Mesh().Select(p, top);
+        });
+        return;
     case RangeScene::Face:
         h.AddMesh({{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}}, {{0, 3, 2, 1}});
         break;

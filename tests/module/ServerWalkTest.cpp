@@ -41,16 +41,7 @@ char const* WalkSceneName(WalkScene s) {
 void WalkMake(ServerHost& h, WalkScene scene) {
     h.Run("new\nlayers 1\n");
     if (scene == WalkScene::SelectedBox) {
-        h.AddMesh(
-            {{-0.5, 0, -0.5},
-             {0.5, 0, -0.5},
-             {0.5, 1, -0.5},
-             {-0.5, 1, -0.5},
-             {-0.5, 0, 0.5},
-             {0.5, 0, 0.5},
-             {0.5, 1, 0.5},
-             {-0.5, 1, 0.5}},
-            {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {0, 4, 7, 3}, {1, 2, 6, 5}, {3, 7, 6, 2}});
+        h.AddBox();
         h.SelectAll();
     }
     if (scene == WalkScene::Curves) {

@@ -82,7 +82,7 @@ void TypedEngraverScene(ServerHost& h, LibShapeRoot const& lib) {
     lib.Put("ShapeLib1D", "tent.s1d", LibShape1D({{0, 0}, {0.5, 1}, {1, 0}}));
     lib.Use();
     ASSERT_TRUE(h.Run("new\nlayers 1\n"));
-    h.AddMesh(c_leg_box_points, c_leg_box_faces);
+    h.AddBox();
     LegSelect(h, [](std::vector<SrvVec> const& c) {
         return std::all_of(c.begin(), c.end(), [](SrvVec const& p) { return p[1] == 1; });
     });
@@ -91,7 +91,7 @@ void TypedEngraverScene(ServerHost& h, LibShapeRoot const& lib) {
 // The unit box (x, z from -0.5 to 0.5, y from 0 to 1) selected.
 void TypedBoxScene(ServerHost& h) {
     ASSERT_TRUE(h.Run("new\nlayers 1\n"));
-    h.AddMesh(c_leg_box_points, c_leg_box_faces);
+    h.AddBox();
     h.SelectAll();
 }
 

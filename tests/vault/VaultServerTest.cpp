@@ -128,20 +128,7 @@ TEST(VaultServer, TheWalkOnEveryScene) {
         std::size_t const before = h.host.Reports().size();
         h.Run("new\nlayers 1\n");
         if (scene == 1) {
-            h.AddMesh({{-0.5, 0, -0.5},
-                       {0.5, 0, -0.5},
-                       {0.5, 1, -0.5},
-                       {-0.5, 1, -0.5},
-                       {-0.5, 0, 0.5},
-                       {0.5, 0, 0.5},
-                       {0.5, 1, 0.5},
-                       {-0.5, 1, 0.5}},
-                      {{0, 3, 2, 1},
-                       {4, 5, 6, 7},
-                       {0, 1, 5, 4},
-                       {0, 4, 7, 3},
-                       {1, 2, 6, 5},
-                       {3, 7, 6, 2}});
+            h.AddBox();
             h.SelectAll();
         }
         if (scene == 2) {

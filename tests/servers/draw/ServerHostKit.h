@@ -39,6 +39,14 @@ inline std::string SrvAt(SrvVec const& p) {
     return "at " + std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]);
 }
 
+// The box of side 1 that stands on the ground about the y axis: x and z from -0.5 to 0.5, y from
+// 0 to 1, its faces wound outwards (ServerHost::AddBox).
+inline std::vector<SrvVec> const c_srv_box_points = {
+    {-0.5, 0, -0.5}, {0.5, 0, -0.5}, {0.5, 1, -0.5}, {-0.5, 1, -0.5},
+    {-0.5, 0, 0.5},  {0.5, 0, 0.5},  {0.5, 1, 0.5},  {-0.5, 1, 0.5}};
+inline std::vector<std::vector<int>> const c_srv_box_faces = {
+    {0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {0, 4, 7, 3}, {1, 2, 6, 5}, {3, 7, 6, 2}};
+
 // The perspective view knows its camera once two presses far apart have been made, as a user's
 // first clicks do; the tool is reset after them.
 inline std::string const c_srv_calibrate =
@@ -230,6 +238,9 @@ struct ServerHost {
             Mesh().NewPolygon(Object(), 0, VH_TYPE_FACE, corners, "Default");
         }
     }
+
+    // Adds the box c_srv_box_points in the current object's first layer.
+    void AddBox() { AddMesh(c_srv_box_points, c_srv_box_faces); }
 
     // Writes a polyline curve through the module's own host mesh writer, as a tool would.
     void AddPolyLine(std::vector<SrvVec> const& corners, bool closed = false) {

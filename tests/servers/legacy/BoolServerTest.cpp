@@ -13,9 +13,9 @@ namespace {
 
 // A unit box like the walk's, moved along x by dx.
 void BlBox(ServerHost& h, double dx) {
-    std::vector<SrvVec> pts = c_leg_box_points;
+    std::vector<SrvVec> pts = c_srv_box_points;
     for (SrvVec& p : pts) p[0] += dx;
-    h.AddMesh(pts, c_leg_box_faces);
+    h.AddMesh(pts, c_srv_box_faces);
 }
 
 // Two selected boxes, the second moved by half a unit along x: they overlap in a volume of 0.5.

@@ -31,7 +31,7 @@ void EngScene(ServerHost& h, LibShapeRoot const& lib, std::string const& shape) 
     lib.Put("ShapeLib1D", "tent.s1d", shape);
     lib.Use();
     ASSERT_TRUE(h.Run("new\nlayers 1\n"));
-    h.AddMesh(c_leg_box_points, c_leg_box_faces);
+    h.AddBox();
     LegSelect(h, [](std::vector<SrvVec> const& c) {
         return std::all_of(c.begin(), c.end(), [](SrvVec const& p) { return p[1] == 1; });
     });
@@ -241,10 +241,10 @@ TEST(EngraverServer, TheEngravingKeepsTheSurfaceOfTheFaceItStandsOn) {
     // sunk, the plate's faces removed or written back reversed; the profile laid along the split
     // (each cell under faces of its own) or, turned a quarter, across it (each slope over one
     // cell, the ends over both).
-    std::vector<SrvVec> points = c_leg_box_points;
+    std::vector<SrvVec> points = c_srv_box_points;
     points.push_back({0, 1, -0.5});
     points.push_back({0, 1, 0.5});
-    std::vector<std::vector<int>> split = c_leg_box_faces;
+    std::vector<std::vector<int>> split = c_srv_box_faces;
     split[0] = {0, 3, 8, 2, 1};
     split[1] = {4, 5, 6, 9, 7};
     split[c_leg_box_top] = {3, 7, 9, 8};

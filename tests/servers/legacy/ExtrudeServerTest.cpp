@@ -23,7 +23,7 @@ bool ExTop(std::vector<SrvVec> const& c) {
 
 // The unit box on the ground, its top selected.
 void ExBoxTop(ServerHost& h) {
-    h.AddMesh(c_leg_box_points, c_leg_box_faces);
+    h.AddBox();
     LegSelect(h, ExTop);
 }
 
@@ -200,7 +200,7 @@ TEST(ExtrudeServer, AZoneAtDistanceZeroChangesNothing) {
 TEST(ExtrudeServer, GroupingJoinsAdjacentFacesAndRegroupsAtOnce) {
     ServerHost h;
     ASSERT_TRUE(h.Run("new\nlayers 1\n"));
-    h.AddMesh(c_leg_box_points, c_leg_box_faces);
+    h.AddBox();
     // The top and one side: adjacent faces.
     LegSelect(h, [](std::vector<SrvVec> const& c) {
         return ExTop(c) ||

@@ -15,10 +15,10 @@ namespace {
 // Two unit boxes, the second 3 along x from the first, both selected.
 void JitScene(ServerHost& h) {
     ASSERT_TRUE(h.Run("new\nlayers 1\n"));
-    h.AddMesh(c_leg_box_points, c_leg_box_faces);
-    std::vector<SrvVec> moved = c_leg_box_points;
+    h.AddBox();
+    std::vector<SrvVec> moved = c_srv_box_points;
     for (SrvVec& p : moved) p[0] += 3;
-    h.AddMesh(moved, c_leg_box_faces);
+    h.AddMesh(moved, c_srv_box_faces);
     h.SelectAll();
 }
 
@@ -114,7 +114,7 @@ TEST(JitterServer, ObjectsMoveRigidlyAndTheSameSeedGivesTheSameResult) {
         for (std::size_t k = 0; k < runs[0][b].size(); ++k) EXPECT_EQ(runs[0][b][k], runs[1][b][k]);
     }
     // Both boxes moved, each by its own draws.
-    EXPECT_GT(SrvDist(runs[0][0][0], c_leg_box_points[0]), 1e-6);
+    EXPECT_GT(SrvDist(runs[0][0][0], c_srv_box_points[0]), 1e-6);
     EXPECT_GT(SrvDist(runs[0][1][0], {2.5, 0, -0.5}), 1e-6);
 }
 

@@ -31,7 +31,7 @@ TEST(KnifeServer, ABoxCutAcrossHasItsFacesSplitOnTheKnifePlane) {
         SCOPED_TRACE(cut);
         ServerHost h;
         ASSERT_TRUE(h.Run("new\nlayers 1\n"));
-        h.AddMesh(c_leg_box_points, c_leg_box_faces);
+        h.AddBox();
         h.SelectAll();
         ASSERT_TRUE(h.Run("activate KnifeTool\nset \"Side Blades\" 0\nclick top at " +
                           std::to_string(cut) + " 0 -1\n"));
@@ -98,7 +98,7 @@ TEST(KnifeServer, ThePanelFoldsItsValuesAndHidesWhatDoesNotApply) {
 TEST(KnifeServer, SideBladesCutABoxIntoClosedSlices) {
     ServerHost h;
     ASSERT_TRUE(h.Run("new\nlayers 1\n"));
-    h.AddMesh(c_leg_box_points, c_leg_box_faces);
+    h.AddBox();
     h.SelectAll();
     ASSERT_TRUE(h.Run("activate KnifeTool\nset \"Side Blades\" 1\nset Count 1\nset Distance 0.2\n"
                       "click top at 0 0 -1\nclick top at 0 0 1\naccept\n"));
@@ -140,11 +140,11 @@ TEST(KnifeServer, AKnifeAlongAFaceCutsOnlyWhereItOpensTheSolid) {
     // plane the knife at x = 1 cuts the lower part along. The knife runs in the top view along
     // z at x = cut.
     std::vector<SrvVec> box;
-    for (SrvVec const& p : c_leg_box_points) box.push_back({2 * (p[0] + 0.5), p[1], p[2] + 0.5});
+    for (SrvVec const& p : c_srv_box_points) box.push_back({2 * (p[0] + 0.5), p[1], p[2] + 0.5});
     std::vector<SrvVec> strips = box;
     strips.push_back({0, 0, 0.5});
     strips.push_back({2, 0, 0.5});
-    std::vector<std::vector<int>> stripFaces = c_leg_box_faces;
+    std::vector<std::vector<int>> stripFaces = c_srv_box_faces;
     stripFaces[2] = {0, 1, 9, 8};
     stripFaces.push_back({8, 9, 5, 4});
     // The L's profile in x and z, anticlockwise seen from y < 0, at y = 0 and y = 1.
@@ -173,11 +173,11 @@ TEST(KnifeServer, AKnifeAlongAFaceCutsOnlyWhereItOpensTheSolid) {
         std::size_t count;   // faces written
         double below, above; // volumes of the halves at x < cut and x > cut
     } const cases[] = {
-        {"box at its face x = 0", box, c_leg_box_faces, 0.0, 0, false, 6, 0.0, 2.0},
-        {"box at its face x = 2", box, c_leg_box_faces, 2.0, 0, false, 6, 2.0, 0.0},
+        {"box at its face x = 0", box, c_srv_box_faces, 0.0, 0, false, 6, 0.0, 2.0},
+        {"box at its face x = 2", box, c_srv_box_faces, 2.0, 0, false, 6, 2.0, 0.0},
         {"box in strips at x = 0", strips, stripFaces, 0.0, 0, true, 7, 0.0, 2.0},
-        {"box through its middle", box, c_leg_box_faces, 0.6, 0, false, 12, 0.6, 1.4},
-        {"box with side blades on its faces", box, c_leg_box_faces, 1.0, 1, false, 12, 1.0, 1.0},
+        {"box through its middle", box, c_srv_box_faces, 0.6, 0, false, 12, 0.6, 1.4},
+        {"box with side blades on its faces", box, c_srv_box_faces, 1.0, 1, false, 12, 1.0, 1.0},
         {"L along its inner face", ell, ellFaces, 1.0, 0, false, 13, 2.0, 1.0},
         {"L in strips along its inner face", ellStrips, ellStripFaces, 1.0, 0, true, 14, 2.0, 1.0},
     };

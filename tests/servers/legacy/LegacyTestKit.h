@@ -84,13 +84,8 @@ inline bool LegClosed(std::vector<SrvPolygon> const& faces, double eps = 1e-7) {
     return true;
 }
 
-// The unit box of the walk: x and z from -0.5 to 0.5, y from 0 to 1, faces wound outwards.
-inline std::vector<SrvVec> const c_leg_box_points = {
-    {-0.5, 0, -0.5}, {0.5, 0, -0.5}, {0.5, 1, -0.5}, {-0.5, 1, -0.5},
-    {-0.5, 0, 0.5},  {0.5, 0, 0.5},  {0.5, 1, 0.5},  {-0.5, 1, 0.5}};
-inline std::vector<std::vector<int>> const c_leg_box_faces = {
-    {0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {0, 4, 7, 3}, {1, 2, 6, 5}, {3, 7, 6, 2}};
-inline constexpr int c_leg_box_top = 5; // the face at y = 1
+// The face at y = 1 of the box c_srv_box_points.
+inline constexpr int c_leg_box_top = 5;
 
 // Marks the polygons of the current object selected for which pick(corners) holds.
 template <class F>

@@ -120,7 +120,7 @@ TEST(OffsetLegacyServer, ADistanceWithinTheViewThresholdChangesNothing) {
 TEST(OffsetLegacyServer, TheTopFaceOffsetAtItsEdgesLeavesAClosedBoxOfTheSameVolume) {
     ServerHost h;
     ASSERT_TRUE(h.Run("new\nlayers 1\n"));
-    h.AddMesh(c_leg_box_points, c_leg_box_faces);
+    h.AddBox();
     LegSelect(h, [](std::vector<SrvVec> const& c) {
         return std::all_of(c.begin(), c.end(), [](SrvVec const& p) { return p[1] == 1; });
     });

@@ -84,7 +84,7 @@ void RbMake(ServerHost& h, RbScene scene) {
     ASSERT_TRUE(h.Run("new\nlayers 1\n"));
     switch (scene) {
     case RbScene::BoxTop:
-        h.AddMesh(c_leg_box_points, c_leg_box_faces);
+        h.AddBox();
         LegSelect(h, [](std::vector<SrvVec> const& c) {
             return std::all_of(c.begin(), c.end(), [](SrvVec const& p) { return p[1] == 1; });
         });

@@ -108,15 +108,7 @@ void RfnRoundedOutline(ServerHost& h, double r) {
 // A box of side 1 about the y axis on the ground. A drag across its face x = 0.5 in the top view
 // picks the two edges seen there, at the face's foot and top.
 void RfnUnitBox(ServerHost& h) {
-    h.AddMesh({{-0.5, 0, -0.5},
-               {0.5, 0, -0.5},
-               {0.5, 1, -0.5},
-               {-0.5, 1, -0.5},
-               {-0.5, 0, 0.5},
-               {0.5, 0, 0.5},
-               {0.5, 1, 0.5},
-               {-0.5, 1, 0.5}},
-              {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {0, 4, 7, 3}, {1, 2, 6, 5}, {3, 7, 6, 2}});
+    h.AddBox();
 }
 
 std::string const c_rfn_offset_edge = "activate \"Offset Edge TR\"\n"
