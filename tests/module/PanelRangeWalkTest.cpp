@@ -37,11 +37,11 @@ namespace {
 
 // ---- The tools ---------------------------------------------------------------------------------
 
-// What a tool meets: nothing, a selected closed box, one selected face, an open curve, a
-// closed curve (both selected).
+// What a tool meets: nothing, a selected closed box, one selected face (FaceUv: with the UVs of
+// its plane in the current map), an open curve, a closed curve (both selected).
 // The scenes, all selected but BoxTop: the box with only its top face selected, for the tools
 // that work on part of a solid (a solid selected whole gives them nothing to pick).
-enum class RangeScene { Empty, Box, BoxTop, Face, Curve, Loop };
+enum class RangeScene { Empty, Box, BoxTop, Face, FaceUv, Curve, Loop };
 
 // What the user does after activating the tool, before typing: the steps of a script.
 namespace range_gesture {
@@ -51,6 +51,14 @@ constexpr char const* c_vector = "click top at 0 0 0\nclick top at 2 0 0\n";
 constexpr char const* c_arc = "drag top at 0 0 0 to at 2 0 0 steps 4\nclick top at 0 0 2\n";
 constexpr char const* c_none = "";
 constexpr char const* c_pick = "click top at 0.3 0.5 0.2\n";
+// A reference vector and a point twice as far along it.
+constexpr char const* c_stretch = "click top at 0 0 0\nclick top at 1 0 0\nclick top at 2 0 0\n";
+// A line across the face (RangeScene::Face) a tenth inside its edge at z = 1.
+constexpr char const* c_near_edge = "click top at -2 0 0.9\nclick top at 2 0 0.9\n";
+// The box's top face picked in the perspective view, its camera known after two presses.
+constexpr char const* c_pick_top =
+    "click perspective 20 20\nclick perspective 780 580\nkey escape\n"
+    "click perspective at 0.1 1 0.2\n";
 constexpr char const* c_view = "click perspective 20 20\nclick perspective 780 580\nkey escape\n"
                                "click perspective 400 300\n";
 } // namespace range_gesture
@@ -138,24 +146,27 @@ constexpr RangeTool c_range_tools[] = {
     {"ExtrudeTool", RangeScene::Face, range_gesture::c_chain},
     {"KnifeTool", RangeScene::Box, range_gesture::c_vector},
     {"CurDivide", RangeScene::Curve, range_gesture::c_none},
-    {"JitterTool", RangeScene::Box, range_gesture::c_none},
-    {"UvRandom", RangeScene::Box, range_gesture::c_none},
+    {"JitterTool", RangeScene::Box, range_gesture::c_pick, "set \"Move Max\" 0.5 0.25 0.125\n"},
+    {"UvRandom", RangeScene::FaceUv, range_gesture::c_none,
+     "set \"Pos U\" 0.5\nset \"Pos V\" 0.25\n"},
     {"Road TR", RangeScene::Curve, range_gesture::c_chain},
     {"CrossWalk", RangeScene::Empty, range_gesture::c_chain},
     {"RoadLines", RangeScene::Loop, range_gesture::c_none},
     {"FurnitureTool", RangeScene::Empty, range_gesture::c_drag},
-    {"UCSface", RangeScene::Box, range_gesture::c_pick},
-    {"LineMagnetTool", RangeScene::Face, range_gesture::c_chain},
+    // What it builds is the work plane, which the object does not hold.
+    {"UCSface", RangeScene::Box, range_gesture::c_pick_top},
+    {"LineMagnetTool", RangeScene::Face, range_gesture::c_near_edge, "set \"Threshold\" 0.2\n"},
     {"UCSMagnetTool", RangeScene::Box, range_gesture::c_drag},
     {"MoveTool", RangeScene::Box, range_gesture::c_vector},
     {"RotTool", RangeScene::Box, range_gesture::c_chain},
-    {"ScaleTool", RangeScene::Box, range_gesture::c_vector},
+    {"ScaleTool", RangeScene::Box, range_gesture::c_stretch},
     {"VectorClone", RangeScene::Box, range_gesture::c_vector},
     {"RadialClone", RangeScene::Box, range_gesture::c_chain},
-    {"ArrayClone", RangeScene::Box, range_gesture::c_none},
-    {"CloneToPoint", RangeScene::Box, range_gesture::c_none},
+    {"ArrayClone", RangeScene::Box, range_gesture::c_pick,
+     "set \"Offset X\" 2\nset \"Offset Y\" 2\n"},
+    {"CloneToPoint", RangeScene::Box, range_gesture::c_vector, "set \"Source Viewport\" 1\n"},
     {"CloneToLine", RangeScene::Box, range_gesture::c_vector},
-    {"CloneToArray", RangeScene::Box, range_gesture::c_none},
+    {"CloneToArray", RangeScene::Box, range_gesture::c_pick, "set \"Source Viewport\" 1\n"},
     {"CloneToRadial", RangeScene::Box, range_gesture::c_chain},
     {"CloneToSurface", RangeScene::Face, range_gesture::c_drag},
     {"CursToSurfTool", RangeScene::Loop, range_gesture::c_none},
@@ -262,6 +273,18 @@ void RangeMake(ServerHost& h, RangeScene scene) {
     case RangeScene::Face:
         h.AddMesh({{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}}, {{0, 3, 2, 1}});
         break;
+    case RangeScene::FaceUv: {
+        h.AddMesh({{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}}, {{0, 3, 2, 1}});
+        SimMesh& m = h.Mesh();
+        SimVMap& uv = m.VMap(VH_VMAP_TXUV, "Base", 2);
+        m.ForEachPoint([&](SimPoint const& p) {
+            if (p.object == h.Object())
+                uv.pointValues[m.Serial(p.info.id)] = {float(p.info.position[0]),
+                                                       float(p.info.position[2])};
+        });
+        m.Current().currentUvMap = "Base";
+        break;
+    }
     case RangeScene::Curve:
         h.AddPolyLine({{-2, 0, 0}, {-1, 0, 0.5}, {0, 0, 0}, {1, 0, 0.5}, {2, 0, 0}});
         break;
