@@ -17,15 +17,23 @@
 // bring to its ends), 0 and -1; integers at INT_MAX and INT_MIN (both beyond every count's
 // range), 0 and -1. A tool's scene is made anew for each value, in a host of the tool's own.
 
+#include "ArchTestKit.h"
+#include "LibShapeKit.h"
+#include "SimMeshText.h"
 #include "WalkWatchdog.h"
+#include "library/ParamPreset.h"
 #include "module/ServerTable.h"
+#include "objects/roof/ShingleParts.h"
 #include "servers/WebCmds.h"
 #include "tests/servers/draw/ServerHostKit.h"
+#include "tests/servers/edit/LibInstTestKit.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <limits>
+#include <memory>
 #include <numbers>
 #include <set>
 #include <sstream>
@@ -37,11 +45,13 @@ namespace {
 
 // ---- The tools ---------------------------------------------------------------------------------
 
-// What a tool meets: nothing, a selected closed box, one selected face (FaceUv: with the UVs of
-// its plane in the current map), an open curve, a closed curve (both selected).
-// The scenes, all selected but BoxTop: the box with only its top face selected, for the tools
-// that work on part of a solid (a solid selected whole gives them nothing to pick).
-enum class RangeScene { Empty, Box, BoxTop, Face, FaceUv, Curve, Loop };
+// What a tool meets, selected: nothing, a closed box, the box with only its top face selected
+// (for the tools that work on part of a solid: a solid selected whole gives them nothing to
+// pick), one face (FaceUv: with the UVs of its plane in the current map), an open curve, a
+// closed curve. For the tools that need more: an upright wall to open (4 wide, 3 high, its front
+// face on z = 0), a roof face turned up (4 along x rising 2 over 2), and one shape instance of the
+// walk's library (a table standing on the ground).
+enum class RangeScene { Empty, Box, BoxTop, Face, FaceUv, Curve, Loop, Wall, RoofFace, Instance };
 
 // What the user does after activating the tool, before typing: the steps of a script.
 namespace range_gesture {
@@ -50,6 +60,8 @@ constexpr char const* c_chain = "click top at 0 0 0\nclick top at 2 0 0\nclick t
 constexpr char const* c_vector = "click top at 0 0 0\nclick top at 2 0 0\n";
 constexpr char const* c_arc = "drag top at 0 0 0 to at 2 0 0 steps 4\nclick top at 0 0 2\n";
 constexpr char const* c_none = "";
+constexpr char const* c_turn = "button \"Rotate 90\"\n";
+constexpr char const* c_opening = "drag front at -0.5 1 0 to at 0.5 2.2 0 steps 4\n";
 constexpr char const* c_pick = "click top at 0.3 0.5 0.2\n";
 // A reference vector and a point twice as far along it.
 constexpr char const* c_stretch = "click top at 0 0 0\nclick top at 1 0 0\nclick top at 2 0 0\n";
@@ -75,6 +87,8 @@ struct RangeTool {
     // false for a tool whose error follows its edit (the cap-hole tool says "No more holes!"
     // once it has merged and capped the one there was).
     bool refuses = true;
+    // Whether the tool places shapes of the library: it is given the walk's small one.
+    bool library = false;
 };
 
 // The railing tools' parts on, and their sub-posts divided by a count.
@@ -83,8 +97,9 @@ constexpr char const* c_range_railing_parts =
 constexpr char const* c_range_railing_relative = "set \"Sub-Posts\" 3\nset \"Divide\" 1\n";
 
 // Each tool whose panel has a numeric control, on a scene it builds on and with the steps it
-// builds by (the tools of the shape library find no library in the test's home, and refuse:
-// what they are typed must still keep the scene).
+// builds by. The tools that add to the shape library are given one too, so that they start,
+// but what they make is a file of the library, never the object: what they are typed must keep
+// the scene.
 constexpr RangeTool c_range_tools[] = {
     {"PointTool", RangeScene::Empty, range_gesture::c_chain},
     {"LineTool", RangeScene::Empty, range_gesture::c_chain},
@@ -103,15 +118,15 @@ constexpr RangeTool c_range_tools[] = {
     {"WallTool", RangeScene::Empty, range_gesture::c_chain},
     {"FloorTool", RangeScene::Box, range_gesture::c_pick},
     {"WindowTool", RangeScene::Empty, range_gesture::c_drag},
-    {"WinDoorTool", RangeScene::Empty, range_gesture::c_drag},
-    {"ElementTool", RangeScene::Empty, range_gesture::c_drag},
+    {"WinDoorTool", RangeScene::Wall, range_gesture::c_opening, "", "", true, true},
+    {"ElementTool", RangeScene::Empty, range_gesture::c_pick, "", "", true, true},
     {"AutoRoof", RangeScene::Loop, range_gesture::c_pick},
     {"RoofLineTool", RangeScene::Empty, range_gesture::c_chain},
     {"RoofRectangleTool", RangeScene::Empty, range_gesture::c_drag},
     {"RoofCircleTool", RangeScene::Empty, range_gesture::c_drag},
-    {"ExtendRoof", RangeScene::Face, range_gesture::c_view},
-    {"ShinglesTool", RangeScene::Box, range_gesture::c_none},
-    {"FenceTool", RangeScene::Empty, range_gesture::c_chain},
+    {"ExtendRoof", RangeScene::RoofFace, range_gesture::c_view},
+    {"ShinglesTool", RangeScene::RoofFace, range_gesture::c_view, "", "", true, true},
+    {"FenceTool", RangeScene::Empty, range_gesture::c_chain, "", "", true, true},
     {"Railing", RangeScene::Empty, range_gesture::c_chain},
     {"EdgToRailing", RangeScene::Curve, range_gesture::c_chain},
     {"LineStairTool", RangeScene::Empty, range_gesture::c_chain},
@@ -119,11 +134,11 @@ constexpr RangeTool c_range_tools[] = {
     {"SpiralStairTool", RangeScene::Empty, range_gesture::c_chain},
     {"ArcStairTool", RangeScene::Empty, range_gesture::c_arc},
     {"EdgToStair", RangeScene::Curve, range_gesture::c_chain},
-    {"lib1d", RangeScene::Curve, range_gesture::c_none},
-    {"lib2d", RangeScene::Loop, range_gesture::c_none},
-    {"lib3d", RangeScene::Box, range_gesture::c_none},
-    {"ArchLib", RangeScene::Box, range_gesture::c_none},
-    {"InstManager", RangeScene::Box, range_gesture::c_none},
+    {"lib1d", RangeScene::Curve, range_gesture::c_none, "", "", true, true},
+    {"lib2d", RangeScene::Loop, range_gesture::c_none, "", "", true, true},
+    {"lib3d", RangeScene::Box, range_gesture::c_none, "", "", true, true},
+    {"ArchLib", RangeScene::Box, range_gesture::c_none, "", "", true, true},
+    {"InstManager", RangeScene::Instance, range_gesture::c_turn, "", "", true, true},
     {"MENU_VEMRO2023_Join", RangeScene::Curve, range_gesture::c_none},
     {"EdgeJoin", RangeScene::Curve, range_gesture::c_chain},
     {"MENU_VEMRO2023_Refine", RangeScene::Curve, range_gesture::c_none},
@@ -152,7 +167,7 @@ constexpr RangeTool c_range_tools[] = {
     {"Road TR", RangeScene::Curve, range_gesture::c_chain},
     {"CrossWalk", RangeScene::Empty, range_gesture::c_chain},
     {"RoadLines", RangeScene::Loop, range_gesture::c_none},
-    {"FurnitureTool", RangeScene::Empty, range_gesture::c_drag},
+    {"FurnitureTool", RangeScene::Empty, range_gesture::c_drag, "", "", true, true},
     // What it builds is the work plane, which the object does not hold.
     {"UCSface", RangeScene::Box, range_gesture::c_pick_top},
     {"LineMagnetTool", RangeScene::Face, range_gesture::c_near_edge, "set \"Threshold\" 0.2\n"},
@@ -291,8 +306,77 @@ void RangeMake(ServerHost& h, RangeScene scene) {
     case RangeScene::Loop:
         h.AddPolyLine({{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}}, true);
         break;
+    case RangeScene::Wall:
+        ArchAddBox(h, {-2, 0, 0}, {2, 3, 0.3});
+        break;
+    case RangeScene::RoofFace:
+        h.AddPolygon(VH_TYPE_FACE, {{0, 0, 0}, {0, 2, 2}, {4, 2, 2}, {4, 0, 0}});
+        break;
+    case RangeScene::Instance: {
+        LibInst table;
+        table.file = "table.s3d";
+        table.origin = {1, 0, 1};
+        table.size = {2, 1, 1};
+        LibInstWrite(h, {table});
+        return;
+    }
     }
     h.SelectAll();
+}
+
+// ---- The library --------------------------------------------------------------------------------
+
+// A box shape of the real size dim (its polygons fill the unit cube).
+S3dFixtureShape RangeShape(std::array<double, 3> dim) {
+    S3dFixtureShape s = S3dFixtureCube();
+    s.dim = dim;
+    return s;
+}
+
+// A small library for the tools that place its shapes, made the preset path of each host (a
+// host's home starts with none, and those tools then refuse): a frame for the openings, a post
+// standing on its pivot, a shingle piece and the preset that lists it, a fence piece (two posts
+// and a board, the board repeated along the path) and its column, a table.
+struct RangeLibrary {
+    LibShapeRoot root;
+
+    RangeLibrary() {
+        S3dFixtureShape frame;
+        S3dFixtureAddBox(frame, {0, 0, -1}, {1, 1, 0});
+        frame.outline = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}};
+        frame.dim = {1, 1, 0.1};
+        frame.materials = {"Frame"};
+        frame.polMats.assign(frame.polygons.size(), 0);
+        root.lib.Write("ShapeLibWindow/F/frame.s3d", S3dFixtureText(frame));
+        root.lib.Write("ShapeLibDoor/F/leaf.s3d", S3dFixtureText(frame));
+        S3dFixtureShape post = RangeShape({0.5, 0.3, 2});
+        post.pivots = {{0.5, 0.5, 0}};
+        root.lib.Write("ShapeLibElement/F/post.s3d", S3dFixtureText(post));
+        S3dFixtureShape piece = RangeShape({0.5, 0.6, 0.02});
+        piece.subType = e_PartShingle;
+        root.lib.Write("ShapeLibShingle/Clay/piece.s3d", S3dFixtureText(piece));
+        std::filesystem::create_directories(root.lib.root / "ShingleRoof/Roofs");
+        ShinglesPreset preset;
+        preset.m_list.m_items =
+            MoveItemToCont(preset.m_list.m_items, preset.m_list.m_count, preset.m_list.m_capacity,
+                           new PFile("Clay", "piece.s3d", e_LibTypeShingle), 4);
+        preset.SetListIndex(0);
+        EXPECT_TRUE(preset.SaveFile((root.lib.root / "ShingleRoof/Roofs/roof.psr").c_str()));
+        S3dFixtureShape fence;
+        S3dFixtureAddBox(fence, {0, 0, -0.5}, {0.1, 1, 0.5});
+        S3dFixtureAddBox(fence, {0.3, 0, -0.5}, {0.7, 1, 0.5});
+        S3dFixtureAddBox(fence, {0.9, 0, -0.5}, {1, 1, 0.5});
+        fence.dim = {2, 0.8, 0.1};
+        fence.pattern = {0.25, 0.75};
+        root.lib.Write("ShapeLibFence/F/fence.s3d", S3dFixtureText(fence));
+        root.lib.Write("ShapeLibColumn/F/column.s3d", S3dFixtureText(RangeShape({0.2, 1.5, 0.3})));
+        root.lib.Write("ShapeLibFurniture/F/table.s3d", S3dFixtureText(RangeShape({1, 1, 1})));
+    }
+};
+
+// Gives the host's home the library when the tool draws from it.
+void RangeHome(RangeLibrary const* library) {
+    if (library != nullptr) library->root.Use();
 }
 
 // A polygon as the check compares it: its type and corners.
@@ -356,6 +440,22 @@ struct RangeCase {
     std::string Tool() const { return server + (mode.empty() ? "" : " (" + mode + ")"); }
     std::string What() const { return Tool() + " \"" + control + "\" = " + value; }
 };
+
+// Whether the tool, on its scene and after its steps, changes the object when accepted with the
+// values it starts with: else its values are walked without ever being built by.
+[[maybe_unused]] bool RangeBuilds(RangeTool const& tool, RangeLibrary const* library) {
+    ServerHost h;
+    h.host.Log().enabled = false;
+    RangeHome(library);
+    RangeMake(h, tool.scene);
+    std::string const scene = SimDumpText(h.Mesh(), h.Object());
+    h.host.Run(SimReadScript("activate \"" + std::string(tool.server) + "\"\n"));
+    std::istringstream steps(std::string(tool.prelude) + tool.gesture);
+    for (std::string step; std::getline(steps, step);)
+        if (!step.empty()) h.host.Run(SimReadScript(step));
+    h.host.Run(SimReadScript("accept\n"));
+    return SimDumpText(h.Mesh(), h.Object()) != scene;
+}
 
 // Runs one case and checks it; the failures are added to `failures`, one line each.
 void RangeRun(ServerHost& h, RangeTool const& tool, RangeCase const& c,
@@ -460,9 +560,12 @@ TEST_P(PanelRangeWalk, EveryNumericControlAtTheEndsOfWhatCanBeTyped) {
         WalkWatchdog watchdog(std::chrono::seconds(60), std::chrono::seconds(120),
                               std::chrono::seconds(900));
         watchdog.Begin(std::string(tool.server) + "'s panel");
+        std::unique_ptr<RangeLibrary const> const library(tool.library ? new RangeLibrary
+                                                                       : nullptr);
         std::vector<RangeControl> controls;
         {
             ServerHost h;
+            RangeHome(library.get());
             controls = RangeControls(h, tool.server);
         }
         EXPECT_FALSE(controls.empty()) << tool.server << " lists no numeric control";
@@ -474,6 +577,7 @@ TEST_P(PanelRangeWalk, EveryNumericControlAtTheEndsOfWhatCanBeTyped) {
             ServerHost h;
             // No record of every host call: the walk looks only at what the host reports.
             h.host.Log().enabled = false;
+            RangeHome(library.get());
             bool const integer = control.cls == "integer";
             std::vector<char const*> const values =
                 integer ? std::vector<char const*>(std::begin(c_range_ints), std::end(c_range_ints))

@@ -23,18 +23,20 @@ ServerToolFuncs s_extend_roof_tool = {
 
 using ExtendRoofCalls = ArchClickCalls<st_ExtendRoofData>;
 
-// The farthest overhang taken, either way: a thousand kilometres is beyond any roof, and much
-// further out the slab's thickness is lost in the rounding of its corners' coordinates (at
-// 1e308 they are no longer finite).
+// The farthest overhang taken: a thousand kilometres is beyond any roof, and much further out
+// the slab's thickness is lost in the rounding of its corners' coordinates (at 1e308 they are
+// no longer finite).
 constexpr double c_extend_roof_max_extend = 1e6;
 
-// The extension and the thickness are stored as typed: their sign picks the side of the faces
-// the slab and its overhang grow to. A slab of no thickness is no slab (nothing is built).
+// The thickness is stored as typed: its sign picks the side of the faces the slab grows to. A
+// slab of no thickness is no slab (nothing is built). The overhang pushes the eaves and verges
+// outwards; pulled in (below 0) the edge strips are extruded back across the slab and fold over
+// it, so a negative overhang is refused as typed rather than built or silently raised to 0.
 constexpr auto c_extend_roof_rows = ServerRowsOf(
     c_arch_view_rows,
     RowLength(e_ExtendRoofCtlExtend, "Extend")
         .Fold(ServerFold::Signed)
-        .AtLeast(-c_extend_roof_max_extend)
+        .AtLeast(0)
         .AtMost(c_extend_roof_max_extend),
     RowLength(e_ExtendRoofCtlThickness, "Thickness").Fold(ServerFold::Signed).NotZero(),
     RowFlag(e_ExtendRoofCtlReduce, "Reduce"));

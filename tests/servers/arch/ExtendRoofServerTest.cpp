@@ -138,12 +138,13 @@ TEST(ExtendRoofServer, PanelValues) {
     EXPECT_DOUBLE_EQ(*static_cast<double*>(GetExtendRoof(inst, e_ExtendRoofCtlExtend)), 0.5);
     EXPECT_DOUBLE_EQ(*static_cast<double*>(GetExtendRoof(inst, e_ExtendRoofCtlThickness)), 0.1);
     EXPECT_EQ(*static_cast<int*>(GetExtendRoof(inst, e_ExtendRoofCtlReduce)), 1);
-    // Negative distances are stored as typed.
-    for (unsigned long id : {e_ExtendRoofCtlExtend, e_ExtendRoofCtlThickness}) {
-        double v = -0.3;
-        EXPECT_EQ(SetExtendRoof(inst, id, &v), VH_XPSET_REFRESH);
-        EXPECT_DOUBLE_EQ(*static_cast<double*>(GetExtendRoof(inst, id)), -0.3);
-    }
+    // A negative thickness is stored as typed (the slab grows below the faces); a negative
+    // overhang is refused and the stored one kept (the edge strips would fold over the slab).
+    double v = -0.3;
+    EXPECT_EQ(SetExtendRoof(inst, e_ExtendRoofCtlThickness, &v), VH_XPSET_REFRESH);
+    EXPECT_DOUBLE_EQ(*static_cast<double*>(GetExtendRoof(inst, e_ExtendRoofCtlThickness)), -0.3);
+    SetExtendRoof(inst, e_ExtendRoofCtlExtend, &v);
+    EXPECT_DOUBLE_EQ(*static_cast<double*>(GetExtendRoof(inst, e_ExtendRoofCtlExtend)), 0.5);
     struct IntCase {
         unsigned long id;
         int value, want;

@@ -2,7 +2,8 @@
 // what builds anything, a side slope of 0 or less (a roof lying flat on its eaves: faces of no
 // height, ends of no area), a line roof of no width or a chain point typed onto its neighbour or
 // back along the segment before it (an outline of no area), and an extended roof's overhang
-// beyond any roof (its corners no longer finite at 1e308) or a slab of no thickness. Each is
+// pulled in (its edge strips folded back over the slab) or beyond any roof (its corners no
+// longer finite at 1e308) or a slab of no thickness. Each is
 // told, naming the control; what was built stays, the chain's points too, and a sound value
 // typed next builds the roof of its size.
 
@@ -122,10 +123,17 @@ TEST(RefusedValuesArch, ARoofValueThatBuildsNoSoundRoofIsRefused) {
          "\"Angle\" at 0 cannot be used. The roof's outline turns straight back", false,
          "\"90deg\"", &RfaChainRoof},
         {"extend roof", &RfaRoofFace, c_rfa_extend, "Extend", "1e308",
-         "Extend must be at least -1e+06 and at most 1e+06: 1e+308 is not taken", false, "0.25",
+         "Extend must be at least 0 and at most 1e+06: 1e+308 is not taken", false, "0.25",
          std::bind(&RfaPlate, _1, 0.25, 0.1)},
         {"extend roof", &RfaRoofFace, c_rfa_extend, "Extend", "-1e308",
-         "Extend must be at least -1e+06 and at most 1e+06", false, "0.25",
+         "Extend must be at least 0 and at most 1e+06", false, "0.25",
+         std::bind(&RfaPlate, _1, 0.25, 0.1)},
+        // Pulled in, the edge strips would fold back over the slab.
+        {"extend roof", &RfaRoofFace, c_rfa_extend, "Extend", "-1",
+         "Extend must be at least 0 and at most 1e+06: -1 is not taken", false, "0",
+         std::bind(&RfaPlate, _1, 0.0, 0.1)},
+        {"extend roof", &RfaRoofFace, c_rfa_extend, "Extend", "-0.25",
+         "Extend must be at least 0 and at most 1e+06: -0.25 is not taken", false, "0.25",
          std::bind(&RfaPlate, _1, 0.25, 0.1)},
         {"extend roof", &RfaRoofFace, c_rfa_extend, "Thickness", "0",
          "Thickness must not be 0: 0 is not taken", false, "0.2",
