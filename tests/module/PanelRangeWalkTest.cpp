@@ -17,6 +17,8 @@
 // bring to its ends), 0 and -1; integers at INT_MAX and INT_MIN (both beyond every count's
 // range), 0 and -1. A tool's scene is made anew for each value, in a host of the tool's own.
 
+#include "LibShapeKit.h"
+#include "NurbsPolHost.h"
 #include "WalkWatchdog.h"
 #include "module/ServerTable.h"
 #include "servers/WebCmds.h"
@@ -39,9 +41,25 @@ namespace {
 
 // What a tool meets: nothing, a selected closed box, one selected face, an open curve, a
 // closed curve (both selected).
-// The scenes, all selected but BoxTop: the box with only its top face selected, for the tools
-// that work on part of a solid (a solid selected whole gives them nothing to pick).
-enum class RangeScene { Empty, Box, BoxTop, Face, Curve, Loop };
+// The scenes, all selected but two: BoxTop, the box with only its top face selected, for the
+// tools that work on part of a solid (a solid selected whole gives them nothing to pick), and
+// CurvePart, the open curve selected beside a line that is not, for the tools that make zones
+// of the selection (which take none from a selection of everything). Patch: a bicubic surface
+// bulging out of the ground, for the tools that work on curved NURBS (a polyline has nothing to
+// refine or freeze). CurvePartLib and BoxTopLib: CurvePart and BoxTop with a shape library of a
+// square 2D profile and a tent 1D profile, for the tools that sweep one.
+enum class RangeScene {
+    Empty,
+    Box,
+    BoxTop,
+    Face,
+    Curve,
+    Loop,
+    CurvePart,
+    Patch,
+    CurvePartLib,
+    BoxTopLib
+};
 
 // What the user does after activating the tool, before typing: the steps of a script.
 namespace range_gesture {
@@ -51,6 +69,13 @@ constexpr char const* c_vector = "click top at 0 0 0\nclick top at 2 0 0\n";
 constexpr char const* c_arc = "drag top at 0 0 0 to at 2 0 0 steps 4\nclick top at 0 0 2\n";
 constexpr char const* c_none = "";
 constexpr char const* c_pick = "click top at 0.3 0.5 0.2\n";
+// A pick of the open curve's first segment given an offset, and of the middle of the box's
+// vertical edge nearest the perspective view (whose camera the first two presses set) given a
+// radius: a zone takes its value when it is there, so the value is typed after the pick.
+constexpr char const* c_offset_segment = "click top at -1.6 0 0.2\nset \"Offset <shift>\" 0.25\n";
+constexpr char const* c_round_edge = "click perspective 20 20\nclick perspective 780 580\n"
+                                     "key escape\nclick perspective at 0.5 0.5 -0.5\n"
+                                     "set \"Radius-Distance <shift>\" 0.1\n";
 constexpr char const* c_view = "click perspective 20 20\nclick perspective 780 580\nkey escape\n"
                                "click perspective 400 300\n";
 } // namespace range_gesture
@@ -118,7 +143,7 @@ constexpr RangeTool c_range_tools[] = {
     {"InstManager", RangeScene::Box, range_gesture::c_none},
     {"MENU_VEMRO2023_Join", RangeScene::Curve, range_gesture::c_none},
     {"EdgeJoin", RangeScene::Curve, range_gesture::c_chain},
-    {"MENU_VEMRO2023_Refine", RangeScene::Curve, range_gesture::c_none},
+    {"MENU_VEMRO2023_Refine", RangeScene::Patch, range_gesture::c_none},
     {"Refine Edge", RangeScene::Curve, range_gesture::c_chain},
     {"MENU_VEMRO2023_Minimize", RangeScene::Curve, range_gesture::c_none},
     {"Minimize Edge", RangeScene::Curve, range_gesture::c_chain},
@@ -126,15 +151,18 @@ constexpr RangeTool c_range_tools[] = {
     {"DivideEdge", RangeScene::Curve, range_gesture::c_chain},
     {"FreezeNurbs", RangeScene::Curve, range_gesture::c_none},
     {"Terrain Patch", RangeScene::Box, range_gesture::c_drag},
-    {"Offset TR", RangeScene::Curve, range_gesture::c_none},
+    {"Offset TR", RangeScene::Curve, range_gesture::c_offset_segment},
     {"Offset Edge TR", RangeScene::Box, range_gesture::c_arc},
     {"Round Corner TR", RangeScene::Curve, range_gesture::c_chain},
-    {"Round Edge TR", RangeScene::Box, range_gesture::c_none},
-    {"Offset legacy", RangeScene::Curve, range_gesture::c_none},
-    {"Extrude", RangeScene::BoxTop, range_gesture::c_none},
-    {"RoundTool", RangeScene::Box, range_gesture::c_none},
-    {"ProfileTool", RangeScene::Curve, range_gesture::c_none},
-    {"EngraverTool", RangeScene::Box, range_gesture::c_none},
+    {"Round Edge TR", RangeScene::Box, range_gesture::c_round_edge},
+    {"Offset legacy", RangeScene::CurvePart, range_gesture::c_none,
+     "set \"Offset <shift>\" 0.25\n"},
+    {"Extrude", RangeScene::BoxTop, range_gesture::c_none, "set \"Offset\" 0.25\n"},
+    {"RoundTool", RangeScene::BoxTop, range_gesture::c_none,
+     "set \"Radius-Distance <shift>\" 0.2\n"},
+    {"ProfileTool", RangeScene::CurvePartLib, range_gesture::c_none,
+     "set \"Diameter <shift>\" 0.2\n"},
+    {"EngraverTool", RangeScene::BoxTopLib, range_gesture::c_none, "set \"Offset\" 0.2\n"},
     {"ExtrudeTool", RangeScene::Face, range_gesture::c_chain},
     {"KnifeTool", RangeScene::Box, range_gesture::c_vector},
     {"CurDivide", RangeScene::Curve, range_gesture::c_none},
@@ -159,7 +187,7 @@ constexpr RangeTool c_range_tools[] = {
     {"CloneToRadial", RangeScene::Box, range_gesture::c_chain},
     {"CloneToSurface", RangeScene::Face, range_gesture::c_drag},
     {"CursToSurfTool", RangeScene::Loop, range_gesture::c_none},
-    {"FreezeNurbsTool", RangeScene::Curve, range_gesture::c_none},
+    {"FreezeNurbsTool", RangeScene::Patch, range_gesture::c_none},
     {"CurveConvert", RangeScene::Curve, range_gesture::c_none},
     {"CapHoleTool", RangeScene::Face, range_gesture::c_none, "", "", false},
     {"DistanceTool", RangeScene::Empty, range_gesture::c_vector},
@@ -242,8 +270,21 @@ std::vector<RangeControl> RangeControls(ServerHost& h, std::string const& server
     return out;
 }
 
+// The library of the scenes that have one, written once for the walk's whole run; each host
+// is pointed at it, as its options are read anew from a home of its own.
+struct RangeLibraryRoot : LibShapeRoot {
+    RangeLibraryRoot() {
+        Put("ShapeLib2D", "square.s2d", LibShape2D({{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}));
+        Put("ShapeLib1D", "tent.s1d", LibShape1D({{0, 0}, {0.5, 1}, {1, 0}}));
+    }
+};
+
 void RangeMake(ServerHost& h, RangeScene scene) {
     h.host.Run(SimReadScript("new\nlayers 1\n"));
+    if (scene == RangeScene::CurvePartLib || scene == RangeScene::BoxTopLib) {
+        static RangeLibraryRoot const lib;
+        lib.Use();
+    }
     switch (scene) {
     case RangeScene::Empty:
         return;
@@ -251,6 +292,7 @@ void RangeMake(ServerHost& h, RangeScene scene) {
         h.AddBox();
         break;
     case RangeScene::BoxTop:
+    case RangeScene::BoxTopLib:
         h.AddBox();
         h.Mesh().ForEachPolygon([&](SimPolygon& p) {
             bool top = p.object == h.Object();
@@ -265,9 +307,33 @@ void RangeMake(ServerHost& h, RangeScene scene) {
     case RangeScene::Curve:
         h.AddPolyLine({{-2, 0, 0}, {-1, 0, 0.5}, {0, 0, 0}, {1, 0, 0.5}, {2, 0, 0}});
         break;
+    case RangeScene::CurvePart:
+    case RangeScene::CurvePartLib:
+        h.AddPolyLine({{-2, 0, 0}, {-1, 0, 0.5}, {0, 0, 0}, {1, 0, 0.5}, {2, 0, 0}});
+        h.SelectAll();
+        h.AddPolyLine({{-2, 0, 3}, {2, 0, 3}});
+        return;
     case RangeScene::Loop:
         h.AddPolyLine({{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}}, true);
         break;
+    case RangeScene::Patch: {
+        // Over x and z from -1.5 to 1.5, its four inner control points at height 1.
+        NurbsPolGrid g;
+        g.nu = g.nv = 4;
+        g.degU = g.degV = 3;
+        g.knotsU = g.knotsV = {0, 0, 0, 0, 1, 1, 1, 1};
+        std::vector<HostPointId> ids;
+        for (int u = 0; u < 4; ++u)
+            for (int v = 0; v < 4; ++v) {
+                bool const inner = (u == 1 || u == 2) && (v == 1 || v == 2);
+                NurbsPolP3 const p{u - 1.5, inner ? 1.0 : 0.0, v - 1.5};
+                g.pts.push_back(p);
+                ids.push_back(h.Mesh().NewPoint(h.Object(), 0, p.data()));
+            }
+        HostPolygonId const pol = h.Mesh().NewPolygon(h.Object(), 0, VH_TYPE_WSUR, ids, nullptr);
+        NurbsPolWriteTexts(h.Mesh(), pol, NurbsPolGridTexts(g), 16);
+        break;
+    }
     }
     h.SelectAll();
 }
