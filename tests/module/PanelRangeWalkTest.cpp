@@ -1,7 +1,9 @@
 // Every numeric control of every tool's panel typed at what a user can type at worst, through
 // the stand-in host, on a small scene that fits the tool: each tool is activated on its scene,
 // used as a user builds with it (its gesture), the value is typed into the live panel and the
-// result accepted. For each value the walk checks what must hold whatever is typed:
+// result accepted. First each tool must build on its scene with the values it starts with
+// (change the object, unless what it makes lies elsewhere): else its values would be walked
+// without ever being built by. For each value the walk checks what must hold whatever is typed:
 //   - nothing crashes, hangs (WalkWatchdog) or trips a sanitizer, and the tool does not rebuild
 //     without end;
 //   - the panel shows a value within the frame's ranges, and a value cut to a range's top is
@@ -19,6 +21,7 @@
 
 #include "ArchTestKit.h"
 #include "LibShapeKit.h"
+#include "NurbsPolHost.h"
 #include "SimMeshText.h"
 #include "WalkWatchdog.h"
 #include "library/ParamPreset.h"
@@ -47,11 +50,27 @@ namespace {
 
 // What a tool meets, selected: nothing, a closed box, the box with only its top face selected
 // (for the tools that work on part of a solid: a solid selected whole gives them nothing to
-// pick), one face (FaceUv: with the UVs of its plane in the current map), an open curve, a
-// closed curve. For the tools that need more: an upright wall to open (4 wide, 3 high, its front
-// face on z = 0), a roof face turned up (4 along x rising 2 over 2), and one shape instance of the
-// walk's library (a table standing on the ground).
-enum class RangeScene { Empty, Box, BoxTop, Face, FaceUv, Curve, Loop, Wall, RoofFace, Instance };
+// pick), one face (FaceUv: with the UVs of its plane in the current map), an open curve, the
+// open curve selected beside a line that is not (for the tools that make zones of the
+// selection, which take none from a selection of everything), a closed curve. For the tools
+// that need more: a bicubic surface bulging out of the ground (a polyline has nothing to refine
+// or freeze), an upright wall to open (4 wide, 3 high, its front face on z = 0), a roof face
+// turned up (4 along x rising 2 over 2), and one shape instance of the walk's library (a table
+// standing on the ground).
+enum class RangeScene {
+    Empty,
+    Box,
+    BoxTop,
+    Face,
+    FaceUv,
+    Curve,
+    CurvePart,
+    Loop,
+    Patch,
+    Wall,
+    RoofFace,
+    Instance
+};
 
 // What the user does after activating the tool, before typing: the steps of a script.
 namespace range_gesture {
@@ -71,6 +90,13 @@ constexpr char const* c_near_edge = "click top at -2 0 0.9\nclick top at 2 0 0.9
 constexpr char const* c_pick_top =
     "click perspective 20 20\nclick perspective 780 580\nkey escape\n"
     "click perspective at 0.1 1 0.2\n";
+// A pick of the open curve's first segment given an offset, and of the middle of the box's
+// vertical edge nearest the perspective view (whose camera the first two presses set) given a
+// radius: a zone takes its value when it is there, so the value is typed after the pick.
+constexpr char const* c_offset_segment = "click top at -1.6 0 0.2\nset \"Offset <shift>\" 0.25\n";
+constexpr char const* c_round_edge = "click perspective 20 20\nclick perspective 780 580\n"
+                                     "key escape\nclick perspective at 0.5 0.5 -0.5\n"
+                                     "set \"Radius-Distance <shift>\" 0.1\n";
 constexpr char const* c_view = "click perspective 20 20\nclick perspective 780 580\nkey escape\n"
                                "click perspective 400 300\n";
 } // namespace range_gesture
@@ -141,7 +167,7 @@ constexpr RangeTool c_range_tools[] = {
     {"InstManager", RangeScene::Instance, range_gesture::c_turn, "", "", true, true},
     {"MENU_VEMRO2023_Join", RangeScene::Curve, range_gesture::c_none},
     {"EdgeJoin", RangeScene::Curve, range_gesture::c_chain},
-    {"MENU_VEMRO2023_Refine", RangeScene::Curve, range_gesture::c_none},
+    {"MENU_VEMRO2023_Refine", RangeScene::Patch, range_gesture::c_none},
     {"Refine Edge", RangeScene::Curve, range_gesture::c_chain},
     {"MENU_VEMRO2023_Minimize", RangeScene::Curve, range_gesture::c_none},
     {"Minimize Edge", RangeScene::Curve, range_gesture::c_chain},
@@ -149,15 +175,19 @@ constexpr RangeTool c_range_tools[] = {
     {"DivideEdge", RangeScene::Curve, range_gesture::c_chain},
     {"FreezeNurbs", RangeScene::Curve, range_gesture::c_none},
     {"Terrain Patch", RangeScene::Box, range_gesture::c_drag},
-    {"Offset TR", RangeScene::Curve, range_gesture::c_none},
+    {"Offset TR", RangeScene::Curve, range_gesture::c_offset_segment},
     {"Offset Edge TR", RangeScene::Box, range_gesture::c_arc},
     {"Round Corner TR", RangeScene::Curve, range_gesture::c_chain},
-    {"Round Edge TR", RangeScene::Box, range_gesture::c_none},
-    {"Offset legacy", RangeScene::Curve, range_gesture::c_none},
-    {"Extrude", RangeScene::BoxTop, range_gesture::c_none},
-    {"RoundTool", RangeScene::Box, range_gesture::c_none},
-    {"ProfileTool", RangeScene::Curve, range_gesture::c_none},
-    {"EngraverTool", RangeScene::Box, range_gesture::c_none},
+    {"Round Edge TR", RangeScene::Box, range_gesture::c_round_edge},
+    {"Offset legacy", RangeScene::CurvePart, range_gesture::c_none,
+     "set \"Offset <shift>\" 0.25\n"},
+    {"Extrude", RangeScene::BoxTop, range_gesture::c_none, "set \"Offset\" 0.25\n"},
+    {"RoundTool", RangeScene::BoxTop, range_gesture::c_none,
+     "set \"Radius-Distance <shift>\" 0.2\n"},
+    {"ProfileTool", RangeScene::CurvePart, range_gesture::c_none, "set \"Diameter <shift>\" 0.2\n",
+     "", true, true},
+    {"EngraverTool", RangeScene::BoxTop, range_gesture::c_none, "set \"Offset\" 0.2\n", "", true,
+     true},
     {"ExtrudeTool", RangeScene::Face, range_gesture::c_chain},
     {"KnifeTool", RangeScene::Box, range_gesture::c_vector},
     {"CurDivide", RangeScene::Curve, range_gesture::c_none},
@@ -185,7 +215,7 @@ constexpr RangeTool c_range_tools[] = {
     {"CloneToRadial", RangeScene::Box, range_gesture::c_chain},
     {"CloneToSurface", RangeScene::Face, range_gesture::c_drag},
     {"CursToSurfTool", RangeScene::Loop, range_gesture::c_none},
-    {"FreezeNurbsTool", RangeScene::Curve, range_gesture::c_none},
+    {"FreezeNurbsTool", RangeScene::Patch, range_gesture::c_none},
     {"CurveConvert", RangeScene::Curve, range_gesture::c_none},
     {"CapHoleTool", RangeScene::Face, range_gesture::c_none, "", "", false},
     {"DistanceTool", RangeScene::Empty, range_gesture::c_vector},
@@ -303,9 +333,32 @@ void RangeMake(ServerHost& h, RangeScene scene) {
     case RangeScene::Curve:
         h.AddPolyLine({{-2, 0, 0}, {-1, 0, 0.5}, {0, 0, 0}, {1, 0, 0.5}, {2, 0, 0}});
         break;
+    case RangeScene::CurvePart:
+        h.AddPolyLine({{-2, 0, 0}, {-1, 0, 0.5}, {0, 0, 0}, {1, 0, 0.5}, {2, 0, 0}});
+        h.SelectAll();
+        h.AddPolyLine({{-2, 0, 3}, {2, 0, 3}});
+        return;
     case RangeScene::Loop:
         h.AddPolyLine({{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}}, true);
         break;
+    case RangeScene::Patch: {
+        // Over x and z from -1.5 to 1.5, its four inner control points at height 1.
+        NurbsPolGrid g;
+        g.nu = g.nv = 4;
+        g.degU = g.degV = 3;
+        g.knotsU = g.knotsV = {0, 0, 0, 0, 1, 1, 1, 1};
+        std::vector<HostPointId> ids;
+        for (int u = 0; u < 4; ++u)
+            for (int v = 0; v < 4; ++v) {
+                bool const inner = (u == 1 || u == 2) && (v == 1 || v == 2);
+                NurbsPolP3 const p{u - 1.5, inner ? 1.0 : 0.0, v - 1.5};
+                g.pts.push_back(p);
+                ids.push_back(h.Mesh().NewPoint(h.Object(), 0, p.data()));
+            }
+        HostPolygonId const pol = h.Mesh().NewPolygon(h.Object(), 0, VH_TYPE_WSUR, ids, nullptr);
+        NurbsPolWriteTexts(h.Mesh(), pol, NurbsPolGridTexts(g), 16);
+        break;
+    }
     case RangeScene::Wall:
         ArchAddBox(h, {-2, 0, 0}, {2, 3, 0.3});
         break;
@@ -336,7 +389,8 @@ S3dFixtureShape RangeShape(std::array<double, 3> dim) {
 // A small library for the tools that place its shapes, made the preset path of each host (a
 // host's home starts with none, and those tools then refuse): a frame for the openings, a post
 // standing on its pivot, a shingle piece and the preset that lists it, a fence piece (two posts
-// and a board, the board repeated along the path) and its column, a table.
+// and a board, the board repeated along the path) and its column, a table, a square profile to
+// sweep and a tent profile to engrave.
 struct RangeLibrary {
     LibShapeRoot root;
 
@@ -371,6 +425,8 @@ struct RangeLibrary {
         root.lib.Write("ShapeLibFence/F/fence.s3d", S3dFixtureText(fence));
         root.lib.Write("ShapeLibColumn/F/column.s3d", S3dFixtureText(RangeShape({0.2, 1.5, 0.3})));
         root.lib.Write("ShapeLibFurniture/F/table.s3d", S3dFixtureText(RangeShape({1, 1, 1})));
+        root.Put("ShapeLib2D", "square.s2d", LibShape2D({{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}));
+        root.Put("ShapeLib1D", "tent.s1d", LibShape1D({{0, 0}, {0.5, 1}, {1, 0}}));
     }
 };
 
@@ -441,9 +497,14 @@ struct RangeCase {
     std::string What() const { return Tool() + " \"" + control + "\" = " + value; }
 };
 
+// The tools whose result the object does not hold: the work plane, and the files the shape
+// library stores the selection in.
+constexpr std::string_view c_range_builds_elsewhere[] = {"UCSface", "lib1d", "lib2d", "lib3d",
+                                                         "ArchLib"};
+
 // Whether the tool, on its scene and after its steps, changes the object when accepted with the
 // values it starts with: else its values are walked without ever being built by.
-[[maybe_unused]] bool RangeBuilds(RangeTool const& tool, RangeLibrary const* library) {
+bool RangeBuilds(RangeTool const& tool, RangeLibrary const* library) {
     ServerHost h;
     h.host.Log().enabled = false;
     RangeHome(library);
@@ -569,6 +630,13 @@ TEST_P(PanelRangeWalk, EveryNumericControlAtTheEndsOfWhatCanBeTyped) {
             controls = RangeControls(h, tool.server);
         }
         EXPECT_FALSE(controls.empty()) << tool.server << " lists no numeric control";
+        watchdog.Begin(std::string(tool.server) + " with the values it starts with");
+        if (std::ranges::find(c_range_builds_elsewhere, tool.server) ==
+            std::end(c_range_builds_elsewhere)) {
+            EXPECT_TRUE(RangeBuilds(tool, library.get()))
+                << tool.server << " " << tool.mode
+                << " builds nothing on its scene with the values it starts with";
+        }
         std::vector<std::string> failures;
         for (RangeControl const& control : controls) {
             // A host of its own for each control: what is typed persists in the options (a

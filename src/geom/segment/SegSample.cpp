@@ -148,6 +148,9 @@ void BaseSegment<T>::CalcSpanDivPoints(DynamicArray<Vec3<T>>& out,
                                        Container<BaseSegment> const& chain, int n, bool closed,
                                        bool joinsOnce) {
     int const c = chain.Length();
+    // Room for a chain of lines at once: each line grows the list by two points only, so a
+    // long chain would have its points copied over again for every line.
+    out.ReAllocMem(out.Length() + (joinsOnce ? c + 1 : 2 * c));
     for (int k = 0; k < c; ++k) {
         BaseSegment const* s = chain[k];
         if (s == nullptr) continue;

@@ -353,7 +353,9 @@ st_SLICE1D allocSLICE1D(Polys& out, int offset, std::vector<int> const& path,
             pos[std::size_t(i)] + (pos[std::size_t(i + 1)] - pos[std::size_t(i)]) * u;
         Vec3<double> const N =
             nrm[std::size_t(i)] + (nrm[std::size_t(i + 1)] - nrm[std::size_t(i)]) * u;
-        s.pnt.push_back(out.m_pnts.AddPoint(P + N * (profile[k].y * depth), c_growth));
+        // Grown by the profile's length: a profile repeated many times would otherwise have
+        // the points copied over again every c_growth points.
+        s.pnt.push_back(out.m_pnts.AddPoint(P + N * (profile[k].y * depth), count));
     }
     return s;
 }
@@ -381,6 +383,11 @@ void connectSLICE1DwithPoly(Polys& out, Polys const& src, st_PLATE const& plate,
                                   : nullptr;
     };
     int const ns = int(slices.size());
+    // The polygon list grows by all the strips' quads at once, as it does by the points.
+    int quads = 2;
+    for (int a = 0; a < ns; ++a)
+        if (a + 1 < ns || closedAcross)
+            quads += std::max(0, int(slices[std::size_t(a)].pnt.size()) - 1);
     for (int a = 0; a < ns; ++a) {
         int const b = a + 1;
         if (b == ns && !closedAcross) break;
@@ -392,7 +399,7 @@ void connectSLICE1DwithPoly(Polys& out, Polys const& src, st_PLATE const& plate,
                 int const r[4] = {A.pnt[k + 1], B.pnt[k + 1], B.pnt[k], A.pnt[k]};
                 std::copy(r, r + 4, q);
             }
-            if (out.AddPol(q, 4, c_growth)) EngraverTakeCell(out, cell(a, A, k));
+            if (out.AddPol(q, 4, std::max(c_growth, quads))) EngraverTakeCell(out, cell(a, A, k));
         }
     }
     if (closedAcross || !closeEnds || ns < 2 || slices[0].pnt.size() < 3) return;
