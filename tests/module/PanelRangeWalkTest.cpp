@@ -341,24 +341,10 @@ void RangeMake(ServerHost& h, RangeScene scene) {
     case RangeScene::Loop:
         h.AddPolyLine({{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}}, true);
         break;
-    case RangeScene::Patch: {
+    case RangeScene::Patch:
         // Over x and z from -1.5 to 1.5, its four inner control points at height 1.
-        NurbsPolGrid g;
-        g.nu = g.nv = 4;
-        g.degU = g.degV = 3;
-        g.knotsU = g.knotsV = {0, 0, 0, 0, 1, 1, 1, 1};
-        std::vector<HostPointId> ids;
-        for (int u = 0; u < 4; ++u)
-            for (int v = 0; v < 4; ++v) {
-                bool const inner = (u == 1 || u == 2) && (v == 1 || v == 2);
-                NurbsPolP3 const p{u - 1.5, inner ? 1.0 : 0.0, v - 1.5};
-                g.pts.push_back(p);
-                ids.push_back(h.Mesh().NewPoint(h.Object(), 0, p.data()));
-            }
-        HostPolygonId const pol = h.Mesh().NewPolygon(h.Object(), 0, VH_TYPE_WSUR, ids, nullptr);
-        NurbsPolWriteTexts(h.Mesh(), pol, NurbsPolGridTexts(g), 16);
+        NurbsPolAddGrid(h.Mesh(), h.Object(), NurbsPolBulge({-1.5, 0, -1.5}, 1));
         break;
-    }
     case RangeScene::Wall:
         ArchAddBox(h, {-2, 0, 0}, {2, 3, 0.3});
         break;

@@ -95,6 +95,21 @@ inline NurbsPolTexts3 NurbsPolGridTexts(NurbsPolGrid const& g) {
     return {n.Str(), k.Str(), w.Str()};
 }
 
+// A bicubic patch of one span over the 4 x 4 points origin + (u, 0, v), its four inner control
+// points raised by height.
+inline NurbsPolGrid NurbsPolBulge(NurbsPolP3 const& origin, double height) {
+    NurbsPolGrid g;
+    g.nu = g.nv = 4;
+    g.degU = g.degV = 3;
+    g.knotsU = g.knotsV = {0, 0, 0, 0, 1, 1, 1, 1};
+    for (int u = 0; u < 4; ++u)
+        for (int v = 0; v < 4; ++v) {
+            bool const inner = (u == 1 || u == 2) && (v == 1 || v == 2);
+            g.pts.push_back({origin[0] + u, origin[1] + (inner ? height : 0.0), origin[2] + v});
+        }
+    return g;
+}
+
 // Stores a record's three texts and its check count on a polygon of the mesh, in one edit.
 inline void NurbsPolWriteTexts(SimMesh& mesh, HostPolygonId pol, NurbsPolTexts3 const& t,
                                int check) {
@@ -108,6 +123,16 @@ inline void NurbsPolWriteTexts(SimMesh& mesh, HostPolygonId pol, NurbsPolTexts3 
                        DynamicString<char>(t.weights.c_str()));
     op->writeTag(op->editState, pol, VH_TAG_CHCK, NurbsPolText().I(check).Str().c_str());
     edit.Commit();
+}
+
+// The grid surface polygon of g in the object's first layer, over new points at its control
+// points in grid order (as many as its check count); answers the points.
+inline std::vector<HostPointId> NurbsPolAddGrid(SimMesh& mesh, int object, NurbsPolGrid const& g) {
+    std::vector<HostPointId> ids;
+    for (NurbsPolP3 const& p : g.pts) ids.push_back(mesh.NewPoint(object, 0, p.data()));
+    HostPolygonId const pol = mesh.NewPolygon(object, 0, VH_TYPE_WSUR, ids, nullptr);
+    NurbsPolWriteTexts(mesh, pol, NurbsPolGridTexts(g), int(ids.size()));
+    return ids;
 }
 
 // A stand-in host mesh with helpers that add NURBS polygons.

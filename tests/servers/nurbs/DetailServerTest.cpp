@@ -23,22 +23,7 @@ namespace {
 // A bicubic patch over 4 x 4 new points (the polygon's points are its control points in
 // grid order), bulging in y.
 void DetAddBulge(ServerHost& h) {
-    SimMesh& m = h.Mesh();
-    int const obj = h.Object();
-    NurbsPolGrid g;
-    g.nu = g.nv = 4;
-    g.degU = g.degV = 3;
-    g.knotsU = g.knotsV = {0, 0, 0, 0, 1, 1, 1, 1};
-    std::vector<HostPointId> ids;
-    for (int u = 0; u < 4; ++u)
-        for (int v = 0; v < 4; ++v) {
-            double const bulge = (u == 1 || u == 2) && (v == 1 || v == 2) ? 2.0 : 0.0;
-            SrvVec const p{u * 1.0, bulge, v * 1.0};
-            g.pts.push_back(p);
-            ids.push_back(m.NewPoint(obj, 0, p.data()));
-        }
-    HostPolygonId pol = m.NewPolygon(obj, 0, VH_TYPE_WSUR, ids, nullptr);
-    NurbsPolWriteTexts(m, pol, NurbsPolGridTexts(g), 16);
+    NurbsPolAddGrid(h.Mesh(), h.Object(), NurbsPolBulge({0, 0, 0}, 2));
 }
 
 GridSurface<double> const* DetGrid(Nurbs<double> const& m) {
@@ -218,15 +203,9 @@ TEST(DetailServer, MinimizeHandsTheReducedGridEdgeToTheFaceBesideIt) {
     g.degU = g.degV = 3;
     g.knotsU = {0, 0, 0, 0, 1, 2, 3, 4, 4, 4, 4};
     g.knotsV = {0, 0, 0, 0, 1, 1, 1, 1};
-    std::vector<HostPointId> ids;
     for (int u = 0; u < 7; ++u)
-        for (int v = 0; v < 4; ++v) {
-            SrvVec const p{gx[u], v * 1.0, 0.3 * v * v};
-            g.pts.push_back(p);
-            ids.push_back(m.NewPoint(obj, 0, p.data()));
-        }
-    NurbsPolWriteTexts(m, m.NewPolygon(obj, 0, VH_TYPE_WSUR, ids, nullptr), NurbsPolGridTexts(g),
-                       28);
+        for (int v = 0; v < 4; ++v) g.pts.push_back({gx[u], v * 1.0, 0.3 * v * v});
+    std::vector<HostPointId> const ids = NurbsPolAddGrid(m, obj, g);
     // The face: the grid's v = 0 row as its curved edge, then three lines round to its start.
     SrvVec const c{4, -1, 0}, d{0, -1, 0};
     HostPointId const ic = m.NewPoint(obj, 0, c.data());

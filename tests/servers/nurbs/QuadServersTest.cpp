@@ -112,15 +112,9 @@ TEST(QuadCommands, PatchToQuadOfAGridSurfaceMakesTheQuadsOfItsNet) {
     g.degU = g.degV = 1;
     g.knotsU = {0, 0, 1.0 / 3, 2.0 / 3, 1, 1};
     g.knotsV = {0, 0, 0.5, 1, 1};
-    std::vector<HostPointId> ids;
     for (int u = 0; u < 4; ++u)
-        for (int v = 0; v < 3; ++v) {
-            SrvVec const p{double(u), 0, double(v)};
-            g.pts.push_back(p);
-            ids.push_back(mesh.NewPoint(h.Object(), 0, p.data()));
-        }
-    HostPolygonId pol = mesh.NewPolygon(h.Object(), 0, VH_TYPE_WSUR, ids, nullptr);
-    NurbsPolWriteTexts(mesh, pol, NurbsPolGridTexts(g), 12);
+        for (int v = 0; v < 3; ++v) g.pts.push_back({double(u), 0, double(v)});
+    NurbsPolAddGrid(mesh, h.Object(), g);
     ASSERT_TRUE(h.Run("activate \"Patch To Quad\"\n"));
     EXPECT_TRUE(QuadReported(h, "1 nurbs patches has been converted to quads!"));
     EXPECT_EQ(QuadFaces(h).size(), 6u);

@@ -18,22 +18,7 @@ namespace {
 
 // A bicubic patch over 4 x 4 new points bulging in y; its border lies in the ground plane.
 void RfeAddBulge(ServerHost& h) {
-    SimMesh& m = h.Mesh();
-    int const obj = h.Object();
-    NurbsPolGrid g;
-    g.nu = g.nv = 4;
-    g.degU = g.degV = 3;
-    g.knotsU = g.knotsV = {0, 0, 0, 0, 1, 1, 1, 1};
-    std::vector<HostPointId> ids;
-    for (int u = 0; u < 4; ++u)
-        for (int v = 0; v < 4; ++v) {
-            double const bulge = (u == 1 || u == 2) && (v == 1 || v == 2) ? 2.0 : 0.0;
-            SrvVec const p{u * 1.0, bulge, v * 1.0};
-            g.pts.push_back(p);
-            ids.push_back(m.NewPoint(obj, 0, p.data()));
-        }
-    HostPolygonId pol = m.NewPolygon(obj, 0, VH_TYPE_WSUR, ids, nullptr);
-    NurbsPolWriteTexts(m, pol, NurbsPolGridTexts(g), 16);
+    NurbsPolAddGrid(h.Mesh(), h.Object(), NurbsPolBulge({0, 0, 0}, 2));
 }
 
 GridSurface<double> const* RfeGrid(Nurbs<double> const& m) {
