@@ -483,6 +483,15 @@ struct RangeCase {
     std::string What() const { return Tool() + " \"" + control + "\" = " + value; }
 };
 
+// The tool activated on the scene made, then used as a user builds with it: its prelude and its
+// gesture, step by step.
+void RangeStart(ServerHost& h, RangeTool const& tool) {
+    h.host.Run(SimReadScript("activate \"" + std::string(tool.server) + "\"\n"));
+    std::istringstream steps(std::string(tool.prelude) + tool.gesture);
+    for (std::string step; std::getline(steps, step);)
+        if (!step.empty()) h.host.Run(SimReadScript(step));
+}
+
 // The tools whose result the object does not hold: the work plane, and the files the shape
 // library stores the selection in.
 constexpr std::string_view c_range_builds_elsewhere[] = {"UCSface", "lib1d", "lib2d", "lib3d",
@@ -496,10 +505,7 @@ bool RangeBuilds(RangeTool const& tool, RangeLibrary const* library) {
     RangeHome(library);
     RangeMake(h, tool.scene);
     std::string const scene = SimDumpText(h.Mesh(), h.Object());
-    h.host.Run(SimReadScript("activate \"" + std::string(tool.server) + "\"\n"));
-    std::istringstream steps(std::string(tool.prelude) + tool.gesture);
-    for (std::string step; std::getline(steps, step);)
-        if (!step.empty()) h.host.Run(SimReadScript(step));
+    RangeStart(h, tool);
     h.host.Run(SimReadScript("accept\n"));
     return SimDumpText(h.Mesh(), h.Object()) != scene;
 }
@@ -511,10 +517,7 @@ void RangeRun(ServerHost& h, RangeTool const& tool, RangeCase const& c,
     RangeMake(h, tool.scene);
     std::multiset<RangeFace> const input = RangeFaces(h);
     std::size_t const from = h.host.Reports().size();
-    h.host.Run(SimReadScript("activate \"" + c.server + "\"\n"));
-    std::istringstream steps(std::string(tool.prelude) + tool.gesture);
-    for (std::string step; std::getline(steps, step);)
-        if (!step.empty()) h.host.Run(SimReadScript(step));
+    RangeStart(h, tool);
     std::string typed = c.value;
     if (RangeTriple(c.cls)) typed += " " + c.value + " " + c.value;
     std::size_t const beforeSet = h.host.Reports().size();
