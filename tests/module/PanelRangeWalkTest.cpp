@@ -1,23 +1,34 @@
-// Every numeric control of every tool's panel typed at what a user can type at worst, through
-// the stand-in host, on a small scene that fits the tool: each tool is activated on its scene,
-// used as a user builds with it (its gesture), the value is typed into the live panel and the
-// result accepted. First each tool must build on its scene with the values it starts with
-// (change the object, unless what it makes lies elsewhere): else its values would be walked
-// without ever being built by. For each value the walk checks what must hold whatever is typed:
-//   - nothing crashes, hangs (WalkWatchdog) or trips a sanitizer, and the tool does not rebuild
-//     without end;
+// Every numeric control of every tool's panel typed at what a user can type at worst, beside
+// its floor and at a size large beside the scene, through the stand-in host, on a small scene
+// that fits the tool: each tool is activated on its scene, used as a user builds with it (its
+// gesture), the value is typed into the live panel and the result accepted. First each tool
+// must build on its scene with the values it starts with (change the object, unless what it
+// makes lies elsewhere): else its values would be walked without ever being built by. For each
+// value the walk checks what must hold whatever is typed:
+//   - nothing crashes, trips a sanitizer or runs past a case's limits (half a minute of
+//     processor time; WalkInChildren walks the cases in children of the test's process, so a
+//     case that does fails alone), and the tool does not rebuild without end;
 //   - the panel shows a value within the frame's ranges, and a value cut to a range's top is
 //     said once, by a warning naming the control;
-//   - every point written is finite and within the result check's 1e100, and no dimension is
-//     shown as infinite or not a number;
-//   - no face of zero area is written unless the user was told something (a warning or an
-//     error);
+//   - every point written is finite and within the result check's 1e100, every value written
+//     into a map (UVs, weights) is finite, and no dimension is shown as infinite or not a
+//     number;
+//   - no face of zero area is written unless a message says the result has one (a range's word
+//     that it cut a value says nothing of the kind); a magnet's threshold that pulls a face flat
+//     is what the user asks for;
+//   - no closed shell is written inside out, and a tool that builds with the values it starts
+//     with builds after the value too, unless a message says why;
 //   - a value its row refuses is told by an error naming the control and changes nothing the
 //     tool had built; after a build refused (another error), the scene's input is there as it
 //     was.
-// The values: the ends of every range the frame gives (±1e308 and ±1e9, which a range must
-// bring to its ends), 0 and -1; integers at INT_MAX and INT_MIN (both beyond every count's
-// range), 0 and -1. A tool's scene is made anew for each value, in a host of the tool's own.
+// The values: beside each row's floor (found by typing a value far below it: the floor the row
+// names when it refuses, or the value it raises the typed one to), the floor itself, a value
+// just under it and, when the floor itself is refused, just over it; 1e-300, the smallest size;
+// for a length, three times the extent of what the tool builds on its scene; the ends of every
+// range the frame gives (±1e308 and ±1e9, which a range must bring to its ends), 0 and -1;
+// integers at INT_MAX and INT_MIN (both beyond every count's range), 0 and -1. Then every count
+// of a tool at its ceiling at once (a tool may refuse the product, saying so). A tool's scene is
+// made anew for each value, in a host of the tool's own.
 
 #include "ArchTestKit.h"
 #include "LibShapeKit.h"
@@ -29,13 +40,18 @@
 #include "objects/roof/ShingleParts.h"
 #include "servers/WebCmds.h"
 #include "tests/servers/draw/ServerHostKit.h"
+#include "tests/servers/draw/SolidCheck.h"
 #include "tests/servers/edit/LibInstTestKit.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <numbers>
 #include <set>
@@ -252,10 +268,30 @@ constexpr double c_range_widest = 1e6;
 // What the result check lets through.
 constexpr double c_range_written = 1e100;
 
-// In this order: a value typed stays for the next case's first build, so the largest come
-// last and only one case builds twice at a range's top.
+// The ends of what can be typed, in this order: a value typed stays for the next case's first
+// build, so the largest come last and only one case builds twice at a range's top.
 char const* const c_range_doubles[] = {"0", "-1", "-1e9", "-1e308", "1e9", "1e308"};
 char const* const c_range_ints[] = {"0", "-1", "-2147483648", "2147483647"};
+// What is typed to find a row's floor: far below any, which the row raises to its floor, cuts
+// to its range's bottom or refuses, naming its least value.
+constexpr char const* c_range_far_below = "-1e9";
+constexpr char const* c_range_int_far_below = "-2147483648";
+// The smallest size a user can type: just above a floor of 0, and below every other floor.
+constexpr char const* c_range_tiny = "1e-300";
+// How far "just under" and "just over" a floor lie from it, as a share of it; beside a floor of
+// 0 they are -1e-300 and 1e-300.
+constexpr double c_range_beside = 1e-9;
+// A length in range that is large beside the scene: this many times the scene's extent, where
+// a width folds a wall or a pipe round the bends of its chain.
+constexpr double c_range_large_times = 3;
+// What every count of a tool is typed at once: beyond every ceiling, so each is brought to its
+// own (a count of copies, kept as typed, is refused by its tool beyond a million copies).
+constexpr char const* c_range_ceiling = "2147483647";
+// One case's limits, under the sanitizers: half a minute of processor time is far beyond what a
+// sound build of any value needs, and a build refused for its size takes next to none; two
+// minutes without progress or a quarter of an hour of wall time end a case as well.
+constexpr WalkLimits c_range_limits{std::chrono::seconds(30), std::chrono::seconds(120),
+                                    std::chrono::seconds(900)};
 
 // The control classes a numeric value is typed into, and whether it holds three values.
 bool RangeNumeric(std::string const& cls) {
@@ -264,6 +300,16 @@ bool RangeNumeric(std::string const& cls) {
 }
 bool RangeTriple(std::string const& cls) {
     return cls == "distance3" || cls == "angle3";
+}
+bool RangeLength(std::string const& cls) {
+    return cls == "distance" || cls == "distance3";
+}
+
+// A number as it is typed, in full.
+std::string RangeTyped(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", v);
+    return text;
 }
 
 // ---- The walk -----------------------------------------------------------------------------------
@@ -372,6 +418,15 @@ S3dFixtureShape RangeShape(std::array<double, 3> dim) {
     return s;
 }
 
+// A shape's text with its faces wound outwards as the library places them: the fixture's boxes
+// face outwards in a right-handed frame, and a shape placed into the host's left-handed frame
+// as it was made comes out turned inside out. The window-and-door tool's frames are placed as
+// they were made (they face outwards as the fixture makes them).
+std::string RangeShapeText(S3dFixtureShape s) {
+    for (std::vector<int>& polygon : s.polygons) std::reverse(polygon.begin(), polygon.end());
+    return S3dFixtureText(s);
+}
+
 // A small library for the tools that place its shapes, made the preset path of each host (a
 // host's home starts with none, and those tools then refuse): a frame for the openings, a post
 // standing on its pivot, a shingle piece and the preset that lists it, a fence piece (two posts
@@ -391,10 +446,10 @@ struct RangeLibrary {
         root.lib.Write("ShapeLibDoor/F/leaf.s3d", S3dFixtureText(frame));
         S3dFixtureShape post = RangeShape({0.5, 0.3, 2});
         post.pivots = {{0.5, 0.5, 0}};
-        root.lib.Write("ShapeLibElement/F/post.s3d", S3dFixtureText(post));
+        root.lib.Write("ShapeLibElement/F/post.s3d", RangeShapeText(post));
         S3dFixtureShape piece = RangeShape({0.5, 0.6, 0.02});
         piece.subType = e_PartShingle;
-        root.lib.Write("ShapeLibShingle/Clay/piece.s3d", S3dFixtureText(piece));
+        root.lib.Write("ShapeLibShingle/Clay/piece.s3d", RangeShapeText(piece));
         std::filesystem::create_directories(root.lib.root / "ShingleRoof/Roofs");
         ShinglesPreset preset;
         preset.m_list.m_items =
@@ -408,9 +463,9 @@ struct RangeLibrary {
         S3dFixtureAddBox(fence, {0.9, 0, -0.5}, {1, 1, 0.5});
         fence.dim = {2, 0.8, 0.1};
         fence.pattern = {0.25, 0.75};
-        root.lib.Write("ShapeLibFence/F/fence.s3d", S3dFixtureText(fence));
-        root.lib.Write("ShapeLibColumn/F/column.s3d", S3dFixtureText(RangeShape({0.2, 1.5, 0.3})));
-        root.lib.Write("ShapeLibFurniture/F/table.s3d", S3dFixtureText(RangeShape({1, 1, 1})));
+        root.lib.Write("ShapeLibFence/F/fence.s3d", RangeShapeText(fence));
+        root.lib.Write("ShapeLibColumn/F/column.s3d", RangeShapeText(RangeShape({0.2, 1.5, 0.3})));
+        root.lib.Write("ShapeLibFurniture/F/table.s3d", RangeShapeText(RangeShape({1, 1, 1})));
         root.Put("ShapeLib2D", "square.s2d", LibShape2D({{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}));
         root.Put("ShapeLib1D", "tent.s1d", LibShape1D({{0, 0}, {0.5, 1}, {1, 0}}));
     }
@@ -477,12 +532,6 @@ std::string RangeLabel(std::string name) {
     return name;
 }
 
-struct RangeCase {
-    std::string server, mode, control, cls, value;
-    std::string Tool() const { return server + (mode.empty() ? "" : " (" + mode + ")"); }
-    std::string What() const { return Tool() + " \"" + control + "\" = " + value; }
-};
-
 // The tool activated on the scene made, then used as a user builds with it: its prelude and its
 // gesture, step by step.
 void RangeStart(ServerHost& h, RangeTool const& tool) {
@@ -497,9 +546,27 @@ void RangeStart(ServerHost& h, RangeTool const& tool) {
 constexpr std::string_view c_range_builds_elsewhere[] = {"UCSface", "lib1d", "lib2d", "lib3d",
                                                          "ArchLib"};
 
-// Whether the tool, on its scene and after its steps, changes the object when accepted with the
-// values it starts with: else its values are walked without ever being built by.
-bool RangeBuilds(RangeTool const& tool, RangeLibrary const* library) {
+bool RangeBuildsElsewhere(std::string_view server) {
+    return std::ranges::find(c_range_builds_elsewhere, server) !=
+           std::end(c_range_builds_elsewhere);
+}
+
+// The largest side of the points' bounds; 0 for none.
+double RangeExtent(std::vector<SrvVec> const& points) {
+    if (points.empty()) return 0;
+    auto const [lo, hi] = SrvBounds(points);
+    return std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
+}
+
+// What the tool does on its scene, after its steps, accepted with the values it starts with:
+// whether it changes the object (else its values are walked without ever being built by) and
+// the extent of the object then, the scene with what the tool built.
+struct RangeStartBuild {
+    bool builds = false;
+    double extent = 0;
+};
+
+RangeStartBuild RangeBuildsAtStart(RangeTool const& tool, RangeLibrary const* library) {
     ServerHost h;
     h.host.Log().enabled = false;
     RangeHome(library);
@@ -507,96 +574,557 @@ bool RangeBuilds(RangeTool const& tool, RangeLibrary const* library) {
     std::string const scene = SimDumpText(h.Mesh(), h.Object());
     RangeStart(h, tool);
     h.host.Run(SimReadScript("accept\n"));
-    return SimDumpText(h.Mesh(), h.Object()) != scene;
+    return {SimDumpText(h.Mesh(), h.Object()) != scene, RangeExtent(h.Points())};
 }
 
-// Runs one case and checks it; the failures are added to `failures`, one line each.
-void RangeRun(ServerHost& h, RangeTool const& tool, RangeCase const& c,
-              std::vector<std::string>& failures) {
-    auto fail = [&](std::string const& what) { failures.push_back(c.What() + ": " + what); };
+// ---- The floors ---------------------------------------------------------------------------------
+
+// How a row's floor was found, by a value far below it typed into the panel.
+enum class RangeFloorFrom {
+    Unknown, // the value was not taken (the control hidden while the tool works)
+    Rule,    // the row refused it, naming its least value ("Width must be more than 0: ...")
+    Raised,  // the row raised it to its floor without a word (a length to 0, a count to its least)
+    Cut,     // the row cut it to its range's bottom and said so: the far value lands on the floor
+};
+
+struct RangeFloor {
+    RangeFloorFrom from = RangeFloorFrom::Unknown;
+    double value = 0;
+    bool refused = false; // the floor itself is refused ("more than")
+};
+
+// The least value an error names for the control ("<label> must be more than 0.001: ...",
+// "must be at least 10 degrees", "must lie between 1 % and ..."), in the units a script types;
+// false when it names none.
+bool RangeRuleFloor(std::string const& text, std::string const& label, RangeFloor& floor) {
+    if (text.find(": error: ") == std::string::npos) return false;
+    struct Rule {
+        char const* words;
+        bool refused;
+    };
+    for (Rule const rule : {Rule{" must be more than ", true}, Rule{" must be at least ", false},
+                            Rule{" must lie between ", false}}) {
+        std::size_t const at = text.find(rule.words);
+        if (at == std::string::npos || text.rfind(label, at) == std::string::npos) continue;
+        char const* const number = text.c_str() + at + std::strlen(rule.words);
+        char* end = nullptr;
+        double v = std::strtod(number, &end);
+        if (end == number) continue;
+        std::string_view unit(end);
+        unit.remove_prefix(std::min(unit.find_first_not_of(' '), unit.size()));
+        if (unit.starts_with("degrees")) v *= std::numbers::pi / 180;
+        if (unit.starts_with("%")) v /= 100;
+        floor = {RangeFloorFrom::Rule, v, rule.refused};
+        return true;
+    }
+    return false;
+}
+
+// The floor of every control of the tool, found on its scene after its steps (in one host,
+// control after control): a value far below any typed, and what the row did with it.
+std::vector<RangeFloor> RangeFloors(RangeTool const& tool,
+                                    std::vector<RangeControl> const& controls,
+                                    RangeLibrary const* library) {
+    ServerHost h;
+    h.host.Log().enabled = false;
+    RangeHome(library);
     RangeMake(h, tool.scene);
-    std::multiset<RangeFace> const input = RangeFaces(h);
+    RangeStart(h, tool);
+    std::vector<RangeFloor> out;
+    for (RangeControl const& c : controls) {
+        std::string typed = c.cls == "integer" ? c_range_int_far_below : c_range_far_below;
+        if (RangeTriple(c.cls)) typed += " " + typed + " " + typed;
+        std::size_t const from = h.host.Reports().size();
+        bool const entered = h.host.Run(SimReadScript("set \"" + c.name + "\" " + typed + "\n"));
+        double const shown = RangeShownNumber(h.host.ShownValue(c.name));
+        RangeFloor floor;
+        bool ruled = false, cut = false;
+        std::string const label = RangeLabel(c.name);
+        for (std::size_t r = from; r < h.host.Reports().size(); ++r) {
+            std::string const& t = h.host.Reports()[r];
+            ruled = ruled || RangeRuleFloor(t, label, floor);
+            cut = cut ||
+                  t.find("Value out of range! / " + label + " takes at least") != std::string::npos;
+        }
+        if (!ruled && entered && std::isfinite(shown))
+            floor = {cut || shown <= -c_range_widest ? RangeFloorFrom::Cut : RangeFloorFrom::Raised,
+                     shown, false};
+        out.push_back(floor);
+    }
+    return out;
+}
+
+// The values typed into a control, in order: beside its floor (the floor, just under it and,
+// for a floor the row refuses, just over it; 0, -1e-300 and 1e-300 beside a floor of 0), the
+// smallest size, a length large beside the scene, then the ends of what can be typed. A floor
+// the far value is cut to is typed by that value already.
+std::vector<std::string> RangeValues(RangeControl const& c, RangeFloor const& floor, double large) {
+    std::vector<std::string> out;
+    auto add = [&out](std::string const& v) {
+        if (std::ranges::find(out, v) == out.end()) out.push_back(v);
+    };
+    bool const near = floor.from == RangeFloorFrom::Rule || floor.from == RangeFloorFrom::Raised;
+    if (c.cls == "integer") {
+        if (near && std::abs(floor.value) < c_range_widest) {
+            long long const f = std::llround(floor.value);
+            add(std::to_string(f));
+            add(std::to_string(f - 1));
+            if (floor.refused) add(std::to_string(f + 1));
+        }
+        for (char const* v : c_range_ints) add(v);
+        return out;
+    }
+    if (near && floor.value == 0) {
+        add("0");
+        add("-1e-300");
+    } else if (near) {
+        double const f = floor.value, beside = std::abs(f) * c_range_beside;
+        add(RangeTyped(f));
+        add(RangeTyped(f - beside));
+        if (floor.refused) add(RangeTyped(f + beside));
+    }
+    add(c_range_tiny);
+    if (RangeLength(c.cls)) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.3g", large);
+        add(text);
+    }
+    for (char const* v : c_range_doubles) add(v);
+    return out;
+}
+
+// ---- The cases ----------------------------------------------------------------------------------
+
+// One case: a value typed into one control, or every count of the tool at its ceiling at once.
+struct RangeCase {
+    std::string server, mode;
+    std::vector<RangeControl> typed; // the controls the value is typed into, in turn
+    std::string value;
+    // The control whose host the case runs in (its index; the counts together have their own).
+    std::size_t host = 0;
+    bool ceilings = false;
+
+    std::string Tool() const { return server + (mode.empty() ? "" : " (" + mode + ")"); }
+    std::string What() const {
+        if (ceilings) return Tool() + ": every count at its ceiling at once";
+        return Tool() + " \"" + typed.front().name + "\" = " + value;
+    }
+};
+
+// What the walk knows of a tool before it walks it: its numeric controls, their floors, what it
+// builds with the values it starts with, and the cases.
+struct RangePlan {
+    std::unique_ptr<RangeLibrary const> library;
+    std::vector<RangeControl> controls;
+    std::vector<RangeFloor> floors;
+    RangeStartBuild start;
+    std::vector<RangeCase> cases;
+};
+
+// The cases of a tool: each control's values (in a host of the control's own, since what is
+// typed persists in the options, a hidden control's value too, and the next control starts
+// from the tool's values as they were), then, for a tool of two counts or more, every count at
+// its ceiling at once.
+std::vector<RangeCase> RangeCases(RangeTool const& tool, RangePlan const& plan) {
+    std::vector<RangeCase> out;
+    double const large = c_range_large_times * (plan.start.extent > 0 ? plan.start.extent : 2.0);
+    std::vector<RangeControl> counts;
+    for (std::size_t i = 0; i < plan.controls.size(); ++i) {
+        RangeControl const& c = plan.controls[i];
+        if (c.cls == "integer") counts.push_back(c);
+        for (std::string const& v : RangeValues(c, plan.floors[i], large))
+            out.push_back({tool.server, tool.mode, {c}, v, i});
+    }
+    if (counts.size() >= 2)
+        out.push_back(
+            {tool.server, tool.mode, counts, c_range_ceiling, plan.controls.size(), true});
+    return out;
+}
+
+RangePlan RangePlanOf(RangeTool const& tool, WalkWatchdog& watchdog) {
+    RangePlan plan;
+    if (tool.library) plan.library = std::make_unique<RangeLibrary const>();
+    watchdog.Begin(std::string(tool.server) + "'s panel");
+    {
+        ServerHost h;
+        RangeHome(plan.library.get());
+        plan.controls = RangeControls(h, tool.server);
+    }
+    watchdog.Begin(std::string(tool.server) + " with the values it starts with");
+    plan.start = RangeBuildsAtStart(tool, plan.library.get());
+    watchdog.Begin(std::string(tool.server) + "'s floors");
+    plan.floors = RangeFloors(tool, plan.controls, plan.library.get());
+    plan.cases = RangeCases(tool, plan);
+    return plan;
+}
+
+// ---- One case -----------------------------------------------------------------------------------
+
+// What a case left for the checks: the scene before the tool, what the tool had built before
+// and after the value was typed, the result accepted, and what the host reported.
+struct RangeOutcome {
+    std::string scene, result; // the object's text form before the tool and once accepted
+    std::multiset<RangeFace> input, beforeSet, afterSet;
+    std::vector<std::string> reports;  // from the tool's activation on
+    std::size_t set = 0, setEnd = 0;   // the reports of the typed values: [set, setEnd)
+    std::vector<std::string> notTyped; // a value the panel did not take, with the host's error
+    SimPanelValue shown;               // the last typed control's value shown after the typing
+};
+
+RangeOutcome RangeTry(ServerHost& h, RangeTool const& tool, RangeCase const& c) {
+    RangeOutcome o;
+    RangeMake(h, tool.scene);
+    o.scene = SimDumpText(h.Mesh(), h.Object());
+    o.input = RangeFaces(h);
     std::size_t const from = h.host.Reports().size();
     RangeStart(h, tool);
-    std::string typed = c.value;
-    if (RangeTriple(c.cls)) typed += " " + c.value + " " + c.value;
-    std::size_t const beforeSet = h.host.Reports().size();
-    std::multiset<RangeFace> const beforeFaces = RangeFaces(h);
-    bool const entered = h.host.Run(SimReadScript("set \"" + c.control + "\" " + typed + "\n"));
-    // A value the panel did not take (a tool that does not start on its scene) tests nothing.
-    if (!entered) fail("the value was not typed: " + h.host.Error());
-    SimPanelValue const shown = h.host.ShownValue(c.control);
-    std::size_t const afterSet = h.host.Reports().size();
-    std::multiset<RangeFace> const afterFaces = RangeFaces(h);
+    o.beforeSet = RangeFaces(h);
+    std::size_t const set = h.host.Reports().size();
+    for (RangeControl const& control : c.typed) {
+        std::string typed = c.value;
+        if (RangeTriple(control.cls)) typed += " " + c.value + " " + c.value;
+        // A value the panel did not take (a tool that does not start on its scene) tests
+        // nothing.
+        if (!h.host.Run(SimReadScript("set \"" + control.name + "\" " + typed + "\n")))
+            o.notTyped.push_back(control.name + ": " + h.host.Error());
+        o.shown = h.host.ShownValue(control.name);
+    }
+    std::size_t const setEnd = h.host.Reports().size();
+    o.afterSet = RangeFaces(h);
     h.host.Run(SimReadScript("accept\n"));
-    std::vector<std::string> const& reports = h.host.Reports();
+    o.result = SimDumpText(h.Mesh(), h.Object());
+    o.reports.assign(h.host.Reports().begin() + std::ptrdiff_t(from), h.host.Reports().end());
+    o.set = set - from;
+    o.setEnd = setEnd - from;
+    return o;
+}
 
-    // The panel shows what was stored, within the ranges, and a value cut to its top is told.
+// ---- What is said -------------------------------------------------------------------------------
+
+// Whether a report is a message of the module's (an information, a warning or an error), not a
+// note of the host's (a dimension kept, a command's line).
+bool RangeMessage(std::string const& t) {
+    return t.find(": info: ") != std::string::npos || t.find(": warning: ") != std::string::npos ||
+           t.find(": error: ") != std::string::npos;
+}
+// The word of a range that cut a value to its end: it says nothing of what is built.
+bool RangeCutWord(std::string const& t) {
+    return t.find("Value out of range!") != std::string::npos;
+}
+// Whether, from the typed values on, a message says something of what the tool built or did
+// not build: any but a range's word that it cut a value.
+bool RangeSaysWhy(RangeOutcome const& o) {
+    return std::any_of(o.reports.begin() + std::ptrdiff_t(o.set), o.reports.end(),
+                       [](std::string const& t) { return RangeMessage(t) && !RangeCutWord(t); });
+}
+// Whether, from the typed values on, a message says the result has faces of no area.
+bool RangeSaysNoArea(RangeOutcome const& o) {
+    return std::any_of(o.reports.begin() + std::ptrdiff_t(o.set), o.reports.end(),
+                       [](std::string const& t) {
+                           return RangeMessage(t) && t.find("no area") != std::string::npos;
+                       });
+}
+// Whether the typed value was refused as typed: an error that begins with the control's label
+// and its rule.
+bool RangeRefusedAsTyped(RangeCase const& c, RangeOutcome const& o) {
+    std::string const& name = c.typed.front().name;
+    std::string const full = name.substr(0, name.find('#'));
+    for (std::size_t r = o.set; r < o.setEnd; ++r)
+        if (o.reports[r].find(": error: " + full + " must ") != std::string::npos ||
+            o.reports[r].find(": error: \"" + full + "\" must ") != std::string::npos)
+            return true;
+    return false;
+}
+// Whether the tool refused to build: an error of a tool whose errors are refusals.
+bool RangeRefused(RangeTool const& tool, RangeOutcome const& o) {
+    return tool.refuses &&
+           std::any_of(o.reports.begin(), o.reports.end(), [](std::string const& t) {
+               return t.find(": error: ") != std::string::npos;
+           });
+}
+
+// ---- Closed shells ------------------------------------------------------------------------------
+
+using RangeEdge = std::pair<SrvVec, SrvVec>;
+
+// The edge between two corners, either way round.
+RangeEdge RangeUndirected(SrvVec const& a, SrvVec const& b) {
+    return a < b ? RangeEdge{a, b} : RangeEdge{b, a};
+}
+
+// The faces' shells: the faces joined through the edges they share (corners at one place).
+std::vector<std::vector<SrvPolygon>> RangeShells(std::vector<SrvPolygon> const& faces) {
+    std::vector<std::size_t> root(faces.size());
+    for (std::size_t i = 0; i < root.size(); ++i) root[i] = i;
+    auto find = [&root](std::size_t i) {
+        while (root[i] != i) i = root[i] = root[root[i]];
+        return i;
+    };
+    std::map<RangeEdge, std::size_t> first;
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+        std::vector<SrvVec> const& c = faces[i].corners;
+        for (std::size_t k = 0; k < c.size(); ++k) {
+            auto const [at, added] = first.emplace(RangeUndirected(c[k], c[(k + 1) % c.size()]), i);
+            if (!added) root[find(i)] = find(at->second);
+        }
+    }
+    std::map<std::size_t, std::vector<SrvPolygon>> shells;
+    for (std::size_t i = 0; i < faces.size(); ++i) shells[find(i)].push_back(faces[i]);
+    std::vector<std::vector<SrvPolygon>> out;
+    for (auto& [r, shell] : shells) out.push_back(std::move(shell));
+    return out;
+}
+
+// Whether the shell closes a volume, whichever way its faces turn: every edge is used by two of
+// its faces, and none has a corner twice in a row.
+bool RangeShellClosed(std::vector<SrvPolygon> const& shell) {
+    std::map<RangeEdge, int> uses;
+    for (SrvPolygon const& f : shell)
+        for (std::size_t k = 0; k < f.corners.size(); ++k) {
+            SrvVec const& a = f.corners[k];
+            SrvVec const& b = f.corners[(k + 1) % f.corners.size()];
+            if (a == b) return false;
+            ++uses[RangeUndirected(a, b)];
+        }
+    return std::all_of(uses.begin(), uses.end(), [](auto const& u) { return u.second == 2; });
+}
+
+// Whether the shell's corners all lie in the plane of its largest face: a sheet, whose faces
+// enclose nothing (a face and its back, or a wall drawn out and back along one line).
+bool RangeShellFlat(std::vector<SrvPolygon> const& shell, double size) {
+    SrvVec normal{}, at{};
+    double largest = 0;
+    for (SrvPolygon const& f : shell) {
+        SrvVec const n = SrvNewell(f.corners);
+        double const area = std::hypot(n[0], n[1], n[2]);
+        if (area > largest) {
+            largest = area;
+            normal = {n[0] / area, n[1] / area, n[2] / area};
+            at = f.corners.front();
+        }
+    }
+    if (largest == 0) return true;
+    for (SrvPolygon const& f : shell)
+        for (SrvVec const& p : f.corners)
+            if (std::abs((p[0] - at[0]) * normal[0] + (p[1] - at[1]) * normal[1] +
+                         (p[2] - at[2]) * normal[2]) > 1e-9 * size)
+                return false;
+    return true;
+}
+
+// How a closed shell that encloses a volume is turned inside out: wholly (the volume is
+// negative) or in part (some of its faces turn against their neighbours); empty when it is
+// turned outwards.
+std::string RangeInsideOut(std::vector<SrvPolygon> const& shell) {
+    std::vector<SrvVec> corners;
+    for (SrvPolygon const& f : shell)
+        corners.insert(corners.end(), f.corners.begin(), f.corners.end());
+    double const size = RangeExtent(corners);
+    if (RangeShellFlat(shell, size)) return {};
+    // Measured from the shell's own corner: far from the origin the terms of the sum would
+    // cancel below what the doubles hold.
+    auto const [lo, hi] = SrvBounds(corners);
+    std::vector<SrvPolygon> moved = shell;
+    for (SrvPolygon& f : moved)
+        for (SrvVec& p : f.corners) p = {p[0] - lo[0], p[1] - lo[1], p[2] - lo[2]};
+    double const volume = SrvVolume(moved);
+    bool const against = !SrvClosed(shell);
+    if (!against && volume >= -1e-9 * size * size * size) return {};
+    std::ostringstream out;
+    out << "a closed shell of " << shell.size() << " faces from " << lo[0] << " " << lo[1] << " "
+        << lo[2] << " to " << hi[0] << " " << hi[1] << " " << hi[2] << " turned inside out ("
+        << (against ? "faces turned against their neighbours, " : "") << "volume " << volume << ")";
+    return out.str();
+}
+
+// ---- The checks ---------------------------------------------------------------------------------
+
+// Each check adds what fails to the case's failures, one line each.
+using RangeFail = std::function<void(std::string const&)>;
+
+// The value was typed: else the case tests nothing.
+void RangeCheckTyped(RangeOutcome const& o, RangeFail const& fail) {
+    for (std::string const& why : o.notTyped) fail("the value was not typed into " + why);
+}
+
+// The panel shows what was stored, within the ranges, and a value cut to its top is said once,
+// by a warning naming the control and the end. A value refused as typed is not cut.
+void RangeCheckShown(RangeCase const& c, RangeOutcome const& o, RangeFail const& fail) {
     double const value = std::stod(c.value);
-    bool const extreme = std::abs(value) > c_range_widest;
-    if (extreme && !RangeShownWithin(shown) && !RangeKeptAsTyped(c.server, c.control))
-        fail("the panel shows " + PanelValueText(shown) + ", beyond every range");
-    // A value its row refuses is told as typed by an error that begins with the control's
-    // label and its rule, and nothing is stored: it is not cut.
-    std::string const label = RangeLabel(c.control);
-    std::string const full = c.control.substr(0, c.control.find('#'));
-    bool refusedTyped = false;
-    for (std::size_t r = beforeSet; r < afterSet; ++r)
-        refusedTyped = refusedTyped ||
-                       reports[r].find(": error: " + full + " must ") != std::string::npos ||
-                       reports[r].find(": error: \"" + full + "\" must ") != std::string::npos;
-    // A value cut down to a top (not one a server's own rule kept from being taken at all).
-    if (value > c_range_widest && RangeShownNumber(shown) < value && RangeShownWithin(shown) &&
-        !refusedTyped) {
+    std::string const& control = c.typed.front().name;
+    if (std::abs(value) > c_range_widest && !RangeShownWithin(o.shown) &&
+        !RangeKeptAsTyped(c.server, control))
+        fail("the panel shows " + PanelValueText(o.shown) + ", beyond every range");
+    if (value > c_range_widest && RangeShownNumber(o.shown) < value && RangeShownWithin(o.shown) &&
+        !RangeRefusedAsTyped(c, o)) {
+        std::string const label = RangeLabel(control);
         int told = 0;
-        for (std::size_t r = beforeSet; r < afterSet; ++r)
-            if (reports[r].find("warning: Value out of range! / " + label + " takes at most") !=
+        for (std::size_t r = o.set; r < o.setEnd; ++r)
+            if (o.reports[r].find("warning: Value out of range! / " + label + " takes at most") !=
                 std::string::npos)
                 ++told;
         if (told != 1)
-            fail("the value was cut to " + PanelValueText(shown) + " and told " +
+            fail("the value was cut to " + PanelValueText(o.shown) + " and told " +
                  std::to_string(told) + " times");
     }
-    bool told = false, refused = false;
-    for (std::size_t r = from; r < reports.size(); ++r) {
-        std::string const& t = reports[r];
+}
+
+// The tool does not rebuild without end, no test code is unknown, and no dimension shows an
+// infinite value or not a number.
+void RangeCheckReports(RangeOutcome const& o, RangeFail const& fail) {
+    for (std::string const& t : o.reports) {
         if (t.find("rebuild cap") != std::string::npos ||
             t.find("unknown test code") != std::string::npos)
             fail(t);
-        if (t.find(": warning: ") != std::string::npos) told = true;
-        if (t.find(": error: ") != std::string::npos) {
-            told = true;
-            refused = tool.refuses;
-        }
         if (t.find(": dimension: ") != std::string::npos &&
             (t.find("inf") != std::string::npos || t.find("nan") != std::string::npos))
             fail("shows " + t);
     }
-    // Every point written is finite and within the result check's bound.
+}
+
+// Every point written is finite and within the result check's bound.
+void RangeCheckPoints(ServerHost& h, RangeFail const& fail) {
     for (SrvVec const& p : h.Points())
         if (!std::all_of(p.begin(), p.end(), [](double x) {
                 return std::isfinite(x) && std::abs(x) <= c_range_written;
             })) {
             fail("writes the point " + std::to_string(p[0]) + " " + std::to_string(p[1]) + " " +
                  std::to_string(p[2]));
-            break;
+            return;
         }
-    // No face of zero area without a word.
-    if (!told)
-        for (SrvPolygon const& p : h.Polygons(VH_TYPE_FACE))
-            if (p.corners.size() >= 3 && RangeFaceFullness(p.corners) < c_range_no_area) {
-                fail("writes a face of no area without a word");
-                break;
+}
+
+// Every value a map (a UV map, a weight map) holds for a live point or polygon corner of the
+// object is finite.
+void RangeCheckMaps(ServerHost& h, RangeFail const& fail) {
+    SimMesh& m = h.Mesh();
+    int const object = h.Object();
+    auto finite = [](std::vector<float> const& v) {
+        return std::all_of(v.begin(), v.end(), [](float x) { return std::isfinite(x); });
+    };
+    for (std::unique_ptr<SimVMap> const& map : m.VMaps()) {
+        bool bad = false;
+        m.ForEachPoint([&](SimPoint const& p) {
+            if (p.object != object) return;
+            auto const v = map->pointValues.find(m.Serial(p.info.id));
+            bad = bad || (v != map->pointValues.end() && !finite(v->second));
+        });
+        m.ForEachPolygon([&](SimPolygon const& p) {
+            if (p.object != object) return;
+            std::uint32_t const polygon = m.Serial(p.info.id);
+            for (HostPointId id : p.points) {
+                auto const v = map->polyValues.find({polygon, m.Serial(id)});
+                bad = bad || (v != map->polyValues.end() && !finite(v->second));
             }
-    // A value refused as typed builds nothing: what the tool had built from the gesture stays
-    // as it was. After a refusal of a build, the input is there as it was.
-    if (refused && refusedTyped) {
-        if (afterFaces != beforeFaces) fail("refused as typed, and the tool's result changed");
-    } else if (refused) {
-        std::multiset<RangeFace> const now = RangeFaces(h);
-        if (!std::includes(now.begin(), now.end(), input.begin(), input.end()))
-            fail("refused, and the input is no longer as it was");
+        });
+        if (bad) {
+            fail("writes a value that is not finite into the map \"" + map->name + "\"");
+            return;
+        }
     }
+}
+
+// The controls that do what the user asks where the checks would see a fault. A magnet's
+// threshold pulls every point it spans onto the magnet's line or plane: a threshold that spans
+// a face pulls it flat, one that spans no point pulls nothing (the magnets' threshold is left as
+// it was made). The jitter moves each point by a random amount within its moves: moves larger
+// than the object fold it.
+bool RangeMagnetThreshold(RangeCase const& c) {
+    return (c.server == "LineMagnetTool" || c.server == "UCSMagnetTool") && !c.ceilings &&
+           c.typed.front().name == "Threshold";
+}
+bool RangeJitterMove(RangeCase const& c) {
+    return c.server == "JitterTool" && !c.ceilings && c.typed.front().name.rfind("Move ", 0) == 0;
+}
+
+// No face of no area is written unless a message says the result has one.
+void RangeCheckNoArea(ServerHost& h, RangeCase const& c, RangeOutcome const& o,
+                      RangeFail const& fail) {
+    if (RangeMagnetThreshold(c) || RangeSaysNoArea(o)) return;
+    for (SrvPolygon const& p : h.Polygons(VH_TYPE_FACE))
+        if (p.corners.size() >= 3 && RangeFaceFullness(p.corners) < c_range_no_area) {
+            fail("writes a face of no area without a word");
+            return;
+        }
+}
+
+// No closed shell of the object is turned inside out, unless a message says why.
+void RangeCheckOutward(ServerHost& h, RangeCase const& c, RangeOutcome const& o,
+                       RangeFail const& fail) {
+    if (RangeJitterMove(c) || RangeSaysWhy(o)) return;
+    for (std::vector<SrvPolygon> const& shell : RangeShells(h.Polygons(VH_TYPE_FACE)))
+        if (RangeShellClosed(shell))
+            if (std::string const how = RangeInsideOut(shell); !how.empty()) {
+                fail("writes " + how + ", without a word");
+                return;
+            }
+}
+
+// A tool that builds on its scene with the values it starts with builds after the value too,
+// unless a message says why not.
+void RangeCheckBuilds(RangeTool const& tool, RangePlan const& plan, RangeCase const& c,
+                      RangeOutcome const& o, RangeFail const& fail) {
+    if (plan.start.builds && !RangeBuildsElsewhere(tool.server) && !RangeMagnetThreshold(c) &&
+        o.result == o.scene && !RangeSaysWhy(o))
+        fail("builds nothing, and nothing says why");
+}
+
+// A value refused as typed builds nothing: what the tool had built from the gesture stays as
+// it was. After a refusal of a build, the input is there as it was.
+void RangeCheckRefusal(ServerHost& h, RangeTool const& tool, RangeCase const& c,
+                       RangeOutcome const& o, RangeFail const& fail) {
+    if (!RangeRefused(tool, o)) return;
+    if (!c.ceilings && RangeRefusedAsTyped(c, o)) {
+        if (o.afterSet != o.beforeSet) fail("refused as typed, and the tool's result changed");
+        return;
+    }
+    std::multiset<RangeFace> const now = RangeFaces(h);
+    if (!std::includes(now.begin(), now.end(), o.input.begin(), o.input.end()))
+        fail("refused, and the input is no longer as it was");
+}
+
+// Runs one case and checks it; the failures are added to `failures`, one line each.
+void RangeRun(ServerHost& h, RangeTool const& tool, RangePlan const& plan, RangeCase const& c,
+              std::vector<std::string>& failures) {
+    RangeFail const fail = [&](std::string const& what) {
+        failures.push_back(c.What() + ": " + what);
+    };
+    RangeOutcome const o = RangeTry(h, tool, c);
+    RangeCheckTyped(o, fail);
+    if (!c.ceilings) RangeCheckShown(c, o, fail);
+    RangeCheckReports(o, fail);
+    RangeCheckPoints(h, fail);
+    RangeCheckMaps(h, fail);
+    RangeCheckNoArea(h, c, o, fail);
+    RangeCheckOutward(h, c, o, fail);
+    RangeCheckBuilds(tool, plan, c, o, fail);
+    RangeCheckRefusal(h, tool, c, o, fail);
+}
+
+// Walks the tool's cases from the first given on, in this process (a child of the walk's).
+void RangeWalkFrom(RangeTool const& tool, RangePlan const& plan, std::size_t first,
+                   WalkSink& sink) {
+    std::unique_ptr<ServerHost> h;
+    std::size_t host = 0;
+    for (std::size_t k = first; k < plan.cases.size(); ++k) {
+        RangeCase const& c = plan.cases[k];
+        sink.Begin(k, c.What());
+        if (h == nullptr || host != c.host) {
+            h.reset();
+            h = std::make_unique<ServerHost>();
+            // No record of every host call: the walk looks only at what the host reports.
+            h->host.Log().enabled = false;
+            RangeHome(plan.library.get());
+            host = c.host;
+        }
+        std::vector<std::string> failures;
+        RangeRun(*h, tool, plan, c, failures);
+        for (std::string const& f : failures) sink.Fail(f);
+    }
+    sink.Begin(plan.cases.size(), std::string(tool.server) + "'s host's end");
+    h.reset();
+    if (::testing::Test::HasFailure())
+        sink.Fail(std::string(tool.server) + ": a check of the walk itself failed (see above)");
 }
 
 class PanelRangeWalk : public ::testing::TestWithParam<RangeTool> {};
@@ -604,52 +1132,55 @@ class PanelRangeWalk : public ::testing::TestWithParam<RangeTool> {};
 TEST_P(PanelRangeWalk, EveryNumericControlAtTheEndsOfWhatCanBeTyped) {
     RangeTool const& tool = GetParam();
     SetWebPageOpener(&RangeOpenPage);
+    RangePlan plan;
     {
-        // A minute of processor time for one case is far beyond what any needs; two minutes
-        // without progress or a quarter of an hour of wall time end the walk.
+        // A minute of processor time for one step is far beyond what any needs; two minutes
+        // without progress or a quarter of an hour of wall time end the walk. The watchdog's
+        // thread ends before the cases are walked in children of this process.
         WalkWatchdog watchdog(std::chrono::seconds(60), std::chrono::seconds(120),
                               std::chrono::seconds(900));
-        watchdog.Begin(std::string(tool.server) + "'s panel");
-        std::unique_ptr<RangeLibrary const> const library(tool.library ? new RangeLibrary
-                                                                       : nullptr);
-        std::vector<RangeControl> controls;
-        {
-            ServerHost h;
-            RangeHome(library.get());
-            controls = RangeControls(h, tool.server);
-        }
-        EXPECT_FALSE(controls.empty()) << tool.server << " lists no numeric control";
-        watchdog.Begin(std::string(tool.server) + " with the values it starts with");
-        if (std::ranges::find(c_range_builds_elsewhere, tool.server) ==
-            std::end(c_range_builds_elsewhere)) {
-            EXPECT_TRUE(RangeBuilds(tool, library.get()))
-                << tool.server << " " << tool.mode
-                << " builds nothing on its scene with the values it starts with";
-        }
-        std::vector<std::string> failures;
-        for (RangeControl const& control : controls) {
-            // A host of its own for each control: what is typed persists in the options (a
-            // hidden control's value too, which the panel cannot show to type back), and the
-            // next control starts from the tool's values as they were.
-            ServerHost h;
-            // No record of every host call: the walk looks only at what the host reports.
-            h.host.Log().enabled = false;
-            RangeHome(library.get());
-            bool const integer = control.cls == "integer";
-            std::vector<char const*> const values =
-                integer ? std::vector<char const*>(std::begin(c_range_ints), std::end(c_range_ints))
-                        : std::vector<char const*>(std::begin(c_range_doubles),
-                                                   std::end(c_range_doubles));
-            for (char const* value : values) {
-                RangeCase const c{tool.server, tool.mode, control.name, control.cls, value};
-                watchdog.Begin(c.What());
-                RangeRun(h, tool, c, failures);
-            }
-        }
-        watchdog.Begin(std::string(tool.server) + "'s host's end");
-        for (std::string const& f : failures) ADD_FAILURE() << f;
+        plan = RangePlanOf(tool, watchdog);
+        watchdog.Begin(std::string(tool.server) + "'s plan's end");
     }
+    EXPECT_FALSE(plan.controls.empty()) << tool.server << " lists no numeric control";
+    if (!RangeBuildsElsewhere(tool.server)) {
+        EXPECT_TRUE(plan.start.builds) << tool.server << " " << tool.mode
+                                       << " builds nothing on its scene with the values it "
+                                          "starts with";
+    }
+    std::vector<std::string> const failures =
+        WalkInChildren(c_range_limits, [&](std::size_t first, WalkSink& sink) {
+            RangeWalkFrom(tool, plan, first, sink);
+        });
+    for (std::string const& f : failures) ADD_FAILURE() << f;
     SetWebPageOpener(nullptr);
+}
+
+// A case of a walk that loops or crashes fails alone: the walk goes on from the next case in a
+// new child, and says which case ended its child and why.
+TEST(PanelRangeWalkChildren, ACaseThatLoopsOrCrashesFailsAlone) {
+    using std::chrono::seconds;
+    std::vector<std::string> const failures = WalkInChildren(
+        {seconds(2), seconds(60), seconds(60)}, [](std::size_t first, WalkSink& sink) {
+            for (std::size_t k = first; k < 4; ++k) {
+                sink.Begin(k, "case " + std::to_string(k));
+                if (k == 1) {
+                    // Ends after half a minute: a watchdog that does not fire fails the test.
+                    auto const end = std::chrono::steady_clock::now() + seconds(30);
+                    volatile unsigned long spin = 0;
+                    while (std::chrono::steady_clock::now() < end) spin = spin + 1;
+                }
+                if (k == 2) std::abort();
+                if (k == 3) sink.Fail("case 3 fails");
+            }
+        });
+    ASSERT_EQ(failures.size(), 3u);
+    EXPECT_EQ(failures[0].rfind("case 1: the case ended by signal 6", 0), 0u) << failures[0];
+    EXPECT_NE(failures[0].find("hang: case 1 used more than 2 s of processor time"),
+              std::string::npos)
+        << failures[0];
+    EXPECT_EQ(failures[1].rfind("case 2: the case ended by signal 6", 0), 0u) << failures[1];
+    EXPECT_EQ(failures[2], "case 3 fails");
 }
 
 std::string RangeToolName(::testing::TestParamInfo<RangeTool> const& info) {

@@ -1,18 +1,38 @@
 #pragma once
 
-// The watchdog of the walks through every server (ServerWalkTest, PanelRangeWalkTest).
+// The watchdog of the walks through every server (ServerWalkTest, PanelRangeWalkTest), and the
+// runner that walks cases in child processes so that one case's crash or hang fails that case
+// alone (WalkInChildren).
+
+#include "SysTestKit.h"
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <iterator>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 // Ends the program when one server's walk hangs: a hang fails the test at once, naming the
 // server, instead of holding the whole run until its time limit. A loaded machine slows a walk
@@ -112,3 +132,166 @@ private:
     CpuSeconds m_progressCpu = m_sinceCpu;
     std::thread m_thread; // last: started once the rest is set
 };
+
+// What a walk's child tells the walk: the case it begins (which its watchdog then judges) and
+// each failure, one line each through a pipe.
+class WalkSink {
+public:
+    WalkSink(int fd, WalkWatchdog& watchdog) : m_fd(fd), m_watchdog(watchdog) {}
+    void Begin(std::size_t index, std::string const& what) {
+        Say("B " + std::to_string(index) + " " + what);
+        m_watchdog.Begin(what);
+    }
+    void Fail(std::string const& what) { Say("F " + what); }
+    void Done() { Say("D"); }
+
+private:
+    void Say(std::string line) {
+        for (char& c : line)
+            if (c == '\n') c = ' ';
+        line += '\n';
+        for (std::size_t at = 0; at < line.size();) {
+            ssize_t const n = ::write(m_fd, line.data() + at, line.size() - at);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return;
+            at += std::size_t(n);
+        }
+    }
+    int m_fd;
+    WalkWatchdog& m_watchdog;
+};
+
+// The limits a walk's child's watchdog judges each case by (WalkWatchdog).
+struct WalkLimits {
+    WalkWatchdog::Seconds cpu, stall, wall;
+};
+
+// The first line of a child's error output that says why it ended: a hang its watchdog named,
+// a sanitizer's report or an uncaught exception; empty for none.
+inline std::string WalkEndReason(std::string const& output) {
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("hang: ", 0) == 0 || line.find("ERROR: ") != std::string::npos ||
+            line.find("runtime error") != std::string::npos ||
+            line.rfind("terminate called", 0) == 0)
+            return line;
+    return {};
+}
+
+// Walks cases in child processes, one child after another: run(first, sink) walks the cases
+// from `first` on, telling the sink each case as it begins it and each failure. A case that
+// crashes, trips a sanitizer or goes past the limits (the child's watchdog ends it) fails alone:
+// the walk goes on from the next case in a new child. Answers the failures, one line each. Each
+// child writes its temporary files into a folder of its own (TMPDIR), removed when it ends, and
+// its error output into that folder, copied to this process's once it has ended. What a child
+// leaks is a failure too. The calling process must run no other thread: the child has none of
+// them, and what they held would be taken for leaks.
+inline std::vector<std::string>
+WalkInChildren(WalkLimits limits, std::function<void(std::size_t, WalkSink&)> const& run) {
+    std::vector<std::string> failures;
+    std::size_t first = 0;
+    for (bool done = false; !done;) {
+        SysTempFolder folder;
+        std::string const errors = folder / "stderr";
+        int fds[2];
+        if (::pipe(fds) != 0) {
+            failures.push_back("no pipe for the walk's child: " +
+                               std::string(std::strerror(errno)));
+            return failures;
+        }
+        std::fflush(nullptr);
+        std::cout.flush();
+        std::cerr.flush();
+        pid_t const pid = ::fork();
+        if (pid == 0) {
+            ::close(fds[0]);
+            ::setenv("TMPDIR", folder.Path().c_str(), 1);
+            int const err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (err >= 0) ::dup2(err, 2);
+            int code = 0;
+            {
+                WalkWatchdog watchdog(limits.cpu, limits.stall, limits.wall);
+                WalkSink sink(fds[1], watchdog);
+                try {
+                    run(first, sink);
+                } catch (std::exception const& e) {
+                    sink.Fail(std::string("the walk threw: ") + e.what());
+                    code = 1;
+                }
+#if defined(__SANITIZE_ADDRESS__)
+                watchdog.Begin("the leak check");
+                if (__lsan_do_recoverable_leak_check() != 0) {
+                    sink.Fail("the walk's child leaked (see the report above)");
+                    code = 1;
+                }
+#endif
+                sink.Done();
+            }
+            std::fflush(nullptr);
+            std::cout.flush();
+            ::_exit(code);
+        }
+        ::close(fds[1]);
+        if (pid < 0) {
+            ::close(fds[0]);
+            failures.push_back("no child for the walk: " + std::string(std::strerror(errno)));
+            return failures;
+        }
+        // Read what the child says until it ends; a child whose watchdog did not end it within
+        // its wall time (and a minute more) is ended here.
+        std::string pending, begun = "the walk's start";
+        std::size_t index = first;
+        bool any = false;
+        auto since = std::chrono::steady_clock::now();
+        for (;;) {
+            pollfd p{fds[0], POLLIN, 0};
+            int const ready = ::poll(&p, 1, 1000);
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready == 0) {
+                if (std::chrono::steady_clock::now() - since >
+                    limits.wall + std::chrono::minutes(1))
+                    ::kill(pid, SIGKILL);
+                continue;
+            }
+            char buffer[4096];
+            ssize_t const n = ::read(fds[0], buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            pending.append(buffer, std::size_t(n));
+            for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
+                std::string const line = pending.substr(0, end);
+                pending.erase(0, end + 1);
+                if (line.rfind("B ", 0) == 0) {
+                    std::size_t const space = line.find(' ', 2);
+                    index = std::stoul(line.substr(2, space - 2));
+                    begun = space == std::string::npos ? "" : line.substr(space + 1);
+                    any = true;
+                    since = std::chrono::steady_clock::now();
+                } else if (line.rfind("F ", 0) == 0) {
+                    failures.push_back(line.substr(2));
+                } else if (line == "D") {
+                    done = true;
+                }
+            }
+        }
+        ::close(fds[0]);
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        std::ifstream in(errors);
+        std::string const output((std::istreambuf_iterator<char>(in)), {});
+        std::cerr << output;
+        if (done && WIFEXITED(status)) break;
+        std::string why = WIFSIGNALED(status)
+                              ? "ended by signal " + std::to_string(WTERMSIG(status)) + " (" +
+                                    strsignal(WTERMSIG(status)) + ")"
+                              : "ended with exit code " + std::to_string(WEXITSTATUS(status));
+        if (std::string const reason = WalkEndReason(output); !reason.empty()) why += ": " + reason;
+        failures.push_back(begun + ": the case " + why);
+        done = false;
+        // A child that ended before it began a case has nothing more to walk.
+        if (!any) break;
+        first = index + 1;
+    }
+    return failures;
+}
