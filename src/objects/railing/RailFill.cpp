@@ -144,8 +144,11 @@ RailRange RailingObj::AllocFill(FillChain const& path, RailingOpt const& opt,
 
 void RailingObj::AddFilling(FillChain const& span, bool closed, double thickness, double low,
                             double high, CSys<double> frame, double tol) {
-    Container<Surf>& surfs = m_polys.m_surfs;
+        Container<Surf>& surfs = m_polys.m_surfs;
     Points<double>& store = m_polys.m_pnts;
+    // A high end typed below the low one fills the same band: built from its lower end up, so
+    // that the slab's faces turn outwards.
+    if (high < low) std::swap(low, high);
     Vec3<double> const lowVec = frame.k * low;
     Vec3<double> const highVec = frame.k * high;
     if (!(thickness > 0.0)) {
@@ -187,13 +190,17 @@ void RailingObj::AddFilling(FillChain const& span, bool closed, double thickness
         int const i = Surf::CreateExtrude2Seg(surfs, store, *lowB[k], *highB[k]);
         if (i >= 0) facesB.Add(i, lowB.Length());
     }
-    if (facesA.Length() == facesB.Length()) {
+        if (facesA.Length() == facesB.Length()) {
         for (int k = 0; k < facesA.Length(); ++k) {
             Surf& a = *surfs.m_items[facesA[k]];
             Surf& b = *surfs.m_items[facesB[k]];
             a.ReAllocEdgSeg();
             b.ReAllocEdgSeg();
+                        // The walls face out of a across its edges as a's own winding has it, which runs
+            // against the facing a is given: turned over, they close the slab outwards.
+            int const walls = surfs.Length();
             Surf::CreateBridge2Surf(surfs, store, a, b);
+            for (int w = walls; w < surfs.Length(); ++w) surfs.m_items[w]->FlipSurf();
         }
     }
     for (int k = 0; k < facesB.Length(); ++k) surfs.m_items[facesB[k]]->FlipSurf();
