@@ -123,10 +123,10 @@ char const* Buildshingle(void* inst, st_MeshEditOp* op) {
     bool const ready = ShinglesPresetReady(*d.presets);
     if (!ready && d.presets->files.Length() > 0) return ServerBuildEnd(d.codes);
     if (ShinglesRoofPolygons(roof) > c_shinglesMaxRoofPolygons) {
-        if (d.warned == 0)
+        if ((d.warned & c_shinglesToldRoofPolygons) == 0)
             if (SysIO* io = SysIOAccess())
                 io->MessageError("Roof Error!", "Too many roof polygons!");
-        d.warned = 1;
+        d.warned |= c_shinglesToldRoofPolygons;
         return ServerBuildEnd(d.codes);
     }
     if (!ready) return ServerBuildEnd(d.codes);
@@ -140,6 +140,15 @@ char const* Buildshingle(void* inst, st_MeshEditOp* op) {
     int const axis = int(vp.PAxis());
     if (axis < 0 || axis >= c_arch_view_axis_count) ArchViewFrame(c_arch_view_axis_default, frame);
     roof.BuildShingles(out, frame, roof.Preset(), shapes, ShingleRoof::c_shingleTol, nullptr);
+        // Overlaps as wide as a piece leave it no room, overhangs that push the rows off the roof
+    // leave none on it: a build of a list of pieces that lays nothing says so, once until one
+    // lays a piece again.
+    if (out.m_pols.Length() == 0 && roof.Preset().m_list.Length() > 0) {
+        if ((d.warned & c_shinglesToldNothingLaid) == 0) ServerErrorMessage(c_shinglesNothingLaid);
+        d.warned |= c_shinglesToldNothingLaid;
+    } else {
+        d.warned &= ~c_shinglesToldNothingLaid;
+    }
     d.primary->WritePolys(out.m_pols, out.m_maps, nullptr);
     return ServerBuildEnd(d.codes);
 }

@@ -35,6 +35,12 @@ class ShingleRoof;
 
 // The most roof polygons a build covers.
 inline constexpr int c_shinglesMaxRoofPolygons = 1024;
+// What a build that lays no piece on the roof says.
+inline constexpr char const* c_shinglesNothingLaid =
+    "No shingle lies on the roof with these Overlay and Overhang values: nothing is laid.";
+// The messages an edit has shown (st_ShinglesData::warned), each once.
+inline constexpr int c_shinglesToldRoofPolygons = 1;
+inline constexpr int c_shinglesToldNothingLaid = 2;
 
 struct st_ShinglesData {
     LwElements* primary;    // the selected faces; the sink of Build
@@ -44,7 +50,7 @@ struct st_ShinglesData {
     CShapeLibrary* presets; // the shingle-roof presets
     CShapeLibrary* shapes;  // the shingle shapes
     std::string root;       // the preset root the libraries borrow
-    int warned;             // the roof-polygon message was shown in this edit
+    int warned;             // the messages shown in this edit (c_shinglesTold...)
     st_ServerCodes codes;
 };
 

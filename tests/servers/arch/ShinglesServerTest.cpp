@@ -310,3 +310,33 @@ TEST(ShinglesServer, TheToolListButtonsChangeTheShapesThatAreLaid) {
     ASSERT_TRUE(h.Run("accept\n"));
     EXPECT_TRUE(h.host.Reports().empty()) << h.host.Reports().front();
 }
+
+// An overlap as wide as a piece leaves it no room, an overhang that pushes every row off the
+// roof leaves none on it: nothing is laid, and the user is told so once, the roof kept; a
+// value that lays pieces again lays them.
+TEST(ShinglesServer, OverlapsOrOverhangsThatLeaveNoPieceOnTheRoofAreTold) {
+    for (char const* typed :
+         {"set \"Overlay X\" 12\n", "set \"Overhang X\" 1e6\n", "set \"Overhang Y\" -1e6\n"}) {
+        SCOPED_TRACE(typed);
+        ServerHost h;
+        ShinglesLibrary lib;
+        ShinglesRoof(h);
+        std::vector<SrvPolygon> const roof = h.Polygons(VH_TYPE_FACE);
+        ASSERT_TRUE(h.Run("activate ShinglesTool\nclick top 300 300\n" + std::string(typed) +
+                          "set \"Overlay Y\" 0.15\n"));
+        EXPECT_EQ(h.Polygons(VH_TYPE_FACE).size(), roof.size());
+        std::size_t told = 0;
+        for (std::string const& r : h.host.Reports())
+            told += r.find(std::string("error: ") + c_shinglesNothingLaid) != std::string::npos;
+        EXPECT_EQ(told, 1u);
+        ASSERT_TRUE(h.Run("accept\n"));
+        EXPECT_EQ(h.Polygons(VH_TYPE_FACE).size(), roof.size());
+    }
+    ServerHost h;
+    ShinglesLibrary lib;
+    ShinglesRoof(h);
+    std::size_t const roof = h.Polygons(VH_TYPE_FACE).size();
+    ASSERT_TRUE(h.Run("activate ShinglesTool\nclick top 300 300\nset \"Overlay X\" 12\n"
+                      "set \"Overlay X\" 0\naccept\n"));
+    EXPECT_GT(h.Polygons(VH_TYPE_FACE).size(), roof);
+}
