@@ -118,9 +118,10 @@ bool Stair::AllocEdgToStairAt(Container<Zone>& zones, e_PAxis axis, double heigh
         return StairLine(pa, pb);
     };
     for (int j = 1; j < zones.Length(); ++j) {
-        BaseSegment<double>* const P = CrossEdges[j - 1];
         BaseSegment<double>* Q = project(StairZoneSeg(zones[j]));
         if (Q == nullptr) continue;
+        // A pick left out adds no edge: the flight runs from the last edge kept.
+        BaseSegment<double>* const P = CrossEdges[CrossEdges.Length() - 1];
         // The sides must not cross: the second edge runs the same way as the first.
         if (StairCrossing(StairPlane(*Frame, StairCp(*P, 0)), StairPlane(*Frame, StairCp(*Q, 0)),
                           StairPlane(*Frame, StairLastCp(*P)), StairPlane(*Frame, StairLastCp(*Q)),
