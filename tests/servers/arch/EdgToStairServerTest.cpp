@@ -119,6 +119,39 @@ TEST(EdgToStairServer, APickWithoutAnOutlineBetweenTwoEdgesIsLeftOut) {
     EXPECT_NEAR(b.hi[2], 3, 1e-9);
 }
 
+// A curve of the layer that joins two ends of the picked edges is the stair's side there, drawn
+// either way round; the other side, joined by nothing, is straight.
+TEST(EdgToStairServer, ACurveJoiningTheEdgesEndsIsTheSide) {
+    for (bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed);
+        ServerHost h;
+        StairSettings s;
+        s.autoHeight = 1;
+        StairOptions(s);
+        ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+        EdgStairEdges(h);
+        // An arc on the ground through (-1, 0, 1.5), from one start of the edges to the other as
+        // the top view sees them.
+        std::vector<SrvVec> arc = {{0, 0, 0}, {0, 0, 3}};
+        if (reversed) std::reverse(arc.begin(), arc.end());
+        arc.push_back({-1, 0, 1.5});
+        ASSERT_TRUE(
+            h.Run("activate ArcTool\nset \"Mode\" 0\n" + ArchClicks("top", arc) + "accept\n"));
+        ASSERT_TRUE(h.Run("activate EdgToStair\n" + EdgStairPicks("top") + "accept\n"));
+        std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+        ASSERT_FALSE(faces.empty());
+        EXPECT_TRUE(ArchClosed(faces));
+        std::vector<SrvVec> pts;
+        for (SrvPolygon const& f : faces) pts.insert(pts.end(), f.corners.begin(), f.corners.end());
+        ArchBox const b = ArchBounds(pts);
+        // The left side bows out to the curve's middle; the right one stays at x = 2.
+        EXPECT_LT(b.lo[0], -0.2);
+        EXPECT_GE(b.lo[0], -1 - 1e-9);
+        EXPECT_NEAR(b.hi[0], 2, 1e-9);
+        EXPECT_GT(ArchVolume(faces), c_edg_stair_volume);
+    }
+}
+
 TEST(EdgToStairServer, OnePickBuildsNothing) {
     ServerHost h;
     StairOptions({});
