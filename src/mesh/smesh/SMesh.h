@@ -27,6 +27,7 @@
 #include "geom/elem/InOut.h"
 #include "geom/elem/PntIhPntI.h"
 #include "geom/loop/NOffsetParam.h"
+#include "geom/segment/BaseSegment.h"
 #include "mesh/smesh/HndParam.h"
 #include "mesh/smesh/OPol.h"
 #include "mesh/smesh/RoundEdg.h"
