@@ -1,7 +1,11 @@
 // Rebuilds of the architectural builders: a railing along a 200-segment path (top rail,
-// two sub-rails, posts at every segment end and filling between them), a wall along a
-// 20-segment chain, centred, extruded, with side surfaces and a UV map, and the same wall with
-// ten windows measured, built and cut through it.
+// two sub-rails, posts at every segment end and filling between them), a wall along a chain of
+// 20, 100, 1 000 and 10 000 segments, centred, extruded, with side surfaces and a UV map (the
+// growth from 100 to 10 000 segments printed after the runs: one rebuild per click must stay
+// linear, and within a 16 ms frame at 1 000 segments), and the wall of 20 segments with ten
+// windows measured, built and cut through it.
+
+#include "BenchGrowth.h"
 
 #include "base/CSys.h"
 #include "base/Container.h"
@@ -82,7 +86,7 @@ void BM_WallRebuild(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_WallRebuild)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WallRebuild)->Arg(20)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The cell classes the window's option sets and rectangle tool are made of, for one benchmark.
 struct BenchArchCells {
@@ -153,4 +157,8 @@ BENCHMARK(BM_WallWindowsRebuild)->Args({20, 10})->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return RunWithRatios(argc, argv, [](RatioReporter const& times) {
+        BenchPrintGrowth(times, "BM_WallRebuild", {100, 1000, 10000});
+    });
+}

@@ -11,14 +11,24 @@
 // host's calls, with no module in between), so that the module's part is the rebuild less
 // that; and the rebuild at 201 steps, where a wall stays one face a step instead of a band a
 // riser high (some 1 000 faces instead of 41 000).
+//
+// And the edge-to-stair tool's rebuild between picked lines beside a layer of side * side
+// faces (every face read as a flat surface whose edges are candidates for the stair's sides):
+// the sides are looked up among the edges of every curve and surface of the layer, so the
+// rebuild should grow with the faces plus the picks, not with their product.
 
 #include "BenchRatio.h"
 #include "BenchServerHost.h"
+#include "SimHost.h"
+#include "SimScript.h"
 
+#include "host/LwElements.h"
+#include "mesh/curs/Curs.h"
 #include "objects/stair/StepsOpt.h"
 #include "options/Opt.h"
 #include "options/OptFiles.h"
 #include "options/OptLeg.h"
+#include "servers/arch/EdgToStairServer.h"
 #include "servers/arch/LineStairServer.h"
 #include "servers/arch/StairServerKit.h"
 
@@ -26,6 +36,8 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -104,6 +116,85 @@ void BM_StairServerRebuild201Steps(benchmark::State& state) {
     RunStairRebuild(state, 2, 0);
 }
 BENCHMARK(BM_StairServerRebuild201Steps)->Unit(benchmark::kMillisecond);
+
+// The edge-to-stair tool in the stand-in host over a layer of side * side unit quads below the
+// ground (x 10 and up, away from the picks) and `lines` lines 2 long along x, 3 apart along z
+// and each 0.3 higher than the one before, every line picked in the top view; the height is
+// measured between the first and the last. Each timed step is a panel change ("Show
+// Dimension" turned off and on), which asks for one rebuild.
+void BM_EdgToStairServerRebuild(benchmark::State& state) {
+    int const side = int(state.range(0)), lines = int(state.range(1));
+    std::filesystem::path const home =
+        std::filesystem::temp_directory_path() / "bench_server_edg_stair_home";
+    std::filesystem::create_directories(home);
+    setenv("HOME", home.c_str(), 1);
+    {
+        SimHostSettings settings;
+        settings.logCalls = false;
+        SimHost sim(settings);
+        if (!sim.Attach(&_mod_descrip) || !sim.Run(SimReadScript("new\nlayers 1\n"))) {
+            state.SkipWithError(sim.Error().c_str());
+            return;
+        }
+        SimMesh& mesh = sim.Mesh();
+        int const obj = mesh.CurrentObject();
+        std::vector<HostPointId> grid;
+        for (int i = 0; i <= side; ++i)
+            for (int j = 0; j <= side; ++j) {
+                double const p[3] = {10.0 + i, -1.0, double(j)};
+                grid.push_back(mesh.NewPoint(obj, 0, p));
+            }
+        auto at = [&](int i, int j) { return grid[std::size_t(i * (side + 1) + j)]; };
+        for (int i = 0; i < side; ++i)
+            for (int j = 0; j < side; ++j)
+                mesh.NewPolygon(obj, 0, VH_TYPE_FACE,
+                                {at(i, j), at(i, j + 1), at(i + 1, j + 1), at(i + 1, j)},
+                                "Default");
+        std::string picks = "activate EdgToStair\nset \"Auto Edge Height\" 1\n";
+        {
+            // The lines as a tool writes curves, through the module's host mesh writer.
+            SimEdit edit(mesh);
+            LwElements w;
+            w.AddLwMesh(0, 0, VH_LAYERS_PRIMARY, edit.Op());
+            w.BuildBegin();
+            Curs curs;
+            for (int k = 0; k < lines; ++k) {
+                VectorArray<Vec3<double>, double> pts;
+                pts.Add(Vec3<double>(0.0, 0.3 * k, 3.0 * k), 2);
+                pts.Add(Vec3<double>(2.0, 0.3 * k, 3.0 * k), 2);
+                curs.AddPolyLine(pts, false, -1, 1);
+                picks += "click top at 1 0 " + std::to_string(3.0 * k) + "\n";
+            }
+            w.WriteCurs(curs.m_curs, curs.m_pnts, nullptr);
+            edit.Commit();
+        }
+        long long const layer = (long long)side * side + lines;
+        long long faces = 0;
+        if (!sim.Run(SimReadScript(picks))) {
+            state.SkipWithError(sim.Error().c_str());
+            return;
+        }
+        mesh.ForEachPolygon([&faces](SimPolygon const&) { ++faces; });
+        state.counters["faces"] = double(faces - layer);
+        SimScript const steps[2] = {SimReadScript("set \"Show Dimension\" 0\n"),
+                                    SimReadScript("set \"Show Dimension\" 1\n")};
+        int k = 0;
+        for (auto _ : state)
+            if (!sim.Run(steps[k++ % 2])) {
+                state.SkipWithError(sim.Error().c_str());
+                break;
+            }
+    }
+    std::filesystem::remove_all(home);
+}
+BENCHMARK(BM_EdgToStairServerRebuild)
+    ->Args({0, 2})
+    ->Args({50, 2})
+    ->Args({100, 2})
+    ->Args({200, 2})
+    ->Args({0, 6})
+    ->Args({100, 6})
+    ->Unit(benchmark::kMillisecond);
 
 // What the host holds of a build: its new points and its faces over them, with their surfaces.
 struct StairWritten {

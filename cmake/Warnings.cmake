@@ -78,9 +78,10 @@ endfunction()
 
 # One test program per test folder: every .cpp of the folder goes in. SHARDS n splits a slow
 # program into n CTest tests through GoogleTest's own sharding, so that one long program does not
-# hold up a parallel run; the shards are started first.
+# hold up a parallel run; the shards are started first. TIMEOUT s gives the program (each shard)
+# a time limit of its own instead of VEMRO_TEST_TIMEOUT.
 function(vemro_test_suite name dir)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "" "SHARDS" "")
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "SHARDS;TIMEOUT" "")
   file(GLOB _src CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT _src)
     return()
@@ -115,6 +116,9 @@ function(vemro_test_suite name dir)
   # cost more than the cases themselves on a two-core CI machine.
   if(NOT arg_SHARDS)
     add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+    if(arg_TIMEOUT)
+      set_tests_properties(${name} PROPERTIES VEMRO_TIMEOUT ${arg_TIMEOUT})
+    endif()
     return()
   endif()
   math(EXPR _last "${arg_SHARDS} - 1")
@@ -122,5 +126,8 @@ function(vemro_test_suite name dir)
     add_test(NAME ${name}_${_i} COMMAND ${name} --gtest_brief=1)
     set_tests_properties(${name}_${_i} PROPERTIES
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${arg_SHARDS};GTEST_SHARD_INDEX=${_i}" COST 1000)
+    if(arg_TIMEOUT)
+      set_tests_properties(${name}_${_i} PROPERTIES VEMRO_TIMEOUT ${arg_TIMEOUT})
+    endif()
   endforeach()
 endfunction()

@@ -97,13 +97,15 @@ void GObj::ExtrudeUV(Polys* extra, Vec3<double> const& v, int extend, double min
 
     // Walls on the open polygon edges. Each wall runs its bottom edge against the bottom cap
     // (which faces away from the sweep), so that every edge of the solid is used once each way.
+    DynamicArray<bool> jumpers;
     for (int i = 0; i < nPol; ++i) {
         int const c = ps.m_pols[i]->Length();
         int const ct = ps.m_pols[nPol + i]->Length();
         int const m = c < ct ? c : ct;
+        ps.m_pols[i]->CalcJumperEdgs(jumpers);
         for (int k = 0; k < m; ++k) {
             Pol const& bottom = *ps.m_pols[i];
-            if (!ps.IsPolEdgOpen(i, k, true) || bottom.IsJumperEdg(k)) continue;
+            if (!ps.IsPolEdgOpen(i, k, true) || jumpers[k]) continue;
             int const b0 = bottom.m_polPnt[k];
             int const b1 = bottom.m_polPnt[(k + 1) % m];
             int const quad[4] = {b1, b0, b0 + nPnt, b1 + nPnt};

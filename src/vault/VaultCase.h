@@ -72,17 +72,7 @@ struct VaultGroup {
 };
 using VaultGroupD = VaultGroup<Nurbs<double>>;
 
-// The owned cells of a case record (VaultObj::m_cells), by what each holds: the options, the
-// input and expected output selections, the input and expected output models, and the output
-// of the last run.
-enum e_VaultSlot : int {
-    e_VaultSlotOpt = 0,
-    e_VaultSlotSel = 1,
-    e_VaultSlotSelOut = 2,
-    e_VaultSlotIn = 3,
-    e_VaultSlotOut = 4,
-    e_VaultSlotFresh = 5,
-};
+// The owned cells of a case record are named by e_VaultSlot (ntools/edit/VaultObj.h).
 
 // The case files, in the order of their bits in VaultObj::m_unread.
 enum e_VaultFile : int {

@@ -31,6 +31,7 @@
 #include "base/Vec2.h"
 #include "geom/elem/BaseNurbs.h"
 #include "geom/elem/Element.h"
+#include "geom/elem/InOut.h"
 #include "geom/elem/Points.h"
 
 class VaultObj;
@@ -51,13 +52,6 @@ enum f_NurbsBuff : unsigned int {
     f_NurbsBuffIso = 2,     // every element's iso data
     f_NurbsBuffEdg = 4,     // every element's edge data
     f_NurbsBuffLength = 8,  // every element's arc-length caches
-};
-
-// Which tangent CalcEdgEndPntTan gives at an edge end.
-enum e_InOut : int {
-    e_InOutIn = 0,  // pointing into the edge from the end
-    e_InOutOut = 1, // pointing out of the edge at the end
-    // any other value: along the edge's own direction
 };
 
 template <class T>

@@ -20,6 +20,8 @@
 #include <limits>
 #include <memory>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -641,6 +643,27 @@ bool Pol::IsJumperEdg(int k) const {
     for (int m = 0; m < n; ++m)
         if (m != k && IsJumperEdg(k, m)) return true;
     return false;
+}
+
+void Pol::CalcJumperEdgs(DynamicArray<bool>& out) const {
+    int const n = m_polPnt.Length();
+    out.ReAlloc(n);
+    // Each edge as its two points, the lower first, with its place in the chain.
+    std::vector<std::pair<std::pair<int, int>, int>> keys;
+    keys.reserve(n);
+    for (int e = 0; e < n; ++e) {
+        out[e] = false;
+        int const a = m_polPnt[e], b = m_polPnt[(e + 1) % n];
+        keys.push_back({{std::min(a, b), std::max(a, b)}, e});
+    }
+    std::sort(keys.begin(), keys.end());
+    for (std::size_t k = 0; k < keys.size();) {
+        std::size_t end = k + 1;
+        while (end < keys.size() && keys[end].first == keys[k].first) ++end;
+        if (end - k > 1)
+            for (std::size_t m = k; m < end; ++m) out[keys[m].second] = true;
+        k = end;
+    }
 }
 
 bool Pol::checkEdgeDirection(int a, int b, int k) const {

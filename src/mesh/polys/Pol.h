@@ -145,6 +145,10 @@ public:
     bool IsJumperEdg(int k, int m) const;
     // Some other edge joins the same two points as edge k.
     bool IsJumperEdg(int k) const;
+    // out[k] = IsJumperEdg(k) for every edge of the chain, found by sorting the edges on their
+    // two points instead of comparing each with all the others: linear work for a tool that
+    // asks it of every edge of a long outline.
+    void CalcJumperEdgs(DynamicArray<bool>& out) const;
     // Entry k is point a and entry k+1 (wrapping) is point b.
     bool checkEdgeDirection(int a, int b, int k) const;
     // Entry k+1 (wrapping) equals entry m.

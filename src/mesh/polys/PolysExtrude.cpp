@@ -116,11 +116,13 @@ void Polys::ExtrudePolysUV(DynamicArray<int>* caps, DynamicArray<int>* sides, do
     bool const rows = gridRows != 0;
     Container<DynamicGrid<int>> grids;
     DynamicArray<int> sideList;
+    DynamicArray<bool> jumpers;
     for (int l = 0; l < src.Length(); ++l) {
         int const k = src[l];
         if (k < 0 || k >= m_pols.Length() || m_pols[k] == nullptr) continue;
         int const n = m_pols[k]->Length();
         if (n < 3) continue;
+        m_pols[k]->CalcJumperEdgs(jumpers);
         auto* g = new DynamicGrid<int>();
         AllocSideGrid(*g, n, rows);
         ExtrudeAppend(grids, g, src.Length());
@@ -133,7 +135,7 @@ void Polys::ExtrudePolysUV(DynamicArray<int>* caps, DynamicArray<int>* sides, do
             int const o1 = s1 + nPnt;
             // A bridge to a hole joins the same two points twice in the one polygon: it bounds
             // nothing and gets no side.
-            if (IsPolEdgOpen(k, e, false) && !p.IsJumperEdg(e)) {
+            if (IsPolEdgOpen(k, e, false) && !jumpers[e]) {
                 // The side runs the source edge against the source polygon and the offset edge
                 // along it, so that the flips below leave every edge of the shell run once each
                 // way. (Choosing the order by the orientation of the polygon's projection would

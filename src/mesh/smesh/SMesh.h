@@ -24,8 +24,10 @@
 #include "base/SPointer.h"
 #include "cell/Index.h"
 #include "cell/PntTopo.h"
+#include "geom/elem/InOut.h"
 #include "geom/elem/PntIhPntI.h"
 #include "geom/loop/NOffsetParam.h"
+#include "geom/segment/BaseSegment.h"
 #include "mesh/smesh/HndParam.h"
 #include "mesh/smesh/OPol.h"
 #include "mesh/smesh/RoundEdg.h"
@@ -45,11 +47,6 @@ class Surf;
 struct SIEO;
 class SPol;
 class SPnt;
-
-// The side of the selected edges on which a loop of smart points lies: decided by the turn of
-// the loop or by the loop across its edges; which side is called which is a convention the
-// offset driver applies to the sign of the handle values.
-enum e_InOut : int { e_InOutUndecided = -1, e_InOutIn = 0, e_InOutOut = 1 };
 
 // A smart edge: one segment shared by at most two smart polygons.
 class SEdg {
@@ -219,7 +216,8 @@ public:
     void AllocFromEdges(DynamicArray<int>& replaced, Container<HndParam>& params);
     // Chains the points that start selected edges into loops along the selected edges, splits
     // loops that run out and back along one chain, and decides each loop's side. Appends to
-    // both (which start empty); numbers every traced point with its loop.
+    // both (which start empty); numbers every traced point with its loop. Which side is called
+    // in and which out is a convention the offset driver applies to the sign of the handles.
     void CalculateLoops(Container<DynamicArray<SPnt*>>& loops, DynamicArray<e_InOut>& inOut);
 
     // ---- [drivers] ----

@@ -7,11 +7,11 @@ static_assert(VaultObj::c_skey == 0x7b8cb35be497cedcull);
 VaultObj::VaultObj(double tolerance, unsigned long long opKey, Cell* opt, Cell* sel, Cell* extra,
                    Cell* in, Cell* out)
     : m_tolerance(tolerance), m_op_key(opKey) {
-    m_cells[0].m_obj = opt;
-    m_cells[1].m_obj = sel;
-    m_cells[2].m_obj = extra;
-    m_cells[3].m_obj = in;
-    m_cells[4].m_obj = out;
+    m_cells[e_VaultSlotOpt].m_obj = opt;
+    m_cells[e_VaultSlotSel].m_obj = sel;
+    m_cells[e_VaultSlotSelOut].m_obj = extra;
+    m_cells[e_VaultSlotIn].m_obj = in;
+    m_cells[e_VaultSlotOut].m_obj = out;
     m_opt_key = opt ? opt->CellSKey() : 0;
     m_sel_key = sel ? sel->CellSKey() : 0;
     m_extra_key = extra ? extra->CellSKey() : 0;

@@ -16,6 +16,18 @@
 
 #include <string>
 
+// The owned cells of a record (VaultObj::m_cells), by what each holds: the options, the
+// input and expected output selections (the latter the operation's extra input), the input and
+// expected output models, and the output of the last run.
+enum e_VaultSlot : int {
+    e_VaultSlotOpt = 0,
+    e_VaultSlotSel = 1,
+    e_VaultSlotSelOut = 2,
+    e_VaultSlotIn = 3,
+    e_VaultSlotOut = 4,
+    e_VaultSlotFresh = 5,
+};
+
 class VaultObj : public Cell {
     CELL_IDENTITY(Cell, "VaultObj")
 
@@ -23,17 +35,16 @@ class VaultObj : public Cell {
     static constexpr double c_data_ver = 2020.0;
     // The first data version whose record carries the extra key.
     static constexpr double c_extra_ver = 2018.4;
-    // Owned cells.
-    static constexpr int c_cells = 6;
+    // Owned cells, one per e_VaultSlot.
+    static constexpr int c_cells = e_VaultSlotFresh + 1;
 
     int m_reserved = 0;
     double m_tolerance = 0.0;
     unsigned long long m_op_key = 0;
-    unsigned long long m_opt_key = 0;   // class key of m_cells[0], 0 when absent
-    unsigned long long m_sel_key = 0;   // class key of m_cells[1], 0 when absent
-    unsigned long long m_extra_key = 0; // class key of m_cells[2], 0 when absent
-    // 0 options, 1 selection, 2 extra input, 3 input model copy, 4 output model copy, 5 the
-    // operation of the last regression run (the vault's).
+    unsigned long long m_opt_key = 0;   // class key of m_cells[e_VaultSlotOpt], 0 when absent
+    unsigned long long m_sel_key = 0;   // class key of m_cells[e_VaultSlotSel], 0 when absent
+    unsigned long long m_extra_key = 0; // class key of m_cells[e_VaultSlotSelOut], 0 when absent
+    // Indexed by e_VaultSlot; the last run's output is the vault's.
     SObject<Cell> m_cells[c_cells];
     // Kept by the regression vault, never stored: the case folder (UTF-8), the time of the
     // last run in milliseconds, and the case files its last load could not read (one bit per

@@ -1,6 +1,7 @@
 // The edge layout: a stair between picked edges of existing geometry, and the helpers of the
 // edge tool's height handles.
 
+#include "base/Vec3.h"
 #include "base/WrapIndex.h"
 #include "mesh/curs/Cur.h"
 #include "mesh/polys/Surf.h"
@@ -9,9 +10,15 @@
 #include "objects/stair/StairSeg.h"
 #include "tool/Zone.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
+#include <functional>
 #include <memory>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -53,6 +60,115 @@ bool StairCrossing(Vec2<double> a0, Vec2<double> a1, Vec2<double> b0, Vec2<doubl
     return t > lt && t < 1 - lt && u > lu && u < 1 - lu;
 }
 
+// The existing edges a side may follow: the segments of every curve of the object, then the
+// outer edges of every surface, in that order (the first that joins a side's two ends is
+// taken), found by the cell of their first control point. The edges are gathered once per
+// build and looked up by the side's two ends, so that a build costs the picks plus the edges,
+// not their product.
+class StairSideEdges {
+public:
+    StairSideEdges(GObj const* obj, e_PAxis axis, double tol) : m_axis(axis), m_tol(tol) {
+        int const a = static_cast<int>(axis);
+        if (a >= 0 && a <= 5) {
+            m_dims = 2;
+            m_coord[0] = s_xpaxis[a];
+            m_coord[1] = s_ypaxis[a];
+        }
+        // No two points are closer than a tolerance that is not above 0: nothing can match.
+        if (obj == nullptr || !(tol > 0.0) || !std::isfinite(tol)) return;
+        for (int c = 0; c < obj->m_curs.CurCount(); ++c) {
+            Cur const* cur = obj->m_curs.m_curs[c];
+            if (cur == nullptr) continue;
+            for (int k = 0; k < cur->Seg().Length(); ++k) Add(cur->Seg()[k]);
+        }
+        for (int f = 0; f < obj->m_polys.m_surfs.Length(); ++f) {
+            Surf const* surf = obj->m_polys.m_surfs[f];
+            if (surf == nullptr) continue;
+            // The edges Surf::ExportEdges gives, without copying them.
+            for (int ih = 0; ih < surf->IhCount(); ++ih) {
+                Container<BaseSegment<double>> const& segs = (*surf)[ih];
+                int const n = std::min(surf->EdgCount(ih), segs.Length());
+                for (int e = 0; e < n; ++e)
+                    if (segs[e] != nullptr && surf->IsEdgOuterNotSing(ih, e)) Add(segs[e]);
+            }
+        }
+    }
+
+    // take(seg, dir) for the edges whose ends are a and b (dir 0) or b and a (dir 1), in their
+    // order, until one gives a side: that side, or null.
+    template <class Take>
+    BaseSegment<double>* First(Vec3<double> const& a, Vec3<double> const& b, Take take) const {
+        m_found.clear();
+        Near(a);
+        Near(b);
+        std::sort(m_found.begin(), m_found.end());
+        m_found.erase(std::unique(m_found.begin(), m_found.end()), m_found.end());
+        for (int k : m_found) {
+            BaseSegment<double> const& seg = *m_edges[std::size_t(k)];
+            int const dir = seg.IsEqualEndCP(a, b, m_axis, m_tol);
+            if (dir < 0) continue;
+            if (BaseSegment<double>* side = take(seg, dir)) return side;
+        }
+        return nullptr;
+    }
+
+private:
+    using Key = std::array<long long, 3>;
+    struct KeyHash {
+        std::size_t operator()(Key const& k) const {
+            std::size_t h = 0;
+            for (long long v : k) h = h * 1000003u ^ std::hash<long long>()(v);
+            return h;
+        }
+    };
+
+    // The cell of p along the coordinates that count; false for a point that matches nothing.
+    // Cells twice the tolerance wide: points closer than the tolerance lie in neighbouring
+    // cells however the divisions round.
+    bool Cell(Vec3<double> const& p, Key& key) const {
+        key = {0, 0, 0};
+        for (int d = 0; d < m_dims; ++d) {
+            double const c = std::floor(p[m_coord[d]] / (2.0 * m_tol));
+            if (!std::isfinite(c)) return false;
+            // Cells this far out are merged: a lookup there only tests more edges.
+            key[std::size_t(d)] = static_cast<long long>(std::clamp(c, -4e18, 4e18));
+        }
+        return true;
+    }
+    void Add(BaseSegment<double> const* seg) {
+        Key key;
+        if (seg == nullptr || seg->Count() < 1) return;
+        Vec3<double> start;
+        seg->CalcCp(start, 0);
+        if (!Cell(start, key)) return;
+        m_cells[key].push_back(static_cast<int>(m_edges.size()));
+        m_edges.push_back(seg);
+    }
+    // The edges starting in the cells around p: any start closer to p than the tolerance.
+    void Near(Vec3<double> const& p) const {
+        Key centre;
+        if (m_cells.empty() || !Cell(p, centre)) return;
+        int const n = m_dims == 2 ? 9 : 27;
+        for (int m = 0; m < n; ++m) {
+            Key key = centre;
+            key[0] += m % 3 - 1;
+            key[1] += m / 3 % 3 - 1;
+            if (m_dims == 3) key[2] += m / 9 - 1;
+            auto const it = m_cells.find(key);
+            if (it != m_cells.end())
+                m_found.insert(m_found.end(), it->second.begin(), it->second.end());
+        }
+    }
+
+    e_PAxis m_axis;
+    double m_tol;
+    int m_dims = 3;
+    int m_coord[3] = {0, 1, 2};
+    std::vector<BaseSegment<double> const*> m_edges;
+    std::unordered_map<Key, std::vector<int>, KeyHash> m_cells;
+    mutable std::vector<int> m_found;
+};
+
 } // namespace
 
 bool Stair::AllocEdgToStair(Container<Zone>& zones, e_PAxis axis, double tol) {
@@ -81,34 +197,16 @@ bool Stair::AllocEdgToStairAt(Container<Zone>& zones, e_PAxis axis, double heigh
         return false;
     }
     StairOwn(CrossEdges, first);
-    GObj const* const obj = zones[0]->GObjC();
+    StairSideEdges const existing(zones[0]->GObjC(), axis, tol);
     // A side from a to b: an existing curve or surface edge joining them, else a straight one.
     auto side = [&](Vec3<double> const& a, Vec3<double> const& b) -> BaseSegment<double>* {
-        auto match = [&](BaseSegment<double> const& seg) -> BaseSegment<double>* {
-            // The candidates are compared as they lie; a match is laid onto the base plane.
-            int const dir = seg.IsEqualEndCP(a, b, axis, tol);
-            if (dir < 0) return nullptr;
+        // The candidates are compared as they lie; a match is laid onto the base plane.
+        auto match = [&](BaseSegment<double> const& seg, int dir) -> BaseSegment<double>* {
             BaseSegment<double>* copy = seg.CloneProjectNoPnt(*Frame);
             if (copy != nullptr && dir == 1) copy->Reverse();
             return copy;
         };
-        if (obj != nullptr) {
-            for (int c = 0; c < obj->m_curs.CurCount(); ++c) {
-                Cur const* cur = obj->m_curs.m_curs[c];
-                if (cur == nullptr) continue;
-                for (int k = 0; k < cur->Seg().Length(); ++k)
-                    if (cur->Seg()[k] != nullptr)
-                        if (BaseSegment<double>* m = match(*cur->Seg()[k])) return m;
-            }
-            for (int s = 0; s < obj->m_polys.m_surfs.Length(); ++s) {
-                Surf const* surf = obj->m_polys.m_surfs[s];
-                if (surf == nullptr) continue;
-                Container<BaseSegment<double>> edges;
-                surf->ExportEdges(edges, true);
-                for (int k = 0; k < edges.Length(); ++k)
-                    if (BaseSegment<double>* m = match(*edges[k])) return m;
-            }
-        }
+        if (BaseSegment<double>* m = existing.First(a, b, match)) return m;
         Vec3<double> pa, pb;
         Frame->CalcPntWorldToCs(pa, a);
         Frame->CalcPntWorldToCs(pb, b);
@@ -118,9 +216,10 @@ bool Stair::AllocEdgToStairAt(Container<Zone>& zones, e_PAxis axis, double heigh
         return StairLine(pa, pb);
     };
     for (int j = 1; j < zones.Length(); ++j) {
-        BaseSegment<double>* const P = CrossEdges[j - 1];
         BaseSegment<double>* Q = project(StairZoneSeg(zones[j]));
         if (Q == nullptr) continue;
+        // A pick left out adds no edge: the flight runs from the last edge kept.
+        BaseSegment<double>* const P = CrossEdges[CrossEdges.Length() - 1];
         // The sides must not cross: the second edge runs the same way as the first.
         if (StairCrossing(StairPlane(*Frame, StairCp(*P, 0)), StairPlane(*Frame, StairCp(*Q, 0)),
                           StairPlane(*Frame, StairLastCp(*P)), StairPlane(*Frame, StairLastCp(*Q)),

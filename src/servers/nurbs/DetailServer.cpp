@@ -89,8 +89,7 @@ void MinimizeEdgeLwPlugin::UpdateMesh(st_MeshEditOp* op) {
     DynamicArray<SurfEtp> const* edges = NurbsServerOneZoneEdges(tool);
     if (edges == nullptr || opt == nullptr) {
         // Nothing new to minimize: the last result stays committed, as it stays drawn.
-        if (auto const* last = dynamic_cast<EditNurbs<double> const*>(m_result.m_obj))
-            NurbsServerWriteRemove(op, *last);
+        NurbsServerRecommit(*this, op);
         return;
     }
     DArSEtpCell sel;

@@ -60,8 +60,7 @@ void DivideEdgeLwPlugin::UpdateMesh(st_MeshEditOp* op) {
     }
     if (tool.ZoneListCount() != 1) {
         // Nothing new to divide: the last division stays committed, as it stays drawn.
-        if (auto const* last = dynamic_cast<EditNurbs<double> const*>(m_result.m_obj))
-            NurbsServerWriteRemove(op, *last);
+        NurbsServerRecommit(*this, op);
         return;
     }
     // Fed here rather than by NurbsServerCommit, so that what the division refused is told

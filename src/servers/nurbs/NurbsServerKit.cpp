@@ -93,6 +93,11 @@ void NurbsServerWriteRemove(st_MeshEditOp* op, EditNurbs<double> const& cell) {
     LwNurbs::WriteRemove(op, cell);
 }
 
+void NurbsServerRecommit(st_MeshEditOp* op, BaseNurbs<double> const* last) {
+    if (auto const* cell = dynamic_cast<EditNurbs<double> const*>(last))
+        NurbsServerWriteRemove(op, *cell);
+}
+
 void NurbsServerRemoveWrite(st_MeshEditOp* op, Nurbs<double> const& in,
                             DynamicArray<int> const& elems, Nurbs<double> const& out) {
     if (!NurbsJudge(out, &elems)) return;

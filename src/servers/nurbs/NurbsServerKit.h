@@ -166,6 +166,15 @@ void NurbsServerCommit(LwPlugin<T>& p, st_MeshEditOp* op, Cell* cell, In const&.
     NurbsServerCommitJudged(p, op, cell, static_cast<char const* (*)(Cell const&)>(nullptr), in...);
 }
 
+// A build with nothing new to compute (the zones of the last result being edited, say): the
+// last result, when it is an edit operation, is committed again as it stays drawn, for this
+// build's edit started from the layer as it was; without one nothing is written.
+void NurbsServerRecommit(st_MeshEditOp* op, BaseNurbs<double> const* last);
+template <class T>
+void NurbsServerRecommit(LwPlugin<T>& p, st_MeshEditOp* op) {
+    NurbsServerRecommit(op, p.m_result.m_obj);
+}
+
 // The option set at tag `set` of the options tree; null before start-up or for another class.
 template <class S>
 S const* NurbsServerOptSet(int set) {

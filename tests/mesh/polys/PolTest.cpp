@@ -247,6 +247,37 @@ TEST(PolHoles, SquareWithOneHole) {
     EXPECT_FALSE(p.IsJumperEdg(-1, 0));
 }
 
+// The jumper edges of a whole chain at once are those the one-edge query names, for chains with
+// bridges, with an edge run twice the same way, with a repeated point, and without any.
+TEST(PolHoles, JumperEdgesOfTheWholeChainMatchTheOneEdgeQuery) {
+    SquareWithHole sq;
+    auto loops = sq.Loops();
+    Pol const bridged(sq.store, loops, 1e-10);
+    struct Case {
+        std::vector<int> chain;
+        int jumpers;
+    } const cases[] = {{Vec(bridged.m_polPnt), 2},
+                       {{0, 1, 2, 3}, 0},
+                       {{0, 1, 0, 1}, 4},
+                       {{0, 1, 1, 2}, 0},
+                       {{0, 1, 2, 1}, 4},
+                       {{0, 1}, 2},
+                       {{}, 0}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.chain));
+        Pol const p(sq.store, Arr(c.chain));
+        DynamicArray<bool> all;
+        p.CalcJumperEdgs(all);
+        ASSERT_EQ(all.Length(), p.Length());
+        int jumpers = 0;
+        for (int k = 0; k < p.Length(); ++k) {
+            EXPECT_EQ(all[k], p.IsJumperEdg(k)) << k;
+            jumpers += all[k] ? 1 : 0;
+        }
+        EXPECT_EQ(jumpers, c.jumpers);
+    }
+}
+
 TEST(PolHoles, SeparateIhGivesOutlineThenHole) {
     SquareWithHole sq;
     auto loops = sq.Loops();

@@ -486,7 +486,7 @@ TEST_F(DivEdgNurbsTest, VaultRecordsTheOptionsSelectionAndBothModels) {
     EXPECT_EQ(v->m_sel_key, EtpsCell::c_skey);
     EXPECT_EQ(v->m_extra_key, 0u);
     EXPECT_DOUBLE_EQ(v->m_tolerance, 1e-5);
-    auto const* out = dynamic_cast<Nurbs<double> const*>(v->m_cells[4].m_obj);
+    auto const* out = dynamic_cast<Nurbs<double> const*>(v->m_cells[e_VaultSlotOut].m_obj);
     ASSERT_NE(out, nullptr);
     EXPECT_EQ(out->m_elems.Length(), 1);
 }

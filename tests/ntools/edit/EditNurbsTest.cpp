@@ -216,13 +216,27 @@ TEST(EditNurbs, RemapUvMapKeepsTheUsedMapsInOrderOfFirstUse) {
     EXPECT_EQ(op.m_points.m_uvs[1].m_map, 1);
 }
 
+// Each cell a record is made with is held in the slot named for it, the last run's slot empty.
+TEST(VaultObj, EachCellGoesInTheSlotNamedForIt) {
+    Cell* const cells[5] = {new Nurbs<double>(), new Nurbs<double>(), new Nurbs<double>(),
+                            new Nurbs<double>(), new Nurbs<double>()};
+    VaultObj v(0.1, EditNurbs<double>::c_skey, cells[0], cells[1], cells[2], cells[3], cells[4]);
+    EXPECT_EQ(v.m_cells[e_VaultSlotOpt].m_obj, cells[0]);
+    EXPECT_EQ(v.m_cells[e_VaultSlotSel].m_obj, cells[1]);
+    EXPECT_EQ(v.m_cells[e_VaultSlotSelOut].m_obj, cells[2]);
+    EXPECT_EQ(v.m_cells[e_VaultSlotIn].m_obj, cells[3]);
+    EXPECT_EQ(v.m_cells[e_VaultSlotOut].m_obj, cells[4]);
+    EXPECT_EQ(v.m_cells[e_VaultSlotFresh].m_obj, nullptr);
+    EXPECT_EQ(v.m_extra_key, Nurbs<double>::c_skey);
+}
+
 TEST(VaultObj, RecordIs44BytesAndReadsByVersion) {
     EditNurbs<double> op;
     auto* opt = new Nurbs<double>();
     VaultObj v(0.25, EditNurbs<double>::c_skey, opt, nullptr, nullptr, new Nurbs<double>(),
                nullptr);
     EXPECT_EQ(v.m_opt_key, Nurbs<double>::c_skey);
-    EXPECT_EQ(v.m_cells[0].m_obj, opt);
+    EXPECT_EQ(v.m_cells[e_VaultSlotOpt].m_obj, opt);
     auto const bytes = EditBytes(v);
     ASSERT_EQ(bytes.size(), 44u);
     double tol = 0;

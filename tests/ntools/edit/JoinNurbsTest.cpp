@@ -56,7 +56,7 @@ DynamicArray<SurfEtp> AllEdges(Nurbs<double> const& m) {
     return e;
 }
 
-BaseCurve<double> const& Cur(Nurbs<double> const& m, int i) {
+BaseCurve<double> const& JoinCurve(Nurbs<double> const& m, int i) {
     return *dynamic_cast<BaseCurve<double> const*>(m.m_elems[i]);
 }
 
@@ -149,8 +149,8 @@ TEST_F(JoinOpsTest, MergeNurbs_PointsMergeByABoxTestAroundTheGroupSeed) {
         // The merged ends are one stored point of the output, at the seed.
         EXPECT_EQ(op.m_elems.Length(), 3);
         ExpectStoredRefs(op);
-        int const ea = Cur(op, 0).LastP().m_pnt;
-        int const eb = Cur(op, 1).Seg()[0]->PC(0).m_pnt;
+        int const ea = JoinCurve(op, 0).LastP().m_pnt;
+        int const eb = JoinCurve(op, 1).Seg()[0]->PC(0).m_pnt;
         EXPECT_EQ(ea, eb);
         EXPECT_EQ(op.m_points.m_pnts[ea].m_pos, m.m_points.m_pnts[a1].m_pos);
     }
@@ -179,7 +179,7 @@ TEST_F(JoinOpsTest, MergeNurbs_CoincidentSegmentsGoButTheFirstOfThemAndSharedSur
     EXPECT_EQ(op.m_elems[0]->Type(), e_ElemTriangle);
     EXPECT_EQ(op.m_elems[1]->Type(), e_ElemTriangle);
     ASSERT_EQ(op.m_elems[2]->Type(), e_ElemCurve);
-    EXPECT_EQ(Cur(op, 2).SegCount(), 2);
+    EXPECT_EQ(JoinCurve(op, 2).SegCount(), 2);
     EXPECT_EQ(op.m_edit_elems.Length(), 5);
     // The triangles still share their edge.
     EXPECT_EQ(op.m_points.Length(), 4 + 3);
@@ -192,13 +192,13 @@ TEST_F(JoinOpsTest, MergeNurbs_ClosedCurveWithOneRemovedSegmentOpensAfterIt) {
     md.Line({p[0], p[1], p[2], p[3]}, true);
     md.Line({p[2], p[3]}); // lies on segment 2 of the square
     Nurbs<double>& m = md.Done();
-    ASSERT_TRUE(Cur(m, 0).m_closed);
+    ASSERT_TRUE(JoinCurve(m, 0).m_closed);
     MergeNurbs<double> op(m, AllEdges(m), static_cast<f_MergeFlag>(f_MergePnt | f_MergeCurSeg),
                           c_thr);
     // The square comes first and opens the group: the line goes, the square stays closed.
     ASSERT_EQ(op.m_elems.Length(), 1);
-    EXPECT_TRUE(Cur(op, 0).m_closed);
-    EXPECT_EQ(Cur(op, 0).SegCount(), 4);
+    EXPECT_TRUE(JoinCurve(op, 0).m_closed);
+    EXPECT_EQ(JoinCurve(op, 0).SegCount(), 4);
 
     // With the line first, the square loses its segment 2 and opens after it.
     JoinModel md2;
@@ -209,7 +209,7 @@ TEST_F(JoinOpsTest, MergeNurbs_ClosedCurveWithOneRemovedSegmentOpensAfterIt) {
     MergeNurbs<double> op2(m2, AllEdges(m2), static_cast<f_MergeFlag>(f_MergePnt | f_MergeCurSeg),
                            c_thr);
     ASSERT_EQ(op2.m_elems.Length(), 2);
-    BaseCurve<double> const& sq = Cur(op2, 1);
+    BaseCurve<double> const& sq = JoinCurve(op2, 1);
     EXPECT_FALSE(sq.m_closed);
     ASSERT_EQ(sq.SegCount(), 3);
     std::vector<Vec3<double>> const pts = CurvePnts(sq);
@@ -281,7 +281,7 @@ TEST_F(JoinOpsTest, IntersectNurbs_CrossingCurvesBecomeFourSharingTheCrossingOnc
     ASSERT_GE(shared, 0);
     int uses = 0;
     for (int i = 0; i < 4; ++i) {
-        BaseCurve<double> const& c = Cur(op, i);
+        BaseCurve<double> const& c = JoinCurve(op, i);
         uses += (c.Seg()[0]->PC(0).m_pnt == shared) + (c.LastP().m_pnt == shared);
     }
     EXPECT_EQ(uses, 4);
@@ -324,7 +324,7 @@ TEST_F(JoinOpsTest, JoinEtpNurbs_ChainsCurvesThroughSharedEnds) {
         Nurbs<double>& m = md.Done();
         JoinEtpNurbs<double> op(m, AllEdges(m), c_thr);
         ASSERT_EQ(op.m_elems.Length(), c.outCurves) << c.name;
-        BaseCurve<double> const& out = Cur(op, 0);
+        BaseCurve<double> const& out = JoinCurve(op, 0);
         EXPECT_EQ(out.m_closed, c.closed) << c.name;
         std::vector<Vec3<double>> const got = CurvePnts(out);
         ASSERT_EQ(got.size(), c.firstPnts.size()) << c.name;
@@ -350,7 +350,7 @@ TEST_F(JoinOpsTest, JoinNurbs_TouchingCurvesJoinIntoOneKeepingEveryControlPoint)
     ASSERT_NE(op.OutNurbs(), nullptr);
     Nurbs<double> const& out = *op.OutNurbs();
     ASSERT_EQ(out.m_elems.Length(), 1);
-    BaseCurve<double> const& c = Cur(out, 0);
+    BaseCurve<double> const& c = JoinCurve(out, 0);
     ASSERT_EQ(c.SegCount(), 4);
     std::vector<Vec3<double>> const pts = CurvePnts(c);
     ASSERT_EQ(pts.size(), 5u);
@@ -363,7 +363,7 @@ TEST_F(JoinOpsTest, JoinNurbs_TouchingCurvesJoinIntoOneKeepingEveryControlPoint)
     // Two builds give the same result.
     JoinNurbs<double> again(m, opt);
     ASSERT_NE(again.OutNurbs(), nullptr);
-    EXPECT_EQ(CurvePnts(Cur(*again.OutNurbs(), 0)), pts);
+    EXPECT_EQ(CurvePnts(JoinCurve(*again.OutNurbs(), 0)), pts);
 }
 
 TEST_F(JoinOpsTest, JoinNurbs_StagesFollowTheOptions) {
@@ -423,7 +423,7 @@ TEST_F(JoinOpsTest, JoinNurbs_PickedSegmentKeepsTheRestOfItsCurveThroughEverySta
     Nurbs<double> const& out = *op.OutNurbs();
     // Every segment of the input is still there: 3 of the curve, 2 of the cut line.
     int segs = 0;
-    for (int i = 0; i < out.m_elems.Length(); ++i) segs += Cur(out, i).SegCount();
+    for (int i = 0; i < out.m_elems.Length(); ++i) segs += JoinCurve(out, i).SegCount();
     EXPECT_EQ(segs, 5);
     ExpectStoredRefs(out);
     ASSERT_NE(op.OutSelP(), nullptr);

@@ -450,7 +450,7 @@ TEST_F(RefineNurbsTest, VaultCarriesTheData) {
     ASSERT_TRUE(v);
     EXPECT_EQ(v->m_op_key, RefineNurbs<double>::c_skey);
     EXPECT_EQ(v->m_sel_key, RefineDataCell<double>::c_skey);
-    auto const* d = dynamic_cast<RefineDataCell<double> const*>(v->m_cells[1].m_obj);
+    auto const* d = dynamic_cast<RefineDataCell<double> const*>(v->m_cells[e_VaultSlotSel].m_obj);
     ASSERT_TRUE(d);
     EXPECT_EQ(d->m_params.Length(), r.m_data.m_params.Length());
 }

@@ -10,6 +10,8 @@
 #include "options/GlobalOpt.h"
 #include "servers/arch/EdgToStairServer.h"
 
+#include <algorithm>
+
 namespace {
 
 // Two edges 2 long, 3 apart along z, the second 1.5 higher.
@@ -81,6 +83,72 @@ TEST(EdgToStairServer, TwoPickedEdgesGiveAClosedFlightOfTheMeasuredHeight) {
         EXPECT_NEAR(StairOptDbl(StairStepsTag(StepsOpt::e_StepHeight)), 0.15, 1e-12);
         EXPECT_TRUE(StairStairsInt(StairsOpt::e_ForceHeight) != 0);
         EXPECT_TRUE(h.host.Reports().empty());
+    }
+}
+
+// An edge that gives no outline on the ground (a NURBS pipe's edge) picked between two edges is
+// left out: the stair runs from the first edge to the last, as if only those two were picked.
+TEST(EdgToStairServer, APickWithoutAnOutlineBetweenTwoEdgesIsLeftOut) {
+    ServerHost h;
+    StairSettings s;
+    s.autoHeight = 1;
+    StairOptions(s);
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    EdgStairEdges(h);
+    ASSERT_TRUE(h.Run("activate PipeTool\nset \"Geometry Type\" 1\n" +
+                      ArchClicks("top", {{0, 0, 1.5}, {2, 0, 1.5}}) + "accept\n"));
+    std::vector<SrvPolygon> const pipe = h.Polygons(VH_TYPE_FACE);
+    ASSERT_TRUE(h.Run("activate EdgToStair\n" +
+                      ArchClicks("top", {{1, 0, 0}, {1, 0, 1.55}, {1, 1.5, 3}}) + "accept\n"));
+    // The stair's faces: those the pipe did not have.
+    std::vector<SrvPolygon> stair;
+    for (SrvPolygon const& f : h.Polygons(VH_TYPE_FACE)) {
+        bool const old = std::any_of(pipe.begin(), pipe.end(),
+                                     [&](SrvPolygon const& p) { return p.corners == f.corners; });
+        if (!old) stair.push_back(f);
+    }
+    ASSERT_FALSE(stair.empty());
+    EXPECT_TRUE(ArchClosed(stair));
+    EXPECT_NEAR(ArchVolume(stair), c_edg_stair_volume, 1e-9);
+    std::vector<SrvVec> pts;
+    for (SrvPolygon const& f : stair) pts.insert(pts.end(), f.corners.begin(), f.corners.end());
+    ArchBox const b = ArchBounds(pts);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(b.lo[k], 0, 1e-9) << k;
+    EXPECT_NEAR(b.hi[0], 2, 1e-9);
+    EXPECT_NEAR(b.hi[1], 1.5, 1e-9);
+    EXPECT_NEAR(b.hi[2], 3, 1e-9);
+}
+
+// A curve of the layer that joins two ends of the picked edges is the stair's side there, drawn
+// either way round; the other side, joined by nothing, is straight.
+TEST(EdgToStairServer, ACurveJoiningTheEdgesEndsIsTheSide) {
+    for (bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed);
+        ServerHost h;
+        StairSettings s;
+        s.autoHeight = 1;
+        StairOptions(s);
+        ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+        EdgStairEdges(h);
+        // An arc on the ground through (-1, 0, 1.5), from one start of the edges to the other as
+        // the top view sees them.
+        std::vector<SrvVec> arc = {{0, 0, 0}, {0, 0, 3}};
+        if (reversed) std::reverse(arc.begin(), arc.end());
+        arc.push_back({-1, 0, 1.5});
+        ASSERT_TRUE(
+            h.Run("activate ArcTool\nset \"Mode\" 0\n" + ArchClicks("top", arc) + "accept\n"));
+        ASSERT_TRUE(h.Run("activate EdgToStair\n" + EdgStairPicks("top") + "accept\n"));
+        std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+        ASSERT_FALSE(faces.empty());
+        EXPECT_TRUE(ArchClosed(faces));
+        std::vector<SrvVec> pts;
+        for (SrvPolygon const& f : faces) pts.insert(pts.end(), f.corners.begin(), f.corners.end());
+        ArchBox const b = ArchBounds(pts);
+        // The left side bows out to the curve's middle; the right one stays at x = 2.
+        EXPECT_LT(b.lo[0], -0.2);
+        EXPECT_GE(b.lo[0], -1 - 1e-9);
+        EXPECT_NEAR(b.hi[0], 2, 1e-9);
+        EXPECT_GT(ArchVolume(faces), c_edg_stair_volume);
     }
 }
 

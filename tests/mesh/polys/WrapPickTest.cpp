@@ -1,4 +1,4 @@
-#include "SceneKit.h"
+#include "tests/scene/SceneKit.h"
 
 #include "geom/elem/PolPick.h"
 

@@ -1,7 +1,7 @@
 // Rounded edges between NURBS faces: rails from the rows of sub-patches next to the edge, and
 // the padding of the shorter rail chain where the faces are divided differently along it.
 
-#include "RoundEdgKit.h"
+#include "tests/mesh/smesh/RoundEdgKit.h"
 
 #include <gtest/gtest.h>
 
