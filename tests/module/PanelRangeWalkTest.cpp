@@ -24,7 +24,7 @@
 // The values: beside each row's floor (found by typing a value far below it: the floor the row
 // names when it refuses, or the value it raises the typed one to), the floor itself, a value
 // just under it and, when the floor itself is refused, just over it; 1e-300, the smallest size;
-// for a length, three times the extent of what the tool builds on its scene; the ends of every
+// for a length, twice and three times the scene's extent; the ends of every
 // range the frame gives (±1e308 and ±1e9, which a range must bring to its ends), 0 and -1;
 // integers at INT_MAX and INT_MIN (both beyond every count's range), 0 and -1. Then every count
 // of a tool at its ceiling at once (a tool may refuse the product, saying so). A tool's scene is
@@ -190,6 +190,8 @@ constexpr RangeTool c_range_tools[] = {
     {"Divide", RangeScene::Box, range_gesture::c_none},
     {"DivideEdge", RangeScene::Curve, range_gesture::c_chain},
     {"FreezeNurbs", RangeScene::Curve, range_gesture::c_none},
+    // On a patch too, whose spans its divisions multiply.
+    {"FreezeNurbs", RangeScene::Patch, range_gesture::c_none, "", "Patch"},
     {"Terrain Patch", RangeScene::Box, range_gesture::c_drag},
     {"Offset TR", RangeScene::Curve, range_gesture::c_offset_segment},
     {"Offset Edge TR", RangeScene::Box, range_gesture::c_arc},
@@ -245,6 +247,8 @@ constexpr RangeTool c_range_tools[] = {
     {"ArcTool", RangeScene::Empty, range_gesture::c_chain, "set \"Spiral\" 1\n", "Spiral"},
     {"PipeTool", RangeScene::Empty, range_gesture::c_chain, "set \"Rail Mode\" 1\n", "Curve"},
     {"PipeTool", RangeScene::Empty, range_gesture::c_chain,
+     "set \"Shape Type\" 1\nset \"Rail Mode\" 1\n", "RoundCurve"},
+    {"PipeTool", RangeScene::Empty, range_gesture::c_chain,
      "set \"Rail Mode\" 2\nset \"Offset Mode\" 1\n", "RoundOffset"},
     {"WindowTool", RangeScene::Empty, range_gesture::c_drag,
      "set \"Outer Frame\" 1\nset \"Sill\" 1\nset \"Top\" 1\nset \"Drill Mode\" 2\n", "Parts"},
@@ -281,9 +285,10 @@ constexpr char const* c_range_tiny = "1e-300";
 // How far "just under" and "just over" a floor lie from it, as a share of it; beside a floor of
 // 0 they are -1e-300 and 1e-300.
 constexpr double c_range_beside = 1e-9;
-// A length in range that is large beside the scene: this many times the scene's extent, where
-// a width folds a wall or a pipe round the bends of its chain.
-constexpr double c_range_large_times = 3;
+// The lengths in range that are large beside the scene, as multiples of the scene's extent: at
+// twice its extent a width reaches from a bend of a chain back to its start, at three times it
+// folds a wall or a pipe round the bend.
+constexpr double c_range_large_times[] = {2, 3};
 // What every count of a tool is typed at once: beyond every ceiling, so each is brought to its
 // own (a count of copies, kept as typed, is refused by its tool beyond a million copies).
 constexpr char const* c_range_ceiling = "2147483647";
@@ -558,9 +563,22 @@ double RangeExtent(std::vector<SrvVec> const& points) {
     return std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
 }
 
+// The points a gesture's steps name in the world ("at X Y Z").
+std::vector<SrvVec> RangeGesturePoints(std::string const& steps) {
+    std::vector<SrvVec> out;
+    for (std::size_t at = steps.find(" at "); at != std::string::npos;
+         at = steps.find(" at ", at + 1)) {
+        std::istringstream in(steps.substr(at + 4));
+        SrvVec p{};
+        if (in >> p[0] >> p[1] >> p[2]) out.push_back(p);
+    }
+    return out;
+}
+
 // What the tool does on its scene, after its steps, accepted with the values it starts with:
-// whether it changes the object (else its values are walked without ever being built by) and
-// the extent of the object then, the scene with what the tool built.
+// whether it changes the object (else its values are walked without ever being built by); and
+// the scene's extent as the user has it when typing, from the points of the scene and those the
+// steps click or drag to.
 struct RangeStartBuild {
     bool builds = false;
     double extent = 0;
@@ -572,9 +590,12 @@ RangeStartBuild RangeBuildsAtStart(RangeTool const& tool, RangeLibrary const* li
     RangeHome(library);
     RangeMake(h, tool.scene);
     std::string const scene = SimDumpText(h.Mesh(), h.Object());
+    std::vector<SrvVec> points = h.Points();
+    for (SrvVec const& p : RangeGesturePoints(std::string(tool.prelude) + tool.gesture))
+        points.push_back(p);
     RangeStart(h, tool);
     h.host.Run(SimReadScript("accept\n"));
-    return {SimDumpText(h.Mesh(), h.Object()) != scene, RangeExtent(h.Points())};
+    return {SimDumpText(h.Mesh(), h.Object()) != scene, RangeExtent(points)};
 }
 
 // ---- The floors ---------------------------------------------------------------------------------
@@ -656,9 +677,10 @@ std::vector<RangeFloor> RangeFloors(RangeTool const& tool,
 
 // The values typed into a control, in order: beside its floor (the floor, just under it and,
 // for a floor the row refuses, just over it; 0, -1e-300 and 1e-300 beside a floor of 0), the
-// smallest size, a length large beside the scene, then the ends of what can be typed. A floor
+// smallest size, lengths large beside the scene, then the ends of what can be typed. A floor
 // the far value is cut to is typed by that value already.
-std::vector<std::string> RangeValues(RangeControl const& c, RangeFloor const& floor, double large) {
+std::vector<std::string> RangeValues(RangeControl const& c, RangeFloor const& floor,
+                                     double extent) {
     std::vector<std::string> out;
     auto add = [&out](std::string const& v) {
         if (std::ranges::find(out, v) == out.end()) out.push_back(v);
@@ -684,11 +706,12 @@ std::vector<std::string> RangeValues(RangeControl const& c, RangeFloor const& fl
         if (floor.refused) add(RangeTyped(f + beside));
     }
     add(c_range_tiny);
-    if (RangeLength(c.cls)) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.3g", large);
-        add(text);
-    }
+    if (RangeLength(c.cls))
+        for (double const times : c_range_large_times) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%.3g", times * extent);
+            add(text);
+        }
     for (char const* v : c_range_doubles) add(v);
     return out;
 }
@@ -727,12 +750,12 @@ struct RangePlan {
 // its ceiling at once.
 std::vector<RangeCase> RangeCases(RangeTool const& tool, RangePlan const& plan) {
     std::vector<RangeCase> out;
-    double const large = c_range_large_times * (plan.start.extent > 0 ? plan.start.extent : 2.0);
+    double const extent = plan.start.extent > 0 ? plan.start.extent : 2.0;
     std::vector<RangeControl> counts;
     for (std::size_t i = 0; i < plan.controls.size(); ++i) {
         RangeControl const& c = plan.controls[i];
         if (c.cls == "integer") counts.push_back(c);
-        for (std::string const& v : RangeValues(c, plan.floors[i], large))
+        for (std::string const& v : RangeValues(c, plan.floors[i], extent))
             out.push_back({tool.server, tool.mode, {c}, v, i});
     }
     if (counts.size() >= 2)
@@ -817,11 +840,12 @@ bool RangeSaysWhy(RangeOutcome const& o) {
     return std::any_of(o.reports.begin() + std::ptrdiff_t(o.set), o.reports.end(),
                        [](std::string const& t) { return RangeMessage(t) && !RangeCutWord(t); });
 }
-// Whether, from the typed values on, a message says the result has faces of no area.
-bool RangeSaysNoArea(RangeOutcome const& o) {
+// Whether, from the typed values on, a message holds the words (that the result has faces of
+// no area, that it folds).
+bool RangeSays(RangeOutcome const& o, std::string_view words) {
     return std::any_of(o.reports.begin() + std::ptrdiff_t(o.set), o.reports.end(),
-                       [](std::string const& t) {
-                           return RangeMessage(t) && t.find("no area") != std::string::npos;
+                       [words](std::string const& t) {
+                           return RangeMessage(t) && t.find(words) != std::string::npos;
                        });
 }
 // Whether the typed value was refused as typed: an error that begins with the control's label
@@ -1037,15 +1061,55 @@ bool RangeJitterMove(RangeCase const& c) {
     return c.server == "JitterTool" && !c.ceilings && c.typed.front().name.rfind("Move ", 0) == 0;
 }
 
-// No face of no area is written unless a message says the result has one.
-void RangeCheckNoArea(ServerHost& h, RangeCase const& c, RangeOutcome const& o,
-                      RangeFail const& fail) {
-    if (RangeMagnetThreshold(c) || RangeSaysNoArea(o)) return;
-    for (SrvPolygon const& p : h.Polygons(VH_TYPE_FACE))
-        if (p.corners.size() >= 3 && RangeFaceFullness(p.corners) < c_range_no_area) {
-            fail("writes a face of no area without a word");
-            return;
+// Whether a face's outline crosses itself (a bow-tie), seen along its facing: two of its edges
+// that do not meet at a corner cross. An outline of more corners than a wall's or a stair's
+// side has is not looked at (the pairs of its edges grow with the square).
+bool RangeFaceCrosses(std::vector<SrvVec> const& c) {
+    std::size_t const k = c.size();
+    SrvVec const n = SrvNewell(c);
+    if (k < 4 || k > 256 || (n[0] == 0 && n[1] == 0 && n[2] == 0)) return false;
+    int const drop = std::abs(n[0]) >= std::abs(n[1]) && std::abs(n[0]) >= std::abs(n[2]) ? 0
+                     : std::abs(n[1]) >= std::abs(n[2])                                   ? 1
+                                                                                          : 2;
+    int const u = (drop + 1) % 3, v = (drop + 2) % 3;
+    double const size = RangeExtent(c);
+    double const tol = 1e-9 * size * size;
+    auto side = [&](SrvVec const& a, SrvVec const& b, SrvVec const& p) {
+        double const d = (b[u] - a[u]) * (p[v] - a[v]) - (b[v] - a[v]) * (p[u] - a[u]);
+        return d > tol ? 1 : d < -tol ? -1 : 0;
+    };
+    for (std::size_t i = 0; i < k; ++i)
+        for (std::size_t j = i + 2; j < k; ++j) {
+            if (i == 0 && j == k - 1) continue;
+            SrvVec const &a = c[i], &b = c[i + 1], &p = c[j], &q = c[(j + 1) % k];
+            if (side(a, b, p) * side(a, b, q) < 0 && side(p, q, a) * side(p, q, b) < 0) return true;
         }
+    return false;
+}
+
+// No face of no area is written unless a message says the result has one, and no face whose
+// outline crosses itself unless a message says the result folds.
+void RangeCheckFaces(ServerHost& h, RangeCase const& c, RangeOutcome const& o,
+                     RangeFail const& fail) {
+    if (RangeMagnetThreshold(c)) return;
+    bool const noArea = RangeSays(o, "no area"), folds = RangeSays(o, "fold");
+    bool toldNoArea = false, toldCrosses = false;
+    for (SrvPolygon const& p : h.Polygons(VH_TYPE_FACE)) {
+        if (p.corners.size() < 3) continue;
+        if (RangeFaceFullness(p.corners) < c_range_no_area) {
+            if (!noArea && !toldNoArea) fail("writes a face of no area without a word");
+            toldNoArea = true;
+        } else if (!folds && !toldCrosses && RangeFaceCrosses(p.corners)) {
+            // The face's first corners, to find it by.
+            std::ostringstream corners;
+            for (std::size_t i = 0; i < p.corners.size() && i < 8; ++i)
+                corners << " (" << p.corners[i][0] << " " << p.corners[i][1] << " "
+                        << p.corners[i][2] << ")";
+            if (p.corners.size() > 8) corners << " ...";
+            fail("writes a face whose outline crosses itself, without a word:" + corners.str());
+            toldCrosses = true;
+        }
+    }
 }
 
 // No closed shell of the object is turned inside out, unless a message says why.
@@ -1095,7 +1159,7 @@ void RangeRun(ServerHost& h, RangeTool const& tool, RangePlan const& plan, Range
     RangeCheckReports(o, fail);
     RangeCheckPoints(h, fail);
     RangeCheckMaps(h, fail);
-    RangeCheckNoArea(h, c, o, fail);
+    RangeCheckFaces(h, c, o, fail);
     RangeCheckOutward(h, c, o, fail);
     RangeCheckBuilds(tool, plan, c, o, fail);
     RangeCheckRefusal(h, tool, c, o, fail);
