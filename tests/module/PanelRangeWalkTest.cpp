@@ -1165,9 +1165,11 @@ void RangeRun(ServerHost& h, RangeTool const& tool, RangePlan const& plan, Range
     RangeCheckRefusal(h, tool, c, o, fail);
 }
 
-// Walks the tool's cases from the first given on, in this process (a child of the walk's).
+// Walks the tool's cases from the first given on, in this process (a child of the walk's); a
+// check of the walk itself that fails while it does (a host that does not start) fails it too.
 void RangeWalkFrom(RangeTool const& tool, RangePlan const& plan, std::size_t first,
                    WalkSink& sink) {
+    bool const failed = ::testing::Test::HasFailure();
     std::unique_ptr<ServerHost> h;
     std::size_t host = 0;
     for (std::size_t k = first; k < plan.cases.size(); ++k) {
@@ -1187,7 +1189,7 @@ void RangeWalkFrom(RangeTool const& tool, RangePlan const& plan, std::size_t fir
     }
     sink.Begin(plan.cases.size(), std::string(tool.server) + "'s host's end");
     h.reset();
-    if (::testing::Test::HasFailure())
+    if (!failed && ::testing::Test::HasFailure())
         sink.Fail(std::string(tool.server) + ": a check of the walk itself failed (see above)");
 }
 
@@ -1199,8 +1201,8 @@ TEST_P(PanelRangeWalk, EveryNumericControlAtTheEndsOfWhatCanBeTyped) {
     RangePlan plan;
     {
         // A minute of processor time for one step is far beyond what any needs; two minutes
-        // without progress or a quarter of an hour of wall time end the walk. The watchdog's
-        // thread ends before the cases are walked in children of this process.
+        // without progress or a quarter of an hour of wall time end the walk. The plan is made
+        // again by each child that walks the cases, the same.
         WalkWatchdog watchdog(std::chrono::seconds(60), std::chrono::seconds(120),
                               std::chrono::seconds(900));
         plan = RangePlanOf(tool, watchdog);

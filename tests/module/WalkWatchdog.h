@@ -22,17 +22,17 @@
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
+#include <gtest/gtest.h>
 
 // Ends the program when one server's walk hangs: a hang fails the test at once, naming the
 // server, instead of holding the whole run until its time limit. A loaded machine slows a walk
@@ -181,60 +181,78 @@ inline std::string WalkEndReason(std::string const& output) {
 // Walks cases in child processes, one child after another: run(first, sink) walks the cases
 // from `first` on, telling the sink each case as it begins it and each failure. A case that
 // crashes, trips a sanitizer or goes past the limits (the child's watchdog ends it) fails alone:
-// the walk goes on from the next case in a new child. Answers the failures, one line each. Each
-// child writes its temporary files into a folder of its own (TMPDIR), removed when it ends, and
-// its error output into that folder, copied to this process's once it has ended. What a child
-// leaks is a failure too. The calling process must run no other thread: the child has none of
-// them, and what they held would be taken for leaks.
+// the walk goes on from the next case in a new child. Answers the failures, one line each.
+// Each child is this program started anew on the running test alone (so that it holds no thread
+// nor anything else this process had started), which calls WalkInChildren again and walks in
+// its place; what it leaks is a failure too. It writes its temporary files into a folder of its
+// own (TMPDIR), removed when it ends, and its output into that folder, copied to this process's
+// error output when it did not end cleanly.
 inline std::vector<std::string>
 WalkInChildren(WalkLimits limits, std::function<void(std::size_t, WalkSink&)> const& run) {
+    if (char const* from = std::getenv("VEMRO_WALK_FIRST")) {
+        // The child: walks, says it is done and ends, its leaks checked at the exit.
+        int const fd = std::atoi(std::getenv("VEMRO_WALK_FD"));
+        {
+            WalkWatchdog watchdog(limits.cpu, limits.stall, limits.wall);
+            WalkSink sink(fd, watchdog);
+            try {
+                run(std::stoul(from), sink);
+            } catch (std::exception const& e) {
+                sink.Fail(std::string("the walk threw: ") + e.what());
+            }
+            sink.Done();
+        }
+        std::fflush(nullptr);
+        std::cout.flush();
+        std::exit(0);
+    }
+    ::testing::TestInfo const* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string const filter =
+        "--gtest_filter=" + std::string(test->test_suite_name()) + "." + test->name();
     std::vector<std::string> failures;
     std::size_t first = 0;
     for (bool done = false; !done;) {
         SysTempFolder folder;
-        std::string const errors = folder / "stderr";
+        std::string const output = folder / "output";
         int fds[2];
         if (::pipe(fds) != 0) {
             failures.push_back("no pipe for the walk's child: " +
                                std::string(std::strerror(errno)));
             return failures;
         }
-        std::fflush(nullptr);
-        std::cout.flush();
-        std::cerr.flush();
-        pid_t const pid = ::fork();
-        if (pid == 0) {
-            ::close(fds[0]);
-            ::setenv("TMPDIR", folder.Path().c_str(), 1);
-            int const err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (err >= 0) ::dup2(err, 2);
-            int code = 0;
-            {
-                WalkWatchdog watchdog(limits.cpu, limits.stall, limits.wall);
-                WalkSink sink(fds[1], watchdog);
-                try {
-                    run(first, sink);
-                } catch (std::exception const& e) {
-                    sink.Fail(std::string("the walk threw: ") + e.what());
-                    code = 1;
-                }
-#if defined(__SANITIZE_ADDRESS__)
-                watchdog.Begin("the leak check");
-                if (__lsan_do_recoverable_leak_check() != 0) {
-                    sink.Fail("the walk's child leaked (see the report above)");
-                    code = 1;
-                }
-#endif
-                sink.Done();
-            }
-            std::fflush(nullptr);
-            std::cout.flush();
-            ::_exit(code);
+        ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+        // The child's environment: this one's, but for the test sharding (the child runs one
+        // test), and with where it writes and walks from.
+        std::vector<std::string> env;
+        for (char** e = environ; *e != nullptr; ++e) {
+            std::string_view const v(*e);
+            if (v.starts_with("GTEST_") || v.starts_with("TEST_PREMATURE_EXIT_FILE=") ||
+                v.starts_with("TMPDIR=") || v.starts_with("VEMRO_WALK_"))
+                continue;
+            env.emplace_back(v);
         }
+        env.push_back("TMPDIR=" + folder.Path());
+        env.push_back("VEMRO_WALK_FIRST=" + std::to_string(first));
+        env.push_back("VEMRO_WALK_FD=" + std::to_string(fds[1]));
+        std::vector<char*> envp;
+        for (std::string& v : env) envp.push_back(v.data());
+        envp.push_back(nullptr);
+        std::string program = "/proc/self/exe", brief = "--gtest_brief=1", only = filter;
+        char* argv[] = {program.data(), only.data(), brief.data(), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        std::fflush(nullptr);
+        pid_t pid = 0;
+        int const spawned =
+            ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+        posix_spawn_file_actions_destroy(&actions);
         ::close(fds[1]);
-        if (pid < 0) {
+        if (spawned != 0) {
             ::close(fds[0]);
-            failures.push_back("no child for the walk: " + std::string(std::strerror(errno)));
+            failures.push_back("no child for the walk: " + std::string(std::strerror(spawned)));
             return failures;
         }
         // Read what the child says until it ends; a child whose watchdog did not end it within
@@ -278,18 +296,29 @@ WalkInChildren(WalkLimits limits, std::function<void(std::size_t, WalkSink&)> co
         int status = 0;
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
-        std::ifstream in(errors);
-        std::string const output((std::istreambuf_iterator<char>(in)), {});
-        std::cerr << output;
-        if (done && WIFEXITED(status)) break;
+        bool const clean = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        // What the child printed beyond the test program's banner: a check of its own that
+        // failed, a sanitizer's report, its watchdog's word.
+        std::ifstream in(output);
+        std::string said;
+        for (std::string line; std::getline(in, line);)
+            if (!line.starts_with("Running main() from") &&
+                !line.starts_with("Note: Google Test filter"))
+                said += line + "\n";
+        std::cerr << said;
+        if (done && clean) break;
         std::string why = WIFSIGNALED(status)
                               ? "ended by signal " + std::to_string(WTERMSIG(status)) + " (" +
                                     strsignal(WTERMSIG(status)) + ")"
                               : "ended with exit code " + std::to_string(WEXITSTATUS(status));
-        if (std::string const reason = WalkEndReason(output); !reason.empty()) why += ": " + reason;
+        if (std::string const reason = WalkEndReason(said); !reason.empty()) why += ": " + reason;
+        // A child that walked to its end and failed at its exit (a leak) has nothing more to
+        // walk; nor has one that ended before it began a case.
+        if (done) {
+            failures.push_back("the walk's child " + why);
+            break;
+        }
         failures.push_back(begun + ": the case " + why);
-        done = false;
-        // A child that ended before it began a case has nothing more to walk.
         if (!any) break;
         first = index + 1;
     }
