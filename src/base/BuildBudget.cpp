@@ -29,12 +29,14 @@ bool BuildOverBudget(long double count) {
     return !(count <= static_cast<long double>(c_build_budget));
 }
 
-std::string BuildBudgetRefusal(std::initializer_list<char const*> controls, char const* scene) {
+std::string BuildBudgetRefusal(std::initializer_list<char const*> controls,
+                               std::initializer_list<char const*> scene) {
     std::vector<std::string> factors;
     for (char const* c : controls)
         factors.push_back('"' + std::string(c != nullptr ? c : "") + '"');
     std::size_t const named = factors.size();
-    if (scene != nullptr && *scene != '\0') factors.emplace_back(scene);
+    for (char const* part : scene)
+        if (part != nullptr && *part != '\0') factors.emplace_back(part);
     // The first `count` factors, joined by commas and the last by `last`.
     auto joined = [&](std::size_t count, char const* last) {
         std::string out;
@@ -46,5 +48,6 @@ std::string BuildBudgetRefusal(std::initializer_list<char const*> controls, char
     };
     return "The product of " + joined(factors.size(), " and ") +
            " is too large: the build would write more than " + std::to_string(c_build_budget) +
-           " points or faces. Nothing is built; lower " + joined(named, " or ") + ".";
+           " points or faces. Nothing is built" +
+           (named > 0 ? ": ask for fewer through " + joined(named, " or ") + "." : ".");
 }

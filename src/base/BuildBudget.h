@@ -35,8 +35,9 @@ long double BuildSum(long double a, long double b);
 // Whether a build of count points or faces is over the budget (a count that is not a number is).
 bool BuildOverBudget(long double count);
 
-// The one refusal text: the quoted controls, the scene's part they multiply ("the railing's
-// spans"; null for none) and the budget, e.g.
+// The one refusal text: the quoted controls, the parts of the scene they multiply ("the
+// railing's spans"; none is an empty list) and the budget, e.g.
 //   The product of "Sides per Seg" and the railing's spans is too large: the build would write
-//   more than 2000000 points or faces. Nothing is built; lower "Sides per Seg".
-std::string BuildBudgetRefusal(std::initializer_list<char const*> controls, char const* scene);
+//   more than 2000000 points or faces. Nothing is built: ask for fewer through "Sides per Seg".
+std::string BuildBudgetRefusal(std::initializer_list<char const*> controls,
+                               std::initializer_list<char const*> scene);

@@ -53,22 +53,29 @@ TEST(BuildBudget, SumsSaturateAndTheBudgetItselfIsTaken) {
 }
 
 TEST(BuildBudget, TheRefusalNamesEachControlAndTheScene) {
-    std::string const one = BuildBudgetRefusal({"Sides per Seg"}, "the railing's spans");
-    EXPECT_EQ(one, "The product of \"Sides per Seg\" and the railing's spans is too large: the "
-                   "build would write more than " +
-                       std::to_string(c_build_budget) +
-                       " points or faces. Nothing is built; lower \"Sides per Seg\".");
-    std::string const two = BuildBudgetRefusal({"Sides per Seg", "Rail Divisions"}, "the rail");
+    std::string const one = BuildBudgetRefusal({"Sides per Seg"}, {"the railing's spans"});
+    EXPECT_EQ(one,
+              "The product of \"Sides per Seg\" and the railing's spans is too large: the "
+              "build would write more than " +
+                  std::to_string(c_build_budget) +
+                  " points or faces. Nothing is built: ask for fewer through \"Sides per Seg\".");
+    std::string const two = BuildBudgetRefusal({"Sides per Seg", "Rail Divisions"}, {"the rail"});
     EXPECT_NE(two.find("The product of \"Sides per Seg\", \"Rail Divisions\" and the rail is "),
               std::string::npos)
         << two;
-    EXPECT_NE(two.find("lower \"Sides per Seg\" or \"Rail Divisions\"."), std::string::npos) << two;
+    EXPECT_NE(two.find("through \"Sides per Seg\" or \"Rail Divisions\"."), std::string::npos)
+        << two;
     std::string const three =
-        BuildBudgetRefusal({"Sides per Seg", "Rail Divisions", "Count#2"}, nullptr);
-    EXPECT_NE(three.find("\"Sides per Seg\", \"Rail Divisions\" and \"Count#2\" is too large"),
-              std::string::npos)
+        BuildBudgetRefusal({"Sides per Seg", "Rail Divisions"}, {"the rail", "the display"});
+    EXPECT_NE(
+        three.find("\"Sides per Seg\", \"Rail Divisions\", the rail and the display is too large"),
+        std::string::npos)
         << three;
-    EXPECT_NE(three.find("lower \"Sides per Seg\", \"Rail Divisions\" or \"Count#2\"."),
-              std::string::npos)
+    EXPECT_NE(three.find("through \"Sides per Seg\" or \"Rail Divisions\"."), std::string::npos)
         << three;
+    // Without a control to name, the text says only that nothing is built.
+    std::string const none = BuildBudgetRefusal({}, {"the path"});
+    EXPECT_NE(none.find("The product of the path is too large"), std::string::npos) << none;
+    EXPECT_EQ(none.back(), '.');
+    EXPECT_EQ(none.find("through"), std::string::npos) << none;
 }

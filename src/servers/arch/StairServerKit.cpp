@@ -217,7 +217,7 @@ bool StairWrite(Stair& stair, LwElements& primary, StairWriteForm const& form, i
     Polys& ps = stair.m_polys;
     if (form.freeze && StairPolygons() && BuildOverBudget(ps.FreezeCount(StairSidesPerSeg()))) {
         static std::string const refusal = BuildBudgetRefusal(
-            {"Sides per Seg"}, "the spans of the stair's and railing's surfaces");
+            {"Sides per Seg"}, {"the spans of the stair's and railing's surfaces"});
         if (warned == 0) ServerErrorMessage(refusal.c_str());
         warned = 1;
         return false;

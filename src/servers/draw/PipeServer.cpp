@@ -135,10 +135,10 @@ bool PipeOverBudget(bool polygons, NetTool::Pts3 const& rail, DynamicArray<doubl
     bool const round = shape == e_PipeShapeCircle;
     bool const divided = mode != e_PipePrimLine;
     static std::string const both =
-        BuildBudgetRefusal({"Sides per Seg", "Rail Divisions"}, "the rail's pieces");
-    static std::string const sides = BuildBudgetRefusal({"Sides per Seg"}, "the rail's pieces");
+        BuildBudgetRefusal({"Sides per Seg", "Rail Divisions"}, {"the rail's pieces"});
+    static std::string const sides = BuildBudgetRefusal({"Sides per Seg"}, {"the rail's pieces"});
     static std::string const divisions =
-        BuildBudgetRefusal({"Rail Divisions"}, "the rail's pieces");
+        BuildBudgetRefusal({"Rail Divisions"}, {"the rail's pieces"});
     std::string const& text = round && divided ? both : round ? sides : divisions;
     if (warned == 0) ServerErrorMessage(text.c_str());
     warned = 1;

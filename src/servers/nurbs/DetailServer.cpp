@@ -78,7 +78,7 @@ void FreezeNurbsLwPlugin::UpdateMesh(st_MeshEditOp* op) {
         int const div = OptSetInt(*opt, FreezeOpt::e_Div, 8);
         if (BuildOverBudget(FreezeNurbs<double>::FreezeCount(model, div))) {
             static std::string const refusal =
-                BuildBudgetRefusal({"Divisions per Iso"}, "the spans of the surfaces");
+                BuildBudgetRefusal({"Divisions per Iso"}, {"the spans of the surfaces"});
             NurbsServerTool(*this);
             NurbsServerDrop(*this, refusal.c_str());
             return;
