@@ -98,8 +98,10 @@ std::vector<SrvPolygon> RailingExpected(ServerHost& h, std::vector<SrvVec> const
                               Vec3<double>(0, 0, 0));
     RailingObj railing(sink);
     Tag* t = ServerOptTag(Opt::e_Railing);
-    railing.AllocRailing(rails, *static_cast<RailingOpt*>(t->GetM()), ground, 1e-6);
-    ArchWriteRailing(railing);
+    RailingOpt const& opt = *static_cast<RailingOpt*>(t->GetM());
+    railing.AllocRailing(rails, opt, ground, 1e-6);
+    int warned = 0;
+    EXPECT_TRUE(ArchWriteRailing(railing, opt, warned));
     edit.Commit();
     return h.Polygons();
 }
