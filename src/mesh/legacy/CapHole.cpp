@@ -616,7 +616,10 @@ int CapHoleBuild(st_CAPHOLETOOLDATA* tool, LegacyMeshEdit* op) {
     }
     tool->mh.absDist = tool->mh.relDist * findLongestEdge(tool->mh.hole, tool->mh.holeCount);
     freeMH(&tool->mh);
-    mergehole(&tool->mh, tool->opt.mergeHole);
+    if (mergehole(&tool->mh, tool->opt.mergeHole) < 0) {
+        Say(tool, c_capHoleMergeCollapses);
+        return 0;
+    }
     capHole(tool);
     return 1;
 }

@@ -31,6 +31,11 @@ struct st_CAPHOLEOPT {
 };
 
 constexpr int c_capHoleMaxMessages = 4;
+// Said when the merge distance would weld the faces around the hole away or fold one of them;
+// nothing is built.
+inline constexpr char const* c_capHoleMergeCollapses =
+    "Merge distance too large: the faces around the hole would be welded away or folded. Lower "
+    "\"Absolute Distance\" (\"Relative Distance\")!";
 
 struct st_CAPHOLETOOLDATA {
     st_MH mh;
@@ -45,7 +50,8 @@ void resetCapHoleTool(st_CAPHOLETOOLDATA* tool);
 // Caps every loop of the tool's merge-hole record.
 void capHole(st_CAPHOLETOOLDATA* tool);
 // One build on the host mesh op (stored as editm): frees and re-reads the snapshot of the
-// primary layer, finds the next hole, merges and caps it. Returns 1 when a hole was found.
+// primary layer, finds the next hole, merges and caps it. Returns 1 when a hole was found and
+// capped; 0 when there is none or the merge is refused (c_capHoleMergeCollapses), nothing built.
 int CapHoleBuild(st_CAPHOLETOOLDATA* tool, LegacyMeshEdit* op);
 // Frees the hole loop, the merge-hole loops, the edge table and the snapshot.
 void CapHoleEnd(st_CAPHOLETOOLDATA* tool);

@@ -184,3 +184,52 @@ TEST(CapHoleServer, NothingToCapAsksForNoFurtherBuild) {
         }
     }
 }
+
+// A merge distance that would fuse a face beside the hole away is refused, naming the control,
+// and the face stays as it was: one 2 x 2 face (its own outline is the hole) with distances
+// that weld its corners, given as an absolute and as a relative distance.
+TEST(CapHoleServer, AMergeThatWouldFuseAFaceAwayIsRefused) {
+    struct Case {
+        char const* set;
+    };
+    // "Relative Distance" is a share of the longest hole edge: 1.5 is 150 %.
+    for (Case const& c :
+         {Case{"set \"Absolute Distance\" 4\n"}, Case{"set \"Absolute Distance\" 1e6\n"},
+          Case{"set \"Relative Distance\" 1.5\n"}}) {
+        SCOPED_TRACE(c.set);
+        ServerHost h;
+        ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+        h.AddMesh({{0, 0, 0}, {2, 0, 0}, {2, 0, 2}, {0, 0, 2}}, {{0, 3, 2, 1}});
+        h.SelectAll();
+        ASSERT_TRUE(h.Run("activate CapHoleTool\n" + std::string(c.set)));
+        EXPECT_EQ(CapErrors(h, c_capHoleMergeCollapses), 1) << "said once in the edit";
+        ASSERT_TRUE(h.Run("accept\n"));
+        std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+        ASSERT_EQ(faces.size(), 1u);
+        SrvVec const n = SrvNewell(faces[0].corners);
+        EXPECT_NEAR(n[1], 8, 1e-9) << "the face keeps its area of 4, facing up";
+        EXPECT_NE(std::string(c_capHoleMergeCollapses).find("Absolute Distance"),
+                  std::string::npos);
+        EXPECT_TRUE(h.FreePoints().empty());
+    }
+}
+
+// A merge that leaves the hole fewer than three points closes it by the merge alone: the faces
+// around it are written again over the fused point and the box stays closed, with nothing to
+// cap. The top of an open 2 x 2 x 2 box: three of its four corners lie within 2.1 of the first.
+TEST(CapHoleServer, AHoleMergedToTwoPointsIsClosedByTheMerge) {
+    ServerHost h;
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    CapBox(h, 2, true);
+    ASSERT_TRUE(h.Run("activate CapHoleTool\nset \"Absolute Distance\" 2.1\naccept\n"));
+    std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+    EXPECT_EQ(faces.size(), 5u);
+    EXPECT_TRUE(ArchClosed(faces));
+    for (SrvPolygon const& f : faces) {
+        EXPECT_GE(f.corners.size(), 3u);
+        SrvVec const n = SrvNewell(f.corners);
+        EXPECT_GT(std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]), 1e-6);
+    }
+    EXPECT_GT(ArchVolume(faces), 0);
+    EXPECT_TRUE(h.FreePoints().empty());
+}
