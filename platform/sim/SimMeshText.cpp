@@ -528,8 +528,26 @@ std::string ObjGroup(int layer, std::string_view surface) {
 
 } // namespace
 
-std::string SimDumpObj(SimMesh const& m, int object, SimPolygonHandlers* handlers) {
+std::string SimDumpObj(SimMesh const& m, int object, SimPolygonHandlers* handlers,
+                       std::string* fault) {
     Numbering const n = Number(m, object);
+    // A polygon's line over its corners' OBJ numbers ("f" or "l" first); a corner that is not
+    // kept (the module removed a point a polygon still uses) is named in the fault, and the
+    // polygon's line is left out (empty).
+    auto corners = [&](char const* word, SimPolygon const& p) {
+        std::string line = word;
+        for (HostPointId q : p.points) {
+            auto const it = n.points.find(m.Serial(q));
+            if (it == n.points.end()) {
+                if (fault != nullptr && fault->empty())
+                    *fault = "polygon " + std::to_string(n.polygons.at(m.Serial(p.info.id))) +
+                             " (" + Id(p.info.typeId) + ") uses a point that is not kept";
+                return std::string();
+            }
+            line.append(" ").append(std::to_string(it->second + 1));
+        }
+        return line + "\n";
+    };
     SimObject const& o = m.Object(object);
     std::string out = std::string("# vemro stand-in host object ") + ObjWord(o.name) + "\n";
     for (auto const& [layer, name] : o.layerNames)
@@ -554,10 +572,7 @@ std::string SimDumpObj(SimMesh const& m, int object, SimPolygonHandlers* handler
         if (p.object != object) return;
         std::string& g = groups[{p.info.layerIndex, p.surface}];
         if (p.info.typeId == VH_TYPE_FACE) {
-            g += "f";
-            for (HostPointId q : p.points)
-                g.append(" ").append(std::to_string(n.points.at(m.Serial(q)) + 1));
-            g += "\n";
+            g += corners("f", p);
             return;
         }
         if (std::optional<SimDimension> const dim = SimDimensionOf(m, p)) {
@@ -565,10 +580,7 @@ std::string SimDumpObj(SimMesh const& m, int object, SimPolygonHandlers* handler
             // them; a volume or area mark runs over its faces' points and gets no line.
             g += "# dimension " + dim->text + "\n";
             if (p.Tag(VH_TAG_WVOL) || p.Tag(VH_TAG_WARE)) return;
-            g += "l";
-            for (HostPointId q : p.points)
-                g.append(" ").append(std::to_string(n.points.at(m.Serial(q)) + 1));
-            g += "\n";
+            g += corners("l", p);
             return;
         }
         if (!handlers || !handlers->Handles(p.info.typeId)) return;

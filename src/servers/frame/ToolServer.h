@@ -570,12 +570,17 @@ inline constexpr std::array<ServerRow, 6> c_server_chain_head_rows{{
 }};
 // A point's weight pulls its curve towards it: at 1e4 the curve passes within a ten-thousandth
 // of its span of the point already, and heavier weights only shrink the stretch about it towards
-// nothing (a pipe swept along it gets faces of no area from about 1e12). A weight must stay
-// positive.
+// nothing (a pipe swept along it gets faces of no area from about 1e12). Only the ratio of
+// neighbouring weights shapes a curve, so a light weight is a heavy one seen from its
+// neighbours: below 1e-4 the curve only moves less than a ten-thousandth of its span further off
+// the point, while its denominators fall towards nothing (at 1e-300 the curve can no longer be
+// evaluated, and a file writes its weight as 0).
 inline constexpr double c_server_max_weight = 1e4;
+inline constexpr double c_server_min_weight = 1 / c_server_max_weight;
 inline constexpr ServerRow c_server_row_chain_weight =
-    ServerRow{e_CtlChainWeight, "Weight", ServerKind::Number}.MoreThan(0.0).AtMost(
-        c_server_max_weight);
+    ServerRow{e_CtlChainWeight, "Weight", ServerKind::Number}
+        .AtLeast(c_server_min_weight)
+        .AtMost(c_server_max_weight);
 inline constexpr ServerRow c_server_row_chain_radius{e_CtlChainRadius, "Radius",
                                                      ServerKind::Length};
 inline constexpr std::array<ServerRow, 2> c_server_chain_tail_rows{{
