@@ -3,6 +3,8 @@
 #include "host/LwResultCheck.h"
 
 #include <algorithm>
+#include <cassert>
+#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -38,6 +40,11 @@ struct LwBuildRecord {
     std::vector<LwRemoval> removals;
     std::vector<void const*> views; // the host mesh views that wrote
     void const* lastView = nullptr; // the writer last seen, one of views
+    // Who ends the build: the frame (begun by Begin), the view whose own bracket began it
+    // (ViewBegin; depth counts its brackets still open), or neither: whoever closes the edit.
+    bool framed = false;
+    void const* owner = nullptr;
+    int depth = 0;
 
     void Clear() {
         op = nullptr;
@@ -51,6 +58,9 @@ struct LwBuildRecord {
         removals.clear();
         views.clear();
         lastView = nullptr;
+        framed = false;
+        owner = nullptr;
+        depth = 0;
     }
 };
 
@@ -60,8 +70,26 @@ bool HasEdit(st_MeshEditOp const* op) {
     return op != nullptr && op->editState != nullptr;
 }
 
+// The running build is dropped unended. One that wrote or asked for removals leaves its writes
+// in the host unjudged and loses its removals: a fault of the code that began it (a bracket left
+// open, a view gone or an operation changed before the end), never of the user's input. Told on
+// the standard error, and fatal where assertions are on, so that every test finds it.
+[[gnu::cold, gnu::noinline]] void ReportDropped(char const* how) {
+    std::fprintf(stderr,
+                 "LwBuild: a build that wrote or asked for removals was dropped unended (%s): its "
+                 "removals are lost and its result was never judged\n",
+                 how);
+    assert(!"a build that wrote or asked for removals was dropped unended");
+}
+
+void Drop(char const* how) {
+    if (s_build.changed) ReportDropped(how);
+    s_build.Clear();
+}
+
 // A build through op begins.
 void Restart(st_MeshEditOp* op) {
+    if (s_build.op != nullptr) Drop("another build began");
     s_build.Clear();
     s_build.op = op;
     s_build.polPntsKept = op != nullptr && op->describePolygon == nullptr;
@@ -157,6 +185,30 @@ void CarryOutRemovals(LwBuildRecord const& b) {
 
 void LwBuild::Begin(st_MeshEditOp* op) {
     Restart(op);
+    s_build.framed = op != nullptr;
+}
+
+void LwBuild::ViewBegin(st_MeshEditOp* op, void const* view) {
+    if (!HasEdit(op) || view == nullptr) return;
+    if (s_build.op == op) {
+        if (s_build.owner == view) {
+            ++s_build.depth;
+            return;
+        }
+        // The frame's build or another view's own: the view writes into it, and its end is theirs.
+        if (s_build.framed || s_build.owner != nullptr) return;
+        // Written through op outside any bracket so far: the view's bracket ends it.
+    }
+    LwBuildRecord& b = Through(op, view);
+    b.owner = view;
+    b.depth = 1;
+}
+
+char const* LwBuild::ViewEnd(void const* view, bool* wrote) {
+    if (wrote) *wrote = false;
+    if (view == nullptr || s_build.op == nullptr || s_build.owner != view) return nullptr;
+    if (--s_build.depth > 0) return nullptr;
+    return End(wrote);
 }
 
 HostPointId LwBuild::NewPoint(st_MeshEditOp* op, Vec3<double> const& at, void const* view) {
@@ -252,6 +304,12 @@ char const* LwBuild::End(bool* wrote) {
 }
 
 void LwBuild::Forget(void const* view) {
-    if (std::find(s_build.views.begin(), s_build.views.end(), view) != s_build.views.end())
-        s_build.Clear();
+    // The frame, or the view whose bracket began the build, ends it whichever other views wrote
+    // into it and went before its end (the local ones made for one build).
+    if (s_build.op == nullptr || s_build.framed) return;
+    bool const ended =
+        s_build.owner != nullptr
+            ? s_build.owner == view
+            : std::find(s_build.views.begin(), s_build.views.end(), view) != s_build.views.end();
+    if (ended) Drop("the view that wrote into it went");
 }
