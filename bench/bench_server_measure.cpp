@@ -699,6 +699,35 @@ void BM_FixPolygonsCommand1e6(benchmark::State& state) {
 }
 BENCHMARK(BM_FixPolygonsCommand1e6)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The command on a grid of side x side quads that each name a corner twice (about 1e5 and 1e6
+// faces): every face is rewritten, and every point it removes is one the rewritten faces use
+// again, so the build's end checks every written corner against the removed points.
+void BM_FixPolygonsCommandEveryFace(benchmark::State& state) {
+    int const side = int(state.range(0));
+    SimScript const run = SimReadScript("activate FixPolygons\n");
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto sim = BenchMeasureHost(state);
+        if (!sim) break;
+        BenchTorus(sim->Mesh(), side, side, BenchTorusKind::Closed, 1);
+        state.ResumeTiming();
+        if (!sim->Run(run)) {
+            state.SkipWithError(sim->Error().c_str());
+            break;
+        }
+        state.PauseTiming();
+        sim.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * side * side);
+}
+BENCHMARK(BM_FixPolygonsCommandEveryFace)
+    ->ArgName("side")
+    ->Arg(316)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
 void BM_FixPolygonsReadAndPass1e6(benchmark::State& state) {
     auto sim = BenchMeasureHost(state);
     if (!sim) return;

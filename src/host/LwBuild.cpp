@@ -3,9 +3,10 @@
 #include "host/LwResultCheck.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
+#include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <vector>
 
 namespace {
@@ -152,29 +153,94 @@ void KeepPolPnts(LwBuildRecord& b) {
                                       info->pointIds + info->pointCount);
 }
 
+// The points a build asked to go, each marked when a polygon it added uses it. Handles are
+// compared by value only. Those of a host mostly lie close together (an arena's slots, indexes):
+// a handle less the least one, shifted by the power of two that all the differences share, is
+// then a place in a table of one mark per possible handle of their span, and each corner of
+// every polygon added costs one look into a table that stays in the caches (a million fixed
+// faces have four million corners to look up). Handles spread over more than a few times their
+// count are sorted and searched instead.
+class LwGonePoints {
+public:
+    explicit LwGonePoints(std::vector<LwRemoval> const& removals) {
+        std::uintptr_t lo = UINTPTR_MAX, hi = 0;
+        std::size_t n = 0;
+        for (LwRemoval const& r : removals)
+            if (r.point) {
+                std::uintptr_t const v = Value(r.id);
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
+                ++n;
+            }
+        if (n == 0) return;
+        std::uintptr_t common = 0;
+        for (LwRemoval const& r : removals)
+            if (r.point) common |= Value(r.id) - lo;
+        m_lo = lo;
+        m_reach = hi - lo;
+        m_shift = common == 0 ? 0 : std::countr_zero(common);
+        m_mask = (std::uintptr_t(1) << m_shift) - 1;
+        std::uintptr_t const span = (m_reach >> m_shift) + 1;
+        m_dense = span <= 4 * std::uintptr_t(n) + 1024;
+        if (m_dense) {
+            m_marks.assign(std::size_t(span), c_kept);
+            for (LwRemoval const& r : removals)
+                if (r.point) m_marks[Place(Value(r.id))] = c_gone;
+            return;
+        }
+        m_sorted.reserve(n);
+        for (LwRemoval const& r : removals)
+            if (r.point) m_sorted.push_back(Value(r.id));
+        std::sort(m_sorted.begin(), m_sorted.end());
+        m_sorted.erase(std::unique(m_sorted.begin(), m_sorted.end()), m_sorted.end());
+        m_marks.assign(m_sorted.size(), c_gone);
+    }
+
+    // A polygon added uses the point.
+    void Use(HostPointId id) {
+        std::size_t const k = Find(Value(id));
+        if (k < m_marks.size() && m_marks[k] == c_gone) m_marks[k] = c_used;
+    }
+    // Whether a point asked to go is used by a polygon added.
+    bool Used(void* id) const {
+        std::size_t const k = Find(Value(id));
+        return k < m_marks.size() && m_marks[k] == c_used;
+    }
+    bool Empty() const { return m_marks.empty(); }
+
+private:
+    static constexpr unsigned char c_kept = 0, c_gone = 1, c_used = 2;
+
+    static std::uintptr_t Value(void const* id) { return reinterpret_cast<std::uintptr_t>(id); }
+    std::size_t Place(std::uintptr_t v) const { return std::size_t((v - m_lo) >> m_shift); }
+    // The mark of a handle; past the marks for a handle that cannot be one asked to go.
+    std::size_t Find(std::uintptr_t v) const {
+        std::uintptr_t const d = v - m_lo; // wraps past m_reach below the least handle
+        if (d > m_reach || (d & m_mask) != 0) return m_marks.size();
+        if (m_dense) return Place(v);
+        auto const it = std::lower_bound(m_sorted.begin(), m_sorted.end(), v);
+        return it != m_sorted.end() && *it == v ? std::size_t(it - m_sorted.begin())
+                                                : m_marks.size();
+    }
+
+    std::uintptr_t m_lo = 0, m_reach = 0, m_mask = 0;
+    int m_shift = 0;
+    bool m_dense = true;
+    std::vector<unsigned char> m_marks; // by place (dense) or by sorted handle
+    std::vector<std::uintptr_t> m_sorted;
+};
+
 void CarryOutRemovals(LwBuildRecord const& b) {
     st_MeshEditOp* op = b.op;
     if (!HasEdit(op) || b.removals.empty()) return;
     HostEditState const st = op->editState;
-    // The points asked to go, sorted, each marked when a polygon added uses it: one pass over
-    // those polygons' points, with no allocation per point.
-    std::vector<HostPointId> gone;
-    for (LwRemoval const& r : b.removals)
-        if (r.point) gone.push_back(static_cast<HostPointId>(r.id));
-    std::sort(gone.begin(), gone.end(), std::less<>());
-    gone.erase(std::unique(gone.begin(), gone.end()), gone.end());
-    std::vector<char> used(gone.size(), 0);
-    auto const at = [&gone](HostPointId id) {
-        auto const it = std::lower_bound(gone.begin(), gone.end(), id, std::less<>());
-        return it != gone.end() && *it == id ? std::size_t(it - gone.begin()) : gone.size();
-    };
-    if (!gone.empty())
-        for (HostPointId id : b.addedPolPnts)
-            if (std::size_t const k = at(id); k < gone.size()) used[k] = 1;
+    LwGonePoints gone(b.removals);
+    if (!gone.Empty())
+        for (HostPointId id : b.addedPolPnts) gone.Use(id);
     for (LwRemoval const& r : b.removals) {
         if (r.point) {
-            auto* id = static_cast<HostPointId>(r.id);
-            if (op->removePoint && !used[at(id)]) op->removePoint(st, id);
+            if (op->removePoint && !gone.Used(r.id))
+                op->removePoint(st, static_cast<HostPointId>(r.id));
         } else if (op->removePolygon) {
             op->removePolygon(st, static_cast<HostPolygonId>(r.id));
         }

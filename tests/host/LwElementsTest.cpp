@@ -1091,6 +1091,49 @@ TEST(LwElementsRemove, AWrittenFaceKeepsTheRemovedPointsItUsesInEitherOrder) {
     }
 }
 
+// The removed points that a written face uses stay, however the host's handles of the removed
+// points lie: side by side, or far apart with thousands of other points made between them.
+TEST(LwElementsRemove, AWrittenFaceKeepsItsRemovedPointsWhereverTheirHandlesLie) {
+    for (int between : {0, 5000}) {
+        SCOPED_TRACE(between);
+        Host h;
+        HostPointId a[4], b[4];
+        P3 const square[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+        for (int k = 0; k < 4; ++k) a[k] = h.Pt(square[k]);
+        for (int k = 0; k < between; ++k) h.Pt({double(k), 5, 0});
+        for (int k = 0; k < 4; ++k) b[k] = h.Pt({square[k][0] + 3, square[k][1], 0});
+        HostPolygonId const qa = h.Poly({a[0], a[1], a[2], a[3]});
+        HostPolygonId const qb = h.Poly({b[0], b[1], b[2], b[3]});
+        Build w(h);
+        DynamicArray<int> both;
+        for (int j : {0, 1}) both.Add(j, 2);
+        w.view.Remove(both);
+        // Quad a written anew over its own four points.
+        Points<double> store;
+        for (int i = 0; i < w.view.InPntCount(); ++i)
+            store.AddElemPoint(w.view.m_inPnts[i], i, w.view.InPntCount());
+        DynamicArray<int> const* corners = w.view.m_elemPnts[0];
+        ASSERT_NE(corners, nullptr);
+        Container<Pol> pols;
+        AddPol(pols, NewPol(store, List(*corners)));
+        Polys::Maps maps;
+        h.log.Clear();
+        w.view.WritePolys(pols, maps, nullptr);
+        w.Commit();
+        EXPECT_EQ(w.view.m_buildRefused, nullptr);
+        // Quad b's four points go; quad a's stay under its copy.
+        EXPECT_EQ(h.log.Matching("removePoint").size(), 4u);
+        EXPECT_EQ(h.mesh.LivePolygon(qa), nullptr);
+        EXPECT_EQ(h.mesh.LivePolygon(qb), nullptr);
+        for (HostPointId q : a) EXPECT_NE(h.mesh.LivePoint(q), nullptr);
+        for (HostPointId q : b) EXPECT_EQ(h.mesh.LivePoint(q), nullptr);
+        std::vector<SimPolygon const*> const faces = h.Live(VH_TYPE_FACE);
+        ASSERT_EQ(faces.size(), 1u);
+        EXPECT_DOUBLE_EQ(Area(h, *faces[0]), 1.0);
+        EXPECT_EQ(h.LivePoints(), 4 + between);
+    }
+}
+
 // A view that writes without beginning a build (one made for a single build, handed the
 // operation) writes into the running build all the same, and is judged with it.
 TEST(LwElementsWrite, AViewThatBeganNoBuildIsJudgedWithTheRunningOne) {
