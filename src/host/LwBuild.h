@@ -8,9 +8,10 @@
 // not geometry and go to the host directly.
 //
 // A build is one build callback of a tool or one command's edit. The server frame begins it
-// with Begin (ServerBuildBegin, a command's ServerCommandEdit) and ends it with End, which it
-// calls last in every build and before a command or a tool closes its edit (ServerBuildEnd,
-// ServerEditDone): the frame's build is judged once, at its end, whichever views wrote into it.
+// with Begin (before every tool's Build, and in a command's ServerCommandEdit) and ends it with
+// End, which it calls last in every build and before a command or a tool closes its edit
+// (ServerBuildEnd, ServerEditDone): the frame's build is judged once, at its end, whichever
+// views wrote into it.
 // Where the frame runs no build (a reader's view, a test's, code that closes its edit itself), a
 // view's own bracket is a build of its own: the view's BuildBegin begins it (ViewBegin) and its
 // BuildEnd ends it (ViewEnd), judged like the frame's. A write or removal outside both begins a
@@ -86,7 +87,8 @@ public:
     // an unsound one is taken back whole and its reason answered; null for a sound build or
     // none. wrote: whether the build added, moved or removed anything (before a take-back).
     static char const* End(bool* wrote = nullptr);
-    // A view goes. The frame's build goes on without it; any other build the view began or wrote
-    // into is dropped unjudged (its operation may end with it), and reported when it wrote.
+    // A view goes. The frame's build, and another view's own, go on without it; a build the view
+    // began, or one outside any bracket that it wrote into, is dropped unjudged (its operation
+    // may end with it), and reported when it wrote.
     static void Forget(void const* view);
 };
