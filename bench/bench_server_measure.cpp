@@ -11,8 +11,9 @@
 // copy of the read the tool makes once per read, and the tool's own walk over the object (beside
 // it the polygon set's) and split of its faces alone), and Fix Polygons on it with every 16th
 // quad naming a corner twice: the repair alone beside a plain pass that drops repeated corners
-// (goal: within 10 times it) and the whole command beside the host's read and that pass. The
-// ratios are printed after the timings.
+// (goal: within 10 times it) and the whole command beside the host's read and that pass, and
+// the command on grids of about 1e5 and 1e6 quads that each name a corner twice (every face
+// rewritten over the points it removes). The ratios are printed after the timings.
 
 #include "BenchRatio.h"
 #include "BenchServerHost.h"
