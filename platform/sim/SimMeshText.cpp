@@ -507,9 +507,8 @@ std::string ObjUnword(std::string_view word) {
     for (std::size_t i = 0; i < word.size(); ++i) {
         if (word[i] == '\\' && i + 2 < word.size() && ObjHex(word[i + 1]) >= 0 &&
             ObjHex(word[i + 2]) >= 0) {
-            char const c = char(ObjHex(word[i + 1]) * 16 + ObjHex(word[i + 2]));
-            // A NUL would cut the name where the module reads it: it is not taken back.
-            if (c != 0) out += c;
+            // A NUL or other control byte is taken back too, and the name then refused.
+            out += char(ObjHex(word[i + 1]) * 16 + ObjHex(word[i + 2]));
             i += 2;
         } else {
             out += word[i];
@@ -669,7 +668,11 @@ SimLoadResult SimLoadObj(SimMesh& mesh, std::string_view text) {
             return true;
         }
         if (*key == "g" || *key == "usemtl") {
-            std::string_view rest = lx.s.substr(lx.i);
+            // A tab parts an OBJ line's words as a blank does: several group names become one
+            // name of words parted by blanks, which the text form holds.
+            std::string whole(lx.s.substr(lx.i));
+            std::replace(whole.begin(), whole.end(), '\t', ' ');
+            std::string_view rest = whole;
             auto trim = [](std::string_view v) {
                 while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
                 while (!v.empty() && (v.back() == ' ' || v.back() == '\t' || v.back() == '\r'))
@@ -691,6 +694,9 @@ SimLoadResult SimLoadObj(SimMesh& mesh, std::string_view text) {
                 }
             }
             std::string const name = ObjUnword(rest);
+            // The names the text form refuses are refused here too, written as they stand or
+            // escaped: what is loaded is saved in a form that loads again.
+            if (!PlainName(name)) return ld.Fail(line, c_controlName);
             surface = name.empty() && rest != "\\00" ? "Default" : name;
             return true;
         }

@@ -31,7 +31,8 @@
 //               call the core tool; Count and Handle through ServerCount / ServerHandle.
 //   draw        ServerDrawBegin loads a fresh viewport from the host's draw access and draws the
 //               snap result; the server draws its tool and previews; the dirty flag is cleared.
-//   build       ServerBuildBegin: when the snap model's CheckDirty fires the server re-reads both
+//   build       the frame begins the build (LwBuild::Begin) and calls the server's Build;
+//               ServerBuildBegin: when the snap model's CheckDirty fires the server re-reads both
 //               models in its order (ServerReadPointOrder or ServerReadCurveOrder), otherwise
 //               both models are handed the current operation and nothing is read; the server
 //               then writes between the primary model's BuildBegin and the end of the call;
@@ -167,10 +168,17 @@ extern char const* const c_server_arc_mode_names[4];
 // host handed no record to fill. Otherwise the accessor is stored and both options files are
 // read, and true.
 bool ServerToolBegin(int version, HostGlobalFunc* global, void* local, int& result);
-// Fills the host's tool record: the instance, the callback table, and test, build and end.
+// Fills the host's tool record: the instance, the callback table, and test, build and end. The
+// host calls build through the frame, which begins the frame's build (LwBuild::Begin) before the
+// server's own.
 void ServerToolInstall(void* local, void* instance, st_HostToolCallbacks* callbacks,
                        int (*test)(void*), char const* (*build)(void*, st_MeshEditOp*),
                        void (*end)(void*, int));
+// The server's own build that the frame's calls for an installed instance (null: none), and
+// the instance's going (its Done), after which its address may be installed anew.
+using ServerBuildFunc = char const* (*)(void*, st_MeshEditOp*);
+ServerBuildFunc ServerToolBuild(void const* instance);
+void ServerToolGone(void const* instance);
 // The first step of every activation: ServerToolBegin, then a new record D, installed with
 // its callbacks. Null, with result set, when the host's call is refused.
 template <class D>
@@ -214,6 +222,7 @@ template <class D, class... Owned>
 void ServerDone(void* inst, Owned... owned) {
     D* d = static_cast<D*>(inst);
     if (d == nullptr) return;
+    ServerToolGone(inst);
     (delete (d->*owned), ...);
     delete d;
 }
@@ -362,6 +371,11 @@ void ServerJudgeBuild();
 // The end of an edit a tool closes itself within its build: the build judged, then the host's
 // done with no error and the selection mode.
 void ServerEditDone(st_MeshEditOp* op, int selection);
+// A command's edit opens through its command record (null: none, or the host opens none) with
+// the selection mode, and the frame's build through it begins, so that the whole command is
+// judged once, by ServerCommandDone, whatever views write into it. Answers the host's
+// operation (null without a command record).
+st_MeshEditOp* ServerCommandEdit(st_HostCommand const* cmd, int selection);
 // The same end for a command, an edit of its own: its refusal is told whatever an earlier
 // edit's was.
 void ServerCommandDone(st_MeshEditOp* op, int selection);
