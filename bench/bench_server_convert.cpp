@@ -28,6 +28,7 @@ void BenchConvertCurves(BenchServerHost& h, F&& fill) {
     Curs curs;
     fill(curs);
     w.WriteCurs(curs.m_curs, curs.m_pnts, nullptr);
+    w.BuildEnd();
     edit.Commit();
     h.mesh.ForEachPolygon([&](SimPolygon& p) { h.mesh.Select(p, true); });
 }

@@ -11,8 +11,9 @@
 // copy of the read the tool makes once per read, and the tool's own walk over the object (beside
 // it the polygon set's) and split of its faces alone), and Fix Polygons on it with every 16th
 // quad naming a corner twice: the repair alone beside a plain pass that drops repeated corners
-// (goal: within 10 times it) and the whole command beside the host's read and that pass. The
-// ratios are printed after the timings.
+// (goal: within 10 times it) and the whole command beside the host's read and that pass, and
+// the command on grids of about 1e5 and 1e6 quads that each name a corner twice (every face
+// rewritten over the points it removes). The ratios are printed after the timings.
 
 #include "BenchRatio.h"
 #include "BenchServerHost.h"
@@ -698,6 +699,35 @@ void BM_FixPolygonsCommand1e6(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 1000000);
 }
 BENCHMARK(BM_FixPolygonsCommand1e6)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The command on a grid of side x side quads that each name a corner twice (about 1e5 and 1e6
+// faces): every face is rewritten, and every point it removes is one the rewritten faces use
+// again, so the build's end checks every written corner against the removed points.
+void BM_FixPolygonsCommandEveryFace(benchmark::State& state) {
+    int const side = int(state.range(0));
+    SimScript const run = SimReadScript("activate FixPolygons\n");
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto sim = BenchMeasureHost(state);
+        if (!sim) break;
+        BenchTorus(sim->Mesh(), side, side, BenchTorusKind::Closed, 1);
+        state.ResumeTiming();
+        if (!sim->Run(run)) {
+            state.SkipWithError(sim->Error().c_str());
+            break;
+        }
+        state.PauseTiming();
+        sim.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * side * side);
+}
+BENCHMARK(BM_FixPolygonsCommandEveryFace)
+    ->ArgName("side")
+    ->Arg(316)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void BM_FixPolygonsReadAndPass1e6(benchmark::State& state) {
     auto sim = BenchMeasureHost(state);

@@ -26,6 +26,7 @@ void BenchRoadCurve(BenchServerHost& h, int segments) {
     Curs curs;
     curs.AddPolyLine(pts, false, -1, 1);
     w.WriteCurs(curs.m_curs, curs.m_pnts, nullptr);
+    w.BuildEnd();
     edit.Commit();
     h.mesh.ForEachPolygon([&](SimPolygon& p) { h.mesh.Select(p, true); });
 }

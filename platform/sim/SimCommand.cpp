@@ -148,9 +148,11 @@ int SimCommand::Save(std::string const& text, std::string const& name) {
     if (fs::is_symlink(st) || fs::is_directory(st))
         return Refuse(
             text, std::string(1, '"').append(target.string()).append("\" is a folder or a link"));
+    std::string fault;
     std::string const body = EndsWithObj(file.string())
-                                 ? SimDumpObj(m_mesh, m_mesh.CurrentObject(), handlers)
+                                 ? SimDumpObj(m_mesh, m_mesh.CurrentObject(), handlers, &fault)
                                  : SimDumpText(m_mesh, m_mesh.CurrentObject());
+    if (!fault.empty()) return Refuse(text, "cannot save: " + fault);
     std::ofstream out(target, std::ios::binary | std::ios::trunc);
     if (!(out << body) || !out.flush())
         return Refuse(text, "cannot write \"" + target.string() + "\"");

@@ -783,7 +783,10 @@ bool SimHost::WriteFile(SimStep const& s, std::string const& name, std::string c
 bool SimHost::DoSave(SimStep const& s) {
     Parts& p = *m_parts;
     int const object = p.mesh.CurrentObject();
-    if (!WriteFile(s, s.text + ".obj", SimDumpObj(p.mesh, object, p.handlers.get())) ||
+    std::string fault;
+    std::string const obj = SimDumpObj(p.mesh, object, p.handlers.get(), &fault);
+    if (!fault.empty()) return Fail(s, "cannot save: " + fault);
+    if (!WriteFile(s, s.text + ".obj", obj) ||
         !WriteFile(s, s.text + ".txt", SimDumpText(p.mesh, object)))
         return false;
     for (SimView const& v : p.views.All())

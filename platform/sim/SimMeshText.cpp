@@ -507,9 +507,8 @@ std::string ObjUnword(std::string_view word) {
     for (std::size_t i = 0; i < word.size(); ++i) {
         if (word[i] == '\\' && i + 2 < word.size() && ObjHex(word[i + 1]) >= 0 &&
             ObjHex(word[i + 2]) >= 0) {
-            char const c = char(ObjHex(word[i + 1]) * 16 + ObjHex(word[i + 2]));
-            // A NUL would cut the name where the module reads it: it is not taken back.
-            if (c != 0) out += c;
+            // A NUL or other control byte is taken back too, and the name then refused.
+            out += char(ObjHex(word[i + 1]) * 16 + ObjHex(word[i + 2]));
             i += 2;
         } else {
             out += word[i];
@@ -528,8 +527,26 @@ std::string ObjGroup(int layer, std::string_view surface) {
 
 } // namespace
 
-std::string SimDumpObj(SimMesh const& m, int object, SimPolygonHandlers* handlers) {
+std::string SimDumpObj(SimMesh const& m, int object, SimPolygonHandlers* handlers,
+                       std::string* fault) {
     Numbering const n = Number(m, object);
+    // A polygon's line over its corners' OBJ numbers ("f" or "l" first); a corner that is not
+    // kept (the module removed a point a polygon still uses) is named in the fault, and the
+    // polygon's line is left out (empty).
+    auto corners = [&](char const* word, SimPolygon const& p) {
+        std::string line = word;
+        for (HostPointId q : p.points) {
+            auto const it = n.points.find(m.Serial(q));
+            if (it == n.points.end()) {
+                if (fault != nullptr && fault->empty())
+                    *fault = "polygon " + std::to_string(n.polygons.at(m.Serial(p.info.id))) +
+                             " (" + Id(p.info.typeId) + ") uses a point that is not kept";
+                return std::string();
+            }
+            line.append(" ").append(std::to_string(it->second + 1));
+        }
+        return line + "\n";
+    };
     SimObject const& o = m.Object(object);
     std::string out = std::string("# vemro stand-in host object ") + ObjWord(o.name) + "\n";
     for (auto const& [layer, name] : o.layerNames)
@@ -554,10 +571,7 @@ std::string SimDumpObj(SimMesh const& m, int object, SimPolygonHandlers* handler
         if (p.object != object) return;
         std::string& g = groups[{p.info.layerIndex, p.surface}];
         if (p.info.typeId == VH_TYPE_FACE) {
-            g += "f";
-            for (HostPointId q : p.points)
-                g.append(" ").append(std::to_string(n.points.at(m.Serial(q)) + 1));
-            g += "\n";
+            g += corners("f", p);
             return;
         }
         if (std::optional<SimDimension> const dim = SimDimensionOf(m, p)) {
@@ -565,10 +579,7 @@ std::string SimDumpObj(SimMesh const& m, int object, SimPolygonHandlers* handler
             // them; a volume or area mark runs over its faces' points and gets no line.
             g += "# dimension " + dim->text + "\n";
             if (p.Tag(VH_TAG_WVOL) || p.Tag(VH_TAG_WARE)) return;
-            g += "l";
-            for (HostPointId q : p.points)
-                g.append(" ").append(std::to_string(n.points.at(m.Serial(q)) + 1));
-            g += "\n";
+            g += corners("l", p);
             return;
         }
         if (!handlers || !handlers->Handles(p.info.typeId)) return;
@@ -657,7 +668,11 @@ SimLoadResult SimLoadObj(SimMesh& mesh, std::string_view text) {
             return true;
         }
         if (*key == "g" || *key == "usemtl") {
-            std::string_view rest = lx.s.substr(lx.i);
+            // A tab parts an OBJ line's words as a blank does: several group names become one
+            // name of words parted by blanks, which the text form holds.
+            std::string whole(lx.s.substr(lx.i));
+            std::replace(whole.begin(), whole.end(), '\t', ' ');
+            std::string_view rest = whole;
             auto trim = [](std::string_view v) {
                 while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
                 while (!v.empty() && (v.back() == ' ' || v.back() == '\t' || v.back() == '\r'))
@@ -679,6 +694,9 @@ SimLoadResult SimLoadObj(SimMesh& mesh, std::string_view text) {
                 }
             }
             std::string const name = ObjUnword(rest);
+            // The names the text form refuses are refused here too, written as they stand or
+            // escaped: what is loaded is saved in a form that loads again.
+            if (!PlainName(name)) return ld.Fail(line, c_controlName);
             surface = name.empty() && rest != "\\00" ? "Default" : name;
             return true;
         }

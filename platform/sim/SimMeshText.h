@@ -41,5 +41,8 @@ struct SimLoadResult {
 std::string SimDumpText(SimMesh const& mesh, int object);
 SimLoadResult SimLoadText(SimMesh& mesh, std::string_view text);
 
-std::string SimDumpObj(SimMesh const& mesh, int object, SimPolygonHandlers* handlers = nullptr);
+// A polygon that uses a point the mesh no longer keeps is left out, and named in fault (when
+// given): a module's fault, which a save reports instead of writing a file that lies.
+std::string SimDumpObj(SimMesh const& mesh, int object, SimPolygonHandlers* handlers = nullptr,
+                       std::string* fault = nullptr);
 SimLoadResult SimLoadObj(SimMesh& mesh, std::string_view text);

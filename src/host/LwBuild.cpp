@@ -3,7 +3,10 @@
 #include "host/LwResultCheck.h"
 
 #include <algorithm>
-#include <functional>
+#include <bit>
+#include <cassert>
+#include <cstdint>
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -38,6 +41,11 @@ struct LwBuildRecord {
     std::vector<LwRemoval> removals;
     std::vector<void const*> views; // the host mesh views that wrote
     void const* lastView = nullptr; // the writer last seen, one of views
+    // Who ends the build: the frame (begun by Begin), the view whose own bracket began it
+    // (ViewBegin; depth counts its brackets still open), or neither: whoever closes the edit.
+    bool framed = false;
+    void const* owner = nullptr;
+    int depth = 0;
 
     void Clear() {
         op = nullptr;
@@ -51,6 +59,9 @@ struct LwBuildRecord {
         removals.clear();
         views.clear();
         lastView = nullptr;
+        framed = false;
+        owner = nullptr;
+        depth = 0;
     }
 };
 
@@ -60,8 +71,26 @@ bool HasEdit(st_MeshEditOp const* op) {
     return op != nullptr && op->editState != nullptr;
 }
 
+// The running build is dropped unended. One that wrote or asked for removals leaves its writes
+// in the host unjudged and loses its removals: a fault of the code that began it (a bracket left
+// open, a view gone or an operation changed before the end), never of the user's input. Told on
+// the standard error, and fatal where assertions are on, so that every test finds it.
+[[gnu::cold, gnu::noinline]] void ReportDropped(char const* how) {
+    std::fprintf(stderr,
+                 "LwBuild: a build that wrote or asked for removals was dropped unended (%s): its "
+                 "removals are lost and its result was never judged\n",
+                 how);
+    assert(!"a build that wrote or asked for removals was dropped unended");
+}
+
+void Drop(char const* how) {
+    if (s_build.changed) ReportDropped(how);
+    s_build.Clear();
+}
+
 // A build through op begins.
 void Restart(st_MeshEditOp* op) {
+    if (s_build.op != nullptr) Drop("another build began");
     s_build.Clear();
     s_build.op = op;
     s_build.polPntsKept = op != nullptr && op->describePolygon == nullptr;
@@ -124,29 +153,94 @@ void KeepPolPnts(LwBuildRecord& b) {
                                       info->pointIds + info->pointCount);
 }
 
+// The points a build asked to go, each marked when a polygon it added uses it. Handles are
+// compared by value only. Those of a host mostly lie close together (an arena's slots, indexes):
+// a handle less the least one, shifted by the power of two that all the differences share, is
+// then a place in a table of one mark per possible handle of their span, and each corner of
+// every polygon added costs one look into a table that stays in the caches (a million fixed
+// faces have four million corners to look up). Handles spread over more than a few times their
+// count are sorted and searched instead.
+class LwGonePoints {
+public:
+    explicit LwGonePoints(std::vector<LwRemoval> const& removals) {
+        std::uintptr_t lo = UINTPTR_MAX, hi = 0;
+        std::size_t n = 0;
+        for (LwRemoval const& r : removals)
+            if (r.point) {
+                std::uintptr_t const v = Value(r.id);
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
+                ++n;
+            }
+        if (n == 0) return;
+        std::uintptr_t common = 0;
+        for (LwRemoval const& r : removals)
+            if (r.point) common |= Value(r.id) - lo;
+        m_lo = lo;
+        m_reach = hi - lo;
+        m_shift = common == 0 ? 0 : std::countr_zero(common);
+        m_mask = (std::uintptr_t(1) << m_shift) - 1;
+        std::uintptr_t const span = (m_reach >> m_shift) + 1;
+        m_dense = span <= 4 * std::uintptr_t(n) + 1024;
+        if (m_dense) {
+            m_marks.assign(std::size_t(span), c_kept);
+            for (LwRemoval const& r : removals)
+                if (r.point) m_marks[Place(Value(r.id))] = c_gone;
+            return;
+        }
+        m_sorted.reserve(n);
+        for (LwRemoval const& r : removals)
+            if (r.point) m_sorted.push_back(Value(r.id));
+        std::sort(m_sorted.begin(), m_sorted.end());
+        m_sorted.erase(std::unique(m_sorted.begin(), m_sorted.end()), m_sorted.end());
+        m_marks.assign(m_sorted.size(), c_gone);
+    }
+
+    // A polygon added uses the point.
+    void Use(HostPointId id) {
+        std::size_t const k = Find(Value(id));
+        if (k < m_marks.size() && m_marks[k] == c_gone) m_marks[k] = c_used;
+    }
+    // Whether a point asked to go is used by a polygon added.
+    bool Used(void* id) const {
+        std::size_t const k = Find(Value(id));
+        return k < m_marks.size() && m_marks[k] == c_used;
+    }
+    bool Empty() const { return m_marks.empty(); }
+
+private:
+    static constexpr unsigned char c_kept = 0, c_gone = 1, c_used = 2;
+
+    static std::uintptr_t Value(void const* id) { return reinterpret_cast<std::uintptr_t>(id); }
+    std::size_t Place(std::uintptr_t v) const { return std::size_t((v - m_lo) >> m_shift); }
+    // The mark of a handle; past the marks for a handle that cannot be one asked to go.
+    std::size_t Find(std::uintptr_t v) const {
+        std::uintptr_t const d = v - m_lo; // wraps past m_reach below the least handle
+        if (d > m_reach || (d & m_mask) != 0) return m_marks.size();
+        if (m_dense) return Place(v);
+        auto const it = std::lower_bound(m_sorted.begin(), m_sorted.end(), v);
+        return it != m_sorted.end() && *it == v ? std::size_t(it - m_sorted.begin())
+                                                : m_marks.size();
+    }
+
+    std::uintptr_t m_lo = 0, m_reach = 0, m_mask = 0;
+    int m_shift = 0;
+    bool m_dense = true;
+    std::vector<unsigned char> m_marks; // by place (dense) or by sorted handle
+    std::vector<std::uintptr_t> m_sorted;
+};
+
 void CarryOutRemovals(LwBuildRecord const& b) {
     st_MeshEditOp* op = b.op;
     if (!HasEdit(op) || b.removals.empty()) return;
     HostEditState const st = op->editState;
-    // The points asked to go, sorted, each marked when a polygon added uses it: one pass over
-    // those polygons' points, with no allocation per point.
-    std::vector<HostPointId> gone;
-    for (LwRemoval const& r : b.removals)
-        if (r.point) gone.push_back(static_cast<HostPointId>(r.id));
-    std::sort(gone.begin(), gone.end(), std::less<>());
-    gone.erase(std::unique(gone.begin(), gone.end()), gone.end());
-    std::vector<char> used(gone.size(), 0);
-    auto const at = [&gone](HostPointId id) {
-        auto const it = std::lower_bound(gone.begin(), gone.end(), id, std::less<>());
-        return it != gone.end() && *it == id ? std::size_t(it - gone.begin()) : gone.size();
-    };
-    if (!gone.empty())
-        for (HostPointId id : b.addedPolPnts)
-            if (std::size_t const k = at(id); k < gone.size()) used[k] = 1;
+    LwGonePoints gone(b.removals);
+    if (!gone.Empty())
+        for (HostPointId id : b.addedPolPnts) gone.Use(id);
     for (LwRemoval const& r : b.removals) {
         if (r.point) {
-            auto* id = static_cast<HostPointId>(r.id);
-            if (op->removePoint && !used[at(id)]) op->removePoint(st, id);
+            if (op->removePoint && !gone.Used(r.id))
+                op->removePoint(st, static_cast<HostPointId>(r.id));
         } else if (op->removePolygon) {
             op->removePolygon(st, static_cast<HostPolygonId>(r.id));
         }
@@ -157,6 +251,30 @@ void CarryOutRemovals(LwBuildRecord const& b) {
 
 void LwBuild::Begin(st_MeshEditOp* op) {
     Restart(op);
+    s_build.framed = op != nullptr;
+}
+
+void LwBuild::ViewBegin(st_MeshEditOp* op, void const* view) {
+    if (!HasEdit(op) || view == nullptr) return;
+    if (s_build.op == op) {
+        if (s_build.owner == view) {
+            ++s_build.depth;
+            return;
+        }
+        // The frame's build or another view's own: the view writes into it, and its end is theirs.
+        if (s_build.framed || s_build.owner != nullptr) return;
+        // Written through op outside any bracket so far: the view's bracket ends it.
+    }
+    LwBuildRecord& b = Through(op, view);
+    b.owner = view;
+    b.depth = 1;
+}
+
+char const* LwBuild::ViewEnd(void const* view, bool* wrote) {
+    if (wrote) *wrote = false;
+    if (view == nullptr || s_build.op == nullptr || s_build.owner != view) return nullptr;
+    if (--s_build.depth > 0) return nullptr;
+    return End(wrote);
 }
 
 HostPointId LwBuild::NewPoint(st_MeshEditOp* op, Vec3<double> const& at, void const* view) {
@@ -252,6 +370,12 @@ char const* LwBuild::End(bool* wrote) {
 }
 
 void LwBuild::Forget(void const* view) {
-    if (std::find(s_build.views.begin(), s_build.views.end(), view) != s_build.views.end())
-        s_build.Clear();
+    // The frame, or the view whose bracket began the build, ends it whichever other views wrote
+    // into it and went before its end (the local ones made for one build).
+    if (s_build.op == nullptr || s_build.framed) return;
+    bool const ended =
+        s_build.owner != nullptr
+            ? s_build.owner == view
+            : std::find(s_build.views.begin(), s_build.views.end(), view) != s_build.views.end();
+    if (ended) Drop("the view that wrote into it went");
 }

@@ -7,12 +7,21 @@
 // own (the dimensions, the curve conversion's edges). Tags, surfaces and vertex-map values are
 // not geometry and go to the host directly.
 //
-// A build is one build callback of a tool or one command's edit. It begins with Begin or with
-// the first write or removal through an operation (a write through another operation than the
-// running build's begins a new one, dropping the record of the old, whose operation may have
-// ended), and ends with End, which the server frame calls last in every build and before a
-// command or a tool closes its edit (ServerBuildEnd, ServerEditDone). Whatever writes outside a
-// build (a reader's view, a test's) ends it likewise, or lets the view go (Forget).
+// A build is one build callback of a tool or one command's edit. The server frame begins it
+// with Begin (before every tool's Build, and in a command's ServerCommandEdit) and ends it with
+// End, which it calls last in every build and before a command or a tool closes its edit
+// (ServerBuildEnd, ServerEditDone): the frame's build is judged once, at its end, whichever
+// views wrote into it.
+// Where the frame runs no build (a reader's view, a test's, code that closes its edit itself), a
+// view's own bracket is a build of its own: the view's BuildBegin begins it (ViewBegin) and its
+// BuildEnd ends it (ViewEnd), judged like the frame's. A write or removal outside both begins a
+// build too, which whoever closes the edit ends with End.
+//
+// A build is never dropped without a word: one that wrote or asked for removals and is dropped
+// unended -- its view goes (Forget), or a write or a Begin through another operation begins a
+// new build (that operation may have ended) -- is reported on the standard error and, in a
+// build with assertions (the sanitized tests), stops the program: its removals are lost and its
+// writes were never judged, a fault of the code that began it.
 //
 // End judges every position written, moved or kept by the result (LwResultCheck). An unsound
 // result is taken back whole: the points and polygons added are removed, the moved points go
@@ -29,13 +38,23 @@
 
 class LwBuild {
 public:
-    // A build through op begins: whatever an earlier build left unended is dropped without a call
-    // to the host (its operation may have ended). Optional: a write begins a build too.
+    // The frame's build through op begins (judged once, by End): whatever an earlier build left
+    // unended is dropped without a call to the host (its operation may have ended), and reported
+    // when it wrote. Optional: a write begins a build too.
     static void Begin(st_MeshEditOp* op);
 
+    // A view's own bracket (LwElements::BuildBegin and BuildEnd). ViewBegin begins a build of the
+    // view's own through op where none runs through it (nothing inside the frame's build or
+    // another view's own: the view writes into that one); a build that writes through op without
+    // a bracket becomes the view's. Brackets of the same view nest: the outermost ends the
+    // build. ViewEnd ends the build that view began, as End does, and answers as End; nothing
+    // (null) for any other build.
+    static void ViewBegin(st_MeshEditOp* op, void const* view);
+    static char const* ViewEnd(void const* view, bool* wrote = nullptr);
+
     // ---- Writes: the host's call, recorded for the running build --------------------------------
-    // view: the host mesh view that writes, if any; the build is dropped unjudged when that view
-    // goes before the build ends (a view used outside any build, as a test's or a reader's).
+    // view: the host mesh view that writes, if any; a build outside the frame's is dropped when
+    // that view goes before the build ends (reported when it wrote: see Forget).
 
     static HostPointId NewPoint(st_MeshEditOp* op, Vec3<double> const& at,
                                 void const* view = nullptr);
@@ -68,6 +87,8 @@ public:
     // an unsound one is taken back whole and its reason answered; null for a sound build or
     // none. wrote: whether the build added, moved or removed anything (before a take-back).
     static char const* End(bool* wrote = nullptr);
-    // A view goes: a build it wrote into is dropped unjudged (its operation may end with it).
+    // A view goes. The frame's build, and another view's own, go on without it; a build the view
+    // began, or one outside any bracket that it wrote into, is dropped unjudged (its operation
+    // may end with it), and reported when it wrote.
     static void Forget(void const* view);
 };

@@ -112,10 +112,15 @@ public:
                         int reserve) override;
     // The written id lists start as copies of the read ones (the wrap is not used). What the
     // view writes and removes is the running build's (LwBuild): judged as a whole when the build
-    // ends, its removals carried out only then.
+    // ends, its removals carried out only then. Inside the frame's build that is the frame's end;
+    // where the frame runs none, the view's own bracket is a build of its own, which BuildEnd
+    // ends (LwBuild::ViewBegin, ViewEnd) and whose refusal it keeps in m_buildRefused.
     void BuildBegin(Wrap&) override { BuildBegin(); }
     void BuildBegin();
-    void BuildEnd() override {}
+    void BuildEnd() override;
+    // Why the build that this view's own bracket began was taken back at its BuildEnd
+    // (LwResultCheck's reason); null for a sound one and inside the frame's build.
+    char const* m_buildRefused = nullptr;
     // The material list and one material index per element (second: -1 per element): one
     // material for each surface name handle the host reports, in the order first met, so two
     // surfaces whose names read the same are two materials and every index lies in the list.

@@ -541,6 +541,10 @@ bool LwElements::IsElemSel(int elem) const {
 }
 
 void LwElements::SetElemSelection(int elem, int state) {
-    if (elem < 0 || elem >= m_polIds.Length() || !HasEdit() || !m_op->selectPolygon) return;
-    m_op->selectPolygon(m_op->editState, m_polIds[elem], state != 0 ? 1 : 0);
+    if (elem < 0 || !HasEdit() || !m_op->selectPolygon) return;
+    // The output list of a build starts with the input elements; those written follow them.
+    st_GCorePolygon* const pol = elem < m_polIds.Length()      ? m_polIds[elem]
+                                 : elem < m_outPolIds.Length() ? m_outPolIds[elem]
+                                                               : nullptr;
+    if (pol != nullptr) m_op->selectPolygon(m_op->editState, pol, state != 0 ? 1 : 0);
 }

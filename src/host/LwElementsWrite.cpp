@@ -77,6 +77,12 @@ void LwElements::BuildBegin() {
     m_outPntIds = m_pntIds;
     m_outPolIds = m_polIds;
     m_removedElem.Reset();
+    m_buildRefused = nullptr;
+    LwBuild::ViewBegin(m_op, this);
+}
+
+void LwElements::BuildEnd() {
+    m_buildRefused = LwBuild::ViewEnd(this);
 }
 
 st_GCorePolygon* LwElements::Added(st_GCorePolygon* pol) {

@@ -77,8 +77,19 @@ void GObj::AddPoint(Vec3<double> const& pos, Container<GeomPick<double>> const& 
             m_polys.m_surfs[i]->elemI >= 0)
             removed.Add(m_polys.m_surfs[i]->elemI, 8);
     }
+    // A polygon written again in place of a selected one stays selected: the next edit of the
+    // selection (a move) would otherwise leave it behind and tear the object.
+    DynamicArray<bool> wasSelected;
+    for (int k = 0; k < fresh.m_pols.Length(); ++k) {
+        Pol const* pol = fresh.m_pols[k];
+        wasSelected.Add(pol != nullptr && pol->m_elemI >= 0 && m_elems->IsElemSel(pol->m_elemI),
+                        16);
+    }
     m_elems->Remove(removed);
     m_elems->WritePolys(fresh.m_pols, fresh.m_maps, nullptr);
+    for (int k = 0; k < fresh.m_pols.Length(); ++k)
+        if (wasSelected[k] && fresh.m_pols[k]->m_elemI >= 0)
+            m_elems->SetElemSelection(fresh.m_pols[k]->m_elemI, 1);
     m_elems->WriteSurfaces(fresh.m_surfs, fresh.m_pnts);
 }
 

@@ -44,8 +44,7 @@ int DxfRun(std::string const& text) {
 }
 
 st_MeshEditOp* DxfEditBegin(int selection) {
-    if (!g_dxfCommand || !g_dxfCommand->editBegin) return nullptr;
-    return g_dxfCommand->editBegin(0, 0, selection);
+    return ServerCommandEdit(g_dxfCommand, selection);
 }
 
 void DxfEditEnd(st_MeshEditOp* op) {

@@ -92,6 +92,7 @@ TEST(LwElementsConvert, GridSurfaceReadsBackAsWritten) {
         view.AddLwMesh(0, 0, VH_LAYERS_PRIMARY, edit.Op());
         view.BuildBegin();
         view.WriteSurfaces(surfs, store);
+        view.BuildEnd();
         edit.Commit();
     }
     ConvRead r(h.mesh);

@@ -434,13 +434,20 @@ TEST(LwElementsDirty, EmptyViewIsAlwaysDirty) {
 
 namespace {
 
-// A build over a fresh edit: the view reads the layer, then BuildBegin.
+// A build over a fresh edit: the view reads the layer, then BuildBegin; Commit ends the view's
+// own bracket (its build judged, its removals carried out), then commits the edit. describes
+// false: a host whose operation describes no polygon.
 struct Build {
     SimEdit edit;
     LwElements view;
-    explicit Build(Host& h) : edit(h.mesh, &h.log) {
+    explicit Build(Host& h, bool describes = true) : edit(h.mesh, &h.log) {
+        if (!describes) edit.Op()->describePolygon = nullptr;
         view.AddLwMesh(0, 0, VH_LAYERS_PRIMARY, edit.Op());
         view.BuildBegin();
+    }
+    void Commit() {
+        view.BuildEnd();
+        edit.Commit();
     }
 };
 
@@ -474,7 +481,7 @@ TEST(LwElementsWrite, SharedNewPointsAreWrittenOnceAndFacesKeepTheirGeometry) {
     AddPol(pols, NewPol(store, {1, 2, 3, 4}));
     Polys::Maps maps;
     b.view.WritePolys(pols, maps, nullptr);
-    b.edit.Commit();
+    b.Commit();
     EXPECT_EQ(h.log.Matching("newPoint").size(), 6u);
     EXPECT_EQ(h.LivePoints(), 6);
     auto faces = h.Live(VH_TYPE_FACE);
@@ -521,7 +528,7 @@ TEST(LwElementsWrite, PlainFacesAreMadeOnTheActiveSurfaceInOneCallEach) {
         for (int k = 0; k < pols.Length(); ++k) pols[k]->m_sketchColor = c.sketch;
         Polys::Maps maps;
         b.view.WritePolys(pols, maps, nullptr);
-        b.edit.Commit();
+        b.Commit();
         set_active_surface_name(nullptr);
         std::string const what = c.chosen != nullptr ? c.chosen : "none";
         EXPECT_EQ(h.log.Matching("newFace").size(), 2u) << what;
@@ -556,7 +563,7 @@ TEST(LwElementsWrite, MovedHostPointIsMovedOnceAndKeepsItsId) {
     EXPECT_EQ(h.log.Matching("movePoint").size(), 1u);
     EXPECT_EQ(h.log.Matching("newPoint").size(), 0u);
     EXPECT_EQ(h.Pos(h.p[1]), (P3{1, -1, 0}));
-    b.edit.Commit();
+    b.Commit();
     EXPECT_EQ(h.LivePoints(), 6);
 }
 
@@ -665,7 +672,7 @@ TEST(LwElementsWrite, PointsSharedByFacesCurvesAndSurfacesAreWrittenOnce) {
     b.view.WriteCurs(curs, store, nullptr);
     b.view.WritePolys(pols, maps, nullptr);
     b.view.WriteSurfaces(surfs, store);
-    b.edit.Commit();
+    b.Commit();
     EXPECT_EQ(h.log.Matching("newPoint").size(), 4u);
     EXPECT_EQ(h.LivePoints(), 4);
     ASSERT_EQ(h.Live(VH_TYPE_CUR2).size(), 1u);
@@ -743,7 +750,7 @@ TEST(LwElementsWrite, WrittenPolygonsAreSelectedOnlyWhenAsked) {
         b.view.WritePolys(pols, maps, nullptr);
         b.view.WriteCurs(curs, store, nullptr);
         b.view.WriteSurfaces(surfs, store);
-        b.edit.Commit();
+        b.Commit();
         int written = 0;
         h.mesh.ForEachPolygon([&](SimPolygon const& p) {
             bool const read = p.info.id == h.a || p.info.id == h.b || p.info.id == h.curve;
@@ -771,7 +778,7 @@ TEST(LwElementsWrite, NurbsCurveOfTwoSegmentsReadsBackEqual) {
     {
         Build b(h);
         b.view.WriteCurs(curs, store, nullptr);
-        b.edit.Commit();
+        b.Commit();
     }
     auto written = h.Live(VH_TYPE_CUR2);
     ASSERT_EQ(written.size(), 1u);
@@ -853,7 +860,7 @@ TEST(LwElementsWrite, FlatSurfaceReadsBackWithItsCheckCount) {
     {
         Build b(h);
         b.view.WriteSurfaces(surfs, store);
-        b.edit.Commit();
+        b.Commit();
     }
     SimPolygon* sp = h.mesh.LivePolygon(h.Live(VH_TYPE_WSUR)[0]->info.id);
     SimEdit edit(h.mesh);
@@ -904,7 +911,7 @@ TEST(LwElementsWrite, ShapeInstanceTagsAndPlacementReadBack) {
         {
             Build b(h);
             b.view.WriteShpInst(inst);
-            b.edit.Commit();
+            b.Commit();
         }
         auto shp = h.Live(VH_TYPE_SHP3);
         ASSERT_EQ(shp.size(), 1u);
@@ -1050,8 +1057,7 @@ TEST(LwElementsRemove, AWrittenFaceKeepsTheRemovedPointsItUsesInEitherOrder) {
         SCOPED_TRACE(::testing::Message()
                      << "write first " << c.writeFirst << ", describes " << c.describes);
         TwoQuads h;
-        Build b(h);
-        if (!c.describes) b.edit.Op()->describePolygon = nullptr;
+        Build b(h, c.describes);
         Points<double> store;
         for (int i = 0; i < b.view.InPntCount(); ++i) store.AddElemPoint(b.view.m_inPnts[i], i, 6);
         // Quad b written anew over its own host points, and a triangle over new points.
@@ -1085,6 +1091,49 @@ TEST(LwElementsRemove, AWrittenFaceKeepsTheRemovedPointsItUsesInEitherOrder) {
     }
 }
 
+// The removed points that a written face uses stay, however the host's handles of the removed
+// points lie: side by side, or far apart with thousands of other points made between them.
+TEST(LwElementsRemove, AWrittenFaceKeepsItsRemovedPointsWhereverTheirHandlesLie) {
+    for (int between : {0, 5000}) {
+        SCOPED_TRACE(between);
+        Host h;
+        HostPointId a[4], b[4];
+        P3 const square[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+        for (int k = 0; k < 4; ++k) a[k] = h.Pt(square[k]);
+        for (int k = 0; k < between; ++k) h.Pt({double(k), 5, 0});
+        for (int k = 0; k < 4; ++k) b[k] = h.Pt({square[k][0] + 3, square[k][1], 0});
+        HostPolygonId const qa = h.Poly({a[0], a[1], a[2], a[3]});
+        HostPolygonId const qb = h.Poly({b[0], b[1], b[2], b[3]});
+        Build w(h);
+        DynamicArray<int> both;
+        for (int j : {0, 1}) both.Add(j, 2);
+        w.view.Remove(both);
+        // Quad a written anew over its own four points.
+        Points<double> store;
+        for (int i = 0; i < w.view.InPntCount(); ++i)
+            store.AddElemPoint(w.view.m_inPnts[i], i, w.view.InPntCount());
+        DynamicArray<int> const* corners = w.view.m_elemPnts[0];
+        ASSERT_NE(corners, nullptr);
+        Container<Pol> pols;
+        AddPol(pols, NewPol(store, List(*corners)));
+        Polys::Maps maps;
+        h.log.Clear();
+        w.view.WritePolys(pols, maps, nullptr);
+        w.Commit();
+        EXPECT_EQ(w.view.m_buildRefused, nullptr);
+        // Quad b's four points go; quad a's stay under its copy.
+        EXPECT_EQ(h.log.Matching("removePoint").size(), 4u);
+        EXPECT_EQ(h.mesh.LivePolygon(qa), nullptr);
+        EXPECT_EQ(h.mesh.LivePolygon(qb), nullptr);
+        for (HostPointId q : a) EXPECT_NE(h.mesh.LivePoint(q), nullptr);
+        for (HostPointId q : b) EXPECT_EQ(h.mesh.LivePoint(q), nullptr);
+        std::vector<SimPolygon const*> const faces = h.Live(VH_TYPE_FACE);
+        ASSERT_EQ(faces.size(), 1u);
+        EXPECT_DOUBLE_EQ(Area(h, *faces[0]), 1.0);
+        EXPECT_EQ(h.LivePoints(), 4 + between);
+    }
+}
+
 // A view that writes without beginning a build (one made for a single build, handed the
 // operation) writes into the running build all the same, and is judged with it.
 TEST(LwElementsWrite, AViewThatBeganNoBuildIsJudgedWithTheRunningOne) {
@@ -1103,6 +1152,175 @@ TEST(LwElementsWrite, AViewThatBeganNoBuildIsJudgedWithTheRunningOne) {
     edit.Commit();
     EXPECT_EQ(h.LivePoints(), 0);
     EXPECT_TRUE(h.Live(VH_TYPE_FACE).empty());
+}
+
+// ---- A view's own bracket ----------------------------------------------------------------------
+
+namespace {
+
+// Quad a of the host removed through the view and a triangle written over new points, one
+// corner at x (1e300: beyond the coordinate bound, an unsound result).
+void RemoveAAndWriteTriangle(LwElements& view, double x) {
+    view.Remove(0);
+    Points<double> store;
+    for (P3 p : {P3{0, 0, 1}, P3{x, 0, 1}, P3{1, 1, 1}}) store.AddPoint(LwElemV(p), 3);
+    Container<Pol> pols;
+    AddPol(pols, NewPol(store, {0, 1, 2}));
+    Polys::Maps maps;
+    view.WritePolys(pols, maps, nullptr);
+}
+
+// Whether the host holds quad a as it was and no triangle (true), or the triangle in place of
+// quad a (false), quad b standing either way.
+void ExpectAsItWas(TwoQuads& h, bool asItWas) {
+    EXPECT_NE(h.mesh.LivePolygon(h.b), nullptr);
+    std::vector<SimPolygon const*> const faces = h.Live(VH_TYPE_FACE);
+    ASSERT_EQ(faces.size(), 2u);
+    if (asItWas) {
+        ASSERT_NE(h.mesh.LivePolygon(h.a), nullptr);
+        EXPECT_DOUBLE_EQ(Area(h, *h.mesh.LivePolygon(h.a)), 1.0);
+        EXPECT_EQ(h.LivePoints(), 6);
+        return;
+    }
+    EXPECT_EQ(h.mesh.LivePolygon(h.a), nullptr);
+    for (SimPolygon const* f : faces) {
+        for (HostPointId q : f->points) EXPECT_NE(h.mesh.LivePoint(q), nullptr);
+        EXPECT_DOUBLE_EQ(Area(h, *f), f->points.size() == 4 ? 1.0 : 0.5);
+    }
+    // Quad a's points all stay, used by quad b or the curve; the triangle's three are added.
+    EXPECT_EQ(h.LivePoints(), 6 + 3);
+}
+
+} // namespace
+
+// Where the frame runs no build, a view's own bracket is a build of its own, ended at its
+// BuildEnd as the frame would end it before the host's commit: a sound result has its removals
+// carried out, an unsound one is taken back whole and its reason kept on the view. A bracket
+// within the bracket (a working object's write) ends nothing: the outermost ends the build.
+TEST(LwElementsBracket, AViewsOwnBracketEndsItsBuildAtItsBuildEnd) {
+    struct Case {
+        char const* name;
+        bool sound;
+        bool nested;
+    } const cases[] = {
+        {"sound", true, false},
+        {"unsound", false, false},
+        {"sound, with a bracket within", true, true},
+        {"unsound, with a bracket within", false, true},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        TwoQuads h;
+        SimEdit edit(h.mesh);
+        {
+            LwElements view;
+            view.AddLwMesh(0, 0, VH_LAYERS_PRIMARY, edit.Op());
+            view.BuildBegin();
+            if (c.nested) {
+                view.BuildBegin();
+                view.Remove(1);
+                view.BuildEnd();
+                // The inner end carried nothing out: quad b is still there.
+                EXPECT_NE(h.mesh.LivePolygon(h.b), nullptr);
+            }
+            RemoveAAndWriteTriangle(view, c.sound ? 1.0 : 1e300);
+            EXPECT_NE(h.mesh.LivePolygon(h.a), nullptr) << "nothing goes before the end";
+            view.BuildEnd();
+            EXPECT_STREQ(view.m_buildRefused, c.sound ? nullptr : LwResultCheck::c_notFinite);
+            // Ended: nothing is left for another end to judge.
+            EXPECT_STREQ(LwBuild::End(), nullptr);
+        }
+        edit.Commit();
+        if (c.nested && c.sound) {
+            // Quad b went too, and the curve and the triangle stand over their own points.
+            EXPECT_EQ(h.mesh.LivePolygon(h.a), nullptr);
+            EXPECT_EQ(h.mesh.LivePolygon(h.b), nullptr);
+            ASSERT_EQ(h.Live(VH_TYPE_FACE).size(), 1u);
+            EXPECT_DOUBLE_EQ(Area(h, *h.Live(VH_TYPE_FACE)[0]), 0.5);
+            EXPECT_EQ(h.LivePoints(), 2 + 3);
+        } else {
+            ExpectAsItWas(h, !c.sound);
+        }
+    }
+}
+
+// Inside the frame's build a view's bracket ends nothing: the frame judges the build once, at
+// its end, removals and writes of every view together.
+TEST(LwElementsBracket, InsideTheFramesBuildAViewsBuildEndEndsNothing) {
+    for (bool sound : {true, false}) {
+        SCOPED_TRACE(sound);
+        TwoQuads h;
+        SimEdit edit(h.mesh);
+        LwBuild::Begin(edit.Op());
+        LwElements view;
+        view.AddLwMesh(0, 0, VH_LAYERS_PRIMARY, edit.Op());
+        view.BuildBegin();
+        RemoveAAndWriteTriangle(view, sound ? 1.0 : 1e300);
+        view.BuildEnd();
+        EXPECT_EQ(view.m_buildRefused, nullptr);
+        // Neither carried out nor taken back yet: quad a and the triangle both stand.
+        EXPECT_NE(h.mesh.LivePolygon(h.a), nullptr);
+        EXPECT_EQ(h.Live(VH_TYPE_FACE).size(), 3u);
+        bool wrote = false;
+        EXPECT_STREQ(LwBuild::End(&wrote), sound ? nullptr : LwResultCheck::c_notFinite);
+        EXPECT_TRUE(wrote);
+        edit.Commit();
+        ExpectAsItWas(h, !sound);
+    }
+}
+
+// A build that wrote or asked for removals is never dropped without a word: dropped unended
+// (its view gone, or a build through another operation begun), it is reported, and with
+// assertions on the program stops. One that did nothing goes quietly.
+TEST(LwBuildDeathTest, ABuildDroppedUnendedThatDidSomethingIsReported) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        char const* name;
+        void (*run)();
+    } const cases[] = {
+        {"a view's bracket that removed, its view gone",
+         [] {
+             TwoQuads h;
+             SimEdit edit(h.mesh);
+             LwElements view;
+             view.AddLwMesh(0, 0, VH_LAYERS_PRIMARY, edit.Op());
+             view.BuildBegin();
+             view.Remove(0);
+             edit.Commit();
+         }},
+        {"a write, then a write through another operation",
+         [] {
+             Host h;
+             SimEdit one(h.mesh), two(h.mesh);
+             LwBuild::NewPoint(one.Op(), Vec3<double>(0, 0, 0));
+             LwBuild::NewPoint(two.Op(), Vec3<double>(1, 0, 0));
+         }},
+        {"the frame's build that wrote, and the next begun",
+         [] {
+             Host h;
+             SimEdit edit(h.mesh);
+             LwBuild::Begin(edit.Op());
+             LwBuild::NewPoint(edit.Op(), Vec3<double>(0, 0, 0));
+             LwBuild::Begin(edit.Op());
+         }},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_DEBUG_DEATH(c.run(), "dropped unended");
+    }
+    // A bracket that wrote nothing, and a frame's build that wrote nothing, go without a word.
+    TwoQuads h;
+    SimEdit edit(h.mesh);
+    {
+        LwElements view;
+        view.AddLwMesh(0, 0, VH_LAYERS_PRIMARY, edit.Op());
+        view.BuildBegin();
+    }
+    LwBuild::Begin(edit.Op());
+    LwBuild::Begin(edit.Op());
+    EXPECT_STREQ(LwBuild::End(), nullptr);
+    edit.Commit();
+    ExpectAsItWas(h, true);
 }
 
 // ---- Tags, colours, UVs -------------------------------------------------------------------------
@@ -1132,7 +1350,7 @@ TEST(LwElementsWrite, UvsWrittenPerPolygonReadBackThroughTheView) {
     {
         Build b(h);
         b.view.WritePolys(pols, maps, nullptr);
-        b.edit.Commit();
+        b.Commit();
     }
     SimVMap* map = h.mesh.FindVMap(VH_VMAP_TXUV, "Base");
     ASSERT_NE(map, nullptr);

@@ -66,7 +66,9 @@ TEST(ModuleToolNames, ActivationInstallsTheFunctionsTheNamesStandFor) {
         EXPECT_EQ(got.event, want.event);
         EXPECT_EQ(got.panel, want.panel);
         EXPECT_EQ(record.test, c.test);
-        EXPECT_EQ(record.build, c.build);
+        // The host calls the frame's build, which begins the build and calls the server's.
+        EXPECT_NE(record.build, nullptr);
+        EXPECT_EQ(ServerToolBuild(record.instance), c.build);
         EXPECT_EQ(record.end, c.end);
         if (record.instance != nullptr) got.done(record.instance);
     }

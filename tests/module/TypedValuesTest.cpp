@@ -111,6 +111,7 @@ void TypedCircleScene(ServerHost& h) {
         p = Vec3<double>(p.x + 1, 0, p.y + 2);
     }
     w.WriteCurs(curs.m_curs, curs.m_pnts, nullptr);
+    w.BuildEnd();
     edit.Commit();
     h.SelectAll();
 }

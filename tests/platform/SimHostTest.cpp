@@ -2,6 +2,7 @@
 // the `simhost` program on the example script, whose OBJ must hold the quad the tool drew.
 
 #include "SimHost.h"
+#include "SimEdit.h"
 #include "SimMeshText.h"
 #include "SimProgramKit.h"
 #include "SimScript.h"
@@ -155,6 +156,30 @@ TEST(SimHost, ACommandServerRunsAndSavesIntoTheOutputFolder) {
     HostVec const n = HostAreaVector(faces.front());
     EXPECT_NEAR(std::hypot(n[0], n[1], n[2]), 0.5, 1e-12); // the unit right triangle
     EXPECT_TRUE(fs::is_regular_file(f.out / "newsave.obj"));
+    fs::remove_all(f.out);
+}
+
+// A face over a point the mesh no longer keeps is the module's fault: the save says so, naming
+// the polygon, and writes no file, instead of dying on the lookup.
+TEST(SimHost, ASaveOfAFaceOverAPointThatIsGoneFailsNamingIt) {
+    HostFixture f("gone-point");
+    ASSERT_TRUE(f.Run("new\n")) << f.host.Error();
+    SimMesh& mesh = f.host.Mesh();
+    HostPointId p[3]{};
+    {
+        SimEdit e(mesh);
+        auto* op = e.Op();
+        double const c[3][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+        for (int i = 0; i < 3; ++i) p[i] = op->newPoint(op->editState, c[i]);
+        ASSERT_NE(op->newFace(op->editState, "Wood", 3, p), nullptr);
+        op->done(op->editState, VH_OK, 0);
+    }
+    mesh.SetState(*mesh.FindPoint(p[1]), SimItemState::Gone);
+    EXPECT_FALSE(f.Run("save gone\n"));
+    EXPECT_NE(f.host.Error().find("cannot save: polygon 0 (FACE) uses a point that is not kept"),
+              std::string::npos)
+        << f.host.Error();
+    EXPECT_FALSE(fs::exists(f.out / "gone.obj"));
     fs::remove_all(f.out);
 }
 

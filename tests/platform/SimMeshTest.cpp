@@ -979,11 +979,12 @@ TEST(SimMeshText, DumpsDuringAnEditNameThePointsItRemovedButStillUses) {
 }
 
 TEST(SimMeshText, ObjCarriesEverySurfaceNameAndLayerBothWays) {
-    // Names OBJ cannot hold as they stand: blanks at either end and inside, a tab, a '#', a
-    // backslash and what looks like our escape, control characters; UTF-8 stands as it is.
+    // Names OBJ cannot hold as they stand: blanks at either end and inside, a '#', a backslash
+    // and what looks like our escape; UTF-8 stands as it is. (A name with a control byte is
+    // none the text form holds, and the loader refuses it: see the test below.)
     std::string const names[] = {
-        "Red ",        " Lead", "two words", "tab\there",         "hash#tag",
-        "back\\slash", "\\20",  "bell\x07",  "\xc3\xa9t\xc3\xa9", "Plain"};
+        "Red ",        " Lead", "two words", "dot.ted",           "hash#tag",
+        "back\\slash", "\\20",  "star*",     "\xc3\xa9t\xc3\xa9", "Plain"};
     SimMesh mesh;
     int const object = mesh.AddObject("names");
     for (std::size_t i = 0; i < std::size(names); ++i) {
@@ -1016,16 +1017,68 @@ TEST(SimMeshText, ObjCarriesEverySurfaceNameAndLayerBothWays) {
     std::sort(read.begin(), read.end());
     std::sort(made.begin(), made.end());
     EXPECT_EQ(read, made);
-    // Another program's groups: a plain name by its whole text, blanks inside kept.
-    SimMesh other;
-    SimLoadResult const o =
-        SimLoadObj(other, "v 0 0 0\nv 1 0 0\nv 0 1 0\ng  Red Green \nf 1 2 3\n");
-    ASSERT_TRUE(o.ok) << o.message;
-    other.ForEachPolygon([&](SimPolygon const& p) {
-        if (p.object == o.object) {
-            EXPECT_STREQ(other.SurfaceName(p), "Red Green");
-        }
+    // Another program's groups: a plain name by its whole text, blanks inside kept, a tab
+    // between two names read as the blank it stands for.
+    for (char const* group : {"g  Red Green \n", "g Red\tGreen\t\n"}) {
+        SCOPED_TRACE(group);
+        SimMesh other;
+        SimLoadResult const o =
+            SimLoadObj(other, std::string("v 0 0 0\nv 1 0 0\nv 0 1 0\n") + group + "f 1 2 3\n");
+        ASSERT_TRUE(o.ok) << o.message;
+        other.ForEachPolygon([&](SimPolygon const& p) {
+            if (p.object == o.object) {
+                EXPECT_STREQ(other.SurfaceName(p), "Red Green");
+            }
+        });
+        SimMesh again;
+        EXPECT_TRUE(SimLoadText(again, SimDumpText(other, o.object)).ok);
+    }
+}
+
+// The OBJ loader takes the names the text form takes: a group or material name holding a
+// control byte, written as it stands or escaped, is refused naming its line, and the load
+// leaves nothing; whatever loads is saved in a text form that loads again.
+TEST(SimMeshText, AnObjNameHoldingAControlByteIsRefusedNamingTheLine) {
+    std::string const head = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+    struct Case {
+        std::string text;
+        int line;
+    } const cases[] = {
+        {head + "g Red\x01\nf 1 2 3\n", 4},
+        {head + "f 1 2 3\nusemtl bell\\07\nf 3 2 1\n", 5},
+        {head + "g layer2 tab\\09here\n", 4},
+        {head + "g Cut\\00Short\nf 1 2 3\n", 4},
+        {head + "usemtl \x1b[31mRed\nf 1 2 3\n", 4},
+        {head + "g D\x7F\nf 1 2 3\n", 4},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.text);
+        SimMesh m;
+        SimLoadResult const r = SimLoadObj(m, c.text);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.line, c.line) << r.message;
+        EXPECT_NE(r.message.find("line " + std::to_string(c.line) + ": "), std::string::npos);
+        EXPECT_NE(r.message.find("control byte"), std::string::npos) << r.message;
+        int live = 0;
+        m.ForEachPoint([&](SimPoint const&) { ++live; });
+        m.ForEachPolygon([&](SimPolygon const&) { ++live; });
+        EXPECT_EQ(live, 0) << "a failed load leaves no items";
+        EXPECT_TRUE(m.CountsHold());
+    }
+    // The scene of a user's OBJ whose group names a plain surface saves a text form that loads.
+    SimMesh m;
+    SimLoadResult const r = SimLoadObj(m, head + "g Red\nf 1 2 3\n");
+    ASSERT_TRUE(r.ok) << r.message;
+    SimMesh again;
+    SimLoadResult const back = SimLoadText(again, SimDumpText(m, r.object));
+    ASSERT_TRUE(back.ok) << back.message;
+    int faces = 0;
+    again.ForEachPolygon([&](SimPolygon const& p) {
+        if (p.object != back.object) return;
+        EXPECT_STREQ(again.SurfaceName(p), "Red");
+        ++faces;
     });
+    EXPECT_EQ(faces, 1);
 }
 
 TEST(SimMeshText, TheTextFormKeepsLayerNames) {

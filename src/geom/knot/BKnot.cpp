@@ -422,6 +422,16 @@ void BKnot<T>::Calc5IsoT(DynamicArray<T>& out, int n, bool closed, e_IsoRange co
 }
 
 template <class T>
+long double BKnot<T>::CalcIsoCount(int n, bool closed, e_IsoRange const& range) const {
+    // The same counts as CalcIsoList: n per interval (at least one), then the end.
+    long double const per = n >= 1 ? n : 1;
+    int const c = closed ? SpanCount() : CpCount() - 1;
+    if (c < 0) return 0;
+    bool const end = range == e_IsoRangeAll || (range == e_IsoRangeOpenEnd && !closed);
+    return per * c + (end ? 1 : 0);
+}
+
+template <class T>
 void BKnot<T>::CalcNewtonIsoT(DynamicArray<T>& out, int n, bool closed,
                               e_IsoRange const& range) const {
     CalcIsoList(out, n, closed, range, [&](int j) { return IterNewtonIsoT(j, closed); });

@@ -252,6 +252,10 @@ public:
     // parameter is appended.
     void Calc5IsoT(DynamicArray<T>& out, int n, bool closed, e_IsoRange const& range) const;
     void CalcNewtonIsoT(DynamicArray<T>& out, int n, bool closed, e_IsoRange const& range) const;
+    // How many parameters Calc5IsoT (and CalcNewtonIsoT) give for n, counted without building
+    // the list, in long double so that no n overflows it: what a build estimates before it
+    // allocates (base/BuildBudget.h).
+    long double CalcIsoCount(int n, bool closed, e_IsoRange const& range) const;
     // The interval from entry i of an iso list to the next one (the next of the last is the
     // first); a start above the end (a wrapping interval) is moved back by one period.
     void CalcIsoRange(Vec2<T>& out, DynamicArray<T> const& iso, int i) const;

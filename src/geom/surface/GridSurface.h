@@ -531,6 +531,9 @@ public:
     // collapsed edge, take the surface's stored points. n below 1 counts as 1; n above 4096,
     // or knots that do not fit the grid, leave out empty.
     void CalcFreezeGrid(ObjectGrid<PntPos<T>>& out, int n) const;
+    // The cells CalcFreezeGrid makes for n, counted before anything is allocated (long double:
+    // spans x n in each direction overflows no count); 0 where it leaves out empty.
+    long double CalcFreezeCount(int n) const;
     // ---- end [cropping, kinks, division and freezing] ----
 
     // ---- [edge patches] ----

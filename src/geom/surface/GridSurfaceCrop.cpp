@@ -506,6 +506,15 @@ Container<Element<T>>* GridSurface<T>::CloneDivDirtyPnt(
 // ---- Freezing -----------------------------------------------------------------------------------
 
 template <class T>
+long double GridSurface<T>::CalcFreezeCount(int n) const {
+    if (!FitsCount(m_knot_u, CountU()) || !FitsCount(m_knot_v, CountV())) return 0;
+    if (n < 1) n = 1;
+    if (n > c_max_freeze_div) return 0;
+    return m_knot_u.CalcIsoCount(CountU() < 3 ? 1 : n, m_closed_u, e_IsoRangeOpenEnd) *
+           m_knot_v.CalcIsoCount(CountV() < 3 ? 1 : n, m_closed_v, e_IsoRangeOpenEnd);
+}
+
+template <class T>
 void GridSurface<T>::CalcFreezeGrid(ObjectGrid<PntPos<T>>& out, int n) const {
     AllocObjGridFnc(out.m_rows, out.m_count_u, out.m_count_v, out.m_capacity_u, out.m_capacity_v, 0,
                     0);
@@ -562,6 +571,7 @@ void GridSurface<T>::CalcFreezeGrid(ObjectGrid<PntPos<T>>& out, int n) const {
         const;                                                                                     \
     template int GridSurface<T>::CloneExplodeKinks(ObjectGrid<SObject<GridSurface<T>>>&) const;    \
     template void GridSurface<T>::CalcFreezeGrid(ObjectGrid<PntPos<T>>&, int) const;               \
+    template long double GridSurface<T>::CalcFreezeCount(int) const;                               \
     template Element<T>* GridSurface<T>::CloneDelEdg(Points<T> const&, DynamicArray<bool> const&,  \
                                                      MergePnts<T> const*) const;                   \
     template Container<Element<T>>* GridSurface<T>::CloneDivDirtyPnt(                              \

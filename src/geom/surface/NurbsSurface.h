@@ -116,6 +116,9 @@ public:
     // last one as the range says; rows of constant v, u inner. Returns the two counts.
     Vec2<int> EvalIsoPntsNorms(VectorArray<Vec3<T>, T>& pnts, VectorArray<Vec3<T>, T>* norms, int n,
                                e_IsoRange const& range) const;
+    // How many points EvalIsoPntsNorms gives for n and range, counted before anything is
+    // allocated (long double: no n overflows it).
+    long double CalcIsoPntCount(int n, e_IsoRange const& range) const;
     // ---- end [edge parameters, iso segments and frames] ----
 
     // ---- [construction and dragging] ----

@@ -387,6 +387,14 @@ Vec2<int> NurbsSurface<T>::EvalIsoPntsNorms(VectorArray<Vec3<T>, T>& pnts,
     return Vec2<int>(cu, cv);
 }
 
+template <class T>
+long double NurbsSurface<T>::CalcIsoPntCount(int n, e_IsoRange const& range) const {
+    if (!SurfIsEvaluable(this->m_knot_u) || !SurfIsEvaluable(this->m_knot_v)) return 0;
+    if (n < 1) n = 1;
+    return this->m_knot_u.CalcIsoCount(CountU() < 3 ? 1 : n, this->m_closed_u, range) *
+           this->m_knot_v.CalcIsoCount(CountV() < 3 ? 1 : n, this->m_closed_v, range);
+}
+
 #define VEMRO_NURBS_SURFACE_EDGE(T)                                                                \
     template T NurbsSurface<T>::CalcEdgT_tU(int, T) const;                                         \
     template T NurbsSurface<T>::CalcEdgT_tV(int, T) const;                                         \
@@ -403,7 +411,8 @@ Vec2<int> NurbsSurface<T>::EvalIsoPntsNorms(VectorArray<Vec3<T>, T>& pnts,
     template void NurbsSurface<T>::CalcEdgSpots(Container<EdgSpot<T>>&, int,                       \
                                                 NurbsSurface<T> const*) const;                     \
     template Vec2<int> NurbsSurface<T>::EvalIsoPntsNorms(                                          \
-        VectorArray<Vec3<T>, T>&, VectorArray<Vec3<T>, T>*, int, e_IsoRange const&) const;
+        VectorArray<Vec3<T>, T>&, VectorArray<Vec3<T>, T>*, int, e_IsoRange const&) const;         \
+    template long double NurbsSurface<T>::CalcIsoPntCount(int, e_IsoRange const&) const;
 VEMRO_NURBS_SURFACE_EDGE(double)
 VEMRO_NURBS_SURFACE_EDGE(float)
 #undef VEMRO_NURBS_SURFACE_EDGE

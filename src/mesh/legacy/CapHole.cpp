@@ -603,7 +603,7 @@ int CapHoleBuild(st_CAPHOLETOOLDATA* tool, LegacyMeshEdit* op) {
     tool->messageCount = 0;
     freeEdges();
     freeElements();
-    allocElements(0, 0, 0, 1, 0);
+    allocElements(0, 0, 0, 1, tool->polType);
     if (checkMergePnt()) Say(tool, "Merge points is possible!");
     if (!checkPolygonsOKforFindHole())
         Say(tool, "Some polygon(s) are corrupted or less then 3 points! Use FixAnalyze command!");
@@ -616,7 +616,10 @@ int CapHoleBuild(st_CAPHOLETOOLDATA* tool, LegacyMeshEdit* op) {
     }
     tool->mh.absDist = tool->mh.relDist * findLongestEdge(tool->mh.hole, tool->mh.holeCount);
     freeMH(&tool->mh);
-    mergehole(&tool->mh, tool->opt.mergeHole);
+    if (mergehole(&tool->mh, tool->opt.mergeHole) < 0) {
+        Say(tool, c_capHoleMergeCollapses);
+        return 0;
+    }
     capHole(tool);
     return 1;
 }

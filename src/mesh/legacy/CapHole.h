@@ -16,6 +16,7 @@
 #include "mesh/legacy/LegacyMeshEdit.h"
 #include "mesh/legacy/MergeHole.h"
 
+#include <cstdint>
 #include <numbers>
 
 // The cap-hole panel's settings, with the values of its "Default Settings" button.
@@ -31,10 +32,19 @@ struct st_CAPHOLEOPT {
 };
 
 constexpr int c_capHoleMaxMessages = 4;
+// Said when the merge distance would weld the faces around the hole away or fold one of them;
+// nothing is built.
+inline constexpr char const* c_capHoleMergeCollapses =
+    "Merge distance too large: the faces around the hole would be welded away or folded. Lower "
+    "\"Absolute Distance\" (\"Relative Distance\")!";
 
 struct st_CAPHOLETOOLDATA {
     st_MH mh;
     st_CAPHOLEOPT opt;
+    // The host type of the polygons that bound holes and are merged: the faces, since a curve, a
+    // dimension or a surface's control polygon has no hole to cap and would be written again as
+    // a face; 0 takes every type.
+    std::uint32_t polType;
     // What the last build would show the user, in order.
     char const* messages[c_capHoleMaxMessages];
     int messageCount;
@@ -45,7 +55,9 @@ void resetCapHoleTool(st_CAPHOLETOOLDATA* tool);
 // Caps every loop of the tool's merge-hole record.
 void capHole(st_CAPHOLETOOLDATA* tool);
 // One build on the host mesh op (stored as editm): frees and re-reads the snapshot of the
-// primary layer, finds the next hole, merges and caps it. Returns 1 when a hole was found.
+// primary layer (its polygons of the tool's type), finds the next hole, merges and caps it. Returns
+// 1 when a hole was found and capped; 0 when there is none or the merge is refused
+// (c_capHoleMergeCollapses), nothing built.
 int CapHoleBuild(st_CAPHOLETOOLDATA* tool, LegacyMeshEdit* op);
 // Frees the hole loop, the merge-hole loops, the edge table and the snapshot.
 void CapHoleEnd(st_CAPHOLETOOLDATA* tool);

@@ -62,6 +62,70 @@ void findMergePnts(Work& w) {
     }
 }
 
+// A share of a polygon's own area below which a merged polygon has none left: merging moves
+// corners onto one another, so what is left is either a sound share or rounding.
+constexpr double c_mhCollapsedShare = 1e-9;
+
+// Newell's vector of the corner loop: twice its area along its facing.
+Vec3<double> MergeNewell(std::vector<Vec3<double>> const& c) {
+    Vec3<double> n{0, 0, 0};
+    for (std::size_t i = 0; i < c.size(); ++i) n = n + c[i].Cross(c[(i + 1) % c.size()]);
+    return n;
+}
+
+// Whether fusing the groups would weld the faces around the hole away or fold them. A face
+// whose fused corners leave it fewer than three is a sliver across the crack the merge closes
+// and goes, as welding means; but a face left with corners and no area, or turned over, would
+// be written unsound, and a merge that leaves no face at all around the hole (a distance as
+// large as the faces themselves) deletes what the user had. Judged on the snapshot, before
+// anything is removed.
+bool MergeCollapsesANeighbour(Work const& w) {
+    if (w.groups.empty()) return false;
+    // Each fused point stands for its group by the id of the group's first member, at its place.
+    std::unordered_map<LegacyPointId, std::pair<LegacyPointId, Vec3<double>>> fused;
+    for (int h = 0; h < w.mh->holeCount; ++h) {
+        int const g = w.group[std::size_t(h)];
+        if (g < 0) continue;
+        int const first = w.mh->hole[w.groups[std::size_t(g)][0]];
+        fused[elements.pntID[w.mh->hole[h]]] = {elements.pntID[first], elements.pntPos[first]};
+    }
+    int faces = 0, kept = 0;
+    std::vector<char> seen(static_cast<std::size_t>(elements.polCount), 0);
+    for (int h = 0; h < w.mh->holeCount; ++h) {
+        int const pnt = w.mh->hole[h];
+        for (int k = 0; k < elements.pntPolCount[pnt]; ++k) {
+            int const p = elements.pntPol[pnt][k];
+            if ((elements.polFlag[p] & c_legacyPolRemoved) || seen[std::size_t(p)]) continue;
+            seen[std::size_t(p)] = 1;
+            int const m = elements.polPntCount[p];
+            if (m < 3) continue; // a line or a point has no area to lose
+            std::vector<LegacyPointId> ids(static_cast<std::size_t>(m), nullptr);
+            std::vector<Vec3<double>> before, after(static_cast<std::size_t>(m));
+            for (int i = 0; i < m; ++i) {
+                int const at = elements.polPnt[p][i];
+                if (at < 0) return false; // a corner the snapshot lacks: nothing to judge by
+                before.push_back(elements.pntPos[at]);
+                auto const f = fused.find(elements.polPntID[p][i]);
+                ids[std::size_t(i)] = f != fused.end() ? f->second.first : elements.polPntID[p][i];
+                after[std::size_t(i)] = f != fused.end() ? f->second.second : elements.pntPos[at];
+            }
+            Vec3<double> const was = MergeNewell(before);
+            if (was.LengthSq() == 0) continue; // had no area before: not the merge's doing
+            ++faces;
+            std::vector<int> idx(static_cast<std::size_t>(m));
+            for (int i = 0; i < m; ++i) idx[std::size_t(i)] = i;
+            int n = m;
+            fixPolygonCracks(ids.data(), idx.data(), n);
+            if (n < 3) continue;
+            std::vector<Vec3<double>> left;
+            for (int i = 0; i < n; ++i) left.push_back(after[std::size_t(idx[std::size_t(i)])]);
+            if (MergeNewell(left).Dot(was) <= c_mhCollapsedShare * was.Dot(was)) return true;
+            ++kept;
+        }
+    }
+    return faces > 0 && kept == 0;
+}
+
 void delpoladdnpol(Work& w) {
     for (int h = 0; h < w.mh->holeCount; ++h) {
         int const pnt = w.mh->hole[h];
@@ -161,6 +225,19 @@ void FirstCornerNormal(std::vector<Vec3<double>> const& pos, Vec3<double>& out) 
     if (n >= 3) checkPolygonNormal(pos[n - 1], pos[0], pos[1], out);
 }
 
+// Positions, orientation and normals of the recorded polygons, which they are written again by.
+void placeNpol(Work& w) {
+    std::unordered_map<LegacyPointId, Vec3<double>> known;
+    for (auto const& p : w.npnt) known[p.id] = p.pos;
+    for (auto& nb : w.npol) {
+        nb.pos.clear();
+        for (LegacyPointId id : nb.ids) nb.pos.push_back(PositionOf(w, id, known));
+        if (nb.ids.size() <= 2) continue;
+        nb.flag = check_ORIENTAION_POLY_in3D(nb.pos.data(), nullptr, int(nb.pos.size()));
+        FirstCornerNormal(nb.pos, nb.normal);
+    }
+}
+
 void stickPntToEdg(Work& w) {
     st_MH* mh = w.mh;
     int const nn = int(w.npnt.size());
@@ -227,16 +304,7 @@ void stickPntToEdg(Work& w) {
         freemesh(parts);
     }
 
-    // Positions, orientation and normals of the recorded polygons.
-    std::unordered_map<LegacyPointId, Vec3<double>> known;
-    for (int i = 0; i < nn; ++i) known[ids[std::size_t(i)]] = pos[std::size_t(i)];
-    for (auto& nb : w.npol) {
-        nb.pos.clear();
-        for (LegacyPointId id : nb.ids) nb.pos.push_back(PositionOf(w, id, known));
-        if (nb.ids.size() <= 2) continue;
-        nb.flag = check_ORIENTAION_POLY_in3D(nb.pos.data(), nullptr, int(nb.pos.size()));
-        FirstCornerNormal(nb.pos, nb.normal);
-    }
+    placeNpol(w);
 
     mh->loopCount = int(loops.size());
     mh->loopPntCount = static_cast<int*>(std::calloc(loops.size() + 1, sizeof(int)));
@@ -326,11 +394,20 @@ int mergehole(st_MH* mh, int mergeOn) {
     mh->longestEdge = findLongestEdge(mh->hole, mh->holeCount);
     Work w{mh, mergeOn ? mh->absDist : 0.0, {}, {}, {}, {}, {}};
     findMergePnts(w);
+    mh->loopCount = 0;
+    if (MergeCollapsesANeighbour(w)) {
+        mh->pointsRemoved = 0;
+        return -1;
+    }
     delpoladdnpol(w);
     mergpntaddnpnt(w);
     checknpolpntIDafterMerge(w);
-    mh->loopCount = 0;
-    if (w.npnt.size() >= 3) stickPntToEdg(w);
+    // A hole merged down to fewer than three points is closed: nothing is left to stick or cap,
+    // but the polygons around it are still written again, over their new points.
+    if (w.npnt.size() >= 3)
+        stickPntToEdg(w);
+    else
+        placeNpol(w);
     refresh_fix_Npol(w);
     int inLoops = 0;
     for (int L = 0; L < mh->loopCount; ++L) inLoops += mh->loopPntCount[L];

@@ -37,7 +37,10 @@ void copyMHName(char (&field)[c_mhNameSize], char const* name);
 
 // Resets the record to its defaults: surface "Default", distances 0.
 void resetMH(st_MH* mh);
-// The number of hole points removed; mergeOn 0 merges and sticks nothing.
+// The number of hole points removed; mergeOn 0 merges and sticks nothing. A polygon whose fused
+// corners leave it fewer than three goes. -1, with nothing changed and no loop left, when the
+// merge would leave a polygon around the hole with corners but no area or turned over, or
+// would leave no polygon around the hole at all.
 int mergehole(st_MH* mh, int mergeOn);
 // Frees the loops and the new point arrays (the hole loop belongs to the tool).
 void freeMH(st_MH* mh);

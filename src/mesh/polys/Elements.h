@@ -139,6 +139,8 @@ public:
     virtual int SketchColor(int elem) const = 0;
     // Material index of an element; -1 for none.
     virtual int MatI(int elem) const = 0;
+    // Selects (state non-zero) or unselects an element: an input one, or one written in this
+    // build (by the elemI that writing gave it); the base does nothing.
     virtual void SetElemSelection(int elem, int state);
     // Moves input point pnt to pos in the source.
     virtual void MovePnt(int pnt, Vec3<double>& pos);

@@ -1,5 +1,6 @@
 #include "mesh/polys/Polys.h"
 
+#include "base/BuildBudget.h"
 #include "base/CSys.h"
 #include "base/Line.h"
 #include "geom/curve/NurbsCurve.h"
@@ -443,7 +444,33 @@ int Polys::FSurfToPolys() {
     return ShrinkNull();
 }
 
-void Polys::SurfToPolys(int resolution) {
+long double Polys::FreezeCount(int resolution) const {
+    int const n = resolution < 1 ? 1 : resolution;
+    long double count = 0;
+    for (int s = 0; s < m_surfs.Length(); ++s) {
+        Surf const* surf = m_surfs[s];
+        if (surf == nullptr) continue;
+        if (surf->IsNSurf()) {
+            auto const& g = static_cast<NSurf const*>(surf)->Nurbs();
+            count = BuildSum(count, g.CalcIsoPntCount(n, e_IsoRangeAll));
+        } else if (surf->IsFSurf()) {
+            // A flat face samples each edge of its loops at its divisions (at least 2).
+            auto const& f = *static_cast<FSurf const*>(surf);
+            long double const div = n < 2 ? 2 : n;
+            for (int ih = 0; ih < f.loops.Length(); ++ih) {
+                NurbsCurve<double> const* loop = f.loops[ih];
+                if (loop == nullptr) continue;
+                for (int k = 0; k < loop->SegCount(); ++k)
+                    if (BaseSegment<double> const* seg = loop->Seg()[k])
+                        count = BuildSum(count, BuildProduct({seg->Count() + 0.0L, div}) + 1);
+            }
+        }
+    }
+    return count;
+}
+
+bool Polys::SurfToPolys(int resolution) {
+    if (BuildOverBudget(FreezeCount(resolution))) return false;
     int const before = m_pols.Length();
     Container<DynamicArray<int>> edgPnts(m_surfTopo.m_edges.Length());
     for (int s = 0; s < m_surfs.Length(); ++s)
@@ -451,6 +478,7 @@ void Polys::SurfToPolys(int resolution) {
             m_surfs[s]->Freeze(m_pols, m_pnts, edgPnts, m_surfTopo, resolution);
     // The frozen polygons carry no UVs; their UV polygons keep the maps in step.
     AddEmptyUvPols(m_maps, m_pols.Length() - before);
+    return true;
 }
 
 void Polys::AllocMissing2D() {

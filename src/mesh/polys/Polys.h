@@ -122,8 +122,14 @@ public:
     // the surface count before compaction.
     int FSurfToPolys();
     // Freezes every surface polygon into plain polygons; surfaces sharing a topology edge share
-    // the points frozen along it. The surface polygons stay.
-    void SurfToPolys(int resolution);
+    // the points frozen along it. The surface polygons stay. False, nothing frozen, when the
+    // freeze would make more than the build budget (FreezeCount, base/BuildBudget.h): a
+    // resolution times the surfaces' spans has no ceiling of its own.
+    bool SurfToPolys(int resolution);
+    // The points SurfToPolys would make at the resolution, an upper bound of its polygons as
+    // well, counted before anything is allocated: a grid's iso points (spans x divisions in each
+    // direction), a flat face's points along its loops.
+    long double FreezeCount(int resolution) const;
     // Builds the cached projection of every polygon that lacks one.
     void AllocMissing2D();
     // Removes the null polygons with their UV polygons, then the null surface polygons, keeping

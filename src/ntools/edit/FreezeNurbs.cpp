@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "base/BuildBudget.h"
 #include "geom/curve/NurbsCurve.h"
 #include "geom/elem/BaseViewport.h"
 #include "geom/elem/PolygonIsland.h"
@@ -244,12 +245,27 @@ void FreezeNurbs<T>::Alloc() {
 }
 
 template <class T>
+long double FreezeNurbs<T>::FreezeCount(Nurbs<T> const& model, int div) {
+    div = std::clamp(div, 1, c_max_div);
+    long double count = 0;
+    for (int j = 0; j < model.m_elems.Length(); ++j) {
+        Element<T> const* e = model.m_elems[j];
+        if (e == nullptr) continue;
+        e_Elem const t = e->Type();
+        if (t == e_ElemBezierSurface || t == e_ElemNurbsSurface)
+            count = BuildSum(count, static_cast<GridSurface<T> const&>(*e).CalcFreezeCount(div));
+    }
+    return count;
+}
+
+template <class T>
 void FreezeNurbs<T>::AllocFixed(Nurbs<T> const& model, int div, bool record) {
     div = std::clamp(div, 1, c_max_div);
     NewPntCnt cnt;
     int const n = model.m_elems.Length();
     m_sha_edgs.ReAllocNull(0);
     m_surs.ReAllocNull(0);
+    if (BuildOverBudget(FreezeCount(model, div))) return;
     m_surs.ReAllocNull(n);
     for (int j = 0; j < n; ++j) {
         Element<T> const* e = model.m_elems[j];

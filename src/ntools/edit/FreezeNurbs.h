@@ -136,8 +136,12 @@ class FreezeNurbs : public EditNurbs<T> {
     VaultObj* Vault() const override;
 
     // Freezes the model with div divisions per span; with record, every input element it
-    // replaces is entered as replaced.
+    // replaces is entered as replaced. A freeze of more cells than the build budget
+    // (FreezeCount, base/BuildBudget.h) makes nothing and replaces nothing.
     void AllocFixed(Nurbs<T> const& model, int div, bool record);
+    // The grid cells a freeze of the model at div divisions per span makes: for each Bezier or
+    // NURBS surface its spans x div in each direction. Counted before anything is allocated.
+    static long double FreezeCount(Nurbs<T> const& model, int div);
 };
 
 void RegisterFreezeNurbsCells();

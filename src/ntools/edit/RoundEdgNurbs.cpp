@@ -2,6 +2,7 @@
 
 #include "geom/elem/Element.h"
 #include "geom/surface/FlatSurface.h"
+#include "geom/surface/GridSurface.h"
 #include "ntools/edit/EtpParamSel.h"
 #include "ntools/edit/OffsetEdgNurbs.h"
 #include "ntools/edit/RoundCornNurbs.h"
@@ -19,6 +20,20 @@ namespace {
 constexpr int c_redg_src = 0;
 constexpr int c_redg_src_moved = 2;
 constexpr int c_redg_new = 3;
+
+// Whether a grid surface of the round, its references as they will be stored (a point and its
+// state: the source's own or a new one), keeps an area. Three or four of its edges collapsed to
+// a point each leave its corners one point and no area (a face the round has eaten up, once the
+// new points are welded): the record reader refuses such a surface. Other kinds keep theirs.
+template <class T>
+bool RedgKeepsArea(Element<T> const& e) {
+    auto const* g = dynamic_cast<GridSurface<T> const*>(&e);
+    if (g == nullptr) return true;
+    int collapsed = 0;
+    for (int k = 0; k < 4; ++k)
+        if (IsPGridEdgSingularFnc(*g, static_cast<e_AcwEdg4>(k))) ++collapsed;
+    return collapsed < 3;
+}
 
 } // namespace
 
@@ -110,6 +125,11 @@ bool RoundEdgNurbs<T>::AllocRound() {
                                                                                : c_redg_src_moved;
             }
         } while (e->IterElemP(t));
+        // A surface left with no area is left out; the rest of the round stands.
+        if (!RedgKeepsArea(*e)) {
+            delete e;
+            continue;
+        }
         this->AddOutElem(e, m_run.Out.Length());
     }
     this->RemapPntUv(static_cast<f_RemapFlag>(3));

@@ -1,5 +1,6 @@
 #include "objects/clone/CloneObj.h"
 
+#include "base/BuildBudget.h"
 #include "cell/Tag.h"
 #include "cell/ValueCells.h"
 #include "geom/elem/Remap.h"
@@ -348,8 +349,29 @@ bool CloneObj::CalcSrcPivot(Vec3<double>& out) const {
 
 // ---- Copies -------------------------------------------------------------------------------------
 
+long double CloneObj::CalcCopySize() const {
+    CloneSrcOpt const* opt = SrcM();
+    if (opt == nullptr) return 0;
+    if (opt->Type() == 0)
+        return m_elems != nullptr ? BuildSum(m_elems->InPntCount(), m_elems->ElemCount()) : 0;
+    if (IsInst()) return 1;
+    Shape* shape = LibShapeM();
+    if (shape == nullptr) return 0;
+    long double size = 0;
+    if (Curs* curs = shape->CursMP()) size = BuildSum(size, curs->m_pnts.Length());
+    if (Polys* polys = shape->PolysMP())
+        size = BuildSum(BuildSum(size, polys->m_pnts.Length()),
+                        BuildSum(polys->m_pols.Length(), polys->m_surfs.Length()));
+    return size;
+}
+
+bool CloneObj::CopiesOverBudget(long double copies) const {
+    return BuildOverBudget(BuildProduct({copies, CalcCopySize()}));
+}
+
 void CloneObj::AllocClone(GObj const* scene, double /*tol*/) {
     m_tooMany = false;
+    m_overBudget.clear();
     if (scene != nullptr) m_sceneObj = SSlave<GObj>(const_cast<GObj&>(*scene));
     if (IsAreaPick()) {
         m_area.ResetObj();

@@ -31,6 +31,7 @@
 #include "objbase/GObj.h"
 #include "objects/clone/CloneColl.h"
 
+#include <string>
 #include <vector>
 
 class BShapeLibrary;
@@ -80,6 +81,10 @@ class CloneObj : public GObj {
     // The last AllocClone made nothing because the options asked for more copies than one
     // layout makes (a count typed with digits too many): the tool tells the user.
     bool m_tooMany = false;
+    // The last AllocClone made nothing because its copies times what one copy writes would be
+    // more than one build writes (base/BuildBudget.h): the refusal the tool tells, naming the
+    // kind's controls; empty otherwise.
+    std::string m_overBudget;
 
     explicit CloneObj(Elements& elems);
     ~CloneObj() override;
@@ -134,6 +139,11 @@ class CloneObj : public GObj {
     bool CalcSrcPivot(Vec3<double>& out) const;
     // The library's current shape when it is a valid preset; null otherwise.
     Shape* LibShapeM() const;
+    // What one copy of the source writes: its points and elements (the scene's selection, the
+    // library shape's points, polygons, surfaces and curve points, one shape instance).
+    long double CalcCopySize() const;
+    // Whether copies of the source are more than one build writes.
+    bool CopiesOverBudget(long double copies) const;
 
     // ---- Copies --------------------------------------------------------------------------------
     // Makes one copy in frame (null: none), scaled by scale (null: (1, 1, 1)), of the measured

@@ -1,5 +1,6 @@
 #include "objects/clone/SurfaceClone.h"
 
+#include "base/BuildBudget.h"
 #include "cell/ValueCells.h"
 #include "mesh/polys/Pol.h"
 #include "mesh/polys/Surf.h"
@@ -228,6 +229,14 @@ void SurfaceCloneObj::AllocClone(GObj const* scene, double tol) {
     int const n = CalcCopyCount();
     if (n > c_surfaceMaxCopies) {
         m_tooMany = true;
+        return;
+    }
+    if (CopiesOverBudget(n)) {
+        static std::string const absolute =
+            BuildBudgetRefusal({"Count"}, {"the size of the source"});
+        static std::string const perArea =
+            BuildBudgetRefusal({"Count"}, {"the picked area", "the size of the source"});
+        m_overBudget = DataInt(SurfaceCloneOpt::e_CountMode) == 1 ? perArea : absolute;
         return;
     }
     bool const rot = DataInt(SurfaceCloneOpt::e_RandRot) != 0;

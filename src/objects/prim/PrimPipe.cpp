@@ -2,6 +2,7 @@
 
 #include "objects/prim/PrimPipe.h"
 
+#include "base/BuildBudget.h"
 #include "base/CSys.h"
 #include "base/Container.h"
 #include "geom/knot/BKnot.h"
@@ -65,15 +66,49 @@ bool PipeRail(Curs& rail, int railMode, VectorArray<Vec3<double>, double> const&
     return cur->SegCount() > 0;
 }
 
+// The rings of the rail frozen at railDiv: what Calc5IsoDivPoints gives over its pieces.
+long double PipeRings(Cur const& rail, int railMode, int railDiv) {
+    int const div = std::clamp(railDiv, 1, c_primMaxRailDiv);
+    long double rings = 1;
+    for (int k = 0; k < rail.SegCount(); ++k) {
+        BaseSegment<double> const* seg = rail.Seg()[k];
+        if (seg == nullptr) continue;
+        int const cps = seg->Count();
+        bool const straight = railMode == e_PipePrimLine || cps <= 2;
+        rings = BuildSum(rings, straight ? 1.0L : BuildProduct({cps - 1.0L, div + 0.0L}));
+    }
+    return rings;
+}
+
+long double PipeProfileCount(int shape, int sides) {
+    if (shape == e_PipeShapeSquare) return 4;
+    if (shape == e_PipeShapeCircle && sides > 0) return 4.0L * std::min(sides, c_primMaxSides);
+    return 0;
+}
+
 } // namespace
+
+long double PrimPipePolysCount(int shape, int sides, int railMode, int railDiv,
+                               VectorArray<Vec3<double>, double> const& pts,
+                               DynamicArray<double> const& values, bool closed, double tol) {
+    Curs rail;
+    if (!PipeRail(rail, railMode, pts, values, closed, tol) || rail.m_curs[0] == nullptr) return 0;
+    return BuildSum(BuildProduct({PipeProfileCount(shape, sides),
+                                  PipeRings(*rail.m_curs[0], railMode, railDiv)}),
+                    2);
+}
 
 void PrimPipePolys(Polys& ps, int shape, double size, int sides, int railMode, int railDiv,
                    VectorArray<Vec3<double>, double> const& pts, DynamicArray<double> const& values,
                    bool closed, char const* uvName, st_UV_OPTIONS& uv, double tol) {
+    Curs rail;
+    if (!PipeRail(rail, railMode, pts, values, closed, tol) || rail.m_curs[0] == nullptr) return;
+    // Counted on the rail before it is frozen: nothing large is allocated for a refused pipe.
+    if (BuildOverBudget(BuildProduct(
+            {PipeProfileCount(shape, sides), PipeRings(*rail.m_curs[0], railMode, railDiv)})))
+        return;
     VectorArray<Vec2<double>, double> profile;
     PipeProfile(profile, shape, sides);
-    Curs rail;
-    if (!PipeRail(rail, railMode, pts, values, closed, tol)) return;
     if (railMode != e_PipePrimLine) rail.FreezeCurs(std::clamp(railDiv, 1, c_primMaxRailDiv));
     Cur const* first = rail.m_curs[0];
     if (first == nullptr || profile.Length() == 0) return;

@@ -18,13 +18,22 @@ enum e_PipeShape : int { e_PipeShapeSquare = 0, e_PipeShapeCircle = 1 };
 enum e_PipePrim : int { e_PipePrimLine = 0, e_PipePrimCurve = 1, e_PipePrimRound = 2 };
 
 // The most subdivisions per span of a curved rail: stored counts are bounded by it (and below
-// by 1), so that a corrupt option cannot ask for millions of rings.
+// by 1), so that a corrupt option cannot ask for millions of rings; the panel's range is this.
 inline constexpr int c_primMaxRailDiv = 256;
+
+// The points the polygon form makes (and, within its two caps, its faces): the profile's points
+// times the rings of the frozen rail, railDiv per iso interval of each curved piece and one per
+// straight one. The rail is made to be counted (it is small); nothing of the pipe is allocated.
+// 0 when no rail can be made.
+long double PrimPipePolysCount(int shape, int sides, int railMode, int railDiv,
+                               VectorArray<Vec3<double>, double> const& pts,
+                               DynamicArray<double> const& values, bool closed, double tol);
 
 // The polygon form: size is the square's side or the circle's diameter; sides the circle's
 // segments per quarter (clamped to c_primMaxSides); values one per point: weights (curve
 // rail) or corner radii (round rail, rounded within tol). Open rails get caps. With uv.Active
-// a map named uvName (null: "1") is added and uv.StretchMode becomes 2.
+// a map named uvName (null: "1") is added and uv.StretchMode becomes 2. A pipe of more than
+// the build budget (PrimPipePolysCount, base/BuildBudget.h) builds nothing.
 void PrimPipePolys(Polys& ps, int shape, double size, int sides, int railMode, int railDiv,
                    VectorArray<Vec3<double>, double> const& pts, DynamicArray<double> const& values,
                    bool closed, char const* uvName, st_UV_OPTIONS& uv, double tol);

@@ -69,7 +69,8 @@ char const* BuildArcStair(void* inst, st_MeshEditOp* op) {
     stair.AllocArc(t.Radius(), a, t.Depth(), &cs, tol);
     if (StairBuildShown(stair, StairDepthActive(t), *t.DepthTag(), e_CwAcw(a > 0 ? 1 : 0), tol,
                         d.warned, xpanfArcStair, panelArcStair))
-        StairWrite(stair, *d.primary, {false, true, false, c_stair_reduce_tol_fine, false, true});
+        StairWrite(stair, *d.primary, {false, true, false, c_stair_reduce_tol_fine, false, true},
+                   d.warned);
     return ServerBuildEnd(d.codes);
 }
 

@@ -1,6 +1,7 @@
 #include "servers/arch/ArchServerKit.h"
 #include "servers/frame/PrimServerKit.h"
 
+#include "base/BuildBudget.h"
 #include "base/CSys.h"
 #include "cell/Tag.h"
 #include "cell/ValueCells.h"
@@ -9,6 +10,7 @@
 #include "host/LwEvent.h"
 #include "host/LwScene.h"
 #include "host/LwShapeLibrary.h"
+#include "host/NurbsPolRead.h"
 #include "library/CShapeLibrary.h"
 #include "mesh/boolean/CVolumes.h"
 #include "mesh/boolean/RTBool.h"
@@ -367,17 +369,49 @@ int ArchGroundAxis() {
     return RoofAxisIndex(v != nullptr ? *v : PortAxisOpt::c_port_axis_default);
 }
 
-void ArchWriteRailing(RailingObj& railing) {
+namespace {
+
+// The refusal of a railing past the budget, naming the controls that repeat its parts along the
+// path: the sub-rails' count, the sub-posts' count or distance (by "Divide").
+char const* ArchRailingRefusal(RailingOpt const& opt) {
+    auto const c_scene = {"the path's segments", "the NURBS display division"};
+    static std::string const subRails = BuildBudgetRefusal({"Count#1"}, c_scene);
+    static std::string const count = BuildBudgetRefusal({"Count#2"}, c_scene);
+    static std::string const distance = BuildBudgetRefusal({"Distance (aprox)"}, c_scene);
+    static std::string const subRailsCount = BuildBudgetRefusal({"Count#1", "Count#2"}, c_scene);
+    static std::string const subRailsDistance =
+        BuildBudgetRefusal({"Count#1", "Distance (aprox)"}, c_scene);
+    static std::string const parts = BuildBudgetRefusal({}, c_scene);
+    bool const rails = opt.Int(RailingOpt::e_SubRailProfile) != 0;
+    bool const posts = opt.Int(RailingOpt::e_SubPost) != 0;
+    bool const counted = opt.Int(RailingOpt::e_SubPostDivide) == 1;
+    if (rails && posts) return (counted ? subRailsCount : subRailsDistance).c_str();
+    if (posts) return (counted ? count : distance).c_str();
+    return (rails ? subRails : parts).c_str();
+}
+
+} // namespace
+
+bool ArchWriteRailing(RailingObj& railing, RailingOpt const& opt, int& warned) {
+    long double const shown =
+        BuildSum(BuildSum(railing.m_polys.m_pnts.Length(), railing.m_curs.m_pnts.Length()),
+                 railing.m_polys.FreezeCount(NurbsDisplayDiv()));
+    if (BuildOverBudget(shown)) {
+        if (warned == 0) ServerErrorMessage(ArchRailingRefusal(opt));
+        warned = 1;
+        return false;
+    }
     railing.m_polys.FSurfToPolys();
     int const sketch = ServerPrimSketch();
     railing.m_polys.SetSketchColor(sketch);
     for (int i = 0; i < railing.m_curs.CurCount(); ++i)
         if (Cur* c = railing.m_curs.m_curs[i]) c->m_sketch = sketch;
     Elements* sink = railing.m_elems;
-    if (sink == nullptr) return;
+    if (sink == nullptr) return false;
     sink->WriteCurs(railing.m_curs.m_curs, railing.m_curs.m_pnts, nullptr);
     sink->WritePolys(railing.m_polys.m_pols, railing.m_polys.m_maps, nullptr);
     sink->WriteSurfaces(railing.m_polys.m_surfs, railing.m_polys.m_pnts);
+    return true;
 }
 
 // ---- Library shapes ----------------------------------------------------------------------------

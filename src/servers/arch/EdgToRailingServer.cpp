@@ -137,12 +137,13 @@ char const* BuildEdgToRailing(void* inst, st_MeshEditOp* op) {
     CSys<double> cs;
     cs.AllocRCSysInLeft(axis);
     railing.AllocRailing(rails, static_cast<RailingOpt const&>(*opt), cs, ServerViewThresh());
-    ArchWriteRailing(railing);
+    if (ArchWriteRailing(railing, static_cast<RailingOpt const&>(*opt), d.warned)) d.warned = 0;
     return ServerBuildEnd(d.codes);
 }
 
 void EndEdgToRailing(void* inst, int /*keep*/) {
     st_EdgToRailingData& d = EdgRailData(inst);
+    d.warned = 0;
     ServerEndReset(nullptr, d.snap, nullptr, d.mesh, d.tool, d.codes, ServerEndSnap::Geometry);
 }
 

@@ -29,6 +29,7 @@ struct st_EdgToRailingData {
     CSnap* snap;      // over the mesh model, in the scene's slot; the picking geometry
     ProfileTool* tool;
     st_ServerCodes codes;
+    int warned; // the build-budget refusal was told (until a railing is written again)
 };
 
 int Activate_w_EdgToRailing(int version, HostGlobalFunc* global, void* local, void* serverData);

@@ -145,7 +145,8 @@ char const* BuildEdgToStair(void* inst, st_MeshEditOp* op) {
             stair.SidesPerSeg = StairSidesPerSeg();
             stair.BuildStair(force, *height, e_CwAcw(c_edg_stair_winding), StairRailing(), tol);
             StairShowBuilt(*height, shown, xpanfEdgToStair, panelEdgToStair);
-            StairWrite(stair, *d.primary, {false, true, true, c_stair_reduce_tol, false, false});
+            StairWrite(stair, *d.primary, {false, true, true, c_stair_reduce_tol, false, false},
+                       d.warned);
         }
     }
     return ServerBuildEnd(d.codes);

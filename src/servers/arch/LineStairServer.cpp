@@ -97,7 +97,8 @@ char const* BuildLineStair(void* inst, st_MeshEditOp* op) {
         if (StairBuildShown(stair, StairDepthActive(t), *t.DepthTag(),
                             e_CwAcw(c_line_stair_winding), tol, d.warned, xpanfLineStair,
                             panelLineStair))
-            StairWrite(stair, *d.primary, {false, false, false, c_stair_reduce_tol, true, false});
+            StairWrite(stair, *d.primary, {false, false, false, c_stair_reduce_tol, true, false},
+                       d.warned);
     }
     return ServerBuildEnd(d.codes);
 }

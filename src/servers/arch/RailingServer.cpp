@@ -125,11 +125,12 @@ char const* BuildRailing(void* inst, st_MeshEditOp* op) {
     sink.m_op = op;
     RailingObj railing(sink);
     railing.AllocRailing(rails, *opt, cs, ServerViewThresh());
-    ArchWriteRailing(railing);
+    if (ArchWriteRailing(railing, *opt, d.warned)) d.warned = 0;
     return ServerBuildEnd(d.codes);
 }
 
 void EndRailing(void* inst, int /*keep*/) {
     st_RailingData& d = RailingData(inst);
+    d.warned = 0;
     ServerEndCurveOrder(nullptr, d.snap, nullptr, d.primary, d.tool, d.codes);
 }

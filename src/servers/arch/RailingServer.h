@@ -29,7 +29,9 @@
 
 // The primary model is every element of the primary layer (and of the background layers when
 // snapped to): what the snapping engine searches. The tool is the path.
-struct st_RailingData : ServerSnapToolData<NetTool> {};
+struct st_RailingData : ServerSnapToolData<NetTool> {
+    int warned; // the build-budget refusal was told (until a railing is written again)
+};
 
 // The railing family's controls (0x8100 block) and the railing tool's own.
 enum e_RailingCtl : unsigned long {

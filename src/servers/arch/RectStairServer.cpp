@@ -69,7 +69,8 @@ char const* BuildRectangleStair(void* inst, st_MeshEditOp* op) {
                          t.SizeOrientX(), t.SizeOrientY(), t.Depth(), &cs);
     if (StairBuildShown(stair, StairDepthActive(t), *t.DepthTag(), e_CwAcw(c_rect_stair_winding),
                         tol, d.warned, xpanfRectangleStair, panelRectangleStair))
-        StairWrite(stair, *d.primary, {true, false, false, c_stair_reduce_tol, true, false});
+        StairWrite(stair, *d.primary, {true, false, false, c_stair_reduce_tol, true, false},
+                   d.warned);
     return ServerBuildEnd(d.codes);
 }
 

@@ -67,7 +67,8 @@ char const* BuildSpiralStair(void* inst, st_MeshEditOp* op) {
         return ServerBuildEnd(d.codes);
     // The height the steps gave went into the depth: the tool's handles follow it.
     if (!keepHeight) t.Refresh();
-    StairWrite(stair, *d.primary, {false, true, false, c_stair_reduce_tol_fine, true, false});
+    StairWrite(stair, *d.primary, {false, true, false, c_stair_reduce_tol_fine, true, false},
+               d.warned);
     return ServerBuildEnd(d.codes);
 }
 

@@ -2,6 +2,7 @@
 
 #include "servers/arch/ArchServerKit.h"
 
+#include "base/BuildBudget.h"
 #include "cell/ParamCells.h"
 #include "cell/Tag.h"
 #include "cell/ValueCells.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 char const* const c_stair_type_names[4] = {"box", "slab", "steps", nullptr};
 char const* const c_stair_rail_names[5] = {"None", "Curve", "Surface", "Preset", nullptr};
@@ -210,10 +212,17 @@ bool StairBuildShown(Stair& stair, bool force, Tag& height, e_CwAcw acw, double 
     return true;
 }
 
-void StairWrite(Stair& stair, LwElements& primary, StairWriteForm const& form) {
-    if (lw_wrap.m_obj == nullptr) return;
-    primary.BuildBegin(*lw_wrap.m_obj);
+bool StairWrite(Stair& stair, LwElements& primary, StairWriteForm const& form, int& warned) {
+    if (lw_wrap.m_obj == nullptr) return false;
     Polys& ps = stair.m_polys;
+    if (form.freeze && StairPolygons() && BuildOverBudget(ps.FreezeCount(StairSidesPerSeg()))) {
+        static std::string const refusal = BuildBudgetRefusal(
+            {"Sides per Seg"}, {"the spans of the stair's and railing's surfaces"});
+        if (warned == 0) ServerErrorMessage(refusal.c_str());
+        warned = 1;
+        return false;
+    }
+    primary.BuildBegin(*lw_wrap.m_obj);
     Curs& cs = stair.m_curs;
     auto curves = [&] {
         if (form.refreshCurs) cs.RefreshNoPnt(false);
@@ -240,6 +249,7 @@ void StairWrite(Stair& stair, LwElements& primary, StairWriteForm const& form) {
     primary.WritePolys(ps.m_pols, ps.m_maps, nullptr);
     primary.WriteSurfaces(ps.m_surfs, ps.m_pnts);
     if (!form.cursFirst) curves();
+    return true;
 }
 
 // ---- The panel block ----------------------------------------------------------------------------

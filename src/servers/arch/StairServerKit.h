@@ -220,8 +220,11 @@ struct StairWriteForm {
 };
 inline constexpr double c_stair_reduce_tol = 0.001;
 inline constexpr double c_stair_reduce_tol_fine = static_cast<double>(1e-5f);
-// Writes what the builder holds through the primary model (opened for writing here).
-void StairWrite(Stair& stair, LwElements& primary, StairWriteForm const& form);
+// Writes what the builder holds through the primary model (opened for writing here). A freeze
+// that would make more than the build budget (base/BuildBudget.h: "Sides per Seg" times the
+// spans of the steps' and the railing's surfaces) writes nothing and is told once (warned):
+// false.
+bool StairWrite(Stair& stair, LwElements& primary, StairWriteForm const& form, int& warned);
 
 // ---- The panel block ----------------------------------------------------------------------------
 

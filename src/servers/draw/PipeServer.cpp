@@ -1,5 +1,6 @@
 #include "servers/draw/PipeServer.h"
 
+#include "base/BuildBudget.h"
 #include "cell/Tag.h"
 #include "host/LegacyPlatfLw.h"
 #include "host/LwElements.h"
@@ -10,6 +11,7 @@
 #include "objbase/BoolObj.h"
 #include "objbase/GObj.h"
 #include "objects/prim/PrimOpt.h"
+#include "objects/prim/PrimPipe.h"
 #include "objects/prim/_PrimObj.h"
 #include "options/Opt.h"
 #include "options/OptLeg.h"
@@ -21,6 +23,7 @@
 #include "tool/construct/NetTool.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -117,6 +120,33 @@ void DrawPipe(void* inst, st_LWWireDrawAccess* access) {
     });
 }
 
+namespace {
+
+// Whether the polygon pipe would be more than one build writes; told once (warned), naming the
+// controls that multiply the rail's pieces: nothing is written, the chain stays.
+bool PipeOverBudget(bool polygons, NetTool::Pts3 const& rail, DynamicArray<double> const& values,
+                    bool closed, double tol, int& warned) {
+    if (!polygons) return false;
+    int const shape = PipeOpt(PipeObjOpt::e_ShapeType);
+    int const mode = PipeOpt(PipeObjOpt::e_Mode);
+    if (!BuildOverBudget(PrimPipePolysCount(shape, PipeOpt(PipeObjOpt::e_Sides), mode,
+                                            ServerPipeRailDiv(), rail, values, closed, tol)))
+        return false;
+    bool const round = shape == e_PipeShapeCircle;
+    bool const divided = mode != e_PipePrimLine;
+    static std::string const both =
+        BuildBudgetRefusal({"Sides per Seg", "Rail Divisions"}, {"the rail's pieces"});
+    static std::string const sides = BuildBudgetRefusal({"Sides per Seg"}, {"the rail's pieces"});
+    static std::string const divisions =
+        BuildBudgetRefusal({"Rail Divisions"}, {"the rail's pieces"});
+    std::string const& text = round && divided ? both : round ? sides : divisions;
+    if (warned == 0) ServerErrorMessage(text.c_str());
+    warned = 1;
+    return true;
+}
+
+} // namespace
+
 char const* BuildPipe(void* inst, st_MeshEditOp* op) {
     st_PipeData& d = PipeData(inst);
     bool const polygons = ServerPrimBuildBegin(d, op);
@@ -138,6 +168,9 @@ char const* BuildPipe(void* inst, st_MeshEditOp* op) {
     ServerPrimUVOptions(uv);
     CSys<double> const plane = ServerWorkPlane(t, t.WorkCSys());
 
+    if (PipeOverBudget(polygons, rail, values, t.IsLocked(), tol, d.warned))
+        return ServerBuildEnd(d.codes);
+    d.warned = 0;
     d.primary->BuildBegin(*lw_wrap.m_obj);
     _PrimObj pipe(*d.primary);
     // The rail is in world coordinates already: the pipe needs no move.
@@ -154,5 +187,6 @@ char const* BuildPipe(void* inst, st_MeshEditOp* op) {
 
 void EndPipe(void* inst, int /*keep*/) {
     st_PipeData& d = PipeData(inst);
+    d.warned = 0;
     ServerEndCurveOrder(d.work, d.snap, d.snapMesh, d.primary, d.tool, d.codes);
 }

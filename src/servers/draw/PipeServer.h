@@ -30,7 +30,9 @@
 #include <cstddef>
 
 // The core tool is the rail.
-struct st_PipeData : ServerSolidData<NetTool> {};
+struct st_PipeData : ServerSolidData<NetTool> {
+    int warned; // the build-budget refusal was told (until a pipe is built again)
+};
 
 // The panel's own controls.
 enum e_PipeCtl : unsigned long {

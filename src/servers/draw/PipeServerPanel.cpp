@@ -6,6 +6,7 @@
 #include "host/LegacyPlatfLw.h"
 #include "objects/prim/PrimCyl.h"
 #include "objects/prim/PrimOpt.h"
+#include "objects/prim/PrimPipe.h"
 #include "options/Opt.h"
 #include "tool/construct/NetPnt.h"
 #include "tool/construct/NetTool.h"
@@ -66,7 +67,7 @@ constexpr auto c_pipe_rows = ServerRowsOf(
     ServerPrimRowSize(e_PipeCtlWidth, "Width/Diameter", PipeAt(PipeObjOpt::e_Width)),
     RowCount(e_PipeCtlSides, "Sides per Seg", PipeAt(PipeObjOpt::e_Sides)).Range(1, c_primMaxSides).When(&PipeShowsSides).EndsGroup(),
     RowChoice(e_PipeCtlRailMode, "Rail Mode", PipeAt(PipeObjOpt::e_Mode)).Names(c_pipe_rail_names).Then(&PipeRailTaken),
-    RowCount(e_PipeCtlRailDiv, "Rail Divisions", AtLeg(c_pipe_rail_div)).Range(1).When(&PipeRailDivides),
+    RowCount(e_PipeCtlRailDiv, "Rail Divisions", AtLeg(c_pipe_rail_div)).Range(1, c_primMaxRailDiv).When(&PipeRailDivides),
     RowLength(e_PipeCtlRadius, "Radius").When(&PipeRailRound),
     RowChoice(e_PipeCtlOfsMode, "Offset Mode", PipeAt(PipeObjOpt::e_OfsMode)).Names(c_pipe_offset_names),
     RowLength(e_PipeCtlOffset, "Offset", PipeAt(PipeObjOpt::e_Offset)).When(&PipeOffsets).EndsGroup(),

@@ -62,8 +62,7 @@ int Activate_w_UCSauto(int version, HostGlobalFunc* global, void* /*local*/, voi
 int Activate_w_UCS3pnt(int version, HostGlobalFunc* global, void* local, void* /*data*/) {
     if (!UcsCommandBegin(version, global)) return VH_ACTIVATE_WRONG_VERSION;
     auto* cmd = static_cast<st_HostCommand*>(local);
-    st_MeshEditOp* op =
-        cmd != nullptr && cmd->editBegin != nullptr ? cmd->editBegin(0, 0, 1) : nullptr;
+    st_MeshEditOp* op = ServerCommandEdit(cmd, 1);
     UcsPnts pts;
     UcsReadPoints(op, pts);
     if (pts.Length() != c_ucs3pnt_count) {

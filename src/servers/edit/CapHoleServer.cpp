@@ -72,6 +72,7 @@ int Activate_w_CapHoleTool(int version, HostGlobalFunc* global, void* local, voi
     d->hole = new st_CAPHOLETOOLDATA{};
     d->told = new std::vector<std::string>();
     resetCapHoleTool(d->hole);
+    d->hole->polType = VH_TYPE_FACE;
     d->notBuilt = 1;
     d->test = VH_TEST_REBUILD;
     d->active = 1;

@@ -243,6 +243,8 @@ char const* CloneToBuild(st_CloneToData& d, st_MeshEditOp* op, void (*prepare)(s
 
 void CloneToTellTooMany(st_CloneToData& d) {
     if (d.clone != nullptr && d.clone->m_tooMany) XformWarn(d.warned, c_xform_too_many_copies);
+    if (d.clone != nullptr && !d.clone->m_overBudget.empty())
+        XformWarn(d.warned, d.clone->m_overBudget.c_str());
 }
 
 // ---- Panels -------------------------------------------------------------------------------------

@@ -19,7 +19,7 @@ bool EditCmdBegin(int version, HostGlobalFunc* global) {
 
 EditCmdEdit::EditCmdEdit(void* local) {
     auto* cmd = static_cast<st_HostCommand*>(local);
-    if (cmd != nullptr && cmd->editBegin != nullptr) m_op = cmd->editBegin(0, 0, 1);
+    m_op = ServerCommandEdit(cmd, 1);
 }
 
 bool EditCmdEdit::Read(LwElements& mesh, int typeFilter) const {

@@ -66,7 +66,7 @@ bool InstBegin(int version, HostGlobalFunc* global, void* local) {
 
 st_MeshEditOp* InstEditBegin() {
     st_HostCommand* cmd = InstCommand();
-    s_inst_edit = cmd != nullptr && cmd->editBegin != nullptr ? cmd->editBegin(0, 0, 1) : nullptr;
+    s_inst_edit = ServerCommandEdit(cmd, 1);
     return s_inst_edit;
 }
 

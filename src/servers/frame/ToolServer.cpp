@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 char const* const c_server_sketch_color_names[14] = {
     "Black", "Dark Blue", "Dark Green", "Dark Red", "Purple", "Brown", "Gray",
@@ -51,6 +52,24 @@ bool ServerToolBegin(int version, HostGlobalFunc* global, void* local, int& resu
     return true;
 }
 
+namespace {
+
+// The server's own Build of each tool instance installed, by instance. An instance's address is
+// taken again only after the instance is freed, and then installed anew.
+std::unordered_map<void const*, ServerBuildFunc> s_server_builds;
+
+// The build callback of every tool: the frame's build through the operation begins, so that
+// whatever views the server's Build writes through it is one build, judged once by the
+// ServerBuildEnd the server's Build calls last (a view's own bracket within it ends nothing).
+char const* ServerFramedBuild(void* instance, st_MeshEditOp* op) {
+    auto const it = s_server_builds.find(instance);
+    if (it == s_server_builds.end()) return nullptr;
+    if (op != nullptr && op->editState != nullptr) LwBuild::Begin(op);
+    return it->second(instance, op);
+}
+
+} // namespace
+
 void ServerToolInstall(void* local, void* instance, st_HostToolCallbacks* callbacks,
                        int (*test)(void*), char const* (*build)(void*, st_MeshEditOp*),
                        void (*end)(void*, int)) {
@@ -58,8 +77,18 @@ void ServerToolInstall(void* local, void* instance, st_HostToolCallbacks* callba
     record->instance = instance;
     record->callbacks = callbacks;
     record->test = test;
-    record->build = build;
+    if (build != nullptr) s_server_builds[instance] = build;
+    record->build = build != nullptr ? &ServerFramedBuild : nullptr;
     record->end = end;
+}
+
+ServerBuildFunc ServerToolBuild(void const* instance) {
+    auto const it = s_server_builds.find(instance);
+    return it != s_server_builds.end() ? it->second : nullptr;
+}
+
+void ServerToolGone(void const* instance) {
+    s_server_builds.erase(instance);
 }
 
 int ServerToolReady(HCell& tool, st_ServerCodes& c) {
@@ -287,6 +316,13 @@ void ServerEditDone(st_MeshEditOp* op, int selection) {
     ServerJudgeBuild();
     if (op != nullptr && op->editState != nullptr && op->done != nullptr)
         op->done(op->editState, VH_OK, selection);
+}
+
+st_MeshEditOp* ServerCommandEdit(st_HostCommand const* cmd, int selection) {
+    if (cmd == nullptr || cmd->editBegin == nullptr) return nullptr;
+    st_MeshEditOp* op = cmd->editBegin(0, 0, selection);
+    if (op != nullptr && op->editState != nullptr) LwBuild::Begin(op);
+    return op;
 }
 
 void ServerCommandDone(st_MeshEditOp* op, int selection) {

@@ -31,7 +31,8 @@
 //               call the core tool; Count and Handle through ServerCount / ServerHandle.
 //   draw        ServerDrawBegin loads a fresh viewport from the host's draw access and draws the
 //               snap result; the server draws its tool and previews; the dirty flag is cleared.
-//   build       ServerBuildBegin: when the snap model's CheckDirty fires the server re-reads both
+//   build       the frame begins the build (LwBuild::Begin) and calls the server's Build;
+//               ServerBuildBegin: when the snap model's CheckDirty fires the server re-reads both
 //               models in its order (ServerReadPointOrder or ServerReadCurveOrder), otherwise
 //               both models are handed the current operation and nothing is read; the server
 //               then writes between the primary model's BuildBegin and the end of the call;
@@ -167,10 +168,17 @@ extern char const* const c_server_arc_mode_names[4];
 // host handed no record to fill. Otherwise the accessor is stored and both options files are
 // read, and true.
 bool ServerToolBegin(int version, HostGlobalFunc* global, void* local, int& result);
-// Fills the host's tool record: the instance, the callback table, and test, build and end.
+// Fills the host's tool record: the instance, the callback table, and test, build and end. The
+// host calls build through the frame, which begins the frame's build (LwBuild::Begin) before the
+// server's own.
 void ServerToolInstall(void* local, void* instance, st_HostToolCallbacks* callbacks,
                        int (*test)(void*), char const* (*build)(void*, st_MeshEditOp*),
                        void (*end)(void*, int));
+// The server's own build that the frame's calls for an installed instance (null: none), and
+// the instance's going (its Done), after which its address may be installed anew.
+using ServerBuildFunc = char const* (*)(void*, st_MeshEditOp*);
+ServerBuildFunc ServerToolBuild(void const* instance);
+void ServerToolGone(void const* instance);
 // The first step of every activation: ServerToolBegin, then a new record D, installed with
 // its callbacks. Null, with result set, when the host's call is refused.
 template <class D>
@@ -214,6 +222,7 @@ template <class D, class... Owned>
 void ServerDone(void* inst, Owned... owned) {
     D* d = static_cast<D*>(inst);
     if (d == nullptr) return;
+    ServerToolGone(inst);
     (delete (d->*owned), ...);
     delete d;
 }
@@ -362,6 +371,11 @@ void ServerJudgeBuild();
 // The end of an edit a tool closes itself within its build: the build judged, then the host's
 // done with no error and the selection mode.
 void ServerEditDone(st_MeshEditOp* op, int selection);
+// A command's edit opens through its command record (null: none, or the host opens none) with
+// the selection mode, and the frame's build through it begins, so that the whole command is
+// judged once, by ServerCommandDone, whatever views write into it. Answers the host's
+// operation (null without a command record).
+st_MeshEditOp* ServerCommandEdit(st_HostCommand const* cmd, int selection);
 // The same end for a command, an edit of its own: its refusal is told whatever an earlier
 // edit's was.
 void ServerCommandDone(st_MeshEditOp* op, int selection);
@@ -570,12 +584,17 @@ inline constexpr std::array<ServerRow, 6> c_server_chain_head_rows{{
 }};
 // A point's weight pulls its curve towards it: at 1e4 the curve passes within a ten-thousandth
 // of its span of the point already, and heavier weights only shrink the stretch about it towards
-// nothing (a pipe swept along it gets faces of no area from about 1e12). A weight must stay
-// positive.
+// nothing (a pipe swept along it gets faces of no area from about 1e12). Only the ratio of
+// neighbouring weights shapes a curve, so a light weight is a heavy one seen from its
+// neighbours: below 1e-4 the curve only moves less than a ten-thousandth of its span further off
+// the point, while its denominators fall towards nothing (at 1e-300 the curve can no longer be
+// evaluated, and a file writes its weight as 0).
 inline constexpr double c_server_max_weight = 1e4;
+inline constexpr double c_server_min_weight = 1 / c_server_max_weight;
 inline constexpr ServerRow c_server_row_chain_weight =
-    ServerRow{e_CtlChainWeight, "Weight", ServerKind::Number}.MoreThan(0.0).AtMost(
-        c_server_max_weight);
+    ServerRow{e_CtlChainWeight, "Weight", ServerKind::Number}
+        .AtLeast(c_server_min_weight)
+        .AtMost(c_server_max_weight);
 inline constexpr ServerRow c_server_row_chain_radius{e_CtlChainRadius, "Radius",
                                                      ServerKind::Length};
 inline constexpr std::array<ServerRow, 2> c_server_chain_tail_rows{{

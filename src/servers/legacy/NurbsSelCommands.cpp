@@ -14,7 +14,7 @@ class NurbsSelEdit {
 public:
     NurbsSelEdit(void* local, int selection) {
         auto* cmd = static_cast<st_HostCommand*>(local);
-        if (cmd != nullptr && cmd->editBegin != nullptr) m_op = cmd->editBegin(0, 0, selection);
+        m_op = ServerCommandEdit(cmd, selection);
         if (m_op != nullptr && m_op->editState == nullptr) End();
     }
     NurbsSelEdit(NurbsSelEdit const&) = delete;

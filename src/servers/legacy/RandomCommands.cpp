@@ -66,7 +66,7 @@ void RandomHostCommand(char const* text) {
 
 RandomEdit::RandomEdit(int selection) {
     auto* cmd = static_cast<st_HostCommand*>(localm);
-    if (cmd != nullptr && cmd->editBegin != nullptr) m_op = cmd->editBegin(0, 0, selection);
+    m_op = ServerCommandEdit(cmd, selection);
     if (m_op != nullptr && m_op->editState == nullptr) m_op = nullptr;
 }
 

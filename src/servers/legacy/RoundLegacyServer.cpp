@@ -2,6 +2,7 @@
 
 #include "servers/legacy/LegacyLeg.h"
 
+#include "base/BuildBudget.h"
 #include "base/DynamicArray.h"
 #include "cell/EnumICell.h"
 #include "cell/Tag.h"
@@ -22,6 +23,7 @@
 #include "tool/Zone.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -185,7 +187,14 @@ void FilletEdges(st_FilletData& d, ec_RoundMode const& mode, double tol) {
         out.m_surfTopo.AllocEdges();
         int const div =
             options.m_obj != nullptr ? options.m_obj->Int32(LegacyLeg::c_round_divisions) : 8;
-        out.SurfToPolys(std::clamp(div, 2, OptLeg::c_nurbs_div_max));
+        // A freeze past the build budget leaves the faces as they were.
+        if (!out.SurfToPolys(std::clamp(div, 2, OptLeg::c_nurbs_div_max))) {
+            static std::string const refusal =
+                BuildBudgetRefusal({"Nurbs Divisions"}, {"the spans of the rounds"});
+            d.rounds.Reset();
+            ServerJudgeResult(refusal.c_str(), true, false);
+            return;
+        }
     }
     if (char const* why = FilletTooLarge(mesh, out)) {
         d.rounds.Reset();

@@ -30,7 +30,7 @@ struct ConnectEdit {
 
     explicit ConnectEdit(void* local) {
         auto* cmd = static_cast<st_HostCommand*>(local);
-        op = cmd != nullptr && cmd->editBegin != nullptr ? cmd->editBegin(0, 0, 1) : nullptr;
+        op = ServerCommandEdit(cmd, 1);
         if (op == nullptr || op->editState == nullptr) return;
         primary.AddLwMesh(LwElements::c_selSelected, 0, VH_LAYERS_PRIMARY, op);
         work = std::make_unique<GObj>(primary);

@@ -1,5 +1,6 @@
 #include "servers/nurbs/DetailServer.h"
 
+#include "base/BuildBudget.h"
 #include "cell/ContainerCells.h"
 #include "ntools/edit/FreezeNurbs.h"
 #include "ntools/edit/OptimizeNurbs.h"
@@ -10,6 +11,8 @@
 #include "options/OptimizeOpt.h"
 #include "options/RefineOpt.h"
 #include "servers/nurbs/NurbsServerKit.h"
+
+#include <string>
 
 RefineLwPlugin Refine_lw_plugin;
 EdgeRefineLwPlugin EdgeRefine_lw_plugin;
@@ -66,7 +69,21 @@ void EdgeRefineLwPlugin::UpdateMesh(st_MeshEditOp* op) {
     NurbsServerCommit(*this, op, new RefineNurbs<double>(), model, *opt, data);
 }
 
+// A fixed freeze of more than one build writes is refused before the operation allocates: the
+// layer keeps its surfaces, and the user is told once.
 void FreezeNurbsLwPlugin::UpdateMesh(st_MeshEditOp* op) {
+    FreezeOpt const* opt = NurbsServerOptSet<FreezeOpt>(Opt::e_Freeze);
+    if (opt != nullptr && OptSetInt(*opt, FreezeOpt::e_Mode, 0) == 0) {
+        LwNurbs& model = NurbsServerModel(*this, op);
+        int const div = OptSetInt(*opt, FreezeOpt::e_Div, 8);
+        if (BuildOverBudget(FreezeNurbs<double>::FreezeCount(model, div))) {
+            static std::string const refusal =
+                BuildBudgetRefusal({"Divisions per Iso"}, {"the spans of the surfaces"});
+            NurbsServerTool(*this);
+            NurbsServerDrop(*this, refusal.c_str());
+            return;
+        }
+    }
     EditWholeModel<FreezeNurbs<double>, FreezeOpt>(
         *this, op, Opt::e_Freeze, "Nothing to freeze: the layer holds no curves or surfaces");
 }

@@ -16,7 +16,7 @@ class LogTestEdit {
 public:
     explicit LogTestEdit(void* local) {
         auto* cmd = static_cast<st_HostCommand*>(local);
-        if (cmd != nullptr && cmd->editBegin != nullptr) m_op = cmd->editBegin(0, 0, 1);
+        m_op = ServerCommandEdit(cmd, 1);
         if (m_op != nullptr && m_op->editState == nullptr) m_op = nullptr;
     }
     LogTestEdit(LogTestEdit const&) = delete;

@@ -30,8 +30,7 @@ int PatchCommandRun(int version, HostGlobalFunc* global, void* local, char const
     int result = VH_ACTIVATE_OK;
     if (!NurbsCommandBegin(version, global, result)) return result;
     auto* cmd = static_cast<st_HostCommand*>(local);
-    st_MeshEditOp* op =
-        cmd != nullptr && cmd->editBegin != nullptr ? cmd->editBegin(0, 0, 1) : nullptr;
+    st_MeshEditOp* op = ServerCommandEdit(cmd, 1);
     if (op == nullptr || op->editState == nullptr) return VH_ACTIVATE_OK;
     std::unique_ptr<LwNurbs> model(NurbsServerRead(op, global, NurbsRead{}));
     Op cell(*model);

@@ -99,17 +99,34 @@ TEST(MergeHole, ClosePointsFuseIntoTheFirstOnesPosition) {
     EXPECT_EQ(LiveCount(m), 4);
 }
 
-TEST(MergeHole, AllPointsOfATriangleHoleMergeIntoNone) {
+// Merging all points of a triangle's own outline into one would weld the triangle away, the
+// only face there is: the merge is refused and changes nothing.
+TEST(MergeHole, AllPointsOfATriangleHoleMergeIntoNoneIsRefused) {
     SimMesh m;
     MeshBuilder b(m);
     b.Point({0, 0, 0});
     b.Point({0.1, 0, 0});
     b.Point({0, 0.1, 0});
-    b.Face({0, 1, 2});
-    MergeRun r(m, 1.0);
-    EXPECT_EQ(r.mh.loopCount, 0);
-    EXPECT_EQ(r.mh.pointsRemoved, 3);
-    EXPECT_EQ(LiveCount(m), 0);
+    HostPolygonId const tri = b.Face({0, 1, 2});
+    SimCallLog log;
+    LegacyEdit e(m, &log);
+    st_MH mh{};
+    resetMH(&mh);
+    allocElements(0, 0, 0, 1, 0);
+    mh.hole = findHole(mh.holeCount);
+    ASSERT_NE(mh.hole, nullptr);
+    mh.absDist = 1.0;
+    EXPECT_EQ(mergehole(&mh, 1), -1);
+    EXPECT_EQ(mh.loopCount, 0);
+    EXPECT_EQ(mh.pointsRemoved, 0);
+    EXPECT_TRUE(log.Matching("removePolygon").empty());
+    EXPECT_TRUE(log.Matching("removePoint").empty());
+    e.Commit();
+    EXPECT_NE(m.LivePolygon(tri), nullptr);
+    EXPECT_EQ(LiveCount(m), 1);
+    freeMH(&mh);
+    std::free(mh.hole);
+    freeEdges();
 }
 
 TEST(MergeHole, PointOnTheOppositeEdgeSplitsTheHole) {

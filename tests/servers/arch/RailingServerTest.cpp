@@ -87,6 +87,7 @@ std::vector<SrvPolygon> RailingExpected(ServerHost& h, std::vector<SrvVec> const
     SimEdit edit(h.Mesh());
     LwElements sink;
     sink.m_op = edit.Op();
+    sink.BuildBegin();
     NetTool::Pts3 pts;
     for (SrvVec const& p : chain) pts.Add(Vec3<double>(p[0], p[1], p[2]), 8);
     Container<Container<BaseSegment<double>>> rails;
@@ -98,8 +99,11 @@ std::vector<SrvPolygon> RailingExpected(ServerHost& h, std::vector<SrvVec> const
                               Vec3<double>(0, 0, 0));
     RailingObj railing(sink);
     Tag* t = ServerOptTag(Opt::e_Railing);
-    railing.AllocRailing(rails, *static_cast<RailingOpt*>(t->GetM()), ground, 1e-6);
-    ArchWriteRailing(railing);
+    RailingOpt const& opt = *static_cast<RailingOpt*>(t->GetM());
+    railing.AllocRailing(rails, opt, ground, 1e-6);
+    int warned = 0;
+    EXPECT_TRUE(ArchWriteRailing(railing, opt, warned));
+    sink.BuildEnd();
     edit.Commit();
     return h.Polygons();
 }

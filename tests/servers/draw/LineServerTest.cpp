@@ -14,6 +14,8 @@
 #include "servers/draw/LineServer.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <numeric>
 
 namespace {
@@ -325,5 +327,39 @@ TEST(LineServer, ATypedDistanceAndATypedAngleBothHoldInEitherOrder) {
             EXPECT_NEAR(curves[0].length, 3 + dist, 1e-9);
             EXPECT_TRUE(h.host.Reports().empty());
         }
+    }
+}
+
+// A curve point's weight at the ends of what its row takes, and between: the curve the line
+// tool writes keeps its wire in the saved OBJ, and a DXF export read back by the DXF import is
+// the same curve.
+TEST(LineServer, TheWeightsARowTakesRoundTripThroughDxf) {
+    for (char const* w : {"0.0001", "0.5", "10000"}) {
+        SCOPED_TRACE(w);
+        ServerHost h;
+        ASSERT_TRUE(h.Run("new\nlayers 1\nactivate LineTool\nset \"Mode\" 1\n" +
+                          LineClicks("top", c_chain) + "set \"Weight\" " + w + "\naccept\n"));
+        std::vector<SrvCurve> const drawn = h.Curves();
+        ASSERT_EQ(drawn.size(), 1u);
+        for (SrvVec const& p : drawn[0].samples)
+            ASSERT_TRUE(std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]));
+        EXPECT_LT(SrvDist(drawn[0].end, c_chain.back()), 1e-9);
+        ASSERT_TRUE(h.Run("save drawn\n"));
+        std::ifstream obj(std::filesystem::path(h.out.Path()) / "drawn.obj");
+        std::string line;
+        int wires = 0;
+        while (std::getline(obj, line)) wires += line.rfind("l ", 0) == 0 ? 1 : 0;
+        EXPECT_GE(wires, 1) << "the curve is drawn in the OBJ";
+        ASSERT_TRUE(h.Run("answer file \"w.dxf\"\nactivate DXFexport\n"));
+        // The import makes a layer of each drawing layer after the drawing's own layer 0: the
+        // curve's layer is the second.
+        ASSERT_TRUE(h.Run("new\nanswer file \"w.dxf\"\nactivate DXFimport\nlayers 2\n"));
+        std::vector<SrvCurve> const back = h.Curves();
+        ASSERT_EQ(back.size(), 1u) << "the import reads the spline back";
+        ASSERT_EQ(back[0].samples.size(), drawn[0].samples.size());
+        for (std::size_t k = 0; k < back[0].samples.size(); ++k)
+            EXPECT_LT(SrvDist(back[0].samples[k], drawn[0].samples[k]), 1e-9) << k;
+        for (std::string const& r : h.host.Reports())
+            EXPECT_EQ(r.find("skipped"), std::string::npos) << r;
     }
 }

@@ -3,6 +3,7 @@
 // curves and rounded polylines, as polygons and as NURBS surfaces, closed and of the volume of
 // their polygon form; the automatic polygon boolean with a selected box; and its panel values.
 
+#include "RefusalKit.h"
 #include "ServerHostKit.h"
 #include "SolidCheck.h"
 
@@ -528,4 +529,56 @@ TEST(PipeServer, TheRailModeButtonsAndTypedPointValuesShapeTheRail) {
     EXPECT_GT(SrvVolume(faces), sq * 2 * std::sqrt(2.0));
     EXPECT_LT(SrvVolume(faces), sq * 4);
     EXPECT_TRUE(h.host.Reports().empty());
+}
+
+// A round pipe along a curved rail of three points: 4 x 1024 profile points times 256 rings per
+// iso interval of the rail is more than one build writes. The pipe is refused before its rail
+// is frozen, told once naming both controls, nothing written; 8 sides then build the closed
+// tube, of the section's area times a length between the chord and the control polygon's.
+TEST(PipeServer, APipePastTheBuildBudgetIsRefusedNamingItsControls) {
+    RefusedExpectUnbuilt(
+        {"pipe",
+         [](ServerHost&) {
+             PipeOptions o;
+             o.shape = 1;
+             o.sides = 8;
+             o.mode = 1;
+             o.railDiv = 256;
+             PipeSetOptions(o);
+         },
+         "activate PipeTool\n" + PipeClicks("top", {{0, 0, 0}, {2, 0, 0}, {2, 0, 2}}),
+         "Sides per Seg", "1024",
+         "The product of \"Sides per Seg\", \"Rail Divisions\" and the rail's pieces "
+         "is too large",
+         true, "8",
+         [](ServerHost& h) {
+             std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+             ASSERT_FALSE(faces.empty());
+             EXPECT_TRUE(SrvClosed(faces));
+             double const section = PipeNgonArea(32, 0.1);
+             double const v = std::fabs(SrvVolume(faces));
+             EXPECT_GT(v, section * std::hypot(2.0, 2.0));
+             EXPECT_LT(v, section * 4);
+         }});
+}
+
+// The rail's divisions are what the builder takes: 1 to 256, a larger count brought to 256
+// with the warning that names the control.
+TEST(PipeServer, RailDivisionsAreTakenUpToWhatTheBuilderUses) {
+    ServerHost h;
+    PipeOptions o;
+    o.mode = 1;
+    PipeSetOptions(o);
+    ASSERT_TRUE(h.Run("new\nlayers 1\nactivate PipeTool\n"));
+    std::size_t const reported = h.host.Reports().size();
+    ASSERT_TRUE(h.Run("set \"Rail Divisions\" 1000\n"));
+    EXPECT_EQ(ServerPipeRailDiv(), 256);
+    int warned = 0;
+    std::vector<std::string> const& r = h.host.Reports();
+    for (std::size_t i = reported; i < r.size(); ++i)
+        warned += r[i].find("warning: Value out of range!") != std::string::npos &&
+                  r[i].find("Rail Divisions") != std::string::npos;
+    EXPECT_EQ(warned, 1);
+    ASSERT_TRUE(h.Run("set \"Rail Divisions\" 256\n"));
+    EXPECT_EQ(ServerPipeRailDiv(), 256);
 }

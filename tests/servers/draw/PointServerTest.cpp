@@ -5,10 +5,15 @@
 
 #include "ServerHostKit.h"
 
+#include "SolidCheck.h"
+
 #include "scene/Scene.h"
 #include "servers/draw/PointServer.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <set>
 
 namespace {
 
@@ -219,4 +224,88 @@ TEST(PointServer, APointOnAPolygonEdgeIsInsertedIntoIt) {
         area += p[2] * q[0] - p[0] * q[2];
     }
     EXPECT_NEAR(std::fabs(area) / 2, 4.0, 1e-9);
+}
+
+namespace {
+
+// The facing of a polygon: its unit Newell vector.
+SrvVec PointFacing(ServerHost& h, SimPolygon const& p) {
+    std::vector<SrvVec> corners;
+    for (HostPointId id : p.points)
+        if (SimPoint const* q = h.Mesh().LivePoint(id))
+            corners.push_back({q->info.position[0], q->info.position[1], q->info.position[2]});
+    SrvVec const n = SrvNewell(corners);
+    double const l = std::hypot(n[0], n[1], n[2]);
+    return l > 0 ? SrvVec{n[0] / l, n[1] / l, n[2] / l} : SrvVec{0, 0, 0};
+}
+
+// The facings (rounded) of the selected faces of the current object: on a box each face has
+// its own.
+std::set<std::array<long, 3>> PointSelectedFacings(ServerHost& h) {
+    std::set<std::array<long, 3>> out;
+    h.Mesh().ForEachPolygon([&](SimPolygon const& p) {
+        if (p.object != h.Object() || p.info.typeId != VH_TYPE_FACE ||
+            !h.Mesh().IsLivePolygonSelected(p.info.id))
+            return;
+        SrvVec const n = PointFacing(h, p);
+        out.insert({std::lround(n[0] * 1e6), std::lround(n[1] * 1e6), std::lround(n[2] * 1e6)});
+    });
+    return out;
+}
+
+} // namespace
+
+// The point clicked onto a corner or an edge of a box writes the faces there again: those that
+// were selected stay selected and the others not, so a move of the selection next moves what
+// was selected, and the whole box when it all was, still closed with its volume.
+TEST(PointServer, FacesWrittenAgainUnderThePointKeepTheirSelection) {
+    struct Case {
+        char const* name;
+        SrvVec at;
+        bool all; // every face selected, else the top and the +x face only
+        // Corners the point adds: none at a corner; on an edge seen end on from above, the
+        // edge of the top and the one of the bottom each split, each in its two faces.
+        int inserted;
+    };
+    for (Case const& c : {Case{"corner, all", {0.5, 1, 0.5}, true, 0},
+                          Case{"corner, two faces", {0.5, 1, 0.5}, false, 0},
+                          Case{"edge, all", {0.5, 1, 0}, true, 4},
+                          Case{"edge, two faces", {0.5, 1, 0}, false, 4}}) {
+        SCOPED_TRACE(c.name);
+        ServerHost h;
+        ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+        h.AddBox();
+        if (c.all) {
+            h.SelectAll();
+        } else {
+            h.Mesh().ForEachPolygon([&](SimPolygon& p) {
+                SrvVec const n = PointFacing(h, p);
+                if (n[1] > 0.5 || n[0] > 0.5) h.Mesh().Select(p, true);
+            });
+        }
+        auto const selected = PointSelectedFacings(h);
+        ASSERT_EQ(selected.size(), c.all ? 6u : 2u);
+        auto corners = [&h] {
+            std::size_t n = 0;
+            for (SrvPolygon const& f : h.Polygons(VH_TYPE_FACE)) n += f.corners.size();
+            return n;
+        };
+        std::size_t const faces = h.Polygons(VH_TYPE_FACE).size(), before = corners();
+        ASSERT_TRUE(h.Run("activate PointTool\nclick top " + SrvAt(c.at) + "\naccept\n"));
+        ASSERT_EQ(h.Polygons(VH_TYPE_FACE).size(), faces);
+        EXPECT_EQ(corners(), before + std::size_t(c.inserted));
+        EXPECT_EQ(PointSelectedFacings(h), selected);
+        if (!c.all) continue;
+        ASSERT_TRUE(h.Run("key space\nactivate MoveTool\n" + c_srv_calibrate + "click top " +
+                          SrvAt({0, 0, 0}) + "\nclick top " + SrvAt({2, 0, 0}) +
+                          "\nset \"Offset\" 2 0 0\naccept\n"));
+        std::vector<SrvPolygon> const moved = h.Polygons(VH_TYPE_FACE);
+        EXPECT_TRUE(SrvClosed(moved));
+        EXPECT_NEAR(SrvVolume(moved), 1, 1e-9);
+        for (SrvPolygon const& f : moved)
+            for (SrvVec const& p : f.corners) {
+                EXPECT_GE(p[0], 1.5 - 1e-9);
+                EXPECT_LE(p[0], 2.5 + 1e-9);
+            }
+    }
 }

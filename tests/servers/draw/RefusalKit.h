@@ -94,6 +94,29 @@ inline void RefusedExpect(RefusedCase const& c) {
     if (c.built) c.built(h);
 }
 
+// A value refused by the build before anything is written, for a tool whose builder registers
+// its materials first: told once as an error holding c.told, the points and polygons of the
+// scene as they were (the materials aside: names, not geometry; RefusedExpect compares the
+// whole text form), and the sound value typed next builds, told no more.
+inline void RefusedExpectUnbuilt(RefusedCase const& c) {
+    SCOPED_TRACE(std::string(c.tool) + ": \"" + c.control + "\" " + c.value);
+    ServerHost h;
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    if (c.scene) c.scene(h);
+    std::vector<SrvVec> const points = h.Points();
+    std::size_t const polygons = h.Polygons(VH_TYPE_FACE).size() + h.Polygons(VH_TYPE_WSUR).size();
+    ASSERT_TRUE(h.Run(c.start));
+    std::size_t const reported = h.host.Reports().size();
+    ASSERT_TRUE(h.Run("set \"" + c.control + "\" " + c.value + "\n"));
+    EXPECT_EQ(RefusedTold(h, reported, c.told), 1);
+    EXPECT_EQ(h.Points(), points);
+    EXPECT_EQ(h.Polygons(VH_TYPE_FACE).size() + h.Polygons(VH_TYPE_WSUR).size(), polygons);
+    ASSERT_TRUE(h.Run("set \"" + c.control + "\" " + c.sound + "\naccept\n"));
+    EXPECT_EQ(RefusedTold(h, reported, c.told), 1);
+    RefusedExpectSound(h);
+    if (c.built) c.built(h);
+}
+
 // A closed solid of the volume, within tol.
 inline void RefusedExpectSolid(ServerHost& h, double volume, double tol) {
     std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);

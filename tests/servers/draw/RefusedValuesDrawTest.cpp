@@ -1,8 +1,9 @@
 // Typed values the drawing and primitive tools refuse, through the stand-in host: a radius of
 // a sphere, a cylinder or a circle below what builds anything (an ellipse of a second radius 0
-// has no area), a pipe's width below the builder's least size and a weight that is not above 0
-// or pulls the rail onto its point. Each is told, naming the control; what was built stays, and
-// a sound value typed next builds the solid or curve of its size.
+// has no area), a pipe's width below the builder's least size and a weight so light that the
+// curve cannot be carried or so heavy that it pulls the rail onto its point. Each is told, naming
+// the control; what was built stays, and a sound value typed next builds the solid or curve of its
+// size.
 
 #include "ServerHostKit.h"
 
@@ -87,6 +88,23 @@ std::string const c_rfd_curved_pipe =
     "set \"Width/Diameter\" 0.1\nset \"Rail Mode\" 1\n"
     "click top at 0 0 0\nclick top at 2 0 0\nclick top at 2 0 2\n";
 
+// A curve of the line tool through the control points (0, 0, 0), (2, 0, 0), (2, 0, 2), the last
+// point active.
+std::string const c_rfd_curve = "activate LineTool\nset \"Mode\" 1\n"
+                                "click top at 0 0 0\nclick top at 2 0 0\nclick top at 2 0 2\n";
+
+// The curve keeps its ends, and its length lies between the chord's and the control polygon's.
+void RfdCurveNearItsChain(ServerHost& h) {
+    std::vector<SrvCurve> const curves = h.Curves();
+    ASSERT_EQ(curves.size(), 1u);
+    for (SrvVec const& p : curves[0].samples)
+        EXPECT_TRUE(std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]));
+    EXPECT_LT(SrvDist(curves[0].start, {0, 0, 0}), 1e-9);
+    EXPECT_LT(SrvDist(curves[0].end, {2, 0, 2}), 1e-9);
+    EXPECT_GT(curves[0].length, 2 * std::numbers::sqrt2 - 1e-9);
+    EXPECT_LT(curves[0].length, 4 + 1e-9);
+}
+
 } // namespace
 
 TEST(RefusedValuesDraw, ARadiusWidthOrWeightThatBuildsNoSoundSolidIsRefused) {
@@ -118,14 +136,21 @@ TEST(RefusedValuesDraw, ARadiusWidthOrWeightThatBuildsNoSoundSolidIsRefused) {
          "Width/Diameter", "0", "Width/Diameter must be at least 1e-05", false, "0.2",
          &RfdStraightPipe},
         {"pipe", &RfdPrimOptions, c_rfd_curved_pipe, "Weight", "1e308",
-         "Weight must be more than 0 and at most 10000: 1e+308 is not taken", false, "2",
+         "Weight must be at least 0.0001 and at most 10000: 1e+308 is not taken", false, "2",
          &RfdCurvedPipe},
         {"pipe", &RfdPrimOptions, c_rfd_curved_pipe, "Weight", "1e12",
-         "Weight must be more than 0 and at most 10000", false, "0.5", &RfdCurvedPipe},
-        {"pipe", &RfdPrimOptions, c_rfd_curved_pipe, "Weight", "0", "Weight must be more than 0",
-         false, "2", &RfdCurvedPipe},
-        {"pipe", &RfdPrimOptions, c_rfd_curved_pipe, "Weight", "-1", "Weight must be more than 0",
-         false, "2", &RfdCurvedPipe},
+         "Weight must be at least 0.0001 and at most 10000", false, "0.5", &RfdCurvedPipe},
+        {"pipe", &RfdPrimOptions, c_rfd_curved_pipe, "Weight", "0",
+         "Weight must be at least 0.0001", false, "2", &RfdCurvedPipe},
+        {"pipe", &RfdPrimOptions, c_rfd_curved_pipe, "Weight", "-1",
+         "Weight must be at least 0.0001", false, "2", &RfdCurvedPipe},
+        {"pipe", &RfdPrimOptions, c_rfd_curved_pipe, "Weight", "0.00001",
+         "Weight must be at least 0.0001", false, "0.5", &RfdCurvedPipe},
+        {"line", nullptr, c_rfd_curve, "Weight", "1e-300",
+         "Weight must be at least 0.0001 and at most 10000: 1e-300 is not taken", false, "0.0001",
+         &RfdCurveNearItsChain},
+        {"line", nullptr, c_rfd_curve, "Weight", "-0", "Weight must be at least 0.0001", false,
+         "10000", &RfdCurveNearItsChain},
     };
     for (RefusedCase const& c : cases) RefusedExpect(c);
 }

@@ -253,6 +253,7 @@ struct ServerHost {
         Curs curs;
         curs.AddPolyLine(pts, closed, -1, 1);
         w.WriteCurs(curs.m_curs, curs.m_pnts, nullptr);
+        w.BuildEnd();
         edit.Commit();
     }
 };

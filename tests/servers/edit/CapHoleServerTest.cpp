@@ -7,6 +7,7 @@
 
 #include "ArchTestKit.h"
 
+#include "SimMeshText.h"
 #include "SimTool.h"
 #include "host/LegacyPlatfLw.h"
 #include "mesh/legacy/CapHole.h"
@@ -183,4 +184,110 @@ TEST(CapHoleServer, NothingToCapAsksForNoFurtherBuild) {
             EXPECT_TRUE(ArchClosed(h.Polygons(VH_TYPE_FACE)));
         }
     }
+}
+
+// A merge distance that would fuse a face beside the hole away is refused, naming the control,
+// and the face stays as it was: one 2 x 2 face (its own outline is the hole) with distances
+// that weld its corners, given as an absolute and as a relative distance.
+TEST(CapHoleServer, AMergeThatWouldFuseAFaceAwayIsRefused) {
+    struct Case {
+        char const* set;
+    };
+    // "Relative Distance" is a share of the longest hole edge: 1.5 is 150 %.
+    for (Case const& c :
+         {Case{"set \"Absolute Distance\" 4\n"}, Case{"set \"Absolute Distance\" 1e6\n"},
+          Case{"set \"Relative Distance\" 1.5\n"}}) {
+        SCOPED_TRACE(c.set);
+        ServerHost h;
+        ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+        h.AddMesh({{0, 0, 0}, {2, 0, 0}, {2, 0, 2}, {0, 0, 2}}, {{0, 3, 2, 1}});
+        h.SelectAll();
+        ASSERT_TRUE(h.Run("activate CapHoleTool\n" + std::string(c.set)));
+        EXPECT_EQ(CapErrors(h, c_capHoleMergeCollapses), 1) << "said once in the edit";
+        ASSERT_TRUE(h.Run("accept\n"));
+        std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+        ASSERT_EQ(faces.size(), 1u);
+        SrvVec const n = SrvNewell(faces[0].corners);
+        EXPECT_NEAR(n[1], 8, 1e-9) << "the face keeps its area of 4, facing up";
+        EXPECT_NE(std::string(c_capHoleMergeCollapses).find("Absolute Distance"),
+                  std::string::npos);
+        EXPECT_TRUE(h.FreePoints().empty());
+    }
+}
+
+// A merge that leaves the hole fewer than three points closes it by the merge alone: the faces
+// around it are written again over the fused point and the box stays closed, with nothing to
+// cap. The top of an open 2 x 2 x 2 box: three of its four corners lie within 2.1 of the first.
+TEST(CapHoleServer, AHoleMergedToTwoPointsIsClosedByTheMerge) {
+    ServerHost h;
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    CapBox(h, 2, true);
+    ASSERT_TRUE(h.Run("activate CapHoleTool\nset \"Absolute Distance\" 2.1\naccept\n"));
+    std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+    EXPECT_EQ(faces.size(), 5u);
+    EXPECT_TRUE(ArchClosed(faces));
+    for (SrvPolygon const& f : faces) {
+        EXPECT_GE(f.corners.size(), 3u);
+        SrvVec const n = SrvNewell(f.corners);
+        EXPECT_GT(std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]), 1e-6);
+    }
+    EXPECT_GT(ArchVolume(faces), 0);
+    EXPECT_TRUE(h.FreePoints().empty());
+}
+
+// Only faces bound holes: a NURBS surface's control polygon on a closed box's side (its points in
+// grid order, a bow-tie as an outline), a dimension and a curve beside the box are not capped,
+// nor written again as faces.
+TEST(CapHoleServer, OnlyFacesBoundHoles) {
+    struct Case {
+        char const* name;
+        HostId type;
+        std::vector<SrvVec> corners;
+    };
+    for (Case const& c : {Case{"surface",
+                               VH_TYPE_WSUR,
+                               {{-0.5, 0, 0.5}, {0.5, 0, 0.5}, {-0.5, 1, 0.5}, {0.5, 1, 0.5}}},
+                          Case{"dimension", VH_TYPE_WDIM, {{3, 0, 0}, {2, 0, 0}, {2, 0, 1}}},
+                          Case{"curve", VH_TYPE_CURV, {{2, 0, 0}, {3, 0, 0}, {3, 0, 1}}}}) {
+        SCOPED_TRACE(c.name);
+        ServerHost h;
+        ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+        h.AddBox();
+        h.AddPolygon(c.type, c.corners);
+        std::string const before = SimDumpText(h.Mesh(), h.Object());
+        ASSERT_TRUE(h.Run("activate CapHoleTool\n"));
+        EXPECT_EQ(CapErrors(h, "No more holes!"), 1);
+        ASSERT_TRUE(h.Run("accept\n"));
+        EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), before);
+        std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+        EXPECT_EQ(faces.size(), 6u);
+        EXPECT_TRUE(ArchClosed(faces));
+        EXPECT_NEAR(ArchVolume(faces), 1, 1e-9);
+        ASSERT_EQ(h.Polygons(c.type).size(), 1u);
+    }
+}
+
+// An angle dimension measured on a 2 x 2 face's corners: the face's outline is capped (its back
+// face), and the next edit has no more holes; the dimension stays a dimension over its points.
+TEST(CapHoleServer, ADimensionOnAFaceStaysADimension) {
+    ServerHost h;
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    h.AddMesh({{0, 0, 0}, {2, 0, 0}, {2, 0, 2}, {0, 0, 2}}, {{0, 3, 2, 1}});
+    ASSERT_TRUE(h.Run("activate AngleTool\n" + c_srv_calibrate +
+                      ArchClicks("top", {{2, 0, 0}, {0, 0, 0}, {0, 0, 2}}) +
+                      "accept\nkey space\n"));
+    ASSERT_EQ(h.Polygons(VH_TYPE_WDIM).size(), 1u);
+    std::vector<SrvVec> const measured = h.Polygons(VH_TYPE_WDIM)[0].corners;
+    ASSERT_TRUE(h.Run("activate CapHoleTool\naccept\nkey space\nactivate CapHoleTool\naccept\n"));
+    std::vector<SrvPolygon> const dims = h.Polygons(VH_TYPE_WDIM);
+    ASSERT_EQ(dims.size(), 1u);
+    EXPECT_EQ(dims[0].corners, measured);
+    std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+    ASSERT_EQ(faces.size(), 2u) << "the face and its back";
+    for (SrvPolygon const& f : faces) {
+        ASSERT_EQ(f.corners.size(), 4u);
+        EXPECT_NEAR(std::fabs(SrvNewell(f.corners)[1]), 8, 1e-9);
+    }
+    EXPECT_TRUE(ArchClosed(faces));
+    EXPECT_GE(CapErrors(h, "No more holes!"), 1);
 }

@@ -100,6 +100,36 @@ TEST(CloneToSurfaceServer, MoreThanAMillionCopiesCopyNothingAndSaySoOnce) {
     }
 }
 
+// Within the million copies, a count per square unit over the 36 of the ground can still ask for
+// more than one build writes: 5000 a unit are 180 000 cubes of 8 points and 6 faces. Nothing is
+// copied, the user is told once with the product's controls named, and 2 a unit then copies 72
+// upright unit cubes onto the ground.
+TEST(CloneToSurfaceServer, CopiesPastTheBuildBudgetCopyNothingAndSaySoOnce) {
+    ServerHost h;
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    SurScene(h);
+    std::string const before = SimDumpText(h.Mesh(), h.Object());
+    std::string const told = "The product of \"Count\", the picked area and the size of the source "
+                             "is too large";
+    ASSERT_TRUE(h.Run(SurActivate("top") + "set \"Count Mode\" 1\nset \"Count\" 2\n" +
+                      ArchClicks("top", {{7, 0, 0}}) + "set \"Count\" 5000\n"));
+    EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), before);
+    EXPECT_EQ(XformTold(h, told.c_str()), 1);
+    EXPECT_EQ(XformTold(h, c_xform_too_many), 0);
+    ASSERT_TRUE(h.Run("set \"Count\" 2\naccept\n"));
+    auto const copies = SurCopiesOnGround(h);
+    ASSERT_EQ(copies.size(), 72u);
+    for (auto const& c : copies) {
+        ArchBox const b = ArchBounds(c);
+        EXPECT_NEAR(b.lo[1], 0, 1e-9);
+        EXPECT_NEAR(b.hi[1], 1, 1e-9);
+    }
+    std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+    EXPECT_NEAR(std::fabs(ArchVolume(std::vector<SrvPolygon>(faces.begin() + 7, faces.end()))), 72,
+                1e-9);
+    EXPECT_EQ(XformTold(h, told.c_str()), 1);
+}
+
 TEST(CloneToSurfaceServer, OneSeedGivesOneScatterAndACountPerSquareUnit) {
     auto run = [](std::uint64_t seed, std::string const& settings) {
         ServerHost h;

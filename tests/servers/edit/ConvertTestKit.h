@@ -39,6 +39,7 @@ inline void ConvWriteCurs(ServerHost& h, std::function<void(Curs&)> const& fill)
     Curs curs;
     fill(curs);
     w.WriteCurs(curs.m_curs, curs.m_pnts, nullptr);
+    w.BuildEnd();
     edit.Commit();
 }
 
@@ -52,6 +53,7 @@ inline void ConvWritePolys(ServerHost& h, std::function<void(Polys&)> const& fil
     fill(ps);
     w.WritePolys(ps.m_pols, ps.m_maps, nullptr);
     w.WriteSurfaces(ps.m_surfs, ps.m_pnts);
+    w.BuildEnd();
     edit.Commit();
 }
 

@@ -160,6 +160,38 @@ TEST(FreezeNurbsServer, SurfacesSharingAnEdgeBecomePolygonsSharingItsPoints) {
     EXPECT_LT(ConvAreaSum(faces), area);
 }
 
+// At 512 divisions the two patches of two spans each way would freeze into 2 x 1025 x 1025
+// points, more than one build writes: nothing is frozen or removed, the user is told once naming
+// the control, and 4 divisions then freeze both patches.
+TEST(FreezeNurbsServer, AFreezePastTheBuildBudgetKeepsTheSurfaces) {
+    ServerHost h;
+    FnDivisions(512);
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    ConvWritePolys(h, FnPatches);
+    std::vector<SrvPolygon> const patches = h.Polygons(VH_TYPE_WSUR);
+    ASSERT_EQ(patches.size(), 2u);
+    std::vector<SrvVec> const points = h.Points();
+    h.SelectAll();
+    ASSERT_TRUE(h.Run("activate FreezeNurbsTool\naccept\n"));
+    int told = 0;
+    for (std::string const& r : h.host.Reports())
+        told += r.find("error:") != std::string::npos &&
+                r.find("The product of \"Nurbs Divisions\" and the spans of the surfaces is too "
+                       "large") != std::string::npos;
+    EXPECT_EQ(told, 1);
+    EXPECT_TRUE(h.Polygons(VH_TYPE_FACE).empty());
+    ASSERT_EQ(h.Polygons(VH_TYPE_WSUR).size(), 2u);
+    for (std::size_t k = 0; k < 2; ++k)
+        EXPECT_EQ(h.Polygons(VH_TYPE_WSUR)[k].corners, patches[k].corners);
+    EXPECT_EQ(h.Points(), points);
+    FnDivisions(4);
+    h.SelectAll();
+    ASSERT_TRUE(h.Run("activate FreezeNurbsTool\naccept\n"));
+    EXPECT_TRUE(h.Polygons(VH_TYPE_WSUR).empty());
+    EXPECT_EQ(h.Polygons(VH_TYPE_FACE).size(), 2u * 8u * 8u);
+    EXPECT_EQ(h.Points().size(), std::size_t(17 * 9));
+}
+
 TEST(FreezeNurbsServer, AFlatTrimmedDiscBecomesPolygonsOnItsCircle) {
     ServerHost h;
     FnDivisions(6);

@@ -61,6 +61,7 @@ void LibInstWrite(H& h, std::vector<LibInst> const& insts) {
                       e_LibType(in.type), in.folder.c_str(), in.file.c_str());
             w.WriteShpInst(s);
         }
+        w.BuildEnd();
         edit.Commit();
     }
     h.SelectAll();

@@ -320,6 +320,7 @@ TEST(MeasureCommands, LengthSumsTheArcLengthOfTheSelectedCurves) {
         curs.AddArc(2.0, std::numbers::pi / 2, -1, 2);
         curs.AddCircle(0.5, -1, 2);
         w.WriteCurs(curs.m_curs, curs.m_pnts, nullptr);
+        w.BuildEnd();
         edit.Commit();
     }
     h.SelectAll();

@@ -139,6 +139,7 @@ TEST(LegacyFrame, TheModelIsReadAgainOnlyWhenTheLayerChanged) {
         w.AddLwMesh(0, 0, VH_LAYERS_PRIMARY, edit.Op());
         w.BuildBegin();
         w.Remove(0);
+        w.BuildEnd();
         edit.Commit();
     }
     h.AddPolyLine({{0, 0, 2}, {1, 0, 2}});

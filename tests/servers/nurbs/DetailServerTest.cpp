@@ -282,3 +282,39 @@ TEST(DetailServer, MinimizeHandsTheReducedGridEdgeToTheFaceBesideIt) {
     EXPECT_TRUE(h.FreePoints().empty());
     EXPECT_TRUE(h.host.Reports().empty());
 }
+
+// "Divisions per Iso" 512 over the bicubic patch's three iso intervals each way would freeze it
+// into 1537 x 1537 points, more than one build writes: refused before anything is made, told
+// once as the product of the control with the surfaces' spans, the patch kept; 2 then freezes it.
+TEST(DetailServer, AFreezePastTheBuildBudgetIsRefusedAndThePatchKept) {
+    ServerHost h;
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    DetAddBulge(h);
+    std::vector<SrvPolygon> const patch = h.Polygons(VH_TYPE_WSUR);
+    ASSERT_EQ(patch.size(), 1u);
+    std::size_t const reported = h.host.Reports().size();
+    ASSERT_TRUE(h.Run("activate FreezeNurbs\nset \"Freeze Mode\" 0\n"
+                      "set \"Divisions per Iso\" 512\naccept\n"));
+    int told = 0;
+    std::vector<std::string> const& r = h.host.Reports();
+    for (std::size_t i = reported; i < r.size(); ++i)
+        told += r[i].find("\"Divisions per Iso\" and the spans of the surfaces is too large") !=
+                std::string::npos;
+    EXPECT_EQ(told, 1);
+    EXPECT_TRUE(h.Polygons(VH_TYPE_FACE).empty());
+    ASSERT_EQ(h.Polygons(VH_TYPE_WSUR).size(), 1u);
+    EXPECT_EQ(h.Polygons(VH_TYPE_WSUR)[0].corners, patch[0].corners);
+    // A sound count freezes the same patch: quads whose points lie on it.
+    std::unique_ptr<LwNurbs> before = NurbsReadLayer(h);
+    GridSurface<double> const* a = DetGrid(*before);
+    ASSERT_NE(a, nullptr);
+    ASSERT_TRUE(h.Run("activate FreezeNurbs\nset \"Divisions per Iso\" 2\naccept\n"));
+    EXPECT_TRUE(h.Polygons(VH_TYPE_WSUR).empty());
+    // Three intervals of two divisions each way.
+    EXPECT_EQ(h.Polygons(VH_TYPE_FACE).size(), 36u);
+    for (SrvVec const& p : h.Points()) {
+        SurFoot<double, Vec3<double>> foot;
+        ASSERT_TRUE(a->IteratePnt(foot, Vec3<double>(p[0], p[1], p[2]), Range<double>(0, 1e300)));
+        EXPECT_LE(foot.m_dist, 1e-9);
+    }
+}

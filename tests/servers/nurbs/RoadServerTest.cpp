@@ -39,6 +39,7 @@ void RdAddPath(ServerHost& h, std::vector<SrvVec> const& corners, int colour) {
     Curs curs;
     curs.AddPolyLine(pts, false, colour, 1);
     w.WriteCurs(curs.m_curs, curs.m_pnts, nullptr);
+    w.BuildEnd();
     edit.Commit();
 }
 

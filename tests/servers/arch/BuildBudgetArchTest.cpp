@@ -1,0 +1,113 @@
+// Builds whose controls each lie within their ranges but whose product with the scene is more
+// than one build writes (base/BuildBudget.h), through the stand-in host: a spiral stair with its
+// railing frozen at "Sides per Seg" 512; a railing, drawn or laid along picked edges, of a
+// thousand round sub-posts on each of two segments, which the host shows at a NURBS display
+// division of 64. Each is refused before anything is allocated with one
+// error naming the control, the scene is left as it was, and a sound value typed next builds.
+
+#include "ServerHostKit.h"
+
+#include "ArchTestKit.h"
+#include "RefusalKit.h"
+#include "StairTestKit.h"
+
+#include "objects/railing/RailingOpt.h"
+#include "options/Opt.h"
+#include "options/OptFiles.h"
+#include "options/OptLeg.h"
+#include "servers/arch/ArchServerKit.h"
+
+#include <cmath>
+
+namespace {
+
+std::string const c_bba_spiral = "activate SpiralStairTool\nset \"Railing\" 3\n" +
+                                 ArchClicks("top", {{0, 0, 0}, {3, 0, 0}, {0, 0, 3}}) +
+                                 "set \"Inner Radius\" 0.5\n";
+
+// Round sub-posts counted per segment and the display division 64, stored before the tool
+// starts (its activation reads the options files).
+void BbaRailingOptions(ServerHost&) {
+    auto set = [](int tag, int v) {
+        if (int* p = ServerTagInt(ServerOptSetTag(Opt::e_Railing, tag))) *p = v;
+    };
+    set(RailingOpt::e_RailProfile, 2);
+    set(RailingOpt::e_Post, 0);
+    set(RailingOpt::e_SubRailProfile, 0);
+    set(RailingOpt::e_SubPost, 3);
+    set(RailingOpt::e_SubPostDivide, 1);
+    set(RailingOpt::e_SubPostPlace, 0);
+    set(RailingOpt::e_Fill, 0);
+    if (int* p = ServerTagInt(ArchPortAxisTag())) *p = 1;
+    options.m_obj->SetNurbsDiv(64);
+    ASSERT_TRUE(SaveOptions(options, g_opt));
+}
+
+// The railing of ten sub-posts on each segment: its top rail along the chain, every sub-post a
+// round column standing between the ground and the rail, the ends of each segment left free.
+void BbaTenSubPosts(ServerHost& h) {
+    std::vector<SrvPolygon> const polys = h.Polygons(VH_TYPE_WSUR);
+    ASSERT_FALSE(polys.empty());
+    ArchBox const b = ArchBounds(h.Points());
+    EXPECT_NEAR(b.lo[1], 0, 1e-9);
+    EXPECT_NEAR(b.hi[1], 0.92, 1e-9);
+    EXPECT_LT(b.lo[0], -1);
+    EXPECT_GT(b.hi[2], 1.5);
+    // Twenty columns, far fewer patches than a thousand on each segment would be.
+    EXPECT_GT(polys.size(), 20u);
+    EXPECT_LT(polys.size(), 2000u);
+}
+
+std::vector<SrvVec> const c_bba_chain{{-1, 0, 0}, {1, 0, 0}, {1, 0, 1.5}};
+
+} // namespace
+
+TEST(BuildBudgetArch, ASpiralStairsRailingFrozenPastTheBudgetIsRefused) {
+    auto options = [](ServerHost&) {
+        StairSettings s;
+        s.rail = e_StairRailPreset;
+        StairOptions(s);
+    };
+    RefusedExpectUnbuilt(
+        {"spiral stair", options, c_bba_spiral, "Sides per Seg", "512",
+         "\"Sides per Seg\" and the spans of the stair's and railing's surfaces is too "
+         "large",
+         true, "8", [](ServerHost& h) {
+             // The quarter turn of steps between the radii 1.5 and 3, and its railing
+             // standing above the top step.
+             std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+             ASSERT_FALSE(faces.empty());
+             std::vector<SrvVec> const pts = h.Points();
+             double const top = StairOptDbl(StairStairsTag(StairsOpt::e_Height));
+             EXPECT_GT(top, 5 * 0.15);
+             EXPECT_GT(ArchBounds(pts).hi[1], top + 0.5);
+             for (SrvVec const& p : pts) {
+                 double const r = std::hypot(p[0], p[2]);
+                 EXPECT_GT(r, 1.3);
+                 EXPECT_LT(r, 3.2);
+             }
+         }});
+}
+
+TEST(BuildBudgetArch, ARailingOfAThousandSubPostsASegmentShownFinelyIsRefused) {
+    RefusedExpectUnbuilt({"railing", &BbaRailingOptions,
+                          "activate Railing\nset \"Count#2\" 10\n" + ArchClicks("top", c_bba_chain),
+                          "Count#2", "1000",
+                          "The product of \"Count#2\", the path's segments and the NURBS display "
+                          "division is too large",
+                          true, "10", &BbaTenSubPosts});
+}
+
+TEST(BuildBudgetArch, AnEdgeRailingOfAThousandSubPostsASegmentShownFinelyIsRefused) {
+    RefusedExpectUnbuilt({"edge to railing",
+                          [](ServerHost& h) {
+                              BbaRailingOptions(h);
+                              h.AddPolyLine(c_bba_chain);
+                          },
+                          "activate EdgToRailing\nset \"Count#2\" 10\n" +
+                              ArchClicks("top", {{0, 0, 0}, {1, 0, 0.75}}),
+                          "Count#2", "1000",
+                          "The product of \"Count#2\", the path's segments and the NURBS display "
+                          "division is too large",
+                          true, "10", &BbaTenSubPosts});
+}
