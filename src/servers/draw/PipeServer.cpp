@@ -1,6 +1,7 @@
 #include "servers/draw/PipeServer.h"
 
 #include "cell/Tag.h"
+#include "geom/loop/ChainBends.h"
 #include "host/LegacyPlatfLw.h"
 #include "host/LwElements.h"
 #include "host/LwEvent.h"
@@ -10,6 +11,7 @@
 #include "objbase/BoolObj.h"
 #include "objbase/GObj.h"
 #include "objects/prim/PrimOpt.h"
+#include "objects/prim/PrimPipe.h"
 #include "objects/prim/_PrimObj.h"
 #include "options/Opt.h"
 #include "options/OptLeg.h"
@@ -21,6 +23,7 @@
 #include "tool/construct/NetTool.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -46,6 +49,12 @@ constexpr int c_pipe_mode_button_row = 2;
 constexpr int c_pipe_val_type[3][3] = {{-1, -1, -1}, {0, 1, 1}, {1, 1, 1}};
 
 constexpr auto& PipeData = ServerCalls<st_PipeData>::Data;
+
+// The mitred sides of a pipe whose bends take more from a leg than it is long run backwards
+// behind the leg's start: the pipe folds, or has faces of no area. Refused, as the road is.
+constexpr char const* c_pipe_too_wide =
+    "The pipe is wider than a bend of its rail allows (\"Width/Diameter\" must leave each side "
+    "of the pipe some length along every segment): a side would turn back; nothing is built.";
 
 int PipeOpt(int tag) {
     return ServerPrimOptInt(Opt::e_Pipe, tag);
@@ -138,11 +147,21 @@ char const* BuildPipe(void* inst, st_MeshEditOp* op) {
     ServerPrimUVOptions(uv);
     CSys<double> const plane = ServerWorkPlane(t, t.WorkCSys());
 
+    // A polyline rail is swept as it is, mitred at its corners; curved and rounded rails are
+    // smoothed first and bend along their own curves.
+    double const width = ServerPrimOptDouble(Opt::e_Pipe, PipeObjOpt::e_Width);
+    if (PipeOpt(PipeObjOpt::e_Mode) == e_PipePrimLine &&
+        ChainBendsTurned(rail, t.IsLocked(), std::fabs(width) / 2, ChainSides::Both, plane.k, tol) >
+            0) {
+        if (d.tooWide == 0) ServerErrorMessage(c_pipe_too_wide);
+        d.tooWide = 1;
+        return ServerBuildEnd(d.codes);
+    }
+
     d.primary->BuildBegin(*lw_wrap.m_obj);
     _PrimObj pipe(*d.primary);
     // The rail is in world coordinates already: the pipe needs no move.
-    pipe.AllocPipe(polygons ? 0 : 1, PipeOpt(PipeObjOpt::e_ShapeType),
-                   ServerPrimOptDouble(Opt::e_Pipe, PipeObjOpt::e_Width),
+    pipe.AllocPipe(polygons ? 0 : 1, PipeOpt(PipeObjOpt::e_ShapeType), width,
                    PipeOpt(PipeObjOpt::e_Sides), PipeOpt(PipeObjOpt::e_Mode), ServerPipeRailDiv(),
                    rail, values, plane.k, t.IsLocked(), ServerPrimSketch(), get_active_UVmap_name(),
                    uv, tol);
@@ -154,5 +173,6 @@ char const* BuildPipe(void* inst, st_MeshEditOp* op) {
 
 void EndPipe(void* inst, int /*keep*/) {
     st_PipeData& d = PipeData(inst);
+    d.tooWide = 0;
     ServerEndCurveOrder(d.work, d.snap, d.snapMesh, d.primary, d.tool, d.codes);
 }
