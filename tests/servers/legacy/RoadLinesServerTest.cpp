@@ -1,7 +1,8 @@
 // The road lines tool driven end to end through the stand-in host: a selected curve becomes
 // closed outlines of the paint width: solid along the whole curve, dashes of "Length" with gaps
 // of "Dash Space" from the start, two lines offset to both sides in double mode; a curve too
-// short for a dash keeps its curve; the panel hides what the used lines do not need.
+// short for a dash keeps its curve, and the user is told once; the panel hides what the used
+// lines do not need.
 
 #include "LegacyTestKit.h"
 
@@ -140,14 +141,52 @@ TEST(RoadLinesServer, DoubleLinesWithNoSpaceAreTwoClosedOutlinesThatTouch) {
     }
 }
 
-TEST(RoadLinesServer, ACurveTooShortForADashKeepsItsCurve) {
-    ServerHost h;
-    // Length 1 and gap 1 on a curve of 1.5: no dash, the curve stays.
-    std::vector<SrvCurve> const out =
-        RlRun(h, {{0, 0, 0}, {1.5, 0, 0}}, "set \"Line 1\" \"dash\"\n");
-    ASSERT_EQ(out.size(), 1u);
-    EXPECT_FALSE(out[0].closed);
-    EXPECT_NEAR(out[0].length, 1.5, 1e-9);
+TEST(RoadLinesServer, ACurveTooShortForADashKeepsItsCurveAndSaysSoOnce) {
+    // Length 1 and gap 1 on a curve of 1.5, and a gap of 10 round a closed square of side 2
+    // (8 long): no dash, the curve stays, and the user is told once, through the panel changes
+    // that paint nothing still, which controls set the dashes. A gap that fits paints them:
+    // dashes of 0.2 from 0.2, 0.6 and 1.0 on the first, of 1 from 1, 3 and 5 round the square.
+    struct Case {
+        std::vector<SrvVec> line;
+        bool closed;
+        char const* entries;
+        char const* worse;
+        char const* sound;
+        std::size_t dashes;
+    } const cases[] = {
+        {{{0, 0, 0}, {1.5, 0, 0}},
+         false,
+         "set \"Line 1\" \"dash\"\n",
+         "set \"Length\" 2\n",
+         "set \"Length\" 0.2\nset \"Dash Space\" 0.2\n",
+         3},
+        {{{0, 0, 0}, {2, 0, 0}, {2, 0, 2}, {0, 0, 2}},
+         true,
+         "set \"Line 1\" \"dash\"\nset \"Dash Space\" 10\n",
+         "set \"Dash Space\" 12\n",
+         "set \"Dash Space\" 1\n",
+         3},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.entries);
+        ServerHost h;
+        ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+        h.AddPolyLine(c.line, c.closed);
+        h.SelectAll();
+        ASSERT_TRUE(h.Run(std::string("activate RoadLines\n") + c.entries + c.worse));
+        std::vector<SrvCurve> const kept = h.Curves(32);
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(kept[0].closed, c.closed);
+        std::vector<std::string> const& r = h.host.Reports();
+        ASSERT_EQ(r.size(), 1u);
+        EXPECT_NE(r[0].find("error: No road line fits"), std::string::npos) << r[0];
+        EXPECT_NE(r[0].find("\"Length\" and \"Dash Space\""), std::string::npos) << r[0];
+        ASSERT_TRUE(h.Run(std::string(c.sound) + "accept\n"));
+        std::vector<SrvCurve> const out = h.Curves(32);
+        EXPECT_EQ(out.size(), c.dashes);
+        for (SrvCurve const& d : out) EXPECT_TRUE(d.closed);
+        EXPECT_EQ(h.host.Reports().size(), 1u);
+    }
 }
 
 TEST(RoadLinesServer, ThePanelShowsWhatTheUsedLinesNeed) {
