@@ -2,6 +2,7 @@
 #include "servers/frame/PrimServerKit.h"
 
 #include "servers/arch/ArchServerKit.h"
+#include "servers/frame/AutoBoolPol.h"
 
 #include "cell/Tag.h"
 #include "host/LegacyPlatfLw.h"
@@ -144,7 +145,13 @@ char const* BuildWall(void* inst, st_MeshEditOp* op) {
         d.tooWide = 1;
         return ServerBuildEnd(d.codes);
     }
-    int const mode = ServerWrapChoice(ServerPrimOptInt(Opt::e_BoolOpt, BoolObjOpt::e_BoolMode), 5);
+    // With nothing selected to combine with, the boolean would leave the wall nowhere (a flat
+    // one is swept through volumes there are none of): it is written as it is, as the
+    // primitives' tools do.
+    int const mode =
+        AutoBool_pol::HasTarget(*d.work)
+            ? ServerWrapChoice(ServerPrimOptInt(Opt::e_BoolOpt, BoolObjOpt::e_BoolMode), 5)
+            : 0;
     wall.Draw(true, e_RTBOOL(mode), 1.0, 1, d.work, plane, false, tol, nullptr);
     d.primary->WriteMat(*lw_wrap.m_obj);
     return ServerBuildEnd(d.codes);

@@ -13,7 +13,8 @@
 // large for a bend of the chain (Wall::m_turned) writes nothing and is told once an edit. The
 // boolean mode is the "BoolOpt" set's "BoolMode" with the five values of the primitive tools (0
 // off, 1 add, 2 subtract, 3 intersect, 4 taken like 2 and 3), brought into 0..4 by (mode + 5) mod
-// 5; the panel names the four a user picks.
+// 5; the panel names the four a user picks. With nothing selected to combine with
+// (AutoBool_pol::HasTarget), the wall is written as it is, whatever the mode.
 //
 // Panel controls of its own: 0x8000 "Side Surfaces", 0x8004 "Width", 0x8005 "Width preset",
 // 0x8006 "Side", 0x8007 the 2D/3D switch, 0x8008 "Height", 0x8020 to 0x8022 the helper texts;
