@@ -34,8 +34,8 @@ int RoadPolygonCount(st_MeshEditOp* op) {
                : 0;
 }
 
-// The controls that set how long the used lines' marks and spaces are (a solid line has none),
-// and for a double line those that set how far apart the two lie.
+// The controls that set how wide the lines are, how long the used lines' marks and spaces are
+// (a solid line has none), and for a double line how far apart the two lie.
 std::string RoadLinesMarkControls(OptLeg const& leg) {
     bool const dbl = leg.Int32(LegacyLeg::c_road_mode) != 0;
     bool used[4] = {false, false, false, false};
@@ -45,8 +45,8 @@ std::string RoadLinesMarkControls(OptLeg const& leg) {
     auto add = [&](char const* n) {
         if (std::find(names.begin(), names.end(), n) == names.end()) names.push_back(n);
     };
+    add("Width");
     if (used[1] || used[3]) add("Length");
-    if (used[2] || used[3] || dbl) add("Width");
     if (used[1]) add("Dash Space");
     if (used[2]) add("DotSpace");
     if (used[3]) add("Dash-Dot Space");
@@ -67,8 +67,9 @@ void RoadLinesNothing(st_RoadLinesData& d, OptLeg const& leg) {
     std::string const controls = RoadLinesMarkControls(leg);
     std::string const text =
         "No road line fits on the selected curves: each is shorter than one mark with its space, "
-        "or the lines lie too close for the view; nothing is painted and the curves are kept" +
-        (controls.empty() ? std::string(".") : " (see " + controls + ").");
+        "or the lines lie too close for the view; nothing is painted and the curves are kept "
+        "(see " +
+        controls + ").";
     ServerErrorMessage(text.c_str());
 }
 

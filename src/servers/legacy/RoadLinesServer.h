@@ -18,7 +18,8 @@
 // offset error" (at least a tenth of a pixel; it takes no part in the paint), 0x8002 "Line 1",
 // 0x8003 "Line 2" (double mode), 0x8004 "Width", 0x8005 "Length" (a used line dashed or
 // dash-dotted), 0x8006 "Dash Space" (a used line dashed), 0x8007 "DotSpace" (dotted), 0x8008
-// "Dash-Dot Space" (dash-dotted). Lengths are not below 0.
+// "Dash-Dot Space" (dash-dotted). Lengths are not below 0; a width of 0 or less is refused (a
+// line of no width paints nothing).
 //
 // Host user-interface thread only.
 

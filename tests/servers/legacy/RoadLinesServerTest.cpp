@@ -214,9 +214,43 @@ TEST(RoadLinesServer, ThePanelShowsWhatTheUsedLinesNeed) {
     double err = 0;
     ASSERT_EQ(SetRoadLines(inst, e_RoadCtlOffsetErr, &err), VH_XPSET_REFRESH);
     EXPECT_GT(LegDouble(GetRoadLines(inst, e_RoadCtlOffsetErr)), 0.0);
+    // A width of no paint is refused and the width kept.
+    double const width = LegDouble(GetRoadLines(inst, e_RoadCtlWidth));
+    EXPECT_GT(width, 0.0);
     double w = -1;
     ASSERT_EQ(SetRoadLines(inst, e_RoadCtlWidth, &w), VH_XPSET_REFRESH);
-    EXPECT_EQ(LegDouble(GetRoadLines(inst, e_RoadCtlWidth)), 0.0);
+    EXPECT_EQ(LegDouble(GetRoadLines(inst, e_RoadCtlWidth)), width);
     ASSERT_TRUE(h.Run("cancel\n"));
-    EXPECT_TRUE(h.host.Reports().empty());
+    ASSERT_EQ(h.host.Reports().size(), 1u);
+    EXPECT_NE(h.host.Reports()[0].find("Width must be more than 0"), std::string::npos);
+}
+
+TEST(RoadLinesServer, AWidthOfNoneIsRefusedAsItIsTypedAndTheLinesStay) {
+    // A line of no width paints nothing: 0 and -1 are refused naming "Width", the dashes of
+    // width 0.2 already painted stay, and 0.3 paints them wider.
+    ServerHost h;
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    h.AddPolyLine(c_rl_line);
+    h.SelectAll();
+    ASSERT_TRUE(h.Run("activate RoadLines\nset \"Width\" 0.2\nset \"Line 1\" \"dash\"\n"));
+    std::vector<SrvCurve> const painted = h.Curves(32);
+    ASSERT_EQ(painted.size(), 7u);
+    for (char const* none : {"0", "-1"}) {
+        SCOPED_TRACE(none);
+        std::size_t const before = h.host.Reports().size();
+        ASSERT_TRUE(h.Run(std::string("set \"Width\" ") + none + "\n"));
+        std::vector<std::string> const& r = h.host.Reports();
+        ASSERT_EQ(r.size(), before + 1);
+        EXPECT_NE(r.back().find("error: Width must be more than 0"), std::string::npos) << r.back();
+        EXPECT_EQ(h.Curves(32).size(), painted.size());
+    }
+    ASSERT_TRUE(h.Run("set \"Width\" 0.3\naccept\n"));
+    std::vector<SrvCurve> const wider = h.Curves(32);
+    ASSERT_EQ(wider.size(), 7u);
+    // A dash of length 1 outlined 0.3 wide (with its rounding of the corners of no more than
+    // the outline's area).
+    for (SrvCurve const& c : wider) {
+        EXPECT_TRUE(c.closed);
+        EXPECT_NEAR(RlArea(c.samples), 0.3, 0.3 * 0.05);
+    }
 }
