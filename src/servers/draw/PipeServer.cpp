@@ -1,7 +1,6 @@
 #include "servers/draw/PipeServer.h"
 
 #include "cell/Tag.h"
-#include "geom/loop/ChainBends.h"
 #include "host/LegacyPlatfLw.h"
 #include "host/LwElements.h"
 #include "host/LwEvent.h"
@@ -23,7 +22,6 @@
 #include "tool/construct/NetTool.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -147,12 +145,11 @@ char const* BuildPipe(void* inst, st_MeshEditOp* op) {
     ServerPrimUVOptions(uv);
     CSys<double> const plane = ServerWorkPlane(t, t.WorkCSys());
 
-    // A polyline rail is swept as it is, mitred at its corners; curved and rounded rails are
-    // smoothed first and bend along their own curves.
+    // The rail is swept mitred at its corners (those of the lines a curved or rounded rail is
+    // divided into): a profile wider than a bend allows folds there.
     double const width = ServerPrimOptDouble(Opt::e_Pipe, PipeObjOpt::e_Width);
-    if (PipeOpt(PipeObjOpt::e_Mode) == e_PipePrimLine &&
-        ChainBendsTurned(rail, t.IsLocked(), std::fabs(width) / 2, ChainSides::Both, plane.k, tol) >
-            0) {
+    if (PrimPipeRailTurned(width, PipeOpt(PipeObjOpt::e_Mode), ServerPipeRailDiv(), rail, values,
+                           t.IsLocked(), tol) > 0) {
         if (d.tooWide == 0) ServerErrorMessage(c_pipe_too_wide);
         d.tooWide = 1;
         return ServerBuildEnd(d.codes);

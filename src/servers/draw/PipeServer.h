@@ -17,8 +17,9 @@
 // refreshed (they offer "SLC" while the offset is 0); then a rail of two or more points is
 // exported in world coordinates and swept, and the pipe is written through the boolean with the
 // working object's volumes. A width below the builders' size threshold builds nothing; a pipe
-// is never flat. A polyline rail whose bends leave a leg's side of the pipe no length (the width
-// too large for the bend, ChainBendsTurned) builds nothing either, and is told once an edit.
+// is never flat. A rail whose bends leave a leg's side of the pipe no length (the width too large
+// for a bend of the rail as it is swept, PrimPipeRailTurned) builds nothing either, and is told
+// once an edit.
 //
 // Host user-interface thread only.
 

@@ -93,7 +93,8 @@ void RfdFarTriangle(ServerHost& h) {
     h.AddPolygon(VH_TYPE_FACE, {{100, 0, 100}, {101, 0, 100}, {100, 0, 101}});
 }
 
-void RfdBentPipe(ServerHost& h, double side) {
+// The faces of the pipe beside the far triangle, which is still there: closed.
+std::vector<SrvPolygon> RfdPipeBeside(ServerHost& h) {
     std::vector<SrvPolygon> pipe;
     int far = 0;
     for (SrvPolygon const& f : h.Polygons(VH_TYPE_FACE))
@@ -102,9 +103,21 @@ void RfdBentPipe(ServerHost& h, double side) {
         else
             pipe.push_back(f);
     EXPECT_EQ(far, 1);
-    ASSERT_FALSE(pipe.empty());
+    EXPECT_FALSE(pipe.empty());
     EXPECT_TRUE(SrvClosed(pipe));
-    EXPECT_NEAR(std::fabs(SrvVolume(pipe)), side * side * 4, 1e-9);
+    return pipe;
+}
+
+void RfdBentPipe(ServerHost& h, double side) {
+    EXPECT_NEAR(std::fabs(SrvVolume(RfdPipeBeside(h))), side * side * 4, 1e-9);
+}
+
+// The square pipe of side 0.1 along the curve or the rounded polyline of (0, 0, 0), (2, 0, 0),
+// (2, 0, 2): its length lies between the chord's and the control polygon's.
+void RfdSmoothPipe(ServerHost& h) {
+    double const v = std::fabs(SrvVolume(RfdPipeBeside(h)));
+    EXPECT_GT(v, 0.01 * 2 * std::numbers::sqrt2 * 0.95);
+    EXPECT_LT(v, 0.01 * 4 * 1.05);
 }
 
 std::string const c_rfd_bent_pipe =
@@ -115,6 +128,10 @@ std::string const c_rfd_curved_pipe =
     "activate PipeTool\nset \"Shape Type\" 0\n"
     "set \"Width/Diameter\" 0.1\nset \"Rail Mode\" 1\n"
     "click top at 0 0 0\nclick top at 2 0 0\nclick top at 2 0 2\n";
+
+std::string const c_rfd_round_pipe = "activate PipeTool\nset \"Shape Type\" 0\n"
+                                     "set \"Width/Diameter\" 0.1\nset \"Rail Mode\" 2\n"
+                                     "click top at 0 0 0\nclick top at 2 0 0\nclick top at 2 0 2\n";
 
 } // namespace
 
@@ -157,6 +174,12 @@ TEST(RefusedValuesDraw, ARadiusWidthOrWeightThatBuildsNoSoundSolidIsRefused) {
         {"pipe", &RfdFarTriangle, c_rfd_bent_pipe, "Width/Diameter", "100",
          "The pipe is wider than a bend of its rail allows", true, "0.5",
          std::bind(&RfdBentPipe, _1, 0.5)},
+        // A curved or rounded rail is swept along the lines it is divided into: a profile
+        // wider than its tightest bend allows folds there too.
+        {"pipe", &RfdFarTriangle, c_rfd_curved_pipe, "Width/Diameter", "3",
+         "The pipe is wider than a bend of its rail allows", true, "0.1", &RfdSmoothPipe},
+        {"pipe", &RfdFarTriangle, c_rfd_round_pipe, "Width/Diameter", "1",
+         "The pipe is wider than a bend of its rail allows", true, "0.1", &RfdSmoothPipe},
         {"pipe", &RfdPrimOptions, c_rfd_curved_pipe, "Weight", "1e308",
          "Weight must be more than 0 and at most 10000: 1e+308 is not taken", false, "2",
          &RfdCurvedPipe},
