@@ -1,8 +1,9 @@
 // Typed values the road, round and edge offset tools refuse, through the stand-in host: a
 // road's width, a round's radius or distance of 0 or less, a road wider than a bend of its path
 // allows (its inner edge would turn back: a road 8.1 or 1e9 wide round an arc of radius 4),
-// rounds larger than the faces beside the picked edges (nothing could be rounded) and an edge
-// offset as deep as those faces are wide (faces of no area). Each is told, naming the control;
+// rounds larger than the faces beside the picked edges (nothing could be rounded) or as large as
+// a face beside its edge is wide (trimmed to a strip of no area) and an edge offset as deep as
+// those faces are wide (faces of no area). Each is told, naming the control;
 // the picked path or solid and what was built stay, and a sound value typed next builds the
 // road, the rounds or the offset at their distances.
 
@@ -83,6 +84,33 @@ void RfnRoundedEdges(ServerHost& h, double r) {
     EXPECT_EQ(strips, 4);
 }
 
+// The box of side 1 (ServerHost::AddBox) with its upright edge at x = 0.5, z = -0.5 picked in
+// the perspective view.
+std::string const c_rfn_round_one_edge = "activate \"Round Edge TR\"\nset \"Mode\" 0\n" +
+                                         c_srv_calibrate +
+                                         "click perspective at 0.5 0.5 -0.5\n"
+                                         "set \"Radius-Distance <shift>\" 0.1\n";
+
+// That edge filleted at r: one strip, every point of it r from the axis of its round.
+void RfnRoundedOneEdge(ServerHost& h, double r) {
+    std::unique_ptr<LwNurbs> m = NurbsReadLayer(h);
+    int strips = 0;
+    for (int k = 0; k < m->m_elems.Length(); ++k) {
+        auto const* g = dynamic_cast<GridSurface<double> const*>(m->m_elems[k]);
+        if (g == nullptr) continue;
+        ++strips;
+        double const u0 = g->m_knot_u.StartT(), u1 = g->m_knot_u.EndT();
+        double const v0 = g->m_knot_v.StartT(), v1 = g->m_knot_v.EndT();
+        for (int i = 0; i <= 8; ++i)
+            for (int j = 0; j <= 8; ++j) {
+                Vec3<double> p;
+                g->CalcPnt(p, u0 + (u1 - u0) * i / 8, v0 + (v1 - v0) * j / 8);
+                EXPECT_NEAR(std::hypot(p.x - (0.5 - r), p.z - (-0.5 + r)), r, 1e-9);
+            }
+    }
+    EXPECT_EQ(strips, 1);
+}
+
 // A closed 4 by 2 outline on the ground, drawn with the line tool.
 void RfnOutline(ServerHost& h) {
     ASSERT_TRUE(h.Run("activate LineTool\nclick top at 0 0 0\nclick top at 4 0 0\n"
@@ -157,6 +185,14 @@ TEST(RefusedValuesNurbs, ARoadOrRoundThatBuildsNoSoundResultIsRefused) {
         {"round edge", &RfnBox, c_rfn_round_edge, "Radius-Distance <shift>", "5",
          "\"Radius-Distance <shift>\" is larger than the faces beside the picked edges allow", true,
          "0.3", std::bind(&RfnRoundedEdges, _1, 0.3)},
+        // As large as the faces beside the edge are wide: they would be trimmed to strips of
+        // no width.
+        {"round edge", &RfnUnitBox, c_rfn_round_one_edge, "Radius-Distance <shift>", "1",
+         "\"Radius-Distance <shift>\" is as large as a face beside the picked edges is wide", true,
+         "0.99", std::bind(&RfnRoundedOneEdge, _1, 0.99)},
+        {"round edge", &RfnUnitBox, c_rfn_round_one_edge, "Radius-Distance <shift>", "1.2",
+         "\"Radius-Distance <shift>\" is larger than the faces beside the picked edges allow", true,
+         "0.5", std::bind(&RfnRoundedOneEdge, _1, 0.5)},
         // As deep as the faces beside the edges are wide, either way across them.
         {"offset edge", &RfnUnitBox, c_rfn_offset_edge, "Offset <shift>", "1",
          "\"Offset <shift>\" is as large as a face beside the picked edges is wide", true, "0.5",
