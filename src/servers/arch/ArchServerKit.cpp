@@ -368,6 +368,14 @@ int ArchGroundAxis() {
 }
 
 void ArchWriteRailing(RailingObj& railing) {
+    // A part that could not be swept would leave the railing with a gap, or had written points
+    // some 1e14 m away: the railing is not written, and the build says why once.
+    if (railing.m_unswept > 0) {
+        ServerJudgeResult("The railing's path runs straight up or turns straight back on "
+                          "itself, where its rails have no side to lie across: nothing is built.",
+                          false, false);
+        return;
+    }
     railing.m_polys.FSurfToPolys();
     int const sketch = ServerPrimSketch();
     railing.m_polys.SetSketchColor(sketch);

@@ -306,7 +306,8 @@ bool ArchSetGround(unsigned long id, void* value);
 
 // The common step that writes a railing the builder made: flat faces with straight edges become
 // plain polygons, everything gets the options' "SketchColor", then the curves, the polygons with
-// their UV maps and the surfaces go through the object's sink.
+// their UV maps and the surfaces go through the object's sink. A railing with a part the
+// builder could not sweep (RailingObj::m_unswept) is not written, and the build says why.
 void ArchWriteRailing(RailingObj& railing);
 
 // ---- Library shapes ----------------------------------------------------------------------------
