@@ -12,6 +12,7 @@
 #include "options/OptFiles.h"
 #include "options/OptLeg.h"
 #include "options/PrimOpt.h"
+#include "servers/frame/ToolServer.h"
 
 #include <cmath>
 
