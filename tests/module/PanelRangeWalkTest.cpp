@@ -77,6 +77,8 @@ namespace range_gesture {
 constexpr char const* c_drag = "drag top at -0.8 0 -0.6 to at 1.4 0 1.1 steps 4\n";
 constexpr char const* c_chain = "click top at 0 0 0\nclick top at 2 0 0\nclick top at 2 0 2\n";
 constexpr char const* c_vector = "click top at 0 0 0\nclick top at 2 0 0\n";
+// A vector rising off the ground, drawn in the front view: a path off the ground face's plane.
+constexpr char const* c_rise = "click front at 0 0 0\nclick front at 0 1 0\n";
 constexpr char const* c_arc = "drag top at 0 0 0 to at 2 0 0 steps 4\nclick top at 0 0 2\n";
 constexpr char const* c_none = "";
 constexpr char const* c_turn = "button \"Rotate 90\"\n";
@@ -188,7 +190,7 @@ constexpr RangeTool c_range_tools[] = {
      "", true, true},
     {"EngraverTool", RangeScene::BoxTop, range_gesture::c_none, "set \"Offset\" 0.2\n", "", true,
      true},
-    {"ExtrudeTool", RangeScene::Face, range_gesture::c_chain},
+    {"ExtrudeTool", RangeScene::Face, range_gesture::c_rise},
     {"KnifeTool", RangeScene::Box, range_gesture::c_vector},
     {"CurDivide", RangeScene::Curve, range_gesture::c_none},
     {"JitterTool", RangeScene::Box, range_gesture::c_pick, "set \"Move Max\" 0.5 0.25 0.125\n"},

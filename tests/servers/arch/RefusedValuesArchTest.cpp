@@ -55,8 +55,8 @@ void RfaFarTriangle(ServerHost& h) {
     h.AddPolygon(VH_TYPE_FACE, {{100, 0, 100}, {101, 0, 100}, {100, 0, 101}});
 }
 
-// The roof over an L of two legs, width 1: a closed solid, every face of some area, the far
-// triangle still there.
+// The roof over an L of two legs, width 1: a closed solid turned outwards, every face of some
+// area, the far triangle still there.
 void RfaChainRoof(ServerHost& h) {
     std::vector<SrvPolygon> roof;
     int far = 0;
@@ -68,7 +68,7 @@ void RfaChainRoof(ServerHost& h) {
     EXPECT_EQ(far, 1);
     ASSERT_FALSE(roof.empty());
     EXPECT_TRUE(ArchClosed(roof));
-    EXPECT_GT(std::fabs(ArchVolume(roof)), 0.5);
+    EXPECT_GT(ArchVolume(roof), 0.5);
 }
 
 // A roof face 4 along x rising 2 over 2 (45 degrees, 2 sqrt 2 up the slope), turned up.
@@ -116,6 +116,12 @@ TEST(RefusedValuesArch, ARoofValueThatBuildsNoSoundRoofIsRefused) {
         {"line roof", &RfaFarTriangle, c_rfa_chain, "Position", "4 0 0",
          "\"Position\" at 4 0 0 cannot be used. Two points of the roof's outline are one", false,
          "4 3 0", &RfaChainRoof},
+        // Raised off the work plane, the point's segment climbs and the roof folds through
+        // itself: once built turned inside out.
+        {"line roof", &RfaFarTriangle, c_rfa_chain, "Position", "2 2 4",
+         "\"Position\" at 2 2 4 cannot be used. A point of the roof's outline stands off its "
+         "work plane",
+         false, "4 3 0", &RfaChainRoof},
         {"line roof", &RfaFarTriangle, c_rfa_chain, "Distance", "0",
          "\"Distance\" at 0 cannot be used. Two points of the roof's outline are one", false, "3",
          &RfaChainRoof},

@@ -423,3 +423,30 @@ TEST(ArcServer, TheCentreTypedIntoThePanelMovesTheArc) {
     ASSERT_EQ(curves.size(), 1u);
     ExpectArc(curves[0], {3, 0, 2}, 1.0, {4, 0, 2}, {2, 0, 2}, std::numbers::pi);
 }
+
+// A press constrained along a line in the perspective view, where the view ray runs nearly along
+// it, moves the arc's point to where the two nearly meet: its three points then lie almost on
+// one line, and the circle through them reaches some 1e16 m away. Nothing beyond 1e6 m is kept:
+// the build says why, once, and writes nothing.
+TEST(ArcServer, AConstrainedPressGivingACircleOutOfRangeKeepsNothingAndSaysWhy) {
+    struct Press {
+        int x, y;
+    };
+    for (Press const p : {Press{250, 60}, Press{790, 280}, Press{0, 20}}) {
+        SCOPED_TRACE(std::to_string(p.x) + " " + std::to_string(p.y));
+        ServerHost h;
+        ArcSetOptions({});
+        ASSERT_TRUE(h.Run("new\nlayers 1\nactivate ArcTool\n" + c_srv_calibrate +
+                          ArcClicks("perspective", c_arc_clicks)));
+        std::size_t const reported = h.host.Reports().size();
+        ASSERT_TRUE(h.Run("click perspective " + std::to_string(p.x) + " " + std::to_string(p.y) +
+                          " constrain\naccept\n"));
+        for (SrvVec const& q : h.Points())
+            for (double c : q) EXPECT_LE(std::fabs(c), 1e6);
+        int told = 0;
+        std::vector<std::string> const& r = h.host.Reports();
+        for (std::size_t i = reported; i < r.size(); ++i)
+            told += r[i].find("The arc would reach beyond 1e+06 m") != std::string::npos;
+        EXPECT_EQ(told, h.Points().empty() ? 1 : 0);
+    }
+}
