@@ -175,9 +175,12 @@ TEST(RoadLinesServer, ThePanelShowsWhatTheUsedLinesNeed) {
     double err = 0;
     ASSERT_EQ(SetRoadLines(inst, e_RoadCtlOffsetErr, &err), VH_XPSET_REFRESH);
     EXPECT_GT(LegDouble(GetRoadLines(inst, e_RoadCtlOffsetErr)), 0.0);
+    // A line of no width is refused, the width kept.
     double w = -1;
     ASSERT_EQ(SetRoadLines(inst, e_RoadCtlWidth, &w), VH_XPSET_REFRESH);
-    EXPECT_EQ(LegDouble(GetRoadLines(inst, e_RoadCtlWidth)), 0.0);
+    EXPECT_EQ(LegDouble(GetRoadLines(inst, e_RoadCtlWidth)), 0.13);
     ASSERT_TRUE(h.Run("cancel\n"));
-    EXPECT_TRUE(h.host.Reports().empty());
+    ASSERT_EQ(h.host.Reports().size(), 1u);
+    EXPECT_NE(h.host.Reports()[0].find("error: Width must be at least 1e-05: -1 is not taken."),
+              std::string::npos);
 }

@@ -147,7 +147,7 @@ TEST(RefusedValuesNurbs, ARoadOrRoundThatBuildsNoSoundResultIsRefused) {
         // Brought to the range's end of a thousand kilometres first, still far too wide.
         {"road", &RfnArc, c_rfn_road, "Width <shift>", "1e9",
          "The road is wider than a bend of its path allows", true, "3",
-         std::bind(&RfnRoad, _1, 3.0), "Width takes at most 1000000 m: 1000000 m is set."},
+         std::bind(&RfnRoad, _1, 3.0), "Width <shift> takes at most 1000000 m: 1000000 m is set."},
         {"round edge", &RfnBox, c_rfn_round_edge, "Radius-Distance <shift>", "-0.2",
          "Radius-Distance <shift> must be more than 0", false, "0.1",
          std::bind(&RfnRoundedEdges, _1, 0.1)},
