@@ -79,6 +79,30 @@ TEST(RefusedSizesArch, ASizeBelowWhatItsBuilderBuildsIsRefused) {
     for (RefusedCase const& c : cases) RefusedExpect(c);
 }
 
+// Sizes more than 0 but below what the builders build: a railing's part, a roof's width or
+// slope, a circular roof's radius, a window's glass in polygons.
+TEST(RefusedSizesArch, ASizeJustAboveZeroIsRefused) {
+    std::string const parts =
+        "set \"Sub-Rail\" 2\nset \"Posts\" 2\nset \"Sub-Posts\" 2\nset \"Filling\" 1\n";
+    RefusedCase const cases[] = {
+        {"railing", nullptr, RszStart("Railing", c_rsz_chain, parts.c_str()), "Size#2", "1e-300",
+         "Size#2 must be at least 1e-05: 1e-300 is not taken", false, "0.03", &RszFaces},
+        {"railing", nullptr, RszStart("Railing", c_rsz_chain, parts.c_str()), "Thickness", "1e-300",
+         "Thickness must be at least 1e-05: 1e-300 is not taken", false, "0.01", &RszFaces},
+        {"railing", nullptr, RszStart("Railing", c_rsz_chain, parts.c_str()), "Size#4", "1e-10",
+         "Size#4 must be at least 1e-05: 1e-10 is not taken", false, "0.03", &RszFaces},
+        {"line roof", nullptr, RszStart("RoofLineTool", c_rsz_chain), "Side Slope", "1e-300",
+         "Side Slope must be at least 0.000572958 degrees: 5.72958e-299 degrees is not taken",
+         false, "\"30deg\"", &RszFaces},
+        {"circular roof", nullptr, RszStart("RoofCircleTool", c_rsz_drag), "Radius A", "1e-10",
+         "Radius A must be at least 1e-05: 1e-10 is not taken", false, "1", &RszFaces},
+        {"window", nullptr, RszStart("WindowTool", c_rsz_drag, "set \"Geometry Type\" 1\n"),
+         "Thickness", "1e-300", "Thickness must be at least 1e-05: 1e-300 is not taken", false,
+         "0.01", &RszFaces},
+    };
+    for (RefusedCase const& c : cases) RefusedExpect(c);
+}
+
 // The warning of a value brought to its range's end names the control as a script sets it:
 // the second of two "Count" rows as "Count#2".
 TEST(RefusedSizesArch, ARangesWarningNamesTheControlAsAScriptSetsIt) {

@@ -173,3 +173,41 @@ TEST(RefusedValuesNurbs, ARoadOrRoundThatBuildsNoSoundResultIsRefused) {
     };
     for (RefusedCase const& c : cases) RefusedExpect(c);
 }
+
+namespace {
+
+// Every UV the mesh holds is finite, and some are held.
+void RfnUvFinite(ServerHost& h) {
+    std::size_t n = 0;
+    for (auto const& map : h.Mesh().VMaps()) {
+        for (auto const& [point, uv] : map->pointValues) {
+            ++n;
+            for (float x : uv) EXPECT_TRUE(std::isfinite(x)) << map->name << " " << point;
+        }
+        for (auto const& [key, uv] : map->polyValues) {
+            ++n;
+            for (float x : uv) EXPECT_TRUE(std::isfinite(x)) << map->name;
+        }
+    }
+    EXPECT_GT(n, 0u);
+}
+
+void RfnSelectedBox(ServerHost& h) {
+    h.AddBox();
+    h.SelectAll();
+}
+
+} // namespace
+
+// A UV map's size of 1e-300 would write UVs that are not finite, a negative one none: refused,
+// and a sound size maps the box's faces with finite UVs.
+TEST(RefusedValuesNurbs, AUvSizeBelowWhatMapsIsRefused) {
+    std::string const start = "activate QuadUv\ndrag top at -0.8 0 -0.6 to at 1.4 0 1.1 steps 4\n";
+    RefusedCase const cases[] = {
+        {"quad uv", &RfnSelectedBox, start, "U Size", "1e-300",
+         "U Size must be at least 1e-05: 1e-300 is not taken", false, "0.5", &RfnUvFinite},
+        {"quad uv", &RfnSelectedBox, start, "V Size", "-1",
+         "V Size must be at least 1e-05: -1 is not taken", false, "0.5", &RfnUvFinite},
+    };
+    for (RefusedCase const& c : cases) RefusedExpect(c);
+}
