@@ -14,6 +14,7 @@
 #include "objects/clone/CloneOpt.h"
 #include "objects/clone/LineClone.h"
 #include "options/Opt.h"
+#include "servers/frame/ToolServer.h"
 
 #include <cmath>
 #include <string>
