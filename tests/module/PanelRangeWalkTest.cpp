@@ -471,14 +471,6 @@ double RangeShownNumber(SimPanelValue const& v) {
     return std::numeric_limits<double>::quiet_NaN();
 }
 
-// The label a warning names a control by: the script's name without its number ("Size#2")
-// and without the key hint ("Offset <shift>").
-std::string RangeLabel(std::string name) {
-    std::size_t const cut = std::min(name.find('#'), name.find(" <"));
-    if (cut != std::string::npos) name.erase(cut);
-    return name;
-}
-
 struct RangeCase {
     std::string server, mode, control, cls, value;
     std::string Tool() const { return server + (mode.empty() ? "" : " (" + mode + ")"); }
@@ -540,8 +532,9 @@ void RangeRun(ServerHost& h, RangeTool const& tool, RangeCase const& c,
         fail("the panel shows " + PanelValueText(shown) + ", beyond every range");
     // A value its row refuses is told as typed by an error that begins with the control's
     // label and its rule, and nothing is stored: it is not cut.
-    std::string const label = RangeLabel(c.control);
-    std::string const full = c.control.substr(0, c.control.find('#'));
+    // Messages name a control as a script sets it ("Size#2", "Offset <shift>").
+    std::string const& label = c.control;
+    std::string const& full = c.control;
     bool refusedTyped = false;
     for (std::size_t r = beforeSet; r < afterSet; ++r)
         refusedTyped = refusedTyped ||

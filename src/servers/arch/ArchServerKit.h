@@ -138,7 +138,7 @@ constexpr ServerRow ArchRowSlope(unsigned long id, char const* label) {
 // The side slope's row: a roof of no slope lies flat on its eaves (its faces have no height and
 // its ends no area), so a slope of 0 or less is refused.
 constexpr ServerRow ArchRowSideSlope(unsigned long id, char const* label) {
-    return ArchRowSlope(id, label).MoreThan(0.0);
+    return ArchRowSlope(id, label).Sized();
 }
 // The roof type's names and the roof rows of a roof tool's panel, served by ArchGetRoof and
 // ArchSetRoof, a divider after them.

@@ -329,10 +329,11 @@ TEST(WindowServer, PanelValues) {
     EXPECT_EQ(SetWindow(inst, e_WindowCtlTopSlope, &slope), VH_XPSET_REFRESH);
     EXPECT_DOUBLE_EQ(*static_cast<double*>(GetWindow(inst, e_WindowCtlTopSlope)),
                      std::numbers::pi / 2);
-    // Sizes: a negative one is 0; the drill depth only in drill mode "User".
+    // Sizes: a negative one, which would leave a frame of no width, is refused and the size
+    // kept; the drill depth only in drill mode "User".
     double neg = -0.5;
     EXPECT_EQ(SetWindow(inst, e_WindowCtlInFrameSize, &neg), VH_XPSET_REFRESH);
-    EXPECT_EQ(*static_cast<double*>(GetWindow(inst, e_WindowCtlInFrameSize)), 0.0);
+    EXPECT_EQ(*static_cast<double*>(GetWindow(inst, e_WindowCtlInFrameSize)), 0.08);
     int user = 2;
     SetWindow(inst, e_WindowCtlDrillMode, &user);
     double depth = 0.2;

@@ -5,6 +5,7 @@
 // boolean closes; and its panel values.
 
 #include "ServerHostKit.h"
+#include "SimMeshText.h"
 
 #include "options/ArcObjOpt.h"
 #include "options/ArcToolSize.h"
@@ -203,15 +204,19 @@ TEST(ArcServer, SpiralsHelicesAndPlainArcsByDepthAndSpiral) {
 }
 
 TEST(ArcServer, ArcsOfRadiusOrAngleAtOrBelowTheToolsThresholdBuildNothing) {
-    // The tool takes a radius and a sweep above its single-precision 1e-5 as an arc.
+    // The tool takes a radius and a sweep above its single-precision 1e-5 as an arc. A radius
+    // below it is refused as it is typed, naming the control, and the arc drawn stays; a sweep
+    // below it builds nothing.
     struct Case {
         char const* control;
         char const* value;
         bool builds;
+        bool refused = false;
     } const cases[] = {
-        {"Radius", "1e-6", false}, {"Radius", "9.99e-6", false}, {"Radius", "2e-5", true},
-        {"Angle", "1e-6", false},  {"Angle", "-9.99e-6", false}, {"Angle", "-2e-5", true},
-        {"Radius", "0", false},
+        {"Radius", "1e-06", false, true}, {"Radius", "9.99e-06", false, true},
+        {"Radius", "2e-5", true},         {"Angle", "1e-6", false},
+        {"Angle", "-9.99e-6", false},     {"Angle", "-2e-5", true},
+        {"Radius", "0", false, true},     {"Radius", "-0.5", false, true},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(std::string(c.control) + " " + c.value);
@@ -219,7 +224,18 @@ TEST(ArcServer, ArcsOfRadiusOrAngleAtOrBelowTheToolsThresholdBuildNothing) {
         ArcSetOptions({});
         ASSERT_TRUE(h.Run("new\nlayers 1\nactivate ArcTool\n" + ArcClicks("top", c_arc_clicks)));
         ASSERT_EQ(h.Curves().size(), 1u);
-        ASSERT_TRUE(h.Run("set \"" + std::string(c.control) + "\" " + c.value + "\naccept\n"));
+        std::string const drawn = SimDumpText(h.Mesh(), h.Object());
+        ASSERT_TRUE(h.Run("set \"" + std::string(c.control) + "\" " + c.value + "\n"));
+        if (c.refused) {
+            ASSERT_EQ(h.host.Reports().size(), 1u);
+            EXPECT_NE(h.host.Reports()[0].find(
+                          std::string("error: Radius must be at least 1e-05: ") + c.value),
+                      std::string::npos)
+                << h.host.Reports()[0];
+            EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), drawn);
+            continue;
+        }
+        ASSERT_TRUE(h.Run("accept\n"));
         // What the build before had written is undone either way.
         EXPECT_EQ(h.Curves().size(), c.builds ? 1u : 0u);
         if (!c.builds) {

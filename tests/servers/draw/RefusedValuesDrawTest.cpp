@@ -217,3 +217,19 @@ TEST(RefusedValuesDraw, ARadiusWidthOrWeightThatBuildsNoSoundSolidIsRefused) {
     };
     for (RefusedCase const& c : cases) RefusedExpect(c);
 }
+
+// Sizes more than 0 but below what the builders build: a pipe's offset and an arc section's
+// inverted radius of 1e-300 would write faces of no area.
+TEST(RefusedValuesDraw, ASizeJustAboveZeroIsRefused) {
+    std::string const chain = "click top at 0 0 0\nclick top at 2 0 0\nclick top at 2 0 2\n";
+    std::string const arc = "drag top at 0 0 0 to at 2 0 0 steps 4\nclick top at 0 0 2\n";
+    RefusedCase const cases[] = {
+        {"pipe", nullptr, "activate PipeTool\nset \"Rail Mode\" 2\nset \"Offset Mode\" 1\n" + chain,
+         "Offset", "1e-300", "Offset must be at least 1e-05: 1e-300 is not taken", false, "0.25",
+         nullptr},
+        {"arc section", nullptr, "activate ArcSectionTool\nset \"Inverted Mode\" 1\n" + arc,
+         "Inverted Radius", "1e-300", "Inverted Radius must be at least 1e-05: 1e-300 is not taken",
+         false, "0.25", nullptr},
+    };
+    for (RefusedCase const& c : cases) RefusedExpect(c);
+}

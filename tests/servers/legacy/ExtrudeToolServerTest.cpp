@@ -96,12 +96,16 @@ TEST(ExtrudeToolServer, ThePanelFoldsItsValuesAndHidesWhatDoesNotApply) {
     ASSERT_EQ(SetExtrude(inst, e_CtlUSize, &u), VH_XPSET_REFRESH);
     EXPECT_EQ(u, 0.0);
     EXPECT_EQ(LegDouble(GetExtrude(inst, e_CtlUSize)), 0.0);
+    // An offset of no length, which extrudes nothing, is refused, the offset kept, and said.
+    double const kept = LegDouble(GetExtrude(inst, e_ExtrudeToolCtlDist));
     double d = -1;
     ASSERT_EQ(SetExtrude(inst, e_ExtrudeToolCtlDist, &d), VH_XPSET_REFRESH);
-    EXPECT_EQ(LegDouble(GetExtrude(inst, e_ExtrudeToolCtlDist)), 0.0);
+    EXPECT_EQ(LegDouble(GetExtrude(inst, e_ExtrudeToolCtlDist)), kept);
     EXPECT_EQ(SetExtrude(inst, 0x8777, &on), VH_XPSET_IGNORED);
     ASSERT_TRUE(h.Run("cancel\n"));
-    EXPECT_TRUE(h.host.Reports().empty());
+    ASSERT_EQ(h.host.Reports().size(), 1u);
+    EXPECT_NE(h.host.Reports()[0].find("error: Offset must be at least 1e-05: -1 is not taken."),
+              std::string::npos);
 }
 
 // A 2 by 2 face on the ground with the vector drawn in the front view along the ground: the

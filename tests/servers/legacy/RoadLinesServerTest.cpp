@@ -222,7 +222,7 @@ TEST(RoadLinesServer, ThePanelShowsWhatTheUsedLinesNeed) {
     EXPECT_EQ(LegDouble(GetRoadLines(inst, e_RoadCtlWidth)), width);
     ASSERT_TRUE(h.Run("cancel\n"));
     ASSERT_EQ(h.host.Reports().size(), 1u);
-    EXPECT_NE(h.host.Reports()[0].find("Width must be more than 0"), std::string::npos);
+    EXPECT_NE(h.host.Reports()[0].find("Width must be at least 1e-05"), std::string::npos);
 }
 
 TEST(RoadLinesServer, AWidthOfNoneIsRefusedAsItIsTypedAndTheLinesStay) {
@@ -241,7 +241,8 @@ TEST(RoadLinesServer, AWidthOfNoneIsRefusedAsItIsTypedAndTheLinesStay) {
         ASSERT_TRUE(h.Run(std::string("set \"Width\" ") + none + "\n"));
         std::vector<std::string> const& r = h.host.Reports();
         ASSERT_EQ(r.size(), before + 1);
-        EXPECT_NE(r.back().find("error: Width must be more than 0"), std::string::npos) << r.back();
+        EXPECT_NE(r.back().find("error: Width must be at least 1e-05"), std::string::npos)
+            << r.back();
         EXPECT_EQ(h.Curves(32).size(), painted.size());
     }
     ASSERT_TRUE(h.Run("set \"Width\" 0.3\naccept\n"));

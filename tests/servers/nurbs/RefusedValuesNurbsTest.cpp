@@ -175,7 +175,7 @@ TEST(RefusedValuesNurbs, ARoadOrRoundThatBuildsNoSoundResultIsRefused) {
         // Brought to the range's end of a thousand kilometres first, still far too wide.
         {"road", &RfnArc, c_rfn_road, "Width <shift>", "1e9",
          "The road is wider than a bend of its path allows", true, "3",
-         std::bind(&RfnRoad, _1, 3.0), "Width takes at most 1000000 m: 1000000 m is set."},
+         std::bind(&RfnRoad, _1, 3.0), "Width <shift> takes at most 1000000 m: 1000000 m is set."},
         {"round edge", &RfnBox, c_rfn_round_edge, "Radius-Distance <shift>", "-0.2",
          "Radius-Distance <shift> must be more than 0", false, "0.1",
          std::bind(&RfnRoundedEdges, _1, 0.1)},
@@ -206,6 +206,44 @@ TEST(RefusedValuesNurbs, ARoadOrRoundThatBuildsNoSoundResultIsRefused) {
         {"round corner", &RfnOutline, c_rfn_round_corner, "Radius-Distance <shift>", "-1",
          "Radius-Distance <shift> must be more than 0", false, "0.5",
          std::bind(&RfnRoundedOutline, _1, 0.5)},
+    };
+    for (RefusedCase const& c : cases) RefusedExpect(c);
+}
+
+namespace {
+
+// Every UV the mesh holds is finite, and some are held.
+void RfnUvFinite(ServerHost& h) {
+    std::size_t n = 0;
+    for (auto const& map : h.Mesh().VMaps()) {
+        for (auto const& [point, uv] : map->pointValues) {
+            ++n;
+            for (float x : uv) EXPECT_TRUE(std::isfinite(x)) << map->name << " " << point;
+        }
+        for (auto const& [key, uv] : map->polyValues) {
+            ++n;
+            for (float x : uv) EXPECT_TRUE(std::isfinite(x)) << map->name;
+        }
+    }
+    EXPECT_GT(n, 0u);
+}
+
+void RfnSelectedBox(ServerHost& h) {
+    h.AddBox();
+    h.SelectAll();
+}
+
+} // namespace
+
+// A UV map's size of 1e-300 would write UVs that are not finite, a negative one none: refused,
+// and a sound size maps the box's faces with finite UVs.
+TEST(RefusedValuesNurbs, AUvSizeBelowWhatMapsIsRefused) {
+    std::string const start = "activate QuadUv\ndrag top at -0.8 0 -0.6 to at 1.4 0 1.1 steps 4\n";
+    RefusedCase const cases[] = {
+        {"quad uv", &RfnSelectedBox, start, "U Size", "1e-300",
+         "U Size must be at least 1e-05: 1e-300 is not taken", false, "0.5", &RfnUvFinite},
+        {"quad uv", &RfnSelectedBox, start, "V Size", "-1",
+         "V Size must be at least 1e-05: -1 is not taken", false, "0.5", &RfnUvFinite},
     };
     for (RefusedCase const& c : cases) RefusedExpect(c);
 }
