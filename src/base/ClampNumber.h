@@ -10,7 +10,8 @@
 // The longest length a typed value is taken for where a longer one would build geometry no
 // number holds or the geometry cannot bear (an offset, a radius): a thousand kilometres, beyond
 // any site a model holds, and short enough that a micrometre's tolerance stays well within the
-// digits of a double and every area and volume of it is a number.
+// digits of a double and every area and volume of it is a number. The panels' length rows take
+// it as their range too (servers/frame/ServerRows.h).
 inline constexpr double c_typedLengthMax = 1e6;
 
 inline bool ClampNumber(double& v, double lo, double hi) {

@@ -269,14 +269,15 @@ class GObj : public Obj, public WrapObj {
     // polygons of the material "CrossWalk". The side directions used are written back. Marks
     // of one kind (the stripes across, the zebra's stripes, one side's dashes) that would be
     // more than c_crossWalkMaxMarks are not painted (a period far below the crossing's size,
-    // or a zebra offset far beyond it, would make millions of them): false then, the rest
-    // painted.
+    // or a zebra offset far beyond it, would make millions of them): TooMany then, the rest
+    // painted. A crossing too short for one mark of its pattern paints nothing: NoMark.
     static constexpr int c_crossWalkMaxMarks = 100000;
-    bool buildCrossWalk(int geomType, Vec3<double> const& p1, Vec3<double> const& p2,
-                        Vec3<double>& sideA, Vec3<double>& sideB, int mode, int fit, int align,
-                        double width, double lineWidth, double lineSpace, double zebraOffset,
-                        double sideLen, double sideWidth, double sideSpace, CSys<double>& plane,
-                        int sketch, double tol);
+    enum class CrossWalkPaint { Painted, TooMany, NoMark };
+    CrossWalkPaint buildCrossWalk(int geomType, Vec3<double> const& p1, Vec3<double> const& p2,
+                                  Vec3<double>& sideA, Vec3<double>& sideB, int mode, int fit,
+                                  int align, double width, double lineWidth, double lineSpace,
+                                  double zebraOffset, double sideLen, double sideWidth,
+                                  double sideSpace, CSys<double>& plane, int sketch, double tol);
 
     // ---- Placing a shape with fixed zones ------------------------------------------------------
     // Scales the shape (box in its local frame) axis by axis to frame's axis lengths, the

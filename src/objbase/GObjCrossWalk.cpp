@@ -54,11 +54,13 @@ Vec3<double> CrossWalkSide(Vec3<double> const& given, bool use, Vec3<double> con
 
 } // namespace
 
-bool GObj::buildCrossWalk(int geomType, Vec3<double> const& p1, Vec3<double> const& p2,
-                          Vec3<double>& sideA, Vec3<double>& sideB, int mode, int fit, int align,
-                          double width, double lineWidth, double lineSpace, double zebraOffset,
-                          double sideLen, double sideWidth, double sideSpace, CSys<double>& plane,
-                          int sketch, double tol) {
+GObj::CrossWalkPaint GObj::buildCrossWalk(int geomType, Vec3<double> const& p1,
+                                          Vec3<double> const& p2, Vec3<double>& sideA,
+                                          Vec3<double>& sideB, int mode, int fit, int align,
+                                          double width, double lineWidth, double lineSpace,
+                                          double zebraOffset, double sideLen, double sideWidth,
+                                          double sideSpace, CSys<double>& plane, int sketch,
+                                          double tol) {
     double const len = (p2 - p1).Length();
     Vec3<double> const d = len > 0.0 ? (p2 - p1) * (1.0 / len) : Vec3<double>(0, 0, 0);
     Vec3<double> const square = plane.k.Cross(d);
@@ -180,9 +182,12 @@ bool GObj::buildCrossWalk(int geomType, Vec3<double> const& p1, Vec3<double> con
         break;
     }
 
+    CrossWalkPaint const result = tooMany               ? CrossWalkPaint::TooMany
+                                  : out.CurCount() == 0 ? CrossWalkPaint::NoMark
+                                                        : CrossWalkPaint::Painted;
     if (geomType == 0) {
         m_elems->WriteCurs(out.m_curs, out.m_pnts, nullptr);
-        return !tooMany;
+        return result;
     }
     Polys ps(*m_elems);
     CONVERT_PolyLines_Polys(ps, out, tol, nullptr);
@@ -195,5 +200,5 @@ bool GObj::buildCrossWalk(int geomType, Vec3<double> const& p1, Vec3<double> con
         ps.m_pols[i]->m_extraI = -1;
     }
     m_elems->WritePolys(ps.m_pols, ps.m_maps, nullptr);
-    return !tooMany;
+    return result;
 }

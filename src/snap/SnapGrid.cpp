@@ -1,5 +1,6 @@
 #include "snap/SnapGrid.h"
 
+#include "base/ClampNumber.h"
 #include "base/WrapIndex.h"
 #include "geom/elem/GeomPick.h"
 #include "geom/elem/PolPick.h"
@@ -141,15 +142,30 @@ bool SnapGrid::ProjRulerPos(Vec3<double>& out, BRay<double> const& ray, Vec3<dou
     return true;
 }
 
+namespace {
+
+// Whether every coordinate of p lies within the longest length the module builds with: a view
+// ray running nearly along the constraint line meets it at any parameter, up to 1e16 and more.
+bool SnapGridInRange(Vec3<double> const& p) {
+    for (int i = 0; i < 3; ++i)
+        if (!(std::fabs(p[i]) <= c_typedLengthMax)) return false;
+    return true;
+}
+
+} // namespace
+
 Vec3<double> SnapGrid::ConstraintPoint(BRay<double> const& constr, BRay<double> const& eventRay,
                                        Vec3<double> const& fallback) {
     double const t = constr.ProjectRayToRay(eventRay);
-    if (t == std::numeric_limits<double>::max() || !std::isfinite(t)) {
-        Vec3<double> foot;
-        constr.ProjPntToRayNorm(foot, fallback);
-        return foot;
+    if (t != std::numeric_limits<double>::max() && std::isfinite(t)) {
+        Vec3<double> const p = constr.origin + constr.direction * t;
+        if (SnapGridInRange(p)) return p;
     }
-    return constr.origin + constr.direction * t;
+    // Parallel, or so nearly that the nearest point lies out of range: the event point's foot,
+    // and where that is out of range too, the constraint's own origin.
+    Vec3<double> foot;
+    constr.ProjPntToRayNorm(foot, fallback);
+    return SnapGridInRange(foot) ? foot : constr.origin;
 }
 
 Vec3<double> SnapGrid::ConstraintGridPoint(BRay<double> const& constr, Vec3<double> const& p,

@@ -79,7 +79,8 @@ public:
                              int pAxis, double step);
 
     // The point of the constraint ray nearest the event ray; the foot of fallback on the
-    // constraint ray when the two are parallel.
+    // constraint ray when the two are parallel or that point lies beyond c_typedLengthMax in
+    // any coordinate, and the constraint's origin when the foot does too.
     static Vec3<double> ConstraintPoint(BRay<double> const& constr, BRay<double> const& eventRay,
                                         Vec3<double> const& fallback);
     // The constraint point moved to the grid: the node G of p (first two work-plane coordinates

@@ -357,6 +357,9 @@ Zone* PatchZone::Clone() const {
     // The same edges in the same lists, their crossings under new tokens of the copy.
     auto* z = new PatchZone(*m_tool, m_listI);
     z->CopyZoneBase(*this);
+    z->m_tried = m_tried;
+    z->m_misfit = m_misfit;
+    z->m_misfitTold = m_misfitTold;
     std::vector<Index const*> from;
     for (int i = 0; i < m_cuts.Length(); ++i) {
         from.push_back(m_cuts[i]);
@@ -415,6 +418,67 @@ void PatchZone::DropUnsharedCuts() {
     }
 }
 
+namespace {
+
+// The position in a's crossing list of its one crossing with b; -1 when they do not cross, or
+// cross more than once.
+int PatchCutWith(PatchEdg<double> const& a, PatchEdg<double> const& b) {
+    int found = -1;
+    for (int i = 0; i < a.CutCount(); ++i)
+        for (int j = 0; j < b.CutCount(); ++j)
+            if (a.CutIndex(i) != nullptr && a.CutIndex(i) == b.CutIndex(j)) {
+                if (found >= 0) return -1;
+                found = i;
+            }
+    return found;
+}
+
+// Where along the edge its crossing i lies: -1 at its start, 1 at its end, 0 between.
+int PatchCutEnd(PatchEdg<double> const& e, int i) {
+    return e.IsCutAtStart(i) ? -1 : e.IsCutAtEnd(i) ? 1 : 0;
+}
+
+// The sign of the step from crossing a to crossing b along the edge.
+int PatchCutOrder(PatchEdg<double> const& e, int a, int b) {
+    double const d = e.Cut(b).t - e.Cut(a).t;
+    return d > 0 ? 1 : d < 0 ? -1 : 0;
+}
+
+} // namespace
+
+std::vector<int> PatchZone::OrientUToCrossing(PatchEdg<double> const& edg) {
+    std::vector<int> turned;
+    if (m_u.Length() < 2) return turned;
+    PatchEdg<double> const& first = *m_u[0];
+    int const c0 = PatchCutWith(first, edg);
+    if (c0 < 0) return turned;
+    PatchEdg<double> const* v0 = m_v.Length() > 0 ? m_v[0] : nullptr;
+    int const a0 = v0 != nullptr ? PatchCutWith(first, *v0) : -1;
+    for (int k = 1; k < m_u.Length(); ++k) {
+        PatchEdg<double>& u = *m_u[k];
+        int const ck = PatchCutWith(u, edg);
+        if (ck < 0) continue;
+        bool against = false;
+        if (v0 == nullptr) {
+            // The first crossing curve: a side meets the U curves at their ends, which must be
+            // the same ends; a curve crossing their middles leaves the choice to the next.
+            int const e0 = PatchCutEnd(first, c0), ek = PatchCutEnd(u, ck);
+            against = e0 != 0 && ek != 0 && e0 != ek;
+        } else {
+            // The U curves must meet the crossing curves in the same order as the first does.
+            int const ak = PatchCutWith(u, *v0);
+            if (a0 < 0 || ak < 0) continue;
+            int const o0 = PatchCutOrder(first, a0, c0), ok = PatchCutOrder(u, ak, ck);
+            against = o0 != 0 && ok != 0 && o0 != ok;
+        }
+        if (against) {
+            u.Reverse();
+            turned.push_back(k);
+        }
+    }
+    return turned;
+}
+
 int PatchZone::AddPick(GeomPick<double> const& p) {
     auto* tool = dynamic_cast<PatchTool*>(m_tool);
     int const mode = tool != nullptr ? tool->Mode() : 0;
@@ -435,6 +499,7 @@ int PatchZone::AddPick(GeomPick<double> const& p) {
                 BaseSegment<double>::IsEqualCpRev(*seg, s, c_same_tol))
                 return -1;
         }
+    ++m_tried;
     GeomPick<double>* pick = p.Clone();
     if (pick->IsEdgT() && t1 > t0) pick->SetEdgT((pick->EdgT() - t0) / (t1 - t0));
     auto edg = std::make_unique<PatchEdg<double>>(pick, NurbsSegment<double>::CloneNSeg(*seg));
@@ -451,12 +516,16 @@ int PatchZone::AddPick(GeomPick<double> const& p) {
     }
     bool reversed = false;
     if (automatic || dir == 1) {
+        // The U curves run as the network's connectivity asks, whichever end their picks lay
+        // nearer: their picked ends decide only until a crossing curve ties them together.
+        std::vector<int> const turned = OrientUToCrossing(*edg);
         int const o = edg->IsPatchEdgV(reversed, m_u);
         if (o >= 0 && o <= m_v.Length()) {
             if (reversed) edg->Reverse();
             PatchInsert(m_v, edg.release(), o);
             return o + m_u.Length();
         }
+        for (int k : turned) m_u[k]->Reverse();
     }
     if (automatic) {
         int const f = edg->IsPatchEdgU(reversed, m_u, m_v);
@@ -468,6 +537,10 @@ int PatchZone::AddPick(GeomPick<double> const& p) {
     }
     edg.reset();
     DropUnsharedCuts();
+    if (m_misfit != m_tried) {
+        m_misfit = m_tried;
+        m_misfitTold = false;
+    }
     return -1;
 }
 
@@ -750,8 +823,11 @@ int PatchTool::AddPickToZones(int obj, GeomPick<double> const& pick, e_Bool& /*f
     }
     // A refused pick reports no zone: the edit-tool base then records the pick as free.
     if (PatchZone* z = ZoneM(obj)) {
+        int const misfit = z->MisfitPick();
         int const r = z->AddPick(pick);
         DirtyZonesBox();
+        // A pick that fits nowhere changes no zone, but the build must say why it was left out.
+        if (r < 0 && z->MisfitPick() != misfit) Dirty();
         if (r < 0) return -1;
         for (int k = 0; k < m_zones[obj]->Length(); ++k)
             if ((*m_zones[obj])[k] == z) return k;

@@ -35,6 +35,7 @@
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 template <class T>
 class BaseSegment;
@@ -136,6 +137,12 @@ class PatchZone : public Zone {
     bool CalcPatchSeg(Container<BaseSegment<double>>& u, Container<BaseSegment<double>>& v,
                       DynamicGrid<Vec3<double>>& grid);
 
+    // The count of the pick (1 the first) that fitted nowhere in the network last: a curve
+    // that crosses the U curves not once each at one common place, nor starts a loft row, and
+    // so closes no loop with the others; 0 while every pick fitted. Whether it was told.
+    int MisfitPick() const { return m_misfit; }
+    bool m_misfitTold = false;
+
     int CountU() const { return m_u.Length(); }
     int CountV() const { return m_v.Length(); }
     PatchEdg<double> const& EdgU(int i) const { return *m_u[i]; }
@@ -147,8 +154,15 @@ class PatchZone : public Zone {
     Container<BaseSegment<double>> m_preview; // the boundaries CalcPatchSeg added
 
 private:
+    int m_tried = 0;  // the picks classified so far
+    int m_misfit = 0; // see MisfitPick
     // An empty zone (the start of a clone).
     PatchZone(EditTool& tool, int listIndex);
+    // Turns every U curve but the first that runs against it as a new crossing curve edg
+    // shows: edg meets the first at one end and the other at its other end (the first crossing
+    // curve), or meets them in another order than the first crossing curve does. The
+    // positions of the curves turned, for the caller to turn back when edg is refused.
+    std::vector<int> OrientUToCrossing(PatchEdg<double> const& edg);
     // Unshared crossings out of every edge, then the tokens that lost their partner.
     void DropUnsharedCuts();
     bool HoldsEdg(GeomPick<double> const& p) const;

@@ -93,6 +93,8 @@ namespace range_gesture {
 constexpr char const* c_drag = "drag top at -0.8 0 -0.6 to at 1.4 0 1.1 steps 4\n";
 constexpr char const* c_chain = "click top at 0 0 0\nclick top at 2 0 0\nclick top at 2 0 2\n";
 constexpr char const* c_vector = "click top at 0 0 0\nclick top at 2 0 0\n";
+// A vector rising off the ground, drawn in the front view: a path off the ground face's plane.
+constexpr char const* c_rise = "click front at 0 0 0\nclick front at 0 1 0\n";
 constexpr char const* c_arc = "drag top at 0 0 0 to at 2 0 0 steps 4\nclick top at 0 0 2\n";
 constexpr char const* c_none = "";
 constexpr char const* c_turn = "button \"Rotate 90\"\n";
@@ -206,7 +208,7 @@ constexpr RangeTool c_range_tools[] = {
      "", true, true},
     {"EngraverTool", RangeScene::BoxTop, range_gesture::c_none, "set \"Offset\" 0.2\n", "", true,
      true},
-    {"ExtrudeTool", RangeScene::Face, range_gesture::c_chain},
+    {"ExtrudeTool", RangeScene::Face, range_gesture::c_rise},
     {"KnifeTool", RangeScene::Box, range_gesture::c_vector},
     {"CurDivide", RangeScene::Curve, range_gesture::c_none},
     {"JitterTool", RangeScene::Box, range_gesture::c_pick, "set \"Move Max\" 0.5 0.25 0.125\n"},
@@ -529,14 +531,6 @@ double RangeShownNumber(SimPanelValue const& v) {
     return std::numeric_limits<double>::quiet_NaN();
 }
 
-// The label a warning names a control by: the script's name without its number ("Size#2")
-// and without the key hint ("Offset <shift>").
-std::string RangeLabel(std::string name) {
-    std::size_t const cut = std::min(name.find('#'), name.find(" <"));
-    if (cut != std::string::npos) name.erase(cut);
-    return name;
-}
-
 // The tool activated on the scene made, then used as a user builds with it: its prelude and its
 // gesture, step by step.
 void RangeStart(ServerHost& h, RangeTool const& tool) {
@@ -660,7 +654,8 @@ std::vector<RangeFloor> RangeFloors(RangeTool const& tool,
         double const shown = RangeShownNumber(h.host.ShownValue(c.name));
         RangeFloor floor;
         bool ruled = false, cut = false;
-        std::string const label = RangeLabel(c.name);
+        // Messages name a control as a script sets it ("Size#2", "Offset <shift>").
+        std::string const& label = c.name;
         for (std::size_t r = from; r < h.host.Reports().size(); ++r) {
             std::string const& t = h.host.Reports()[r];
             ruled = ruled || RangeRuleFloor(t, label, floor);
@@ -851,8 +846,7 @@ bool RangeSays(RangeOutcome const& o, std::string_view words) {
 // Whether the typed value was refused as typed: an error that begins with the control's label
 // and its rule.
 bool RangeRefusedAsTyped(RangeCase const& c, RangeOutcome const& o) {
-    std::string const& name = c.typed.front().name;
-    std::string const full = name.substr(0, name.find('#'));
+    std::string const& full = c.typed.front().name;
     for (std::size_t r = o.set; r < o.setEnd; ++r)
         if (o.reports[r].find(": error: " + full + " must ") != std::string::npos ||
             o.reports[r].find(": error: \"" + full + "\" must ") != std::string::npos)
@@ -981,7 +975,7 @@ void RangeCheckShown(RangeCase const& c, RangeOutcome const& o, RangeFail const&
         fail("the panel shows " + PanelValueText(o.shown) + ", beyond every range");
     if (value > c_range_widest && RangeShownNumber(o.shown) < value && RangeShownWithin(o.shown) &&
         !RangeRefusedAsTyped(c, o)) {
-        std::string const label = RangeLabel(control);
+        std::string const& label = control;
         int told = 0;
         for (std::size_t r = o.set; r < o.setEnd; ++r)
             if (o.reports[r].find("warning: Value out of range! / " + label + " takes at most") !=

@@ -3,7 +3,8 @@
 // may crash, hang or leave a sanitizer report. A value that would build geometry no number
 // holds is refused, naming the control, and the control keeps what it held; a count past its
 // ceiling is lowered to it, and a length beyond its range brought to the range's end, each said
-// naming the control. What the tool then builds is
+// naming the control as a script sets it ("Count#2" for the second of two "Count"). What the
+// tool then builds is
 // finite and is what the value taken asks for. A save taken while a tool works writes what the
 // layer holds.
 
@@ -177,7 +178,7 @@ std::vector<TypedCase> TypedCases() {
         {"window, inner frame size", nullptr,
          "new\nlayers 1\nactivate WindowTool\nset \"Drill Mode\" 0\nset \"Size#1\" 1e308\n" +
              ArchClicks("front", {{-0.5, 1, 0}, {0.5, 2.2, 0}}) + "accept\n",
-         "\"Size\" must lie between 0 m and 1000000 m", "Size#1", 0.08,
+         "\"Size#1\" must lie between 0 m and 1000000 m", "Size#1", 0.08,
          [](ServerHost& h) {
              ASSERT_FALSE(h.Polygons().empty());
              ArchBox const b = ArchBounds(h.Points());
@@ -188,7 +189,7 @@ std::vector<TypedCase> TypedCases() {
          "new\nlayers 1\nactivate WindowTool\nset \"Drill Mode\" 0\nset \"Outer Frame\" 1\n"
          "set \"Size#2\" 1e308\n" +
              ArchClicks("front", {{-0.5, 1, 0}, {0.5, 2.2, 0}}) + "accept\n",
-         "\"Size\" must lie between 0 m and 1000000 m", "Size#2", c_typed_nan,
+         "\"Size#2\" must lie between 0 m and 1000000 m", "Size#2", c_typed_nan,
          [](ServerHost& h) {
              EXPECT_FALSE(h.Polygons().empty());
              EXPECT_TRUE(TypedFinite(h.Points()));
@@ -196,7 +197,7 @@ std::vector<TypedCase> TypedCases() {
         {"railing, sub-post count", nullptr,
          "new\nlayers 1\nactivate Railing\nset \"Railing\" 0\n" + subPosts +
              TypedTwoClicks({0, 0, 0}, {3, 0, 0}) + "accept\n",
-         "Count takes at most 1000: 1000 is set.", "Count#2",
+         "Count#2 takes at most 1000: 1000 is set.", "Count#2",
          double(RailingObj::c_maxSubPostsPerRange), railed},
         {"edge to railing, sub-post count",
          [](ServerHost& h) {
@@ -205,7 +206,7 @@ std::vector<TypedCase> TypedCases() {
          },
          "activate EdgToRailing\nset \"Railing\" 0\n" + subPosts +
              ArchClicks("top", {{0.5, 0, 0}}) + "accept\n",
-         "Count takes at most 1000: 1000 is set.", "Count#2",
+         "Count#2 takes at most 1000: 1000 is set.", "Count#2",
          double(RailingObj::c_maxSubPostsPerRange), railed},
         {"arc section, angle", &TypedArcSectionScene,
          "new\nlayers 1\nactivate ArcSectionTool\ndrag top at 0 0 0 to at 1 0 0 steps 4\n"

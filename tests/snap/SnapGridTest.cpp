@@ -191,6 +191,13 @@ TEST(SnapGrid, ConstraintPointAndItsGrid) {
     BRay<double> const parallel(Vec3<double>(0, 3, 0), Vec3<double>(1, 0, 0));
     SnapGridExpectNear3(SnapGrid::ConstraintPoint(alongX, parallel, Vec3<double>(4.5, 3, 0)),
                         Vec3<double>(4.5, 0, 0));
+    // An event ray all but parallel meets the line some 1e16 along it: the foot of the event
+    // point instead, and the line's origin where that foot lies out of range as well.
+    BRay<double> const grazing(Vec3<double>(0, 3, 0), Vec3<double>(1, -3e-16, 0));
+    Vec3<double> const near = SnapGrid::ConstraintPoint(alongX, grazing, Vec3<double>(4.5, 3, 0));
+    SnapGridExpectNear3(near, Vec3<double>(4.5, 0, 0));
+    SnapGridExpectNear3(SnapGrid::ConstraintPoint(alongX, grazing, Vec3<double>(4e16, 3, 0)),
+                        Vec3<double>(0, 0, 0));
 
     CSys<double> const cs = GridTestFrame();
     // A ray of slope 1/2; the event point (3, 1.5) has the node (3, 2): the i line y = 2 meets

@@ -2,6 +2,7 @@
 
 #include "base/BRay.h"
 #include "base/CwAcw.h"
+#include "geom/loop/ChainBends.h"
 #include "mesh/curs/CGroups.h"
 #include "mesh/curs/Cur.h"
 #include "mesh/curs/CurGroup.h"
@@ -129,6 +130,21 @@ void Wall::AllocWallUV(VectorArray<Vec3<double>, double>& path,
         if (turns.Length() > 0) {
             AllocWallRuns(path, endDirections, turns, side, width, height, sketchColor, leftSurface,
                           rightSurface, workPlane, tol, uvMapName, uvOptions);
+            return;
+        }
+    }
+
+    // The faces lie to the left, to the right or to both sides of the travel as the work
+    // plane's own frame sees it.
+    {
+        bool const oneSide = side == c_wallSideLeft || side == c_wallSideRight;
+        ChainSides const sides = !oneSide                 ? ChainSides::Both
+                                 : side == c_wallSideLeft ? ChainSides::Left
+                                                          : ChainSides::Right;
+        int const turned = ChainBendsTurned(path, false, std::fabs(oneSide ? width : width / 2),
+                                            sides, workPlane.i.Cross(workPlane.j), tol);
+        if (turned > 0) {
+            m_turned += turned;
             return;
         }
     }
@@ -263,6 +279,7 @@ void Wall::AllocWallRuns(VectorArray<Vec3<double>, double> const& path,
                          workPlane, tol, uvMapName, uvOptions);
         m_polys.AddPolysNurbsUV(part.m_polys, true, true, false);
         flat = part.flat;
+        m_turned += part.m_turned;
         first = last;
     }
 }

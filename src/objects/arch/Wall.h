@@ -19,6 +19,10 @@
 // A height of 0 gives the flat outline. So does a height too small to extrude within the
 // tolerance: the wall then stays as its outline, marked flat, rather than vanishing.
 //
+// A run whose width is too large for a bend of its path (the inner face of a leg shorter than
+// what its corners take from it would run backwards) is not built; its legs are counted in
+// m_turned, and the wall tool then writes nothing.
+//
 // User-interface thread; the builder is called once on a freshly made Wall.
 
 #include "base/CSys.h"
@@ -35,6 +39,11 @@ class Wall : public _PrimObj {
     // Face marks carried in the segment ids.
     static constexpr int c_leftFace = 8;
     static constexpr int c_rightFace = 2;
+
+    // The legs of the path, over the last build's runs, along which a face could not be offset
+    // whole (ChainBendsTurned): the wall is wider than a bend of its path allows there, its
+    // inner face would run backwards, and the build leaves nothing rather than a folded wall.
+    int m_turned = 0;
 
     explicit Wall(Elements& elems) : _PrimObj(elems) {}
     ~Wall() override = default;

@@ -17,8 +17,6 @@ namespace {
 using WinChain = WindowShape::Chain;
 using WinPiece = OffsetSegLegacy<double>;
 
-// The builders' size threshold: the single-precision 1e-5 compared in double.
-constexpr double c_winSizeMin = static_cast<double>(1e-5f);
 // Above this slope an arch top is made of two arcs meeting at the crown.
 constexpr double c_winOneArchSlope = 1.0471975511965979; // 60 degrees
 // Consecutive outline lines within this are merged.
@@ -99,6 +97,10 @@ WindowShape::WindowShape(WindowShapeOpt const& shape, RectToolSize const& size,
 
 WindowShape::~WindowShape() = default;
 
+Vec2<double> WindowShape::ProperSize(RectToolSize const& size, Vec4<double> const& drifts) {
+    return Vec2<double>(size.X() - drifts.x + drifts.z, size.Y() - drifts.y + drifts.w);
+}
+
 double WindowShape::BoundedSlope(int topType, double slope) {
     if (!(slope > 0.0)) return 0.0;
     bool const triangle = topType == 1 || topType == 3 || topType == 4;
@@ -114,9 +116,10 @@ void WindowShape::AllocFrameHV(WindowShapeOpt const& shape, RectToolSize const& 
     double const x = size.X();
     double const y = size.Y();
 
-    double const w = x - drifts.x + drifts.z;
-    double const h = y - drifts.y + drifts.w;
-    if (!(w >= c_winSizeMin) || !(h >= c_winSizeMin)) return;
+    Vec2<double> const proper = ProperSize(size, drifts);
+    double const w = proper.x;
+    double const h = proper.y;
+    if (!(w >= c_sizeMin) || !(h >= c_sizeMin)) return;
     if (tt < 0 || tt > 6) return;
 
     Vec3<double> const bl(-x / 2 + drifts.x, -y / 2 + drifts.y, 0);

@@ -21,6 +21,7 @@
 // size threshold builds nothing.
 
 #include "base/Container.h"
+#include "base/Vec2.h"
 #include "base/Vec4.h"
 #include "geom/segment/BaseSegment.h"
 
@@ -66,6 +67,13 @@ public:
     void CalcSill(Chain& out, WindowOpt const& opt, WallDepthEdge const& depth, bool closed) const;
     // Lowers the bottom side (code 2) of a closed chain by height, its neighbours following.
     static void OffsetDownSeg(Chain& chain, double height);
+
+    // The window proper within the dragged size, less the drifts of the outer frame's sides
+    // and the sill (WindowOpt::CalcDrifts): its width (x) and height (y). A shape is built only
+    // where both are at least c_sizeMin (the builders' size threshold: the single-precision
+    // 1e-5 compared in double); the parts leave no window otherwise.
+    static constexpr double c_sizeMin = static_cast<double>(1e-5f);
+    static Vec2<double> ProperSize(RectToolSize const& size, Vec4<double> const& drifts);
 
     // The slope a top type is built with: not a number or negative gives 0, and the top's own
     // upper bound applies.

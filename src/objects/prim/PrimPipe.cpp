@@ -6,6 +6,7 @@
 #include "base/CSys.h"
 #include "base/Container.h"
 #include "geom/knot/BKnot.h"
+#include "geom/loop/ChainBends.h"
 #include "geom/segment/LineSegment.h"
 #include "geom/segment/NurbsSegment.h"
 #include "mesh/curs/Cur.h"
@@ -124,6 +125,31 @@ void PrimPipePolys(Polys& ps, int shape, double size, int sides, int railMode, i
     PrimMapGrid(ps, map, grid, uv);
     for (int c = 0; c < caps.Length(); ++c)
         if (caps[c].m_polI >= 0) ps.m_maps[map]->MapPlanar(caps[c], ps, uv);
+}
+
+int PrimPipeRailTurned(double size, int railMode, int railDiv,
+                       VectorArray<Vec3<double>, double> const& pts,
+                       DynamicArray<double> const& values, bool closed, double tol) {
+    Curs rail;
+    if (!PipeRail(rail, railMode, pts, values, closed, tol)) return 0;
+    if (railMode != e_PipePrimLine) rail.FreezeCurs(std::clamp(railDiv, 1, c_primMaxRailDiv));
+    Cur const* first = rail.m_curs[0];
+    if (first == nullptr) return 0;
+    // The corners of the swept polyline: each line's start, and the last line's end.
+    VectorArray<Vec3<double>, double> corners;
+    Container<BaseSegment<double>> const& segs = first->Seg();
+    for (int k = 0; k < segs.Length(); ++k) {
+        if (segs[k] == nullptr || segs[k]->Count() < 1) continue;
+        Vec3<double> p;
+        segs[k]->CalcCp(p, 0);
+        corners.Add(p, segs.Length() + 1);
+        if (k + 1 == segs.Length()) {
+            segs[k]->CalcCp(p, segs[k]->Count() - 1);
+            corners.Add(p, segs.Length() + 1);
+        }
+    }
+    return ChainBendsTurned(corners, closed, std::fabs(size) / 2, ChainSides::Both,
+                            Vec3<double>(0, 0, 0), tol);
 }
 
 void PrimPipeNurbs(Polys& ps, int shape, double size, int railMode, int railDiv,

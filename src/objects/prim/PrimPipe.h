@@ -42,3 +42,11 @@ void PrimPipePolys(Polys& ps, int shape, double size, int sides, int railMode, i
 void PrimPipeNurbs(Polys& ps, int shape, double size, int railMode, int railDiv,
                    VectorArray<Vec3<double>, double> const& pts, DynamicArray<double> const& values,
                    bool closed, double tol);
+
+// The legs of the rail, as the polygon form sweeps it (a curved or rounded rail divided into
+// railDiv lines a span), along which a profile of size cannot be swept whole: its mitred sides
+// would run backwards behind the leg's start (ChainBendsTurned, with the profile taken as the
+// circle of diameter size). 0 for a rail that cannot be made.
+int PrimPipeRailTurned(double size, int railMode, int railDiv,
+                       VectorArray<Vec3<double>, double> const& pts,
+                       DynamicArray<double> const& values, bool closed, double tol);

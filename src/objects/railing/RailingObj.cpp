@@ -22,6 +22,10 @@ using RailChain = Container<BaseSegment<double>>;
 
 // Consecutive rail lines within this angle become one.
 constexpr double c_railMergeAngle = 0.017453292519943295; // 1 degree
+// The longest a sweep frame's axis may be scaled at a joint (the section's mitre): a path that
+// turns back to within a tenth of a degree of itself spikes a section a thousand times its
+// size out, one that turns straight back without end (1e16 at 180 degrees).
+constexpr double c_railMostMitre = 1e3;
 // Arc-length tables are built to this accuracy.
 constexpr double c_railLengthTol = 1e-10;
 // The tag number of the object's tags in the system's tag numbering.
@@ -218,6 +222,7 @@ void RailingObj::SetSurfMaterial(RailRange const& range, int mat) {
 
 void RailingObj::AllocRailing(Container<RailChain> const& paths, RailingOpt const& opt,
                               CSys<double> const& frame, double tol) {
+    m_unswept = 0;
     Vec3<double> const z = frame.k;
     double const offset = opt.Dbl(RailingOpt::e_Offset);
     for (int p = 0; p < paths.Length(); ++p) {
@@ -438,6 +443,17 @@ void RailingObj::AddProfile(RailChain const& path, bool closed, int spans, Vec3<
     if (section.Length() == 0) return;
     Container<DynamicArray<CSys<double>>> frames;
     NurbsSegment<double>::CreateRail_legacy(frames, path, closed, up, side, false, spans);
+    for (int a = 0; a < frames.Length(); ++a)
+        for (int b = 0; frames[a] != nullptr && b < frames[a]->Length(); ++b) {
+            CSys<double> const& f = (*frames[a])[b];
+            for (Vec3<double> const* axis : {&f.i, &f.j, &f.k}) {
+                double const len = axis->Length();
+                if (!(len > 0.0) || !(len <= c_railMostMitre)) {
+                    ++m_unswept;
+                    return;
+                }
+            }
+        }
     VectorArray<Vec2<double>, double> noScales;
     Surf::CreateRailLoft(m_polys.m_surfs, m_polys.m_pnts, frames, noScales, closed, section, true,
                          1.0, Vec2<double>(0.0, 0.0));

@@ -61,6 +61,9 @@ class RailingObj : public GObj {
     static constexpr int c_maxSubRails = 1000;
     static constexpr int c_maxSubPostsPerRange = 1000;
 
+    // The parts of the last AllocRailing left unswept (AddProfile).
+    int m_unswept = 0;
+
     explicit RailingObj(Elements& elems);
     ~RailingObj() override;
 
@@ -113,6 +116,9 @@ class RailingObj : public GObj {
     void AddFilling(Container<BaseSegment<double>> const& span, bool closed, double thickness,
                     double low, double high, CSys<double> frame, double tol);
     // Sweeps the cross-section (1 a curve, 2 a square, 3 a circle of the given size) along path.
+    // A path whose sweep frames are not sound (it runs along up, where the section has no side
+    // to lie across, or turns straight back, where its mitre reaches without end) sweeps
+    // nothing and is counted in m_unswept.
     void AddProfile(Container<BaseSegment<double>> const& path, bool closed, int spans,
                     Vec3<double> const& up, Vec3<double> const& side, int profile, double size);
 

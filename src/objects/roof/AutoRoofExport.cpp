@@ -256,22 +256,29 @@ int RoofOverFootprint(Polys& polys, FSurf& foot, double angle, int maxIter, doub
 } // namespace
 
 int AllocAutoRoofPolys(Polys& polys, double angle, int maxIter, double tol, CSys<double> const& cs,
-                       int* refused) {
+                       int* refused, int* cut) {
     int steps = 0;
     int left = 0;
+    int stopped = 0;
     int const before = polys.m_surfs.Length();
     for (int k = 0; k < before; ++k) {
         Surf* s = polys.m_surfs[k];
         if (s == nullptr || !s->IsFSurf()) continue;
         bool closed = true;
-        steps += RoofOverFootprint(polys, *static_cast<FSurf*>(s), angle, maxIter, tol, cs, closed);
+        int const taken =
+            RoofOverFootprint(polys, *static_cast<FSurf*>(s), angle, maxIter, tol, cs, closed);
+        steps += taken;
         // A courtyard footprint whose roof does not close is left out whole, bottom included.
         if (!closed && static_cast<FSurf*>(s)->loops.Length() > 1) {
             polys.m_surfs.Replace(nullptr, k);
             ++left;
+        } else if (!closed && taken >= maxIter) {
+            // Kept open with every event the limit allows taken: the limit left it so.
+            ++stopped;
         }
     }
     if (left > 0) polys.ShrinkNull();
     if (refused != nullptr) *refused = left;
+    if (cut != nullptr) *cut = stopped;
     return steps;
 }

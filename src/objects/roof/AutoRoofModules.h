@@ -249,6 +249,7 @@ double RoofHeight(CSys<double> const& cs, Vec3<double> const& p);
 // of a footprint without holes that did not close within the limit is left out, the rest
 // stay; a footprint with holes whose faces do not all close is left out whole, its bottom
 // deleted too (a roof round a courtyard is closed or not built), and counted in *refused
-// (when given). Returns the number of events taken.
+// (when given). A footprint kept with faces left out because the limit stopped its wavefront
+// first is counted in *cut (when given). Returns the number of events taken.
 int AllocAutoRoofPolys(Polys& polys, double angle, int maxIter, double tol, CSys<double> const& cs,
-                       int* refused = nullptr);
+                       int* refused = nullptr, int* cut = nullptr);

@@ -590,13 +590,14 @@ RoofOpt const* AutoRoofObj::RoofC() const {
 }
 
 int AutoRoofObj::AllocAutoRoof(GObj& parent, int /*polysType*/, double angle, int maxIter,
-                               double freezeErr, double tol, CSys<double> const& cs) {
+                               double freezeErr, double tol, CSys<double> const& cs, int* cut) {
+    if (cut != nullptr) *cut = 0;
     // A vertical face would stand infinitely high; a negative slope is no roof.
     if (!RoofSideSlopeTaken(angle)) return 0;
     if (!(freezeErr > 0.0)) freezeErr = Opt::InitialNumber(Opt::e_FreezeErr);
     if (!AutoRoofFootprint(m_polys, parent, cs, freezeErr, tol)) return 0;
     int refused = 0;
-    AllocAutoRoofPolys(m_polys, angle, maxIter, tol, cs, &refused);
+    AllocAutoRoofPolys(m_polys, angle, maxIter, tol, cs, &refused, cut);
     m_polys.FSurfToPolys();
     // Only the points the polygons and faces use stay: the conversions leave the points of
     // the loops they replaced behind. The records are moved aside, not copied, and the store

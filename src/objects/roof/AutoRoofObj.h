@@ -72,9 +72,10 @@ class AutoRoofObj : public RoofParentObj {
     // (radians; nothing outside [0, c_roofMaxSlope]), at most maxIter wavefront events per
     // footprint; polysType and freezeErr do not change the result. Replaces nothing: the
     // caller starts from an empty working set. Returns the number of footprints with courtyards
-    // left out because their roof would not close.
+    // left out because their roof would not close; *cut (when given) counts the footprints
+    // whose roof the limit stopped before it closed.
     int AllocAutoRoof(GObj& parent, int polysType, double angle, int maxIter, double freezeErr,
-                      double tol, CSys<double> const& cs);
+                      double tol, CSys<double> const& cs, int* cut = nullptr);
 
     AutoRoofObjOpt* DataM();
     AutoRoofObjOpt const* DataC() const;

@@ -37,7 +37,7 @@ inline constexpr double c_roofMaxSlope = 1.5697963267948966;
 // The flattest end slope used: a run of 1000 over a rise of 1.
 inline constexpr double c_roofMinEndSlope = 1e-3;
 // Radii below this build no n-gon roof.
-inline constexpr double c_roofMinRadius = 1e-10;
+inline constexpr double c_roofMinRadius = 1e-5;
 
 // Whether a roof can be built with side slope a: 0 <= a <= c_roofMaxSlope.
 bool RoofSideSlopeTaken(double a);

@@ -7,6 +7,7 @@
 #include "cell/Tag.h"
 #include "geom/knot/BKnot.h"
 #include "geom/knot/CurveAprox.h"
+#include "geom/loop/ChainBends.h"
 #include "geom/segment/LineSegment.h"
 #include "geom/segment/NurbsSegment.h"
 #include "objbase/UVOpt.h"
@@ -226,6 +227,15 @@ bool Stair::AllocChain(VectorArray<Vec3<double>, double> const& points, int side
     int const s = WrapIndex(side, 3);
     double const leftDist = s == 0 ? width : (s == 2 ? width / 2.0 : 0.0);
     double const rightDist = s == 1 ? width : (s == 2 ? width / 2.0 : 0.0);
+    // A side offset past a segment's end by the bends at its ends would run backwards, and the
+    // flights on it fold over one another. Left here is the direction x up (LeftNormal), the
+    // measure's left about -up.
+    Turned = ChainBendsTurned(path, false, leftDist, ChainSides::Left, -up, tol) +
+             ChainBendsTurned(path, false, rightDist, ChainSides::Right, -up, tol);
+    if (Turned > 0) {
+        Frame.reset();
+        return false;
+    }
     OffsetChain(LeftEdges, pts, up, leftDist);
     OffsetChain(RightEdges, pts, up, -rightDist);
     // A refused chain leaves no frame, like every refused input, so that nothing is built.

@@ -110,6 +110,10 @@ class Stair : public _PrimObj {
     // The walls over curved pieces of the steps kept as NURBS surfaces, for tools that write
     // surfaces as surfaces; otherwise they are polygons like every other face.
     bool CurvedWallSurfaces = false;
+    // The chain's segments along which the last AllocChain could not offset a side of the
+    // stair whole (ChainBendsTurned): the stair is wider than a bend of its chain allows there,
+    // and AllocChain refused it.
+    int Turned = 0;
 
     // The GObj part over elems, the tags, "Steps" bound to steps (which must hold a StepsOpt).
     Stair(Elements& elems, Tag& steps);
@@ -138,7 +142,8 @@ class Stair : public _PrimObj {
     void AllocRectangle(int mode, int orientHV, double sizeX, double sizeY, double depth,
                         CSys<double> const* frame);
     // A stair along a chain of points: side 0 the stair lies left of it, 1 right, 2 centred;
-    // one flight per chain segment. False when refused.
+    // one flight per chain segment. False when refused: among others a width too large for a
+    // bend of the chain (Turned counts the segments it leaves no side).
     bool AllocChain(VectorArray<Vec3<double>, double> const& points, int side, double width,
                     double depth, CSys<double> const* frame, double tol);
     // Concentric bands between an arc about the frame origin and its centre.

@@ -9,7 +9,6 @@
 #include "snap/CSnap.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace {
 
@@ -20,10 +19,16 @@ ServerToolFuncs s_arc_stair_tool{{&DoneArcStair, &DrawArcStair, &HelpArcStair, &
                                  &BuildArcStair,
                                  &EndArcStair};
 
-// The sweeps an arc stair takes lie strictly between these magnitudes: a full turn has no
-// start and end edge.
-constexpr double c_arc_stair_min = 0.001;
-constexpr double c_arc_stair_max = 2.0 * std::numbers::pi - 0.001;
+// The sweep of the arc is one an arc stair takes; when not, the user is told once an edit.
+bool ArcStairSweepTaken(st_ArcStairData& d, double a) {
+    if (std::fabs(a) > c_arc_stair_min && std::fabs(a) < c_arc_stair_max) return true;
+    if (d.sweepTold == 0)
+        ServerErrorMessage("An arc stair sweeps more than 0.001 and less than a full turn less "
+                           "0.001 (\"Angle\" either way; a full turn or more is the spiral "
+                           "stair's): nothing is built.");
+    d.sweepTold = 1;
+    return false;
+}
 
 constexpr auto& ArcStairData = ServerCalls<st_ArcStairData>::Data;
 
@@ -61,7 +66,7 @@ char const* BuildArcStair(void* inst, st_MeshEditOp* op) {
     double const a = t.Angle();
     CSys<double> cs;
     if (op == nullptr || op->editState == nullptr || steps == nullptr || !t.IsValidArc() ||
-        !(std::fabs(a) > c_arc_stair_min && std::fabs(a) < c_arc_stair_max) || !t.CalcToolRCSys(cs))
+        !ArcStairSweepTaken(d, a) || !t.CalcToolRCSys(cs))
         return ServerBuildEnd(d.codes);
     double const tol = ServerViewThresh();
     t.Refresh();
@@ -76,5 +81,6 @@ char const* BuildArcStair(void* inst, st_MeshEditOp* op) {
 
 void EndArcStair(void* inst, int /*keep*/) {
     st_ArcStairData& d = ArcStairData(inst);
+    d.sweepTold = 0;
     StairToolEnd(d);
 }

@@ -10,8 +10,10 @@
 // Build: the layer is read again only when it changed; a valid arc whose sweep lies strictly
 // between 0.001 and a full turn less 0.001, with its tool frame, is laid by the stair builder
 // (Stair); with "Geometry Type" "polygons" its curved faces are frozen into polygons with the
-// "Sides per Seg" count, with "nurbs" they stay surfaces; the curves are written last. No
-// message is shown.
+// "Sides per Seg" count, with "nurbs" they stay surfaces; the curves are written last. A sweep
+// outside those bounds (a full turn or more is the spiral stair's) builds nothing: typed into
+// "Angle" it is refused there, naming the bound; reached otherwise (a handle dragged round) it
+// is told once an edit.
 //
 // Panel controls of its own: 0x8032 "Mode", 0x8036 "Radius", 0x8037 "Angle", 0x8038 the 2D/3D
 // switch, 0x8039 "Height", 0x8040 "Show Dimension", 0x8041 "Show Angle"; the stair block with
@@ -24,8 +26,15 @@
 
 #include "tool/construct/ArcTool.h"
 
+// The sweeps an arc stair takes lie strictly between these magnitudes: a full turn has no start
+// and end edge.
+inline constexpr double c_arc_stair_min = 0.001;
+inline constexpr double c_arc_stair_max = 2.0 * 3.141592653589793 - 0.001;
+
 // The tool is the arc.
-struct st_ArcStairData : StairToolData<ArcTool> {};
+struct st_ArcStairData : StairToolData<ArcTool> {
+    int sweepTold; // a sweep outside the bounds has been told this edit
+};
 
 enum e_ArcStairCtl : unsigned long {
     e_ArcStairCtlMode = 0x8032,

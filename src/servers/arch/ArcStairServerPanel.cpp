@@ -15,8 +15,8 @@ namespace {
 constexpr auto c_arc_stair_rows = ServerRowsOf(
     c_stair_swept_rows,
     RowChoice(e_ArcStairCtlMode, "Mode").Names(c_server_arc_mode_names),
-    RowLength(e_ArcStairCtlRadius, "Radius", AtToolSize(ArcToolSize::e_Radius)),
-    RowAngle(e_ArcStairCtlAngle, "Angle", AtToolSize(ArcToolSize::e_Angle)),
+    RowLength(e_ArcStairCtlRadius, "Radius", AtToolSize(ArcToolSize::e_Radius)).Sized(),
+    RowAngle(e_ArcStairCtlAngle, "Angle", AtToolSize(ArcToolSize::e_Angle)).MoreThan(-c_arc_stair_max).LessThan(c_arc_stair_max).NotZero(),
     RowChoice(e_ArcStairCtl2D3D, "", AtTool(CsTool::e_DepthType)).Names(c_server_dim_names),
     RowLength(e_ArcStairCtlHeight, "Height", AtTool(CsTool::e_Depth)).Fold(ServerFold::Signed).When(&StairShownHeight).Then(&StairDepthTaken<st_ArcStairData>).EndsGroup(),
     RowFlag(e_ArcStairCtlShowDim, "Show Dimension", AtOptSet(Opt::e_Stairs, StairsOpt::e_ArcShowDim)),

@@ -393,6 +393,14 @@ char const* ArchRailingRefusal(RailingOpt const& opt) {
 } // namespace
 
 bool ArchWriteRailing(RailingObj& railing, RailingOpt const& opt, int& warned) {
+    // A part that could not be swept would leave the railing with a gap, or had written points
+    // some 1e14 m away: the railing is not written, and the build says why once.
+    if (railing.m_unswept > 0) {
+        ServerJudgeResult("The railing's path runs straight up or turns straight back on "
+                          "itself, where its rails have no side to lie across: nothing is built.",
+                          false, false);
+        return false;
+    }
     long double const shown =
         BuildSum(BuildSum(railing.m_polys.m_pnts.Length(), railing.m_curs.m_pnts.Length()),
                  railing.m_polys.FreezeCount(NurbsDisplayDiv()));

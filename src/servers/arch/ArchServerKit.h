@@ -138,7 +138,7 @@ constexpr ServerRow ArchRowSlope(unsigned long id, char const* label) {
 // The side slope's row: a roof of no slope lies flat on its eaves (its faces have no height and
 // its ends no area), so a slope of 0 or less is refused.
 constexpr ServerRow ArchRowSideSlope(unsigned long id, char const* label) {
-    return ArchRowSlope(id, label).MoreThan(0.0);
+    return ArchRowSlope(id, label).Sized();
 }
 // The roof type's names and the roof rows of a roof tool's panel, served by ArchGetRoof and
 // ArchSetRoof, a divider after them.
@@ -307,10 +307,11 @@ bool ArchSetGround(unsigned long id, void* value);
 
 // The common step that writes a railing the builder made: flat faces with straight edges become
 // plain polygons, everything gets the options' "SketchColor", then the curves, the polygons with
-// their UV maps and the surfaces go through the object's sink. A railing whose points and the
-// faces the host shows of its surfaces (at the NURBS display division) would be more than one
-// build writes (base/BuildBudget.h) is not written: told once (warned), naming the counts of
-// the parts opt repeats along the path; false.
+// their UV maps and the surfaces go through the object's sink. A railing with a part the
+// builder could not sweep (RailingObj::m_unswept) is not written, and the build says why; nor is
+// a railing whose points and the faces the host shows of its surfaces (at the NURBS display
+// division) would be more than one build writes (base/BuildBudget.h): told once (warned), naming
+// the counts of the parts opt repeats along the path. Either answers false.
 bool ArchWriteRailing(RailingObj& railing, RailingOpt const& opt, int& warned);
 
 // ---- Library shapes ----------------------------------------------------------------------------

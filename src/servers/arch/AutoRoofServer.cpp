@@ -101,6 +101,7 @@ void EndAutoRoof(void* inst, int keep) {
     AutoRoofCalls::End(inst, keep);
     AutoRoofData(inst).warned = 0;
     AutoRoofData(inst).yardTold = 0;
+    AutoRoofData(inst).cutTold = 0;
 }
 
 void DrawAutoRoof(void* inst, st_LWWireDrawAccess* access) {
@@ -137,9 +138,19 @@ char const* BuildAutoRoof(void* inst, st_MeshEditOp* op) {
     int const polysType = o != nullptr ? int(o->Number(Opt::e_PolygonsNurbs)) : 0;
     double const freezeErr = o != nullptr ? o->Number(Opt::e_FreezeErr) : 0.0;
     double const tol = ServerViewThresh();
-    int const refused = roof.AllocAutoRoof(
-        *d.work, polysType, slope,
-        data != nullptr ? OptSetInt(*data, AutoRoofObjOpt::e_MaxIter, 1) : 1, freezeErr, tol, cs);
+    int cut = 0;
+    int const refused =
+        roof.AllocAutoRoof(*d.work, polysType, slope,
+                           data != nullptr ? OptSetInt(*data, AutoRoofObjOpt::e_MaxIter, 1) : 1,
+                           freezeErr, tol, cs, &cut);
+    // The limit keeps the skeleton reached so far, whose faces that did not close are left out:
+    // an open roof, said once an edit, naming the control that mends it.
+    if (cut > 0 && d.cutTold == 0)
+        if (SysIO* io = SysIOAccess())
+            io->MessageWarning("Roof Warning!",
+                               "Max. Cycles ran out before the roof closed: the faces it did not "
+                               "reach are left out. Raise Max. Cycles to close the roof.");
+    if (cut > 0) d.cutTold = 1;
     // A footprint round a courtyard that would not close is left out: said once an edit.
     if (refused > 0 && d.yardTold == 0)
         if (SysIO* io = SysIOAccess())

@@ -34,10 +34,10 @@ constexpr std::array<ServerRow, 4> FenceLibRows() {
 constexpr auto c_fence_rows = ServerRowsOf(
     c_arch_row_instances.EndsGroup(),
     RowFlag(e_FenceCtlFence, "Fence"),
-    RowLength(e_FenceCtlFenceDepth, "Depth").Fold(ServerFold::Signed).When(&FenceOn),
+    RowLength(e_FenceCtlFenceDepth, "Depth").Fold(ServerFold::Signed).SizedEitherWay().When(&FenceOn),
     FenceLibRows(),
     RowFlag(e_FenceCtlColumn, "Column"),
-    RowLength(e_FenceCtlColumnDepth, "Depth").Fold(ServerFold::Signed).When(&FenceColumnOn),
+    RowLength(e_FenceCtlColumnDepth, "Depth").Fold(ServerFold::Signed).SizedEitherWay().When(&FenceColumnOn),
     FenceColumnLibRows(),
     c_server_chain_head_rows,
     OnRow(e_CtlChainClose).Click(&BtnFenceCloseClickFunc),

@@ -16,8 +16,8 @@ constexpr auto c_furniture_rows = ServerRowsOf(
     c_arch_row_instances.EndsGroup(),
     RowChoice(e_FurnCtlBaseMode, "Base Mode").Names(c_server_rect_mode_names),
     RowPosition(e_FurnCtlCenter, "Center"),
-    RowLength(e_FurnCtlWidth, "Width").Least(0),
-    RowLength(e_FurnCtlHeight, "Height").Least(0).EndsGroup(),
+    RowLength(e_FurnCtlWidth, "Width").Least(0).Sized(),
+    RowLength(e_FurnCtlHeight, "Height").Least(0).Sized().EndsGroup(),
     RowFlag(e_FurnCtlShowDim, "Show Dimension"));
 // clang-format on
 

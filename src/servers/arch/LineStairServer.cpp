@@ -36,6 +36,12 @@ constexpr LineStairSideButton c_line_stair_side_buttons[] = {{0, NetTool::e_Side
 // Chain stairs are built with the winding the builder takes for a walk that turns left.
 constexpr int c_line_stair_winding = 1;
 
+// A side of the stair offset past a segment's end by the bends at its ends folds the flights
+// over one another: refused, as the road's width is.
+constexpr char const* c_line_stair_too_wide =
+    "The stair is wider than a bend of its chain allows (\"Width\" must leave each side of the "
+    "stair some length along every segment): a side would turn back; nothing is built.";
+
 constexpr auto& LineStairData = ServerCalls<st_LineStairData>::Data;
 
 } // namespace
@@ -99,11 +105,15 @@ char const* BuildLineStair(void* inst, st_MeshEditOp* op) {
                             panelLineStair))
             StairWrite(stair, *d.primary, {false, false, false, c_stair_reduce_tol, true, false},
                        d.warned);
+    } else if (stair.Turned > 0) {
+        if (d.tooWide == 0) ServerErrorMessage(c_line_stair_too_wide);
+        d.tooWide = 1;
     }
     return ServerBuildEnd(d.codes);
 }
 
 void EndLineStair(void* inst, int /*keep*/) {
     st_LineStairData& d = LineStairData(inst);
+    d.tooWide = 0;
     StairToolEnd(d);
 }

@@ -11,8 +11,9 @@
 // locked chain gets its first point again at its end) is laid by the stair builder (Stair) in
 // the tool's work plane, built with the total height of the tool's depth while its depth handle
 // is the active one and with the step height otherwise (the other written back), and written
-// as closed step solids, rails and beams. The server shows no message: a chain the builder
-// refuses builds nothing.
+// as closed step solids, rails and beams. A chain the builder refuses builds nothing; when the
+// cause is a width too large for a bend of the chain (Stair::Turned), the user is told once an
+// edit, naming "Width".
 //
 // Panel controls of its own: 0x8030 "Side", 0x8031 "Width", 0x8032 the 2D/3D switch, 0x8033
 // "Height", the chain controls 0x8800 to 0x8807 and the display switches 0x8041 to 0x8043;
@@ -26,7 +27,9 @@
 #include "tool/construct/NetTool.h"
 
 // The tool is the chain.
-struct st_LineStairData : StairToolData<NetTool> {};
+struct st_LineStairData : StairToolData<NetTool> {
+    int tooWide; // a width too large for a bend of the chain has been told this edit
+};
 
 enum e_LineStairCtl : unsigned long {
     e_LineStairCtlSide = 0x8030,

@@ -26,8 +26,8 @@ constexpr auto c_rect_stair_rows = ServerRowsOf(
     c_stair_block_rows,
     RowChoice(e_RectStairCtlMode, "Rect Mode").Names(c_server_rect_mode_names),
     RowPop(e_CtlSizePreset, "Size Preset").Popup(&rectstarsize_popupcount, &rectstarsize_popupname).Fold(ServerFold::Entry),
-    RowLength(e_RectStairCtlWidth, "Width"),
-    RowLength(e_RectStairCtlLength, "Length"),
+    RowLength(e_RectStairCtlWidth, "Width").Sized(),
+    RowLength(e_RectStairCtlLength, "Length").Sized(),
     RowChoice(e_RectStairCtl2D3D, "", AtTool(CsTool::e_DepthType)).Names(c_server_dim_names),
     RowLength(e_RectStairCtlHeight, "Height", AtTool(CsTool::e_Depth)).Fold(ServerFold::Signed).When(&StairShownHeight).Then(&StairDepthTaken<st_RectangleStairData>).EndsGroup(),
     RowFlag(e_RectStairCtlShowDim, "Show Dimension", AtOptSet(Opt::e_Stairs, StairsOpt::e_RectShowDim)));

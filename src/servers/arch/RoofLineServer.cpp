@@ -18,6 +18,7 @@
 #include "tool/construct/NetTool.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -44,9 +45,12 @@ constexpr RoofLineSideButton c_roof_line_side_buttons[] = {{1, NetTool::e_SideLe
 constexpr auto& RoofLineData = ServerCalls<st_RoofLineData>::Data;
 
 // Why the outline (closed: its last point back on its first) gives a roof with a face of no
-// area: a segment of no length (a corner of no area), or one that turns straight back along
-// the one before it (the outline folds onto itself). Null for a sound outline.
-char const* RoofLineUnsound(NetTool::Pts3 const& p, bool closed) {
+// area or turned inside out: a segment of no length (a corner of no area), a point standing
+// off the roof's plane (the band is laid out across k from segments that then climb, and its
+// faces fold through one another), or a segment that turns straight back along the one before
+// it (the outline folds onto itself). The plane is the roof's frame, null for points not in the
+// world's coordinates (the chain's own). Null for a sound outline.
+char const* RoofLineUnsound(NetTool::Pts3 const& p, bool closed, CSys<double> const* plane) {
     int const n = p.Length();
     double longest = 0;
     for (int i = 1; i < n; ++i) longest = std::max(longest, p[i].Dist(p[i - 1]));
@@ -54,6 +58,11 @@ char const* RoofLineUnsound(NetTool::Pts3 const& p, bool closed) {
     for (int i = 1; i < n; ++i)
         if (p[i].Dist(p[i - 1]) <= small)
             return "Two points of the roof's outline are one: a corner of no area.";
+    Vec3<double> const up = plane != nullptr ? plane->k.Unit() : Vec3<double>(0, 0, 0);
+    for (int i = 0; i < n && plane != nullptr; ++i)
+        if (!(std::fabs((p[i] - plane->origin).Dot(up)) <= small))
+            return "A point of the roof's outline stands off its work plane: the roof would fold "
+                   "through itself.";
     // The corners between segments: each inner one, and, closed, the one at the first point.
     int const corners = closed && n > 3 ? n - 1 : n - 2;
     for (int i = 1; i <= corners; ++i) {
@@ -82,9 +91,9 @@ char const* RoofLineChainUnsound(NetTool const& t) {
     // points in one.
     NetTool::Pts3 own;
     for (int i = 0; i < t.PntCount(); ++i) own.Add(t.PntP(i)->Pos(), 8);
-    if (char const* why = RoofLineUnsound(own, false)) return why;
+    if (char const* why = RoofLineUnsound(own, false, nullptr)) return why;
     NetTool::Pts3 pnts;
-    return RoofLineOutline(t, pnts) ? RoofLineUnsound(pnts, t.IsLocked()) : nullptr;
+    return RoofLineOutline(t, pnts) ? RoofLineUnsound(pnts, t.IsLocked(), &t.WorkCSys()) : nullptr;
 }
 
 int RoofLineFlag(int flag) {
@@ -144,7 +153,7 @@ char const* BuildRoofLine(void* inst, st_MeshEditOp* op) {
     Roof roof(*d.primary);
     // A chain value typed to make the outline so is refused as it is typed (RoofLineSetOwn); what
     // is left is a chain drawn so, which no typed value is to blame for.
-    if (char const* why = RoofLineUnsound(pnts, t.IsLocked())) {
+    if (char const* why = RoofLineUnsound(pnts, t.IsLocked(), &t.WorkCSys())) {
         ServerJudgeResult((std::string(why) + " Nothing is built.").c_str(), false, false);
         return ServerBuildEnd(d.codes);
     }

@@ -52,8 +52,8 @@ enum e_RoofLineFlag : int {
 // The roof's outline: the chain's points, the first again at the end when the chain is closed;
 // false for a chain of fewer than two points.
 bool RoofLineOutline(NetTool const& t, NetTool::Pts3& pnts);
-// Why the chain's outline gives no sound roof (two points in one, a fold straight back); null
-// for a sound one or a chain too short for a roof.
+// Why the chain's outline gives no sound roof (two points in one, a point off the work plane, a
+// fold straight back); null for a sound one or a chain too short for a roof.
 char const* RoofLineChainUnsound(NetTool const& t);
 
 int RoofLineFlag(int flag);

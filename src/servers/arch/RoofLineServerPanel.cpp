@@ -28,7 +28,7 @@ constexpr auto c_roof_line_rows = ServerRowsOf(
     c_server_row_sketch,
     c_server_row_surface.EndsGroup(),
     RowChoice(e_RoofLineCtlSide, "Side", AtTool(NetTool::e_Side)).Names(c_roof_line_side_names).Then(&RoofLineSideTaken),
-    RowLength(e_RoofLineCtlWidth, "Width", AtTool(NetTool::e_Width)).Fold(ServerFold::Abs).MoreThan(0.0).EndsGroup(),
+    RowLength(e_RoofLineCtlWidth, "Width", AtTool(NetTool::e_Width)).Fold(ServerFold::Abs).Sized().EndsGroup(),
     c_arch_roof_rows,
     c_server_chain_head_rows,
     OnRow(e_CtlChainClose).Click(&BtnRoofLineCloseClickFunc),

@@ -29,8 +29,8 @@ constexpr auto c_roof_rect_rows = ServerRowsOf(
     RowChoice(e_RoofRectCtlBaseMode, "Base Mode").Names(c_server_rect_mode_names),
     RowPop(e_CtlSizePreset, "Size Preset").Popup(&rectroofsize_popupcount, &rectroofsize_popupname).Fold(ServerFold::Entry),
     // The roof's sides are stored as typed (a negative one mirrors the rectangle).
-    RowLength(e_RoofRectCtlWidth, "Width").Fold(ServerFold::Signed).Least(0),
-    RowLength(e_RoofRectCtlHeight, "Height").Fold(ServerFold::Signed).Least(0).EndsGroup(),
+    RowLength(e_RoofRectCtlWidth, "Width").Fold(ServerFold::Signed).Least(0).SizedEitherWay(),
+    RowLength(e_RoofRectCtlHeight, "Height").Fold(ServerFold::Signed).Least(0).SizedEitherWay().EndsGroup(),
     c_server_uv_rows,
     RowFlag(e_RoofRectCtlShowDim, "Show Dimension", AtOptSet(Opt::e_Roof, RoofOpt::e_RectShowDim)));
 // clang-format on

@@ -12,8 +12,8 @@ namespace {
 constexpr auto c_spiral_stair_rows = ServerRowsOf(
     c_stair_swept_rows,
     RowAngle(e_SpiralStairCtlAngle, "Angle", AtTool(AngleTool::e_Angle)),
-    RowLength(e_SpiralStairCtlOuter, "Outer Radius", AtTool(AngleTool::e_Radius)),
-    RowPercent(e_SpiralStairCtlInner, "Inner Radius", AtTool(AngleTool::e_Scale)),
+    RowLength(e_SpiralStairCtlOuter, "Outer Radius", AtTool(AngleTool::e_Radius)).Sized(),
+    RowPercent(e_SpiralStairCtlInner, "Inner Radius", AtTool(AngleTool::e_Scale)).LessThan(1.0),
     RowChoice(e_SpiralStairCtl2D3D, "", AtTool(CsTool::e_DepthType)).Names(c_server_dim_names),
     RowLength(e_SpiralStairCtlHeight, "Height", AtTool(CsTool::e_Depth)).Fold(ServerFold::Signed).When(&StairShownHeight).Then(&StairDepthTaken<st_SpiralStairData>).EndsGroup(),
     RowFlag(e_SpiralStairCtlShowDim, "Show Dimension", AtOptSet(Opt::e_Stairs, StairsOpt::e_SpiralShowDim)),

@@ -95,7 +95,7 @@ inline constexpr ServerRow c_stair_row_reduce =
 inline constexpr ServerRow c_stair_row_platf =
     RowChoice(e_StairCtlPlatf, "Platforms", AtOptSet(Opt::e_Steps, StepsOpt::e_Platf)).Names(c_stair_platf_names);
 inline constexpr ServerRow c_stair_row_step_depth =
-    RowLength(e_StairCtlStepDepth, "Step Depth (aprox)", AtOptSet(Opt::e_Steps, StepsOpt::e_StepDepth));
+    RowLength(e_StairCtlStepDepth, "Step Depth (aprox)", AtOptSet(Opt::e_Steps, StepsOpt::e_StepDepth)).Sized();
 inline constexpr ServerRow c_stair_row_step_snap =
     RowFlag(e_StairCtlStepSnap, "Step Snap", AtOptSet(Opt::e_Stairs, StairsOpt::e_Snap));
 // The step, railing and beam rows every stair panel shows, in this order, after its own head.
@@ -105,7 +105,7 @@ inline constexpr std::array<ServerRow, 11> c_stair_block_rows{{
     RowLength(e_StairCtlStepOffset, "Step Depth Offset", AtOptSet(Opt::e_Steps, StepsOpt::e_StepOffset)).Fold(ServerFold::Signed).When(&StairShownTreads).EndsGroup(),
     RowPop(e_StairCtlRail, "Railing", AtOptSet(Opt::e_Steps, StepsOpt::e_Rail)).Names(c_stair_rail_names).Stores(5).When(&StairShownSolid),
     RowPop(e_StairCtlRailPreset, "Railing Preset").Popup(&railing_popupcount, &railing_popupname).Fold(ServerFold::Entry),
-    RowLength(e_StairCtlRailHigh, "High", AtOptSet(Opt::e_Railing, RailingOpt::e_High)).Fold(ServerFold::Signed).When(&StairShownRailHigh),
+    RowLength(e_StairCtlRailHigh, "High", AtOptSet(Opt::e_Railing, RailingOpt::e_High)).Fold(ServerFold::Signed).SizedEitherWay().When(&StairShownRailHigh),
     RowLength(e_StairCtlRailLow, "Low", AtOptSet(Opt::e_Railing, RailingOpt::e_Low)).Fold(ServerFold::Signed).When(&StairShownRailLow),
     RowLength(e_StairCtlRailOffset, "Offset", AtOptSet(Opt::e_Railing, RailingOpt::e_Offset)).Fold(ServerFold::Signed).When(&StairShownRailHigh).EndsGroup(),
     RowChoice(e_StairCtlBeam, "Beams", AtOptSet(Opt::e_Steps, StepsOpt::e_Beam)).Names(c_stair_beam_names).When(&StairShownTreads),

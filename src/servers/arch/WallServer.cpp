@@ -2,6 +2,7 @@
 #include "servers/frame/PrimServerKit.h"
 
 #include "servers/arch/ArchServerKit.h"
+#include "servers/frame/AutoBoolPol.h"
 
 #include "cell/Tag.h"
 #include "host/LegacyPlatfLw.h"
@@ -38,6 +39,11 @@ char const* const c_wall_right_surface = "Right Wall";
 
 constexpr char const* c_wall_bad_height =
     "A wall of height 0, or higher than 1e12, has no sound shape: nothing is built.";
+// A wall whose inner face would be offset past the end of a leg (a leg shorter than what the
+// bends at its ends take from that face) folds over itself: it is refused, as the road is.
+constexpr char const* c_wall_too_wide =
+    "The wall is wider than a bend of its path allows (\"Width\" must leave its inner face some "
+    "length along every segment): its inner face would turn back; nothing is built.";
 
 // The on-screen buttons: the side (row 1, value buttons) and the boolean switch (row 2).
 struct WallSideButton {
@@ -134,7 +140,18 @@ char const* BuildWall(void* inst, st_MeshEditOp* op) {
     wall.AllocWallUV(pnts, tangents, side, width, height, sketch,
                      named ? c_wall_left_surface : nullptr, named ? c_wall_right_surface : nullptr,
                      plane, tol, get_active_UVmap_name(), uv);
-    int const mode = ServerWrapChoice(ServerPrimOptInt(Opt::e_BoolOpt, BoolObjOpt::e_BoolMode), 5);
+    if (wall.m_turned > 0) {
+        if (d.tooWide == 0) ServerErrorMessage(c_wall_too_wide);
+        d.tooWide = 1;
+        return ServerBuildEnd(d.codes);
+    }
+    // With nothing selected to combine with, the boolean would leave the wall nowhere (a flat
+    // one is swept through volumes there are none of): it is written as it is, as the
+    // primitives' tools do.
+    int const mode =
+        AutoBool_pol::HasTarget(*d.work)
+            ? ServerWrapChoice(ServerPrimOptInt(Opt::e_BoolOpt, BoolObjOpt::e_BoolMode), 5)
+            : 0;
     wall.Draw(true, e_RTBOOL(mode), 1.0, 1, d.work, plane, false, tol, nullptr);
     d.primary->WriteMat(*lw_wrap.m_obj);
     return ServerBuildEnd(d.codes);
@@ -143,5 +160,6 @@ char const* BuildWall(void* inst, st_MeshEditOp* op) {
 void EndWall(void* inst, int /*keep*/) {
     st_WallPanData& d = WallData(inst);
     d.warned = 0;
+    d.tooWide = 0;
     ServerEndCurveOrder(d.work, d.snap, d.snapMesh, d.primary, d.tool, d.codes);
 }

@@ -9,10 +9,12 @@
 //
 // Build: the layers are read again (curve-tool order, the working object's volumes) only when the
 // snap model changed. A chain of two or more points and a width other than 0 are built by the
-// legacy wall builder (Wall); a locked chain gets its first point again at its end. The boolean
-// mode is the "BoolOpt" set's "BoolMode" with the five values of the primitive tools (0 off,
-// 1 add, 2 subtract, 3 intersect, 4 taken like 2 and 3), brought into 0..4 by (mode + 5) mod 5;
-// the panel names the four a user picks.
+// legacy wall builder (Wall); a locked chain gets its first point again at its end. A width too
+// large for a bend of the chain (Wall::m_turned) writes nothing and is told once an edit. The
+// boolean mode is the "BoolOpt" set's "BoolMode" with the five values of the primitive tools (0
+// off, 1 add, 2 subtract, 3 intersect, 4 taken like 2 and 3), brought into 0..4 by (mode + 5) mod
+// 5; the panel names the four a user picks. With nothing selected to combine with
+// (AutoBool_pol::HasTarget), the wall is written as it is, whatever the mode.
 //
 // Panel controls of its own: 0x8000 "Side Surfaces", 0x8004 "Width", 0x8005 "Width preset",
 // 0x8006 "Side", 0x8007 the 2D/3D switch, 0x8008 "Height", 0x8020 to 0x8022 the helper texts;
@@ -27,7 +29,8 @@
 // The tool is the chain; the working object holds the selected polygons' closed volumes, the
 // boolean's target.
 struct st_WallPanData : ServerToolData<NetTool> {
-    int warned; // a height that gives no sound wall has been told this run
+    int warned;  // a height that gives no sound wall has been told this run
+    int tooWide; // a width too large for a bend of the chain has been told this run
 };
 
 // The panel's own controls.

@@ -39,7 +39,7 @@ bool WinDoorGridUcs(void* /*inst*/);
 constexpr auto c_windoor_rows = ServerRowsOf(
     c_arch_row_instances,
     RowChoice(e_WinDoorCtlDrillMode, "Drill Mode", AtLeg(WinDoorLeg::c_drillMode)).Names(c_windoor_drill_names),
-    RowLength(e_WinDoorCtlDrillDepth, "Depth", AtLeg(WinDoorLeg::c_drillDepth)).When(&WinDoorDrillUser).EndsGroup(),
+    RowLength(e_WinDoorCtlDrillDepth, "Depth", AtLeg(WinDoorLeg::c_drillDepth)).Sized().When(&WinDoorDrillUser).EndsGroup(),
     RowChoice(e_WinDoorCtlGrid, "Grid", AtLeg(WinDoorLeg::c_gridMode)).Names(c_windoor_grid_names),
     RowLength(e_WinDoorCtlGridValue, "Value", AtLeg(WinDoorLeg::c_gridValue)).When(&WinDoorGridUcs).EndsGroup(),
     RowFlag(e_WinDoorCtlEnableLayers, "Enable Layers"),
@@ -50,8 +50,8 @@ constexpr auto c_windoor_rows = ServerRowsOf(
     RowButton(e_WinDoorCtlRotate, "Rotate Shape 90").Click(&BtnWinDoorRot90),
     c_server_lib_block_rows,
     RowPop(e_CtlSizePreset, "Size Preset").Popup(&windoorsize_popupcount, &windoorsize_popupname).Fold(ServerFold::Entry),
-    RowLength(e_WinDoorCtlWidth, "Width").Least(0),
-    RowLength(e_WinDoorCtlHeight, "Height").Least(0).EndsGroup(),
+    RowLength(e_WinDoorCtlWidth, "Width").Least(0).Sized(),
+    RowLength(e_WinDoorCtlHeight, "Height").Least(0).Sized().EndsGroup(),
     RowPosition(e_WinDoorCtlCenter, "Center").EndsGroup(),
     c_server_uv_rows,
     RowFlag(e_WinDoorCtlShowDim, "Show Dimension", AtLeg(WinDoorLeg::c_showDim)));

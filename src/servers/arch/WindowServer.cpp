@@ -15,6 +15,7 @@
 #include "objects/arch/WallDepthEdge.h"
 #include "objects/arch/WindowObj.h"
 #include "objects/arch/WindowOpt.h"
+#include "objects/arch/WindowShape.h"
 #include "options/Opt.h"
 #include "options/OptLeg.h"
 #include "options/OptSetTags.h"
@@ -51,6 +52,25 @@ void WindowBindCorners(RectCorn& corn, WindowOpt& preset) {
     if (Tag* t = tag(WindowOpt::e_OutFrameRight)) corn.SetRightEdg(*t);
     if (Tag* t = tag(WindowOpt::e_OutFrameDown)) corn.SetDownEdg(*t);
     if (Tag* t = tag(WindowOpt::e_OutFrameUp)) corn.SetUpEdg(*t);
+}
+
+// The outer frame's sides and the sill are laid inside the dragged rectangle: where they take
+// all of its width or height the window has no room, and nothing is built. Said once an edit,
+// naming the controls that take it.
+bool WindowHasRoom(st_WindowData& d, WindowOpt const& preset, RectToolSize const& size) {
+    Vec2<double> const proper = WindowShape::ProperSize(size, preset.CalcDrifts());
+    bool const wide = proper.x >= WindowShape::c_sizeMin;
+    bool const high = proper.y >= WindowShape::c_sizeMin;
+    if (wide && high) return true;
+    if (d.told == 0)
+        ServerErrorMessage(
+            !wide ? "The outer frame leaves the window no width: its \"Size\" (Outer Frame) on "
+                    "the left and right takes all of the window's \"Width\"; nothing is built."
+                  : "The outer frame and the sill leave the window no height: the outer frame's "
+                    "\"Size\" above and below and the sill's \"Height\" take all of the "
+                    "window's \"Height\"; nothing is built.");
+    d.told = 1;
+    return false;
 }
 
 } // namespace
@@ -98,7 +118,7 @@ char const* BuildWindow(void* inst, st_MeshEditOp* op) {
         !(t.SizeX() > tol) || !(t.SizeY() > tol) || !t.IsPhased())
         return ServerBuildEnd(d.codes);
     CSys<double> f;
-    if (!t.CalcToolRCSys(f)) return ServerBuildEnd(d.codes);
+    if (!t.CalcToolRCSys(f) || !WindowHasRoom(d, *preset, *size)) return ServerBuildEnd(d.codes);
     d.primary->BuildBegin(*lw_wrap.m_obj);
     int const geom = preset->Int(WindowOpt::e_GeomType);
     OptLeg const* leg = options.m_obj;
@@ -150,5 +170,6 @@ char const* BuildWindow(void* inst, st_MeshEditOp* op) {
 
 void EndWindow(void* inst, int /*keep*/) {
     st_WindowData& d = WindowData(inst);
+    d.told = 0;
     ArchEndOpening(*d.work, *d.snap, *d.snapMesh, *d.primary, *d.tool, d.codes);
 }

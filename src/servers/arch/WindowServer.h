@@ -13,7 +13,9 @@
 // frame with its third axis turned into the wall), its sides sheared along wall ends where the
 // corner options ask, taken into host space and written with the sketch colour; the drill body
 // (the opening through the wall) is subtracted from the wall found behind the rectangle when
-// the measured depth is above 1e-10, and drawn as the tool's cage.
+// the measured depth is above 1e-10, and drawn as the tool's cage. An outer frame and a sill
+// that take all of the rectangle's width or height leave no window: nothing is built, and the
+// user is told once an edit which controls take it.
 //
 // Panel controls of its own: 0x8000 to 0x8008 drill mode and depth, offset, width, height and
 // fixed size, 0x8010 to 0x8015 the preset, geometry type, divisions and materials, 0x8020 to
@@ -30,7 +32,9 @@
 
 // The selection is the primary layer's FACE polygons; the working object's closed volumes hold
 // the wall; the tool is the window rectangle.
-struct st_WindowData : ServerToolData<RectTool> {};
+struct st_WindowData : ServerToolData<RectTool> {
+    int told; // parts that leave no window have been told this edit
+};
 
 // The panel's own controls.
 enum e_WindowCtl : unsigned long {

@@ -40,7 +40,7 @@ constexpr auto c_arcsec_rows = ServerRowsOf(
     c_server_prim_row_geometry,
     RowCount(e_ArcSecCtlSides, "Sides per Seg", ArcSecAt(ArcsecObjOpt::e_Sides)).Range(1, c_primMaxSides).When(&ServerPrimShowsBool),
     RowFlag(e_ArcSecCtlInvert, "Inverted Mode", ArcSecAt(ArcsecObjOpt::e_Invert)),
-    RowLength(e_ArcSecCtlInvRad, "Inverted Radius", ArcSecAt(ArcsecObjOpt::e_InvRad)).When(&ArcSecInverted).EndsGroup(),
+    RowLength(e_ArcSecCtlInvRad, "Inverted Radius", ArcSecAt(ArcsecObjOpt::e_InvRad)).Sized().When(&ArcSecInverted).EndsGroup(),
     RowChoice(e_ArcSecCtlMode, "Mode").Names(c_server_arc_mode_names),
     RowPosition(e_ArcSecCtlCenter, "Center"),
     ServerPrimRowSize(e_ArcSecCtlRadius, "Radius", AtToolSize(ArcToolSize::e_Radius)),

@@ -1,6 +1,7 @@
 #include "servers/draw/ArcServer.h"
 #include "servers/frame/PrimServerKit.h"
 
+#include "base/ClampNumber.h"
 #include "cell/Tag.h"
 #include "geom/segment/BaseSegment.h"
 #include "host/LwElements.h"
@@ -14,6 +15,8 @@
 #include "options/Opt.h"
 #include "scene/Ucs.h"
 #include "tool/construct/ArcTool.h"
+
+#include <cmath>
 
 VectorArray<Vec3<double>, double> arc_cuts;
 
@@ -44,6 +47,22 @@ int ArcAddCurve(Curs& fresh, ArcTool const& t, int sketch) {
                                deep ? t.Depth() : 0.0, sketch, 1);
     if (deep && t.Depth() != 0.0) return fresh.AddSpiral(r, r, a, t.Depth(), sketch, 1);
     return fresh.AddArc(r, a, sketch, 1);
+}
+
+// Three points nearly on one line (a click constrained along a line through the other two) give
+// a circle of any size; one reaching beyond the longest length the module builds with is no arc
+// a user meant.
+constexpr char const* c_arc_far =
+    "The arc would reach beyond 1e+06 m (points so nearly on one line give a circle of any "
+    "size): nothing is built.";
+
+bool ArcWithinRange(Curs const& fresh) {
+    for (int i = 0; i < fresh.m_pnts.Length(); ++i) {
+        Vec3<double> const& p = fresh.m_pnts.m_pnts[i].m_pos;
+        for (int k = 0; k < 3; ++k)
+            if (!(std::fabs(p[k]) <= c_typedLengthMax)) return false;
+    }
+    return true;
 }
 
 // Closes curve i of the set into a sector: a line from its end to the centre, one back to its
@@ -101,6 +120,10 @@ char const* BuildArc(void* inst, st_MeshEditOp* op) {
     int const added = ArcAddCurve(*d.fresh, t, sketch);
     if (added == -1) return ServerBuildEnd(d.codes);
     d.fresh->TransfPointsCsToWorld(frame);
+    if (!ArcWithinRange(*d.fresh)) {
+        ServerJudgeResult(c_arc_far, false, false);
+        return ServerBuildEnd(d.codes);
+    }
     if (d.autobool.NeedsOutline()) {
         Hnd const* centre = t.PivotHnd();
         ArcCloseSector(*d.fresh, added, centre != nullptr ? centre->m_pos : frame.origin);

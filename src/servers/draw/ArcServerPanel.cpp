@@ -32,7 +32,7 @@ constexpr auto c_arc_rows = ServerRowsOf(
     RowChoice(e_ArcCtlMode, "Mode").Names(c_server_arc_mode_names),
     RowLength(e_CtlFreezeErr, "max freeze error").EndsGroup(),
     RowPosition(e_ArcCtlCenter, "Center"),
-    RowLength(e_ArcCtlRadius, "Radius", AtToolSize(ArcToolSize::e_Radius)),
+    RowLength(e_ArcCtlRadius, "Radius", AtToolSize(ArcToolSize::e_Radius)).Sized(),
     RowAngle(e_ArcCtlAngle, "Angle", AtToolSize(ArcToolSize::e_Angle)),
     RowChoice(e_ArcCtlDepthType, "", AtTool(CsTool::e_DepthType)).Names(c_server_dim_names),
     RowLength(e_ArcCtlDepth, "Depth", AtTool(CsTool::e_Depth)).Fold(ServerFold::Signed).When(&ArcIs3D),

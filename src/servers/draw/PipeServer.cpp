@@ -50,6 +50,12 @@ constexpr int c_pipe_val_type[3][3] = {{-1, -1, -1}, {0, 1, 1}, {1, 1, 1}};
 
 constexpr auto& PipeData = ServerCalls<st_PipeData>::Data;
 
+// The mitred sides of a pipe whose bends take more from a leg than it is long run backwards
+// behind the leg's start: the pipe folds, or has faces of no area. Refused, as the road is.
+constexpr char const* c_pipe_too_wide =
+    "The pipe is wider than a bend of its rail allows (\"Width/Diameter\" must leave each side "
+    "of the pipe some length along every segment): a side would turn back; nothing is built.";
+
 int PipeOpt(int tag) {
     return ServerPrimOptInt(Opt::e_Pipe, tag);
 }
@@ -168,14 +174,23 @@ char const* BuildPipe(void* inst, st_MeshEditOp* op) {
     ServerPrimUVOptions(uv);
     CSys<double> const plane = ServerWorkPlane(t, t.WorkCSys());
 
+    // The rail is swept mitred at its corners (those of the lines a curved or rounded rail is
+    // divided into): a profile wider than a bend allows folds there.
+    double const width = ServerPrimOptDouble(Opt::e_Pipe, PipeObjOpt::e_Width);
+    if (PrimPipeRailTurned(width, PipeOpt(PipeObjOpt::e_Mode), ServerPipeRailDiv(), rail, values,
+                           t.IsLocked(), tol) > 0) {
+        if (d.tooWide == 0) ServerErrorMessage(c_pipe_too_wide);
+        d.tooWide = 1;
+        return ServerBuildEnd(d.codes);
+    }
     if (PipeOverBudget(polygons, rail, values, t.IsLocked(), tol, d.warned))
         return ServerBuildEnd(d.codes);
     d.warned = 0;
+
     d.primary->BuildBegin(*lw_wrap.m_obj);
     _PrimObj pipe(*d.primary);
     // The rail is in world coordinates already: the pipe needs no move.
-    pipe.AllocPipe(polygons ? 0 : 1, PipeOpt(PipeObjOpt::e_ShapeType),
-                   ServerPrimOptDouble(Opt::e_Pipe, PipeObjOpt::e_Width),
+    pipe.AllocPipe(polygons ? 0 : 1, PipeOpt(PipeObjOpt::e_ShapeType), width,
                    PipeOpt(PipeObjOpt::e_Sides), PipeOpt(PipeObjOpt::e_Mode), ServerPipeRailDiv(),
                    rail, values, plane.k, t.IsLocked(), ServerPrimSketch(), get_active_UVmap_name(),
                    uv, tol);
@@ -188,5 +203,6 @@ char const* BuildPipe(void* inst, st_MeshEditOp* op) {
 void EndPipe(void* inst, int /*keep*/) {
     st_PipeData& d = PipeData(inst);
     d.warned = 0;
+    d.tooWide = 0;
     ServerEndCurveOrder(d.work, d.snap, d.snapMesh, d.primary, d.tool, d.codes);
 }

@@ -17,7 +17,9 @@
 // refreshed (they offer "SLC" while the offset is 0); then a rail of two or more points is
 // exported in world coordinates and swept, and the pipe is written through the boolean with the
 // working object's volumes. A width below the builders' size threshold builds nothing; a pipe
-// is never flat.
+// is never flat. A rail whose bends leave a leg's side of the pipe no length (the width too large
+// for a bend of the rail as it is swept, PrimPipeRailTurned) builds nothing either, and is told
+// once an edit.
 //
 // Host user-interface thread only.
 
@@ -31,7 +33,8 @@
 
 // The core tool is the rail.
 struct st_PipeData : ServerSolidData<NetTool> {
-    int warned; // the build-budget refusal was told (until a pipe is built again)
+    int warned;  // the build-budget refusal was told (until a pipe is built again)
+    int tooWide; // a width too large for a bend of the rail has been told this edit
 };
 
 // The panel's own controls.

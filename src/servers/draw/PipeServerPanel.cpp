@@ -70,7 +70,7 @@ constexpr auto c_pipe_rows = ServerRowsOf(
     RowCount(e_PipeCtlRailDiv, "Rail Divisions", AtLeg(c_pipe_rail_div)).Range(1, c_primMaxRailDiv).When(&PipeRailDivides),
     RowLength(e_PipeCtlRadius, "Radius").When(&PipeRailRound),
     RowChoice(e_PipeCtlOfsMode, "Offset Mode", PipeAt(PipeObjOpt::e_OfsMode)).Names(c_pipe_offset_names),
-    RowLength(e_PipeCtlOffset, "Offset", PipeAt(PipeObjOpt::e_Offset)).When(&PipeOffsets).EndsGroup(),
+    RowLength(e_PipeCtlOffset, "Offset", PipeAt(PipeObjOpt::e_Offset)).Sized().When(&PipeOffsets).EndsGroup(),
     c_server_chain_head_rows,
     OnRow(e_CtlChainClose).Click(&BtnPipeCloseClickFunc),
     OnRow(e_CtlChainDelete).Click(&BtnPipeUndoClickFunc),

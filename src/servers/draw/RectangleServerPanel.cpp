@@ -39,8 +39,8 @@ constexpr auto c_rectangle_rows = ServerRowsOf(
     RowChoice(e_RectangleCtlBaseMode, "Base Mode").Names(c_server_rect_mode_names),
     RowPosition(e_RectangleCtlCenter, "Center"),
     RowPop(e_CtlSizePreset, "Size Preset").Popup(&rectsize_popupcount, &rectsize_popupname).Fold(ServerFold::Entry),
-    RowLength(e_RectangleCtlWidth, "Width").Least(0),
-    RowLength(e_RectangleCtlHeight, "Height").Least(0).EndsGroup(),
+    RowLength(e_RectangleCtlWidth, "Width").Least(0).Sized(),
+    RowLength(e_RectangleCtlHeight, "Height").Least(0).Sized().EndsGroup(),
     RowFlag(e_RectangleCtlShowDim, "Show Dimension", AtOptSet(Opt::e_Rect, RectObjOpt::e_ShowDim)));
 // clang-format on
 

@@ -23,5 +23,5 @@ int Activate_CloneToArray(int version, HostGlobalFunc* global, void* local, void
 }
 
 char const* BuildCloneToArray(void* inst, st_MeshEditOp* op) {
-    return CloneToBuild(CloneToData(inst), op);
+    return CloneToBuild(CloneToData(inst), op, nullptr, "\"Count X\", \"Count Y\" or \"Count Z\"");
 }

@@ -69,8 +69,8 @@ constexpr auto const& c_clone_to_array_form = c_clone_to_form<c_clone_to_array_r
 
 void* PanelCloneToArray(void* inst) {
     static ServerRowTables const tables(c_clone_to_array_rows, {});
-    return CloneToPanel(s_clone_to_array_funcs, panelArray, tables, &GetCloneToArray,
-                        &SetCloneToArray, 0, inst);
+    return CloneToPanel(s_clone_to_array_funcs, panelArray, tables, c_clone_to_array_rows,
+                        &GetCloneToArray, &SetCloneToArray, 0, inst);
 }
 
 void* GetCloneToArray(void* inst, unsigned long id) {

@@ -27,5 +27,5 @@ int Activate_CloneToLine(int version, HostGlobalFunc* global, void* local, void*
 }
 
 char const* BuildCloneToLine(void* inst, st_MeshEditOp* op) {
-    return CloneToBuild(CloneToData(inst), op, &CloneLinPrepare);
+    return CloneToBuild(CloneToData(inst), op, &CloneLinPrepare, "\"Count\"");
 }

@@ -46,7 +46,7 @@ constexpr auto c_clone_to_line_rows = ServerRowsOf(
     RowFlag(e_CloneLinCtlLocked, "Locked").When(&CloneLinIsLockable),
     RowButton(e_CloneLinCtlClose, "Close").Click(&BtnLineCloneCloseClickFunc),
     RowButton(e_CloneLinCtlDelete, "Delete").Click(&BtnLineCloneUndoClickFunc),
-    RowPercent(e_CloneLinCtlScaleEnd, "Scale End", CloneLinData(LineCloneOpt::e_ScaleEnd)).MoreThan(0.0).EndsGroup(),
+    RowPercent(e_CloneLinCtlScaleEnd, "Scale End", CloneLinData(LineCloneOpt::e_ScaleEnd)).Sized().EndsGroup(),
     RowChoice(e_CloneLinCtlSpacing, "Spacing", CloneLinRail(CloneRailOpt::e_Spacing))
         .Names(c_clone_to_spacing_names),
     RowChoice(e_CloneLinCtlPriority, "Priority", CloneLinRail(CloneRailOpt::e_Priority))
@@ -99,8 +99,8 @@ void BtnLineCloneUndoClickFunc(XPanelId panel, int controlId) {
 
 void* PanelCloneToLine(void* inst) {
     static ServerRowTables const tables(c_clone_to_line_rows, {});
-    return CloneToPanel(s_clone_to_line_funcs, panelClone, tables, &GetCloneToLine, &SetCloneToLine,
-                        e_CloneLinCtlDelete, inst);
+    return CloneToPanel(s_clone_to_line_funcs, panelClone, tables, c_clone_to_line_rows,
+                        &GetCloneToLine, &SetCloneToLine, e_CloneLinCtlDelete, inst);
 }
 
 void* GetCloneToLine(void* inst, unsigned long id) {

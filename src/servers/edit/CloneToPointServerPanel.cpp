@@ -29,8 +29,8 @@ constexpr auto const& c_clone_to_point_form = c_clone_to_form<c_clone_to_point_r
 
 void* PanelCloneToPoint(void* inst) {
     static ServerRowTables const tables(c_clone_to_point_rows, {});
-    return CloneToPanel(s_clone_to_point_funcs, panelPointClone, tables, &GetCloneToPoint,
-                        &SetCloneToPoint, 0, inst);
+    return CloneToPanel(s_clone_to_point_funcs, panelPointClone, tables, c_clone_to_point_rows,
+                        &GetCloneToPoint, &SetCloneToPoint, 0, inst);
 }
 
 void* GetCloneToPoint(void* inst, unsigned long id) {

@@ -22,5 +22,5 @@ int Activate_CloneToRadial(int version, HostGlobalFunc* global, void* local, voi
 }
 
 char const* BuildRadial(void* inst, st_MeshEditOp* op) {
-    return CloneToBuild(CloneToData(inst), op);
+    return CloneToBuild(CloneToData(inst), op, nullptr, "\"Count\"");
 }

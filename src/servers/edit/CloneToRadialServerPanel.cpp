@@ -52,7 +52,7 @@ constexpr ServerAt CloneRadData(int tag) {
 constexpr auto c_clone_to_radial_rows = ServerRowsOf(
     c_clone_to_source_rows,
     c_clone_to_lib_rows,
-    RowLength(e_CloneRadCtlRadius, "Radius", CloneRadTool(AngleTool::e_Radius))
+    RowLength(e_CloneRadCtlRadius, "Radius", CloneRadTool(AngleTool::e_Radius)).Sized()
         .Then(&CloneRadRadiusTaken),
     RowAngle(e_CloneRadCtlAngle, "Angle", CloneRadTool(AngleTool::e_Angle)),
     RowAngle(e_CloneRadCtlAngleSeg, "Angle Segment", CloneRadTool(AngleTool::e_AngleSeg))
@@ -65,7 +65,7 @@ constexpr auto c_clone_to_radial_rows = ServerRowsOf(
     RowPercent(e_CloneRadCtlRadiusEnd, "Radius End", CloneRadData(RadialCloneOpt::e_RadiusEnd))
         .When(&CloneRadIsSpiral),
     RowPercent(e_CloneRadCtlScaleEnd, "Scale End", CloneRadData(RadialCloneOpt::e_ScaleEnd))
-        .MoreThan(0.0).When(&CloneRadIsSpiral).EndsGroup(),
+        .Sized().When(&CloneRadIsSpiral).EndsGroup(),
     RowChoice(e_CloneRadCtlSpacing, "Spacing", CloneRadRail(CloneRailOpt::e_Spacing))
         .Names(c_clone_to_spacing_names),
     RowChoice(e_CloneRadCtlPriority, "Priority", CloneRadRail(CloneRailOpt::e_Priority))
@@ -88,8 +88,8 @@ constexpr auto const& c_clone_to_radial_form = c_clone_to_form<c_clone_to_radial
 
 void* PanelCloneToRadial(void* inst) {
     static ServerRowTables const tables(c_clone_to_radial_rows, {});
-    return CloneToPanel(s_clone_to_radial_funcs, panelRadial, tables, &GetRadial, &SetRadial, 0,
-                        inst);
+    return CloneToPanel(s_clone_to_radial_funcs, panelRadial, tables, c_clone_to_radial_rows,
+                        &GetRadial, &SetRadial, 0, inst);
 }
 
 void* GetRadial(void* inst, unsigned long id) {

@@ -224,27 +224,49 @@ void CloneToReadSource(st_CloneToData& d, st_MeshEditOp* op) {
         d.primary->m_op = op;
 }
 
-char const* CloneToBuild(st_CloneToData& d, st_MeshEditOp* op, void (*prepare)(st_CloneToData&)) {
+char const* CloneToBuild(st_CloneToData& d, st_MeshEditOp* op, void (*prepare)(st_CloneToData&),
+                         char const* counts) {
     if (!CloneToRead(d, op) || d.cstool == nullptr || !d.cstool->IsPhased() ||
         lw_wrap.m_obj == nullptr)
         return ServerBuildEnd(d.codes);
     CloneObj& c = *d.clone;
     d.primary->BuildBegin(*lw_wrap.m_obj);
     if (prepare != nullptr) prepare(d);
+    if (CloneToStoredRefused(d)) return ServerBuildEnd(d.codes);
     c.ResetGeom();
     c.Refresh();
     c.AllocClone(d.snap, ServerViewThresh());
-    CloneToTellTooMany(d);
+    CloneToTellTooMany(d, counts);
     CSys<double> cs;
     if (c.CalcObjRCSys(cs)) c.TransfCopiesToWorld(cs);
     c.Write();
     return ServerBuildEnd(d.codes);
 }
 
-void CloneToTellTooMany(st_CloneToData& d) {
-    if (d.clone != nullptr && d.clone->m_tooMany) XformWarn(d.warned, c_xform_too_many_copies);
+void CloneToTellTooMany(st_CloneToData& d, char const* counts) {
+    if (d.clone != nullptr && d.clone->m_tooMany)
+        XformWarn(d.warned, XformTooManyText(counts).c_str());
     if (d.clone != nullptr && !d.clone->m_overBudget.empty())
         XformWarn(d.warned, d.clone->m_overBudget.c_str());
+}
+
+bool CloneToStoredRefused(st_CloneToData& d) {
+    ServerRowsServed const served(d.rows);
+    for (ServerRow const& r : d.rows) {
+        // The tool's own sizes come from what is drawn, not from the options.
+        if (r.refuses == 0 || r.at.where != ServerAt::Own || r.at.set == CloneObj::e_TagTool ||
+            CloneToIsVecRow(r))
+            continue;
+        if (r.kind != ServerKind::Length && r.kind != ServerKind::Percent &&
+            r.kind != ServerKind::Number && r.kind != ServerKind::Angle)
+            continue;
+        if (r.shown != nullptr && !r.shown(&d)) continue;
+        auto const* v = static_cast<double const*>(ServerRowValue(r, CloneToRowTag(d, r)));
+        if (v == nullptr || !ServerRowRefuses(r, *v)) continue;
+        XformWarn(d.warned, ServerRowRefusal(r, *v).c_str());
+        return true;
+    }
+    return false;
 }
 
 // ---- Panels -------------------------------------------------------------------------------------
@@ -349,7 +371,9 @@ bool CloneToSetOwn(ServerRows rows, st_CloneToData& d, unsigned long id, void* v
 }
 
 void* CloneToPanel(st_XPanelFuncs*& funcs, XPanelId& panel, ServerRowTables const& tables,
-                   XPanelGetFunc* get, XPanelSetFunc* set, unsigned long instanceCtl, void* inst) {
+                   ServerRows rows, XPanelGetFunc* get, XPanelSetFunc* set,
+                   unsigned long instanceCtl, void* inst) {
+    if (inst != nullptr) CloneToData(inst).rows = rows;
     panel = static_cast<XPanelId>(ServerPanel(funcs, tables.Desc(get, set, instanceCtl), inst));
     // The thumbnail and pop-up callbacks act on this instance's library.
     LwLibPanelBind(funcs, inst != nullptr ? CloneToData(inst).lib : nullptr, nullptr, nullptr,

@@ -65,6 +65,9 @@ struct st_CloneToData {
     BTool* cstool;        // the clone's construction tool (owned by the clone)
     st_ServerCodes codes;
     int warned; // a layout refused for too many copies has been told this run
+    // The rows of the panel made for the instance (empty before): the build refuses a value
+    // they refuse that the options kept from an earlier activation.
+    ServerRows rows;
 };
 
 // The legacy block's clone library settings: "Lib Type" (0 1D, 1 2D, 2 3D) and the four library
@@ -134,10 +137,14 @@ void CloneToReadSource(st_CloneToData& d, st_MeshEditOp* op);
 // the primary model's BuildBegin, prepare (null: nothing), the rebuild, the copies to world from
 // the object's frame, Write; test 0.
 // After the clone's AllocClone: a layout that made nothing for too many copies is told once a
-// run.
-void CloneToTellTooMany(st_CloneToData& d);
+// run, naming the counts (XformTooManyText; null: no control counts the copies).
+void CloneToTellTooMany(st_CloneToData& d, char const* counts);
+// Whether a shown row of the panel holds a stored value its rule refuses (a scale of 1e-300
+// the options kept from before the rule): then the build makes nothing and says so once a
+// run, naming the control and its rule, until the value is typed anew.
+bool CloneToStoredRefused(st_CloneToData& d);
 char const* CloneToBuild(st_CloneToData& d, st_MeshEditOp* op,
-                         void (*prepare)(st_CloneToData&) = nullptr);
+                         void (*prepare)(st_CloneToData&) = nullptr, char const* counts = nullptr);
 
 // ---- Panels -------------------------------------------------------------------------------------
 
@@ -209,7 +216,7 @@ inline constexpr std::array<ServerRow, 8> c_clone_to_source_rows{{
     RowPercent(e_CloneToCtlPivotZ, "Pivot Z", AtOwnTag(CloneObj::e_TagSrc, CloneSrcOpt::e_Pivot))
         .Fold(ServerFold::Signed).When(&CloneToIsFreeZ),
     RowPercent(e_CloneToCtlScale, "Scale", AtOwnTag(CloneObj::e_TagSrc, CloneSrcOpt::e_Scale))
-        .MoreThan(0.0),
+        .Sized(),
     RowChoice(e_CloneToCtlLibType, "Lib Type", AtLeg(c_clone_to_off_lib_type))
         .Names(c_clone_to_lib_type_names).When(&CloneToIsLib).Then(&CloneToLibTypeTaken),
     RowFlag(e_CloneToCtlInstances, "Instances",
@@ -228,7 +235,7 @@ inline constexpr std::array<ServerRow, 4> c_clone_to_lib_rows{{
 // A random scale: each copy is scaled by a factor drawn from 1 - s .. 1 + s, so that from 100%
 // on a copy may be drawn at a scale of 0 or less (no extent, or inside out): refused there.
 constexpr ServerRow CloneToRowRandScale(unsigned long id, char const* label, ServerAt at) {
-    return RowPercent(id, label, at).LessThan(1.0);
+    return RowPercent(id, label, at).AtMost(1.0 - c_row_least_size);
 }
 
 // The random block: "Random", "Pos", "Rotate", "Scale" (the last three while it is on), a divider
@@ -285,5 +292,7 @@ inline constexpr ServerForm<st_CloneToData> c_clone_to_form{Rows, &CloneToOwnOf<
 
 // Panel: "LWXPanel" fetched, the library callbacks bound to this instance's library, the panel
 // made from the tables and kept in *panel; instanceCtl carries the instance (0: none).
+// The instance keeps the panel's rows (st_CloneToData::rows).
 void* CloneToPanel(st_XPanelFuncs*& funcs, XPanelId& panel, ServerRowTables const& tables,
-                   XPanelGetFunc* get, XPanelSetFunc* set, unsigned long instanceCtl, void* inst);
+                   ServerRows rows, XPanelGetFunc* get, XPanelSetFunc* set,
+                   unsigned long instanceCtl, void* inst);

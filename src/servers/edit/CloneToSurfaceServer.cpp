@@ -67,11 +67,12 @@ char const* BuildSpray(void* inst, st_MeshEditOp* op) {
     }
     if (!CloneSurPicked(d) || lw_wrap.m_obj == nullptr) return ServerBuildEnd(d.codes);
     CloneObj& c = *d.clone;
+    if (CloneToStoredRefused(d)) return ServerBuildEnd(d.codes);
     d.primary->BuildBegin(*lw_wrap.m_obj);
     c.ResetGeom();
     c.Refresh();
     c.AllocClone(d.snap, ServerViewThresh());
-    CloneToTellTooMany(d);
+    CloneToTellTooMany(d, "\"Count\"");
     // The copies are placed in world coordinates already.
     CSys<double> cs;
     if (c.CalcObjRCSys(cs)) c.Write();

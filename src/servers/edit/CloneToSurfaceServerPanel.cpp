@@ -39,8 +39,8 @@ constexpr auto const& c_clone_to_surface_form = c_clone_to_form<c_clone_to_surfa
 
 void* PanelCloneToSurface(void* inst) {
     static ServerRowTables const tables(c_clone_to_surface_rows, {});
-    return CloneToPanel(s_clone_to_surface_funcs, panelSpray, tables, &GetCloneToSurface,
-                        &SetCloneToSurface, 0, inst);
+    return CloneToPanel(s_clone_to_surface_funcs, panelSpray, tables, c_clone_to_surface_rows,
+                        &GetCloneToSurface, &SetCloneToSurface, 0, inst);
 }
 
 void* GetCloneToSurface(void* inst, unsigned long id) {

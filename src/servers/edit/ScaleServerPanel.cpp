@@ -22,8 +22,8 @@ bool ScaleHasHandle(void* inst) {
 // clang-format off
 constexpr auto c_scale_rows = ServerRowsOf(
     RowChoice(e_ScaleCtlMode, "Mode", AtOptSet(Opt::e_Modify, ModifyOpt::e_ScaleType)).Names(c_scale_type_names),
-    RowPercent(e_ScaleCtlFactor, "Factor", AtTool(VectorTool::e_Scale)).Fold(ServerFold::Signed),
-    RowLength(e_ScaleCtlDist, "Distance", AtTool(VectorTool::e_ScaleDist)).When(&ScaleHasHandle).EndsGroup(),
+    RowPercent(e_ScaleCtlFactor, "Factor", AtTool(VectorTool::e_Scale)).Fold(ServerFold::Signed).SizedEitherWay(),
+    RowLength(e_ScaleCtlDist, "Distance", AtTool(VectorTool::e_ScaleDist)).Sized().When(&ScaleHasHandle).EndsGroup(),
     RowFlag(e_ScaleCtlShowDist, "Show Distance", AtOptSet(Opt::e_Modify, ModifyOpt::e_ScaleShowDist)));
 // clang-format on
 

@@ -52,9 +52,15 @@ void XformWarn(int& warned, char const* text) {
     if (SysIO* io = SysIOAccess()) io->MessageError("Transform Error!", text);
 }
 
-bool XformTooManyCopies(long long copies, int& warned) {
+std::string XformTooManyText(char const* counts) {
+    std::string text = c_xform_too_many_copies;
+    if (counts != nullptr && counts[0] != '\0') text.append(" Lower ").append(counts).append(".");
+    return text;
+}
+
+bool XformTooManyCopies(long long copies, int& warned, char const* counts) {
     if (copies <= Elements::c_maxCopies) return false;
-    XformWarn(warned, c_xform_too_many_copies);
+    XformWarn(warned, XformTooManyText(counts).c_str());
     return true;
 }
 
@@ -108,7 +114,8 @@ bool XformAxisUsable(CSys<double> const& cs) {
 
 void XformWriteMove(LwElements& primary, VectorTool const& t, int& warned) {
     double const* offset = t.CalcOffsetVecMP();
-    if (offset == nullptr || XformTooManyCopies(XformCloneCount(t), warned)) return;
+    if (offset == nullptr || XformTooManyCopies(XformCloneCount(t), warned, c_xform_clone_count))
+        return;
     Vec3<double> const v(offset[0], offset[1], offset[2]);
     primary.BuildBegin(*lw_wrap.m_obj);
     primary.Move(v, XformCloneCount(t), XformSpacing());
@@ -135,7 +142,7 @@ void XformWriteTurn(LwElements& primary, AngleTool& t, double depth, int& warned
         XformWarn(warned, "The rotation axis has no length: nothing is turned.");
         return;
     }
-    if (XformTooManyCopies(XformCloneCount(t), warned)) return;
+    if (XformTooManyCopies(XformCloneCount(t), warned, c_xform_clone_count)) return;
     primary.BuildBegin(*lw_wrap.m_obj);
     primary.Rotate(cs, angle, depth, XformCloneCount(t), XformSpacing());
 }

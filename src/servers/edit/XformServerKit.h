@@ -23,6 +23,7 @@
 #include "tool/construct/VectorTool.h"
 
 #include <array>
+#include <string>
 
 class ec_SegFull;
 
@@ -42,12 +43,20 @@ double const* XformPosition(void const* value);
 // Says once per run (until warned is cleared at End) why a transform builds nothing, through
 // the host's error message.
 void XformWarn(int& warned, char const* text);
-// What the copying tools say when a count asks for more copies than one edit writes.
+// What the copying tools say when a count asks for more copies than one edit writes, then the
+// controls whose counts ask for them, as their panel shows them and a script sets them
+// ("Lower \"Clone Count\"."; nothing more where no control counts the copies).
 inline constexpr char const* c_xform_too_many_copies =
     "More than a million copies: nothing is copied.";
+std::string XformTooManyText(char const* counts);
+// The counts of the vector and radial clones and of the array clone, as XformTooManyText takes
+// them.
+inline constexpr char const* c_xform_clone_count = "\"Clone Count\"";
+inline constexpr char const* c_xform_array_counts =
+    "\"Clone Count X\", \"Clone Count Y\" or \"Clone Count Z\"";
 // Whether the copies asked for are more than one edit writes (Elements::c_maxCopies); if so,
-// says once (warned) that nothing is copied.
-bool XformTooManyCopies(long long copies, int& warned);
+// says once (warned) that nothing is copied, naming the counts.
+bool XformTooManyCopies(long long copies, int& warned, char const* counts);
 
 // The tools that copy ("Cloned <ShiftKey>", "Clone Count", "Clone Mode"): the count and the
 // spacing mean something only while the tool clones. For a record D whose core tool in `tool`
@@ -102,7 +111,7 @@ struct XformVectorIds {
 // Point" (in work-plane coordinates), in this order, a divider after the distance and the end.
 constexpr std::array<ServerRow, 4> XformVectorRows(XformVectorIds ids, unsigned long dist) {
     return {RowPosition(ids.offset, "Offset"),
-            RowLength(dist, "Distance", AtTool(VectorTool::e_Dist)).EndsGroup(),
+            RowLength(dist, "Distance", AtTool(VectorTool::e_Dist)).Sized().EndsGroup(),
             RowPosition(ids.start, "Start Point"), RowPosition(ids.end, "End Point").EndsGroup()};
 }
 // The vector's own controls: Get answers the offset (null while a handle is missing) or a

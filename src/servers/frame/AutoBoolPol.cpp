@@ -50,12 +50,16 @@ bool AutoBool_pol::IsFlat() const {
     return v != nullptr && *v == 0.0;
 }
 
-void AutoBool_pol::RefreshButtons(GObj& work, bool polygons) {
-    int pols = 0;
+bool AutoBool_pol::HasTarget(GObj const& work) {
+    if (work.m_curs.CurCount() > 0) return true;
     for (int i = 0; i < work.m_volumes.objects.Length(); ++i)
-        if (CutEdgLeg const* o = work.m_volumes.objects[i]) pols += o->m_pols.Length();
-    bool const something = work.m_curs.CurCount() > 0 || pols > 0;
-    if (!something) {
+        if (CutEdgLeg const* o = work.m_volumes.objects[i]; o != nullptr && o->m_pols.Length() > 0)
+            return true;
+    return false;
+}
+
+void AutoBool_pol::RefreshButtons(GObj& work, bool polygons) {
+    if (!HasTarget(work)) {
         if (Cell* c = m_boolMode.GetObj()) {
             BTag* t = static_cast<BTag*>(c);
             if (t->Int() != 0)

@@ -35,6 +35,9 @@ public:
     // "INT" and "SLC" (flat) or "ADD" (solid) show; with NURBS output every button hides and
     // the mode stays.
     void RefreshButtons(GObj& work, bool polygons);
+    // Whether the working object holds something to combine a new shape with: a curve, or a
+    // polygon of its closed volumes. Without, a boolean would leave the new shape nowhere.
+    static bool HasTarget(GObj const& work);
     // The mode the writers take: (mode + 5) mod 5; 0 without the tag.
     int Mode() const;
     // Whether the flatness tag holds exactly 0.

@@ -13,6 +13,7 @@
 #include <limits>
 #include <numbers>
 #include <string>
+#include <string_view>
 
 char const* ServerKindClass(ServerKind k) {
     switch (k) {
@@ -176,12 +177,11 @@ double s_row_leg_double = 0.0;
 // No bound on that side of a number's range.
 constexpr double c_row_unbounded = std::numeric_limits<double>::max();
 
-// What a row is called in a message: its label without the key hint ("Offset <shift>").
-std::string RowName(ServerRow const& r) {
-    std::string name = r.label != nullptr ? r.label : "";
-    std::size_t const hint = name.find(" <");
-    if (hint != std::string::npos) name.erase(hint);
-    return name.empty() ? std::string("The value") : name;
+// The rows the frame serves now (ServerRowsServed).
+ServerRows s_rows_served;
+
+bool RowSameLabel(ServerRow const& a, ServerRow const& b) {
+    return a.label != nullptr && b.label != nullptr && std::string_view(a.label) == b.label;
 }
 
 // A value of the row's kind as the user reads it: a length in metres, an angle in degrees, a
@@ -302,6 +302,7 @@ void* ServerRowValue(ServerRows rows, unsigned long id, BTag* tag) {
 }
 
 bool ServerRowStore(ServerRows rows, unsigned long id, BTag* tag, void* value) {
+    ServerRowsServed const served(rows);
     ServerRow const* r = ServerFindRow(rows, id);
     return r != nullptr && ServerRowStore(*r, tag, value);
 }
@@ -362,8 +363,8 @@ std::string RowRuleShown(ServerRow const& r, double v) {
 bool ServerFoldLength(double& v, ServerFold fold) {
     // By the kind's rule a length is at least 0; Signed and Abs take any finite value within
     // the kind's range.
-    double const lo = fold == ServerFold::Kind ? 0.0 : -c_row_length_limit;
-    if (!ClampNumber(v, lo, c_row_length_limit)) return false;
+    double const lo = fold == ServerFold::Kind ? 0.0 : -c_typedLengthMax;
+    if (!ClampNumber(v, lo, c_typedLengthMax)) return false;
     if (fold == ServerFold::Abs) v = std::fabs(v);
     return true;
 }
@@ -403,7 +404,7 @@ ServerRowRange ServerRowRangeOf(ServerRow const& r) {
     case ServerKind::Count:
         return {double(r.lo), double(r.hi > r.lo ? r.hi : std::max(r.lo, c_row_count_ceiling))};
     case ServerKind::Length:
-        kind = {r.fold == ServerFold::Signed ? -c_row_length_limit : 0.0, c_row_length_limit};
+        kind = {r.fold == ServerFold::Signed ? -c_typedLengthMax : 0.0, c_typedLengthMax};
         break;
     case ServerKind::Percent:
         kind = {r.fold == ServerFold::Signed ? -c_row_share_limit : 0.0, c_row_share_limit};
@@ -416,7 +417,7 @@ ServerRowRange ServerRowRangeOf(ServerRow const& r) {
         kind = {-c_row_angle_limit, c_row_angle_limit};
         break;
     case ServerKind::Position:
-        kind = {-c_row_length_limit, c_row_length_limit};
+        kind = {-c_typedLengthMax, c_typedLengthMax};
         break;
     default:
         return {};
@@ -431,7 +432,7 @@ bool ServerRowTellEnd(ServerRow const& r, double typed, double taken) {
     bool const top = taken >= range.hi && typed > range.hi;
     bool const far = range.lo < 0 && taken <= range.lo && typed < range.lo;
     if (!top && !far) return false;
-    std::string const text = RowName(r) + " takes " + (top ? "at most " : "at least ") +
+    std::string const text = ServerRowName(r) + " takes " + (top ? "at most " : "at least ") +
                              RowShown(r, taken) + ": " + RowShown(r, taken) + " is set.";
     if (SysIO* io = SysIOAccess()) io->MessageWarning("Value out of range!", text.c_str());
     return true;
@@ -480,9 +481,38 @@ std::string ServerRowQuoted(ServerRow const& r) {
     // Appended piece by piece: GCC 12 warns (-Wrestrict, a false report) on a literal prepended
     // to a string in an optimised build.
     std::string q(1, '"');
-    q.append(r.label != nullptr ? r.label : "");
+    q.append(r.label != nullptr && r.label[0] != '\0' ? ServerRowName(r) : "");
     q.push_back('"');
     return q;
+}
+
+std::string ServerRowName(ServerRow const& r) {
+    if (r.label == nullptr || r.label[0] == '\0') return "The value";
+    std::string name = r.label;
+    // The row among those served: the same row (a kit may hand a copy of it, found by its id).
+    ServerRow const* at = nullptr;
+    for (ServerRow const& o : s_rows_served)
+        if (&o == &r) at = &o;
+    if (at == nullptr)
+        for (ServerRow const& o : s_rows_served)
+            if (o.id == r.id && RowSameLabel(o, r)) at = &o;
+    if (at == nullptr) return name;
+    int place = 0, shared = 0;
+    for (ServerRow const& o : s_rows_served) {
+        if (!RowSameLabel(o, r)) continue;
+        ++shared;
+        if (&o <= at) ++place;
+    }
+    if (shared > 1) name += "#" + std::to_string(place);
+    return name;
+}
+
+ServerRowsServed::ServerRowsServed(ServerRows rows) : m_outer(s_rows_served) {
+    s_rows_served = rows;
+}
+
+ServerRowsServed::~ServerRowsServed() {
+    s_rows_served = m_outer;
 }
 
 bool ServerRowRefuses(ServerRow const& r, double v) {
@@ -491,6 +521,7 @@ bool ServerRowRefuses(ServerRow const& r, double v) {
     if ((bits & ServerRow::c_refuse_at_low) != 0 && v == r.soundLo) return true;
     if ((bits & ServerRow::c_refuse_above) != 0 && v > r.soundHi) return true;
     if ((bits & ServerRow::c_refuse_at_high) != 0 && v == r.soundHi) return true;
+    if ((bits & ServerRow::c_refuse_near_zero) != 0 && std::fabs(v) < c_row_least_size) return true;
     return (bits & ServerRow::c_refuse_zero) != 0 && v == 0.0;
 }
 
@@ -531,10 +562,13 @@ std::string ServerRowRefusal(ServerRow const& r, double typed) {
         add((bits & ServerRow::c_refuse_at_low) != 0 ? "more than " : "at least ", r.soundLo);
     if ((bits & ServerRow::c_refuse_above) != 0)
         add((bits & ServerRow::c_refuse_at_high) != 0 ? "less than " : "at most ", r.soundHi);
+    if ((bits & ServerRow::c_refuse_near_zero) != 0) {
+        add("at least ", c_row_least_size);
+        rule += " or at most " + RowRuleShown(r, -c_row_least_size);
+    }
     bool const zero = (bits & ServerRow::c_refuse_zero) != 0;
     std::string const must = rule.empty() ? " must not be 0"
                              : zero       ? " must be " + rule + " and not 0"
                                           : " must be " + rule;
-    return std::string(r.label != nullptr ? r.label : "The value") + must + ": " +
-           RowRuleShown(r, typed) + " is not taken.";
+    return ServerRowName(r) + must + ": " + RowRuleShown(r, typed) + " is not taken.";
 }

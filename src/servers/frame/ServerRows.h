@@ -22,7 +22,9 @@
 //             information naming the control): a count's highest is its ceiling.
 //   Length    a negative value is stored as 0, and the panel's value corrected; not finite, not
 //             taken. Fold Signed: stored as typed (a depth or offset whose sign picks a side);
-//             fold Abs: stored as its absolute value.
+//             fold Abs: stored as its absolute value. A size that builds nothing at 0 says so on
+//             its row (.Sized(): at least c_row_least_size), so that a negative value brought to
+//             0 is refused with the rule's message rather than stored.
 //   Percent   a share: a negative value is stored as 0, as a length.
 //   Angle,
 //   Number    stored as typed; not finite, not taken.
@@ -42,7 +44,14 @@
 // the kind's rule brings outside them is refused rather than folded (ServerRowRefuses, checked
 // after the kind's rule and before the clamp): nothing is stored, the panel's value is put back
 // to the stored one and the user is told the rule, naming the control and the typed value
-// ("Radius B must be more than 0: -1 is not taken.").
+// ("Radius B must be more than 0: -1 is not taken."). A size whose builder writes faces of no
+// area below a least size (a width, a scale) takes .Sized(): at least c_row_least_size, the
+// primitives' size tolerance, rather than more than 0 (1e-300 is more than 0); a signed size
+// .SizedEitherWay(): that far from 0 on either side.
+//
+// Names: every message names a control as its panel shows it and a script sets it: its full
+// label ("Width <shift>"), and where the label repeats on the panel its place among those that
+// share it ("Size#2"), known while the frame serves the panel's rows (ServerRowsServed).
 //
 // Ranges: every numeric row has one that a real model reaches and the machine holds. A row
 // names its own where its tool needs one (.Range(lo, hi) for a count, .Clamp(lo, hi) for a
@@ -50,9 +59,10 @@
 // taken there); else it takes its kind's (ServerRowRangeOf):
 //   Count     its .Range's lowest (0 without one) .. a million: the most copies one edit writes,
 //             and more of anything than a panel's count is meant for;
-//   Length    0 .. 1e6 m; Signed and Abs -1e6 .. 1e6 m: any building or site model stays inside
-//             a thousand kilometres, and the products of such lengths with the counts (a
-//             million copies a million metres apart) stay far below the result check's 1e100;
+//   Length    0 .. 1e6 m (c_typedLengthMax, the one bound of a typed length); Signed and Abs
+//             -1e6 .. 1e6 m: any building or site model stays inside a thousand kilometres,
+//             and the products of such lengths with the counts (a million copies a million
+//             metres apart) stay far below the result check's 1e100;
 //   Percent   0 .. 1e6 (a share: a hundred million per cent); Signed -1e6 .. 1e6;
 //   Number    -1e6 .. 1e6 (a factor or a weight, as a length);
 //   Angle     -10 .. 10 turns (radians): a stair of ten storeys round one newel turns by less,
@@ -82,6 +92,7 @@
 // Host user-interface thread only; the tables are constant and the made panel tables are made
 // once per server.
 
+#include "base/ClampNumber.h"
 #include "hostsdk/XPanel.h"
 
 #include <array>
@@ -310,14 +321,22 @@ struct ServerRow {
         return Refusing(c_refuse_above, soundLo, high);
     }
     constexpr ServerRow NotZero() const { return Refusing(c_refuse_zero, soundLo, soundHi); }
+    // A size of a builder: refused below the least size it builds (c_row_least_size).
+    constexpr ServerRow Sized() const;
+    // A signed size (a height or depth whose sign picks a side): refused nearer 0 than the
+    // least size either way.
+    constexpr ServerRow SizedEitherWay() const {
+        return Refusing(c_refuse_near_zero, soundLo, soundHi);
+    }
 
     // The bits of `refuses`.
     enum ServerRefuse : unsigned char {
-        c_refuse_below = 1,   // a value below soundLo
-        c_refuse_at_low = 2,  // soundLo itself
-        c_refuse_above = 4,   // a value above soundHi
-        c_refuse_at_high = 8, // soundHi itself
-        c_refuse_zero = 16,   // 0 (a signed value whose sign picks a side, but not its size)
+        c_refuse_below = 1,      // a value below soundLo
+        c_refuse_at_low = 2,     // soundLo itself
+        c_refuse_above = 4,      // a value above soundHi
+        c_refuse_at_high = 8,    // soundHi itself
+        c_refuse_zero = 16,      // 0 (a signed value whose sign picks a side, but not its size)
+        c_refuse_near_zero = 32, // nearer 0 than c_row_least_size, either way
     };
     constexpr ServerRow Refusing(unsigned char bits, double low, double high) const {
         ServerRow r = *this;
@@ -329,6 +348,14 @@ struct ServerRow {
 };
 
 using ServerRows = std::span<ServerRow const>;
+
+// The least size a builder builds soundly (the primitives' size tolerance, a hundredth of a
+// millimetre): below it the faces of a building or a part have no area within the digits of
+// their coordinates.
+inline constexpr double c_row_least_size = 1e-5;
+constexpr ServerRow ServerRow::Sized() const {
+    return AtLeast(c_row_least_size);
+}
 
 // Hints a panel adds to a row of a kit's block it includes, named by the row's id and written
 // after the block in the panel's table (ServerRowsOf folds them into that row; an id no earlier
@@ -512,7 +539,7 @@ int ServerRowEntry(ServerRow const& r, int v, void* inst = nullptr);
 // a choice, its entry folded by the row into `entry` and &entry; otherwise value itself.
 void* ServerRowOwnValue(ServerRow const* r, void* value, int& entry, void* inst);
 // False for a value that is not finite (then not taken); a length is brought within the
-// kind's range (c_row_length_limit).
+// kind's range (c_typedLengthMax).
 bool ServerFoldLength(double& v, ServerFold fold);
 // A typed number folded by its row: its kind's rule and fold, then its range (told when the
 // range's end is taken). False for a value that is not finite (then not taken); a value outside
@@ -537,14 +564,30 @@ void ServerRowRefusedAs(char const* text);
 // percent); empty for a row that refuses nothing.
 std::string ServerRowRefusal(ServerRow const& r, double typed);
 // The row's label in quotes, as the messages that name a control by its full label give it
-// ("\"Offset <shift>\"").
+// ("\"Offset <shift>\""; "\"Size#2\"" for the second of two "Size" rows, see ServerRowName).
 std::string ServerRowQuoted(ServerRow const& r);
+// What the messages call the row: its full label as the panel shows it, with its place among
+// the rows of the same label where the label repeats among the rows being served ("Count#2",
+// as a script names it); "The value" for a row without a label.
+std::string ServerRowName(ServerRow const& r);
+// The rows of the panel the frame serves while the object lives (a panel's Set), so that a
+// message names a row whose label repeats by its place; nested, the innermost holds.
+class ServerRowsServed {
+public:
+    explicit ServerRowsServed(ServerRows rows);
+    ~ServerRowsServed();
+    ServerRowsServed(ServerRowsServed const&) = delete;
+    ServerRowsServed& operator=(ServerRowsServed const&) = delete;
+
+private:
+    ServerRows m_outer;
+};
 
 // ---- Ranges -------------------------------------------------------------------------------------
 
 // The kinds' ranges (see "Ranges" above).
 inline constexpr int c_row_count_ceiling = 1000000;
-inline constexpr double c_row_length_limit = 1e6;
+
 inline constexpr double c_row_share_limit = 1e6;
 inline constexpr double c_row_number_limit = 1e6;
 inline constexpr double c_row_angle_limit = 20 * 3.14159265358979323846; // ten turns

@@ -598,7 +598,8 @@ inline constexpr ServerRow c_server_row_chain_weight =
 inline constexpr ServerRow c_server_row_chain_radius{e_CtlChainRadius, "Radius",
                                                      ServerKind::Length};
 inline constexpr std::array<ServerRow, 2> c_server_chain_tail_rows{{
-    {e_CtlChainDist, "Distance", ServerKind::Length},
+    // A segment of no length builds nothing of its chain.
+    ServerRow{e_CtlChainDist, "Distance", ServerKind::Length}.Sized(),
     ServerRow{e_CtlChainAngle, "Angle", ServerKind::Angle}.EndsGroup(),
 }};
 inline constexpr std::array<ServerRow, 4> c_server_uv_rows{{
@@ -654,6 +655,7 @@ struct ServerForm {
         if (r != nullptr && r->at.where != ServerAt::Own && value == nullptr)
             return VH_XPSET_IGNORED;
         if (!ServerRowTakes(r, inst)) return VH_XPSET_IGNORED;
+        ServerRowsServed const served(rows);
         int const refusals = ServerRowRefusals();
         if (r != nullptr && r->at.where == ServerAt::Common) {
             if (ServerRowFoldTyped(r, value)) ServerSetCommon(id, value);

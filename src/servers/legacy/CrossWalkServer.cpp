@@ -38,12 +38,31 @@ bool CrossAligned(OptLeg const& leg) {
     return leg.Int32(LegacyLeg::c_cross_align) != 0 && leg.Int32(LegacyLeg::c_cross_mode) != 4;
 }
 
+// What a build that painted nothing whole has said since the last that did.
+constexpr int c_cross_told_many = 1;
+constexpr int c_cross_told_none = 2;
+
+// Says that the crossing is too short for one mark of its pattern, once until a build paints
+// again, naming the controls whose values set the mark's length against the crossing's.
+void CrossNoMark(st_CrossWalkData& d, int mode) {
+    if (d.told == c_cross_told_none) return;
+    d.told = c_cross_told_none;
+    char const* const text =
+        mode == 3 ? "The crossing is too short for one dash and its space: nothing is painted "
+                    "(see \"Length\", \"Side Line Length\" and \"Side Line Space\")."
+        : mode == 2 || mode == 4 || mode == 5
+            ? "The crossing is too short for one bar and its space: nothing is painted (see "
+              "\"Length\", \"Cross Line Width\" and \"Cross Line Space\")."
+            : "The crossing has no area: nothing is painted (see \"Length\" and \"Width\").";
+    ServerErrorMessage(text);
+}
+
 // Says that marks were left out for their number, once until a build paints them all again,
 // naming the controls that set it in the mode: the dashes' length and space, the bars' width and
 // space, and the zebra's offset, whose stripes reach beyond the ends.
 void CrossTooMany(st_CrossWalkData& d, int mode) {
-    if (d.told != 0) return;
-    d.told = 1;
+    if (d.told == c_cross_told_many) return;
+    d.told = c_cross_told_many;
     char const* const controls =
         mode == 3   ? "\"Side Line Length\" and \"Side Line Space\""
         : mode == 4 ? "\"Cross Line Width\", \"Cross Line Space\" and \"Zebra Offset\""
@@ -119,7 +138,7 @@ char const* BuildCrossWalk(void* inst, st_MeshEditOp* op) {
     int const* sketch = ServerTagInt(ServerOptTag(Opt::e_SketchColor));
     CSys<double> plane = CrossPlane(d);
     GObj paint(*d.primary);
-    bool const painted = paint.buildCrossWalk(
+    GObj::CrossWalkPaint const painted = paint.buildCrossWalk(
         leg->Int32(LegacyLeg::c_cross_geom), a->m_pos, b->m_pos, d.sideStart, d.sideEnd,
         leg->Int32(LegacyLeg::c_cross_mode), leg->Int32(LegacyLeg::c_cross_fit),
         leg->Int32(LegacyLeg::c_cross_align), leg->Double(LegacyLeg::c_cross_width),
@@ -127,10 +146,13 @@ char const* BuildCrossWalk(void* inst, st_MeshEditOp* op) {
         leg->Double(LegacyLeg::c_cross_zebra), leg->Double(LegacyLeg::c_cross_side_l),
         leg->Double(LegacyLeg::c_cross_side_w), leg->Double(LegacyLeg::c_cross_side_s), plane,
         sketch != nullptr ? *sketch : 0, ServerViewThresh());
-    if (painted)
+    int const mode = leg->Int32(LegacyLeg::c_cross_mode);
+    if (painted == GObj::CrossWalkPaint::Painted)
         d.told = 0;
+    else if (painted == GObj::CrossWalkPaint::TooMany)
+        CrossTooMany(d, mode);
     else
-        CrossTooMany(d, leg->Int32(LegacyLeg::c_cross_mode));
+        CrossNoMark(d, mode);
     return ServerBuildEnd(d.codes);
 }
 

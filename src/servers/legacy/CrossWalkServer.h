@@ -14,7 +14,8 @@
 // master switch and the background-layers switch are on) and the engine's topology rebuilt; once
 // both ends are placed the crossing is painted (GObj::buildCrossWalk). Marks of one kind that
 // would be more than the painter paints are left out, and said once until they are painted
-// again, naming the controls that set their number.
+// again, naming the controls that set their number; a crossing too short for one mark of its
+// pattern is said the same way, naming the controls that set the mark's length.
 //
 // Panel: 0x8400 "Sketch Color", 0x8000 "Geometry Type", 0x8003 "Mode" (solid, standard,
 // continental, dashed, zebra, ladder), 0x8001 "Fit to Length", 0x8002 "Align To Sidewalk" (not
@@ -34,7 +35,7 @@
 struct st_CrossWalkData : LegacySnapData<VectorTool> {
     Vec3<double> sideStart; // the curb direction at the start; zero for none
     Vec3<double> sideEnd;   // at the end
-    int told = 0;           // marks left out for their number were said since the last full build
+    int told = 0; // what was said of marks left out since the last full build (1 too many, 2 none)
 };
 
 enum e_CrossWalkCtl : unsigned long {

@@ -59,8 +59,9 @@ constexpr auto c_cross_rows = ServerRowsOf(
     CrossWidth(e_CrossCtlLineW, "Cross Line Width", LegacyLeg::c_cross_line_w).When(&CrossBars),
     CrossLength(e_CrossCtlLineS, "Cross Line Space", LegacyLeg::c_cross_line_s).When(&CrossBars),
     CrossLength(e_CrossCtlZebra, "Zebra Offset", LegacyLeg::c_cross_zebra).Within(0.0, c_typedLengthMax).When(&CrossZebra).EndsGroup(),
+    // A dash of no length is a mark of no area.
     CrossLength(e_CrossCtlSideL, "Side Line Length", LegacyLeg::c_cross_side_l)
-        .When(&CrossDashed),
+        .Sized().When(&CrossDashed),
     CrossWidth(e_CrossCtlSideW, "Side Line Width", LegacyLeg::c_cross_side_w)
         .When(&CrossSideLines),
     CrossLength(e_CrossCtlSideS, "Side Line Space", LegacyLeg::c_cross_side_s)

@@ -22,6 +22,10 @@ void EngraverFreezeTaken(void*) {
     LegacyLegAtLeastTenthPixel(LegacyLeg::c_engraver_freeze_err);
 }
 
+// The most repeats of the profile across a plate: a thousandth of the plate each, finer than a
+// relief is drawn; far more write faces too thin for the digits of their points.
+constexpr int c_engraver_max_repeat = 1000;
+
 // clang-format off
 constexpr auto c_engraver_rows = ServerRowsOf(
     RowFlag(e_EngraverCtlClosedEnds, "closed ends", AtLeg(LegacyLeg::c_engraver_closed_ends)),
@@ -29,7 +33,7 @@ constexpr auto c_engraver_rows = ServerRowsOf(
         .Names(c_engraver_base_names),
     RowLength(e_EngraverCtlFreezeErr, "max freeze error", AtLeg(LegacyLeg::c_engraver_freeze_err))
         .Then(&EngraverFreezeTaken).EndsGroup(),
-    RowCount(e_EngraverCtlCount, "count").Range(1),
+    RowCount(e_EngraverCtlCount, "count").Range(1, c_engraver_max_repeat),
     c_server_lib_block_rows,
     RowChoice(e_EngraverCtlMode, "Mode").Names(c_engraver_mode_names),
     RowLength(e_EngraverCtlOffset, "Offset").Fold(ServerFold::Signed),

@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -190,6 +192,81 @@ bool ExtrudeComesThrough(Polys const& src, DynamicArray<int> const& surfs, doubl
     return false;
 }
 
+// Why every face of a closed solid is not extruded with its opposite face: no typed value is
+// to blame, the selection and the thickness mode together are.
+constexpr char const* c_extrude_closed =
+    "The faces close a solid: there is no open edge to extrude from, and with \"Thickness\" "
+    "\"auto\" or \"yes\" the solid would keep its old faces as a second shell turned inwards. "
+    "Set \"Thickness\" to \"no\" to grow the solid by the offset; nothing is extruded.";
+
+// Whether the zone's faces close a solid on their own: every edge of their outlines is shared by
+// exactly two of them, so the zone has no open edge to raise walls from.
+bool ExtrudeZoneClosed(Polys const& src, DynamicArray<int> const& surfs) {
+    std::map<std::pair<int, int>, int> uses;
+    DynamicArray<int> idx;
+    for (int k = 0; k < surfs.Length(); ++k) {
+        int const s = surfs[k];
+        if (s < 0 || s >= src.m_surfs.Length() || src.m_surfs[s] == nullptr) continue;
+        idx.Reset();
+        src.m_surfs[s]->ExportPnt(idx, 0);
+        int const n = idx.Length();
+        for (int c = 0; c < n; ++c) {
+            int const a = idx[c], b = idx[(c + 1) % n];
+            if (a != b) ++uses[{std::min(a, b), std::max(a, b)}];
+        }
+    }
+    if (uses.empty()) return false;
+    for (auto const& [edge, count] : uses)
+        if (count != 2) return false;
+    return true;
+}
+
+// Whether the solid the zone's faces close comes out turned over when they move along the
+// object normals the extrusion takes: a face whose corners then run round the other way, or
+// the shell's volume (by the divergence theorem over the moved corners) no longer of the
+// sign it had, or gone (a solid shrunk by as much as it has behind its faces, or more).
+bool ExtrudeShellTurns(Polys const& src, DynamicArray<int> const& surfs, double dist) {
+    int const nPnt = src.m_pnts.Length();
+    Container<Container<Pair<SIEP, BRay<double>>>> pairs;
+    pairs.ReAllocNull(nPnt);
+    for (int k = 0; k < surfs.Length(); ++k) {
+        int const s = surfs[k];
+        if (s >= 0 && s < src.m_surfs.Length() && src.m_surfs[s] != nullptr)
+            src.m_surfs[s]->CalcIsoPntNorm(pairs, s);
+    }
+    auto newell = [](std::vector<Vec3<double>> const& q) {
+        Vec3<double> n(0, 0, 0);
+        for (std::size_t i = 0; i < q.size(); ++i) n += q[i].Cross(q[(i + 1) % q.size()]);
+        return n;
+    };
+    double before = 0, after = 0, size = 0;
+    DynamicArray<int> idx;
+    for (int k = 0; k < surfs.Length(); ++k) {
+        int const s = surfs[k];
+        if (s < 0 || s >= src.m_surfs.Length() || src.m_surfs[s] == nullptr) continue;
+        idx.Reset();
+        src.m_surfs[s]->ExportPnt(idx, 0);
+        std::vector<Vec3<double>> at, moved;
+        for (int c = 0; c < idx.Length(); ++c) {
+            int const p = idx[c];
+            if (p < 0 || p >= nPnt) continue;
+            BRay<double> ray(src.m_pnts.m_pnts[p].m_pos, Vec3<double>(0, 0, 0));
+            if (pairs[p] != nullptr) src.m_surfTopo.CalcPntObjNorm(ray, *pairs[p], 0);
+            at.push_back(ray.origin);
+            moved.push_back(ray.origin + ray.direction * dist);
+        }
+        if (at.size() < 3) continue;
+        Vec3<double> const was = newell(at), is = newell(moved);
+        if (was.Length() > 0 && !(was.Dot(is) > 0)) return true;
+        // Each face adds the cone from the origin over it: its corner's dot with its doubled
+        // vector area, over six.
+        before += at[0].Dot(was) / 6;
+        after += moved[0].Dot(is) / 6;
+        for (Vec3<double> const& q : moved) size = std::max(size, q.Length());
+    }
+    return !(before * after > 0) || !(std::fabs(after) > 1e-12 * size * size * size);
+}
+
 // Every zone whose distance is not 0 extrudes its faces into out; their indexes are listed in
 // replaced. Null, or why the zones cannot be extruded (nothing of them is then to be written).
 char const* ExtrudeZones(st_ExtrudeData& d, Polys& out, DynamicArray<int>& replaced) {
@@ -206,6 +283,15 @@ char const* ExtrudeZones(st_ExtrudeData& d, Polys& out, DynamicArray<int>& repla
         if (dist == 0.0 || !std::isfinite(dist)) continue;
         DynamicArray<int> surfs;
         z->ExportSurfI(surfs);
+        // Faces closing a solid have no edge to raise walls from: they can only move, the solid
+        // growing or shrinking by the offset. Their opposite face would stay inside as a second
+        // shell turned inwards.
+        bool const closed = ExtrudeZoneClosed(src, surfs);
+        if (closed && mode != Polys::e_ThickOppositeNever) return c_extrude_closed;
+        if (closed && ExtrudeShellTurns(src, surfs, dist))
+            return "The solid cannot be shrunk that far: \"Offset\" takes it in by as much as it "
+                   "has behind its faces, which would leave it flat or inside out; nothing is "
+                   "extruded.";
         bool const slab = src.ExtrudeNurbs(out, remap, surfs, mode, dist);
         if (!slab && ExtrudeComesThrough(src, surfs, dist))
             return "The faces cannot be pushed that deep: \"Offset\" reaches the far side of the "
@@ -259,7 +345,7 @@ char const* BuildMassExtrude(void* inst, st_MeshEditOp* op) {
     Polys out(*d.primary);
     DynamicArray<int> replaced;
     if (char const* why = ExtrudeZones(d, out, replaced)) {
-        ServerJudgeResult(why, true);
+        ServerJudgeResult(why, true, why != c_extrude_closed);
     } else if (out.m_surfs.Length() > 0) {
         d.primary->BuildBegin();
         out.FSurfToPolys();

@@ -6,12 +6,17 @@
 #include "host/LegacyPlatfLw.h"
 #include "host/LwElements.h"
 #include "host/LwViewport.h"
+#include "mesh/polys/Pol.h"
+#include "mesh/polys/PolNormal.h"
+#include "mesh/polys/Polys.h"
 #include "mesh/polys/st_UV_OPTIONS.h"
 #include "objbase/GObj.h"
 #include "options/Opt.h"
 #include "options/OptLeg.h"
 #include "servers/frame/ServerUV.h"
 #include "snap/CSnap.h"
+
+#include <cmath>
 
 namespace {
 
@@ -38,6 +43,23 @@ void ExtrudeToolRead(st_ExtrudeToolData& d, st_MeshEditOp* op) {
     d.snap->AllocObjectTopo(false);
     d.primary->AddLwMesh(LwElements::c_selSelected, 0, VH_LAYERS_PRIMARY, op);
     d.work->Alloc(true, true, true, true, true, false);
+}
+
+// Why the vector cannot sweep the selected faces: it runs in the plane of one of them, which it
+// would sweep into walls of no height and a copy lying on the face. A rise off the face's plane
+// shorter than the smallest length the tool builds (the view threshold it extrudes by at all)
+// counts as none. Null when it rises off every selected face.
+char const* ExtrudeToolInFacePlane(GObj const& work, Vec3<double> const& v, double least) {
+    Polys const& ps = work.m_polys;
+    for (int i = 0; i < ps.m_pols.Length(); ++i) {
+        Pol const* pol = ps.m_pols[i];
+        Vec3<double> n;
+        if (pol == nullptr || !PolNormal(ps.m_pnts, pol->m_polPnt, n)) continue;
+        if (!(std::fabs(v.Dot(n)) > least))
+            return "The path runs in the plane of a selected face: it would sweep the face into "
+                   "walls of no height. Draw the path off the face's plane; nothing is built.";
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -71,14 +93,18 @@ char const* BuildExtrude(void* inst, st_MeshEditOp* op) {
     double const* v = d.tool->CalcOffsetVecMP();
     if (v == nullptr) return ServerBuildEnd(d.codes);
     d.primary->BuildBegin();
+    Vec3<double> const vec(v[0], v[1], v[2]);
+    if (char const* why = ExtrudeToolInFacePlane(*d.work, vec, ServerViewThresh())) {
+        ServerJudgeResult(why, false, false);
+        return ServerBuildEnd(d.codes);
+    }
     int const* type = ServerTagInt(ServerOptTag(Opt::e_PolygonsNurbs));
     double const* freeze = ServerTagDouble(ServerOptTag(Opt::e_FreezeErr));
     st_UV_OPTIONS uv;
     ServerUVOptions({LegacyLeg::c_extrude_uv, LegacyLeg::c_extrude_uv_cell}, uv);
     char const* map = get_active_UVmap_name();
-    d.work->Extrude(type != nullptr ? ServerWrapChoice(*type, 2) : 0,
-                    Vec3<double>(v[0], v[1], v[2]), freeze != nullptr ? *freeze : 0.05,
-                    c_extrude_unused, ServerViewThresh(),
+    d.work->Extrude(type != nullptr ? ServerWrapChoice(*type, 2) : 0, vec,
+                    freeze != nullptr ? *freeze : 0.05, c_extrude_unused, ServerViewThresh(),
                     ExtrudeLegInt(LegacyLeg::c_extrude_extend), map != nullptr ? map : "", uv);
     return ServerBuildEnd(d.codes);
 }

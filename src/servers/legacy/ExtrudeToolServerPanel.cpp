@@ -23,7 +23,7 @@ constexpr auto c_extrude_tool_rows = ServerRowsOf(
     c_server_prim_row_geometry,
     RowFlag(e_ExtrudeToolCtlExtend, "Extend Mode", AtLeg(LegacyLeg::c_extrude_extend)),
     RowLength(e_CtlFreezeErr, "max freeze error", AtCommon()).When(&ExtrudeToolPolygons),
-    RowLength(e_ExtrudeToolCtlDist, "Offset", AtTool(VectorTool::e_Dist)).EndsGroup(),
+    RowLength(e_ExtrudeToolCtlDist, "Offset", AtTool(VectorTool::e_Dist)).Sized().EndsGroup(),
     c_server_uv_rows,
     RowFlag(e_ExtrudeToolCtlShowDim, "Show Dimension", AtLeg(LegacyLeg::c_extrude_show_dim)));
 // clang-format on

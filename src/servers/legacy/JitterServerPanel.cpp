@@ -50,8 +50,8 @@ constexpr auto c_jitter_rows = ServerRowsOf(
     RowPosition(e_JitterCtlMoveMax, "Move Max").EndsGroup(),
     RowOf(ServerKind::Angles, e_JitterCtlRotMin, "Rotate Min", AtOwn()).When(&JitterObjectsRandom),
     RowOf(ServerKind::Angles, e_JitterCtlRotMax, "Rotate Max", AtOwn()).When(&JitterObjects).EndsGroup(),
-    RowPercent(e_JitterCtlScaleMin, "Scale Min").MoreThan(0.0).When(&JitterObjectsRandom),
-    RowPercent(e_JitterCtlScaleMax, "Scale Max").MoreThan(0.0).When(&JitterObjects),
+    RowPercent(e_JitterCtlScaleMin, "Scale Min").Sized().When(&JitterObjectsRandom),
+    RowPercent(e_JitterCtlScaleMax, "Scale Max").Sized().When(&JitterObjects),
     RowChoice(e_JitterCtlPivot, "Pivot", AtLeg(LegacyLeg::c_jitter_pivot))
         .Names(c_jitter_pivot_names).When(&JitterObjects),
     RowFlag(e_JitterCtlRestrict, "Scale Restrict", AtLeg(LegacyLeg::c_jitter_restrict)),

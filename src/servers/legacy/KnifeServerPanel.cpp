@@ -25,7 +25,7 @@ constexpr auto c_knife_rows = ServerRowsOf(
     RowCount(e_KnifeCtlCount, "Count", KnifeAt(CutUtilOpt::e_KnifeBladeCount))
         .Range(0, GObj::c_knifeMaxBlades).When(&KnifeHasBlades),
     RowLength(e_KnifeCtlDist, "Distance", KnifeAt(CutUtilOpt::e_KnifeBladeDist))
-        .When(&KnifeHasBlades));
+        .Sized().When(&KnifeHasBlades));
 // clang-format on
 
 constexpr ServerForm<st_KnifeData> c_knife_form{c_knife_rows};

@@ -2,9 +2,12 @@
 
 #include "base/ObjectArray.h"
 #include "geom/elem/GeomPick.h"
+#include "geom/segment/BaseSegment.h"
+#include "geom/surface/SurPick.h"
 #include "host/LwElements.h"
 #include "host/LwEvent.h"
 #include "host/LwScene.h"
+#include "mesh/polys/Elements.h"
 #include "mesh/polys/Pol.h"
 #include "mesh/polys/Polys.h"
 #include "mesh/polys/Surf.h"
@@ -145,20 +148,31 @@ CSys<double> LegacyCutPlane() {
 
 namespace {
 
-// One pick of each selected face: the first of its edge picks.
-void LegacyOnePickPerSurface(Container<GeomPick<double>>& picks) {
-    Container<GeomPick<double>> kept;
-    int last = -1;
-    for (int i = 0; i < picks.Length(); ++i) {
-        GeomPick<double>* p = picks[i];
-        if (p == nullptr || p->ItemI() == last) continue;
-        last = p->ItemI();
-        picks.m_items[i] = nullptr;
-        ZoneContAdd(kept, p);
+// One pick per selected face, on its first outer edge. The edge picks of the selection go to the
+// first face of each shared edge, so a face whose every edge an earlier face took (the last
+// face of a closed solid) would get none and be left out without a word. None, as for the
+// edge picks, when no face or every element of the layer is selected.
+void LegacySurfacePicks(GObj const& g, Container<GeomPick<double>>& out) {
+    Container<Surf> const& surfs = g.m_polys.m_surfs;
+    int const n = surfs.Length();
+    int selected = 0;
+    for (int s = 0; s < n; ++s)
+        if (surfs[s] != nullptr && g.m_elems->IsElemSel(surfs[s]->elemI)) ++selected;
+    if (selected == 0 || selected == n) return;
+    for (int s = 0; s < n; ++s) {
+        Surf const* surf = surfs[s];
+        if (surf == nullptr || !g.m_elems->IsElemSel(surf->elemI)) continue;
+        bool picked = false;
+        for (int ih = 0; ih < surf->IhCount() && !picked; ++ih) {
+            Container<BaseSegment<double>> const& loop = (*surf)[ih];
+            for (int e = 0; e < surf->EdgCount(ih) && e < loop.Length() && !picked; ++e) {
+                if (!surf->IsEdgOuterNotSing(ih, e) || loop[e] == nullptr) continue;
+                ZoneContAdd(out, static_cast<GeomPick<double>*>(
+                                     new ESurPick<double>(s, ih, e, -1, c_pick_unset<double>)));
+                picked = true;
+            }
+        }
     }
-    std::swap(picks.m_items, kept.m_items);
-    std::swap(picks.m_count, kept.m_count);
-    std::swap(picks.m_capacity, kept.m_capacity);
 }
 
 } // namespace
@@ -174,9 +188,10 @@ void LegacyZonesFromSelection(CSnap& snap, EditTool& tool, LegacyPicks what, boo
 
     Container<GeomPick<double>> picks;
     if (what == LegacyPicks::SegmentsAndEdges) snap.CalcSelCurSegPics(picks);
-    snap.CalcSelSurfEdgPics(picks);
-    // The edge picks of a face come one after the other.
-    if (what == LegacyPicks::Surfaces) LegacyOnePickPerSurface(picks);
+    if (what == LegacyPicks::Surfaces)
+        LegacySurfacePicks(snap, picks);
+    else
+        snap.CalcSelSurfEdgPics(picks);
     tool.Reset();
     if (picks.Length() == 0) return;
     ObjectArray<Interval> ranges;

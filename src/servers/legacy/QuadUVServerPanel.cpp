@@ -29,8 +29,8 @@ bool QuadUVSizeVShown(void*) {
 constexpr auto c_quaduv_rows = ServerRowsOf(
     c_uvlegacy_surface_rows,
     c_uvlegacy_row_preset,
-    RowLength(e_QuadUVCtlUSize, "U Size").When(&QuadUVSizeUShown),
-    RowLength(e_QuadUVCtlVSize, "V Size").When(&QuadUVSizeVShown),
+    RowLength(e_QuadUVCtlUSize, "U Size").Sized().When(&QuadUVSizeUShown),
+    RowLength(e_QuadUVCtlVSize, "V Size").Sized().When(&QuadUVSizeVShown),
     RowFlag(e_QuadUVCtlStretchU, "Stretch U", AtOptSet(Opt::e_QuadUV, QuadUVOpt::e_StretchU)),
     RowFlag(e_QuadUVCtlStretchV, "Stretch V", AtOptSet(Opt::e_QuadUV, QuadUVOpt::e_StretchV)).EndsGroup(),
     RowChoice(e_QuadUVCtlAlign, "Align UV", AtTool(CsTool::e_OrientHV)).Names(c_quaduv_align_names),

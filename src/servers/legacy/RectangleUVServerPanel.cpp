@@ -48,8 +48,8 @@ constexpr auto c_rectuv_rows = ServerRowsOf(
     RowFlag(e_RectangleUVCtlLinked, "Rect UV Linked", AtOptSet(Opt::e_RectUV, RectUVOpt::e_Linked))
         .Then(&RectUVRelink),
     c_uvlegacy_row_preset,
-    RowLength(e_RectangleUVCtlSizeU, "Size U"),
-    RowLength(e_RectangleUVCtlSizeV, "Size V"),
+    RowLength(e_RectangleUVCtlSizeU, "Size U").Sized(),
+    RowLength(e_RectangleUVCtlSizeV, "Size V").Sized(),
     RowFlag(e_RectangleUVCtlFix, "Fix", AtTool(CsTool::e_Fix)).EndsGroup(),
     RowFlag(e_RectangleUVCtlShowDim, "Show Dimension", AtOptSet(Opt::e_RectUV, RectUVOpt::e_ShowDim)));
 // clang-format on

@@ -12,6 +12,10 @@
 #include "options/OptLeg.h"
 #include "snap/CSnap.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace {
 
 ServerToolFuncs s_road_lines_funcs{{&DoneRoadLines, &DrawRoadLines, &HelpRoadLines, &DirtyRoadLines,
@@ -28,6 +32,45 @@ int RoadPolygonCount(st_MeshEditOp* op) {
     return op->countPolygons != nullptr
                ? op->countPolygons(op->editState, VH_LAYERS_PRIMARY, VH_COUNT_ALL)
                : 0;
+}
+
+// The controls that set how wide the lines are, how long the used lines' marks and spaces are
+// (a solid line has none), and for a double line how far apart the two lie.
+std::string RoadLinesMarkControls(OptLeg const& leg) {
+    bool const dbl = leg.Int32(LegacyLeg::c_road_mode) != 0;
+    bool used[4] = {false, false, false, false};
+    used[std::clamp(leg.Int32(LegacyLeg::c_road_line1), 0, 3)] = true;
+    if (dbl) used[std::clamp(leg.Int32(LegacyLeg::c_road_line2), 0, 3)] = true;
+    std::vector<char const*> names;
+    auto add = [&](char const* n) {
+        if (std::find(names.begin(), names.end(), n) == names.end()) names.push_back(n);
+    };
+    add("Width");
+    if (used[1] || used[3]) add("Length");
+    if (used[1]) add("Dash Space");
+    if (used[2]) add("DotSpace");
+    if (used[3]) add("Dash-Dot Space");
+    if (dbl) add("Lines Space");
+    std::string out;
+    for (std::size_t k = 0; k < names.size(); ++k)
+        out += std::string(k == 0                  ? ""
+                           : k + 1 == names.size() ? " and "
+                                                   : ", ") +
+               "\"" + names[k] + "\"";
+    return out;
+}
+
+// Says that no selected curve got a road line, once until a build paints one again.
+void RoadLinesNothing(st_RoadLinesData& d, OptLeg const& leg) {
+    if (d.told != 0) return;
+    d.told = 1;
+    std::string const controls = RoadLinesMarkControls(leg);
+    std::string const text =
+        "No road line fits on the selected curves: each is shorter than one mark with its space, "
+        "or the lines lie too close for the view; nothing is painted and the curves are kept "
+        "(see " +
+        controls + ").";
+    ServerErrorMessage(text.c_str());
 }
 
 } // namespace
@@ -68,6 +111,7 @@ char const* BuildRoadLines(void* inst, st_MeshEditOp* op) {
     int const* sketch = ServerTagInt(ServerOptTag(Opt::e_SketchColor));
     e_PAxis const axis = e_PAxis(curs.CheckAxis());
     // Each curve on its own, so that one that gets no piece is kept.
+    bool painted = false;
     for (int c = 0; c < curs.CurCount(); ++c) {
         Cur* cur = curs.m_curs[c];
         if (cur == nullptr) continue;
@@ -82,8 +126,14 @@ char const* BuildRoadLines(void* inst, st_MeshEditOp* op) {
             leg->Double(LegacyLeg::c_road_length), leg->Double(LegacyLeg::c_road_dash),
             leg->Double(LegacyLeg::c_road_dot), leg->Double(LegacyLeg::c_road_dash_dot), axis,
             ServerViewThresh());
-        if (RoadPolygonCount(op) > before && cur->m_srcElem >= 0) d.primary->Remove(cur->m_srcElem);
+        if (RoadPolygonCount(op) <= before) continue;
+        painted = true;
+        if (cur->m_srcElem >= 0) d.primary->Remove(cur->m_srcElem);
     }
+    if (painted)
+        d.told = 0;
+    else
+        RoadLinesNothing(d, *leg);
     return ServerBuildEnd(d.codes);
 }
 
@@ -93,4 +143,5 @@ void EndRoadLines(void* inst, int /*keep*/) {
     ServerEndReset(nullptr, d.snap, nullptr, d.primary, nullptr, d.codes, ServerEndSnap::Geometry);
     d.built = 0;
     d.idle = 1;
+    d.told = 0;
 }

@@ -9,15 +9,17 @@
 // of the scene's slot.
 //
 // A curve is replaced by its road line only when the line has a piece: a curve too short for
-// one dash, or a double line too narrow for the view, stays as it was. After the end (the user
-// kept or dropped the lines) nothing is painted until the panel changes again, so that the
-// build the host makes after the end does not paint the kept lines over.
+// one dash, or a double line too narrow for the view, stays as it was. A build that paints no
+// curve says so once until one paints again, naming the controls that set the marks' lengths. After
+// the end (the user kept or dropped the lines) nothing is painted until the panel changes again, so
+// that the build the host makes after the end does not paint the kept lines over.
 //
 // Panel: 0x8400 "Sketch Color", 0x8000 "Mode", 0x8001 "Lines Space" (double mode), 0x840a "max
 // offset error" (at least a tenth of a pixel; it takes no part in the paint), 0x8002 "Line 1",
 // 0x8003 "Line 2" (double mode), 0x8004 "Width", 0x8005 "Length" (a used line dashed or
 // dash-dotted), 0x8006 "Dash Space" (a used line dashed), 0x8007 "DotSpace" (dotted), 0x8008
-// "Dash-Dot Space" (dash-dotted). Lengths are not below 0.
+// "Dash-Dot Space" (dash-dotted). Lengths are not below 0; a width of 0 or less is refused (a
+// line of no width paints nothing).
 //
 // Host user-interface thread only.
 
@@ -30,6 +32,7 @@ struct st_RoadLinesData {
     int idle;            // set by the end: the builds read the layer but paint nothing until
                          // the next panel change (the road lines just kept are not painted
                          // over again)
+    int told;            // a build that painted nothing has said so since the last that did
     st_ServerCodes codes;
 };
 

@@ -50,8 +50,8 @@ constexpr auto c_road_rows = ServerRowsOf(
     RowChoice(e_RoadCtlLine1, "Line 1", AtLeg(LegacyLeg::c_road_line1)).Names(c_road_line_names),
     RowChoice(e_RoadCtlLine2, "Line 2", AtLeg(LegacyLeg::c_road_line2)).Names(c_road_line_names)
         .When(&RoadDouble).EndsGroup(),
-    RowLength(e_RoadCtlWidth, "Width", AtLeg(LegacyLeg::c_road_width)),
-    RowLength(e_RoadCtlLength, "Length", AtLeg(LegacyLeg::c_road_length)).When(&RoadDashes),
+    RowLength(e_RoadCtlWidth, "Width", AtLeg(LegacyLeg::c_road_width)).Sized(),
+    RowLength(e_RoadCtlLength, "Length", AtLeg(LegacyLeg::c_road_length)).Sized().When(&RoadDashes),
     RowLength(e_RoadCtlDash, "Dash Space", AtLeg(LegacyLeg::c_road_dash)).When(&RoadDash),
     RowLength(e_RoadCtlDot, "DotSpace", AtLeg(LegacyLeg::c_road_dot)).When(&RoadDot),
     RowLength(e_RoadCtlDashDot, "Dash-Dot Space", AtLeg(LegacyLeg::c_road_dash_dot))

@@ -175,7 +175,7 @@ constexpr auto c_minimize_rows = ServerRowsOf(
         .Clamp(c_one_degree, 15 * c_one_degree).When(&MinimizeCorn),
     RowFlag(e_MinimizeCtlKnot, "Knots", MinimizeAt(OptimizeOpt::e_Knot)),
     RowLength(e_MinimizeCtlThresh, "Threshold",
-              MinimizeAt(OptimizeOpt::e_KnotThresh)).Clamp(c_least_thresh, c_row_length_limit).When(&MinimizeKnot).EndsGroup(),
+              MinimizeAt(OptimizeOpt::e_KnotThresh)).Clamp(c_least_thresh, c_typedLengthMax).When(&MinimizeKnot).EndsGroup(),
     RowFlag(e_MinimizeCtlShowCorn, "Show Reduced Points", MinimizeAt(OptimizeOpt::e_ShowRedCorn))
         .When(&MinimizeCorn),
     RowFlag(e_MinimizeCtlShowKnot, "Show Reduced Knots", MinimizeAt(OptimizeOpt::e_ShowRedKnot))

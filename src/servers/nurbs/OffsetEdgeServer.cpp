@@ -1,7 +1,6 @@
 #include "servers/nurbs/OffsetEdgeServer.h"
 
 #include "geom/offset/FOSur.h"
-#include "geom/surface/FlatSurface.h"
 #include "ntools/edit/OffsetEdgNurbs.h"
 #include "options/OEdgOpt.h"
 #include "options/Opt.h"
@@ -23,38 +22,6 @@ void OffsetEdgeBind(OffsetTool& t) {
     OffsetServerBindShow(t, Opt::e_OffsetEdg, OEdgOpt::e_ShowHnd, OEdgOpt::e_ShowDim);
 }
 
-// Whether a flat output face has no area: its outline's area against the square of its length
-// is what the rounding of a straight chain of corners leaves. Curved surfaces are not judged:
-// the control polygon of a closed band's boundary encloses nothing though the band does.
-bool OffsetEdgeFaceFlat(Element<double> const& e, int k) {
-    auto const* s = dynamic_cast<Surface<double> const*>(&e);
-    if (s == nullptr || (!s->IsLinear() && dynamic_cast<FlatSurface<double> const*>(s) == nullptr))
-        return false;
-    Points<double> const& store = *e.m_points;
-    Vec3<double> first(0, 0, 0), prev(0, 0, 0), normal(0, 0, 0);
-    double length = 0;
-    int n = 0;
-    PntTopo t;
-    t.m_elem = k;
-    do {
-        if (t.m_ih != 0) break;
-        int const p = e.Pnt(t);
-        if (p < 0 || p >= store.Length()) return false;
-        Vec3<double> const& q = store.m_pnts[p].m_pos;
-        if (n++ == 0) {
-            first = q;
-        } else {
-            normal += prev.Cross(q);
-            length += (q - prev).Length();
-        }
-        prev = q;
-    } while (e.IterElemEdgPnt(t));
-    if (n < 3) return n > 0;
-    normal += prev.Cross(first);
-    length += (first - prev).Length();
-    return normal.Length() / 2 <= 1e-12 * length * length;
-}
-
 // Whether the flat face of offset record f was given any output face.
 bool OffsetEdgeFaceRebuilt(FOSur<double> const& f) {
     for (int k = 0; k < f.OutElem.Length(); ++k)
@@ -74,11 +41,10 @@ bool OffsetEdgeFaceRebuilt(FOSur<double> const& f) {
 // and the edit would not move what was asked (on a box, nothing at all). Each is said rather
 // than written.
 char const* OffsetEdgeTooDeep(OffsetEdgNurbs<double> const& off) {
-    for (int k = 0; k < off.m_elems.Length(); ++k)
-        if (off.m_elems[k] != nullptr && OffsetEdgeFaceFlat(*off.m_elems[k], k))
-            return "The offset does not fit: \"Offset <shift>\" is as large as a face beside "
-                   "the picked edges is wide, which would leave faces of no area; nothing is "
-                   "offset.";
+    if (OffsetServerFaceFlat(off))
+        return "The offset does not fit: \"Offset <shift>\" is as large as a face beside "
+               "the picked edges is wide, which would leave faces of no area; nothing is "
+               "offset.";
     for (int i = 0; i < off.m_osurs.Length(); ++i) {
         auto const* f = dynamic_cast<FOSur<double> const*>(off.m_osurs[i]);
         if (f == nullptr || f->IsOLoopsOutClosed()) continue;

@@ -35,6 +35,12 @@ OffsetTool& OffsetServerTool(LwPlugin<OffsetTool>& p, OffsetServerMasks const& m
     return *p.m_tool.m_obj;
 }
 
+// Whether an output holds a flat face (a polygon or flat surface) of no area: what an offset or
+// a round as large as a face beside its edges is wide leaves of that face. Curved surfaces are
+// not judged: the control polygon of a closed band's boundary encloses nothing though the band
+// does.
+bool OffsetServerFaceFlat(Nurbs<double> const& out);
+
 // The tool's show-handle and show-value switches bound to tags showHnd and showDim of option
 // set `set` (a missing tag leaves its switch unbound).
 void OffsetServerBindShow(OffsetTool& t, int set, int showHnd, int showDim);

@@ -6,6 +6,9 @@
 #include "options/Opt.h"
 #include "options/PatchOpt.h"
 #include "scene/Buttons.h"
+#include "sys/SysIO.h"
+
+#include <string>
 
 PatchLwPlugin Patch_lw_plugin;
 
@@ -39,6 +42,23 @@ void PatchRemoveCurves(PatchNurbs<double>& cell, PatchZone const& zone) {
     cell.AddRemUnSelEtpCurs();
 }
 
+// A picked curve that closes no loop with the others is left out of the patch: said once,
+// naming it by its place among the picks.
+void PatchTellMisfit(PatchZone& zone) {
+    int const k = zone.MisfitPick();
+    if (k <= 0 || zone.m_misfitTold) return;
+    zone.m_misfitTold = true;
+    char const* const suffix = k % 10 == 1 && k % 100 != 11   ? "st"
+                               : k % 10 == 2 && k % 100 != 12 ? "nd"
+                               : k % 10 == 3 && k % 100 != 13 ? "rd"
+                                                              : "th";
+    std::string const text = "The " + std::to_string(k) + suffix +
+                             " curve picked closes no loop with the others (it does not cross "
+                             "each U curve once, at the same place along them): it is left out "
+                             "of the patch.";
+    if (SysIO* io = SysIOAccess()) io->MessageWarning("Patch Warning!", text.c_str());
+}
+
 } // namespace
 
 void PatchLwPlugin::UpdateMesh(st_MeshEditOp* op) {
@@ -47,6 +67,7 @@ void PatchLwPlugin::UpdateMesh(st_MeshEditOp* op) {
     PatchOpt const* opt = NurbsServerOptSet<PatchOpt>(Opt::e_Patch);
     PatchZone* zone =
         tool.ZoneListCount() >= 1 && tool.ZonesC(0).Length() == 1 ? tool.ZoneM(0) : nullptr;
+    if (zone != nullptr) PatchTellMisfit(*zone);
     if (zone == nullptr || opt == nullptr || zone->CountU() == 0) {
         NurbsServerDropUnpicked(*this,
                                 "Nothing picked: pick the boundary curves or edges to patch");

@@ -57,9 +57,9 @@ constexpr auto c_quad_uv_rows = ServerRowsOf(
     // The popup shows no selection; choosing an entry loads, stores or opens the presets.
     RowPop(e_QuadUvCtlPreset, "Size Preset").Popup(&quadUVsize_popupcount, &quadUVsize_popupname).Fold(ServerFold::Entry),
     // A size of 0 gives no texture scale: the UVs then stay normalised, as stretched.
-    RowLength(e_QuadUvCtlUSize, "U Size", AtOwnTag(Opt::e_RectUV, RectToolSize::e_X))
+    RowLength(e_QuadUvCtlUSize, "U Size", AtOwnTag(Opt::e_RectUV, RectToolSize::e_X)).Sized()
         .When(&QuadUvScalesU),
-    RowLength(e_QuadUvCtlVSize, "V Size", AtOwnTag(Opt::e_RectUV, RectToolSize::e_Y))
+    RowLength(e_QuadUvCtlVSize, "V Size", AtOwnTag(Opt::e_RectUV, RectToolSize::e_Y)).Sized()
         .When(&QuadUvScalesV),
     RowFlag(e_QuadUvCtlStretchU, "Stretch U", QuadUvAt(QuadUVOpt::e_StretchU)),
     RowFlag(e_QuadUvCtlStretchV, "Stretch V", QuadUvAt(QuadUVOpt::e_StretchV)).EndsGroup(),

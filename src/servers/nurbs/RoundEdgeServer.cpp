@@ -23,12 +23,18 @@ void RoundEdgeBind(OffsetTool& t) {
 
 // Edges that got their iso rounds but no strip of faces between them: the rounds are wider
 // than the faces beside the edges (a radius of half a face's width or more leaves that face
-// nothing), and nothing is rounded. Said rather than left as an edit that changes nothing.
+// nothing), and nothing is rounded. Said rather than left as an edit that changes nothing. A
+// round that reaches exactly across a face beside its edge trims that face to a strip of no
+// width: a face of no area, which is said as well rather than written.
 char const* RoundEdgeTooLarge(RoundEdgNurbs<double> const& round) {
-    return round.m_run.Last.rounded > 0 && round.m_elems.Length() == 0
-               ? "The rounds do not fit: \"Radius-Distance <shift>\" is larger than the faces "
-                 "beside the picked edges allow; nothing is rounded."
-               : nullptr;
+    if (round.m_run.Last.rounded > 0 && round.m_elems.Length() == 0)
+        return "The rounds do not fit: \"Radius-Distance <shift>\" is larger than the faces "
+               "beside the picked edges allow; nothing is rounded.";
+    if (OffsetServerFaceFlat(round))
+        return "The rounds do not fit: \"Radius-Distance <shift>\" is as large as a face "
+               "beside the picked edges is wide, which would leave faces of no area; nothing is "
+               "rounded.";
+    return nullptr;
 }
 
 } // namespace

@@ -1,12 +1,14 @@
 // The arc stair tool server driven end to end through the stand-in host: arcs drawn in the top
 // and the perspective view built as closed fans of steps between the arc and its centre, of the
-// volume and height their steps give, either way round; sweeps at the ends of their range,
-// NURBS or frozen faces, the layer read only when it changed, rebuilds, cancel and a second
+// volume and height their steps give, either way round; sweeps at the ends of their range (a
+// full turn or more refused as it is typed, a sweep of next to nothing told), NURBS or frozen
+// faces, the layer read only when it changed, rebuilds, cancel and a second
 // edit; and its panel values.
 
 #include "ServerHostKit.h"
 
 #include "ArchTestKit.h"
+#include "SimMeshText.h"
 #include "StairTestKit.h"
 #include "servers/arch/ArcStairServer.h"
 
@@ -90,9 +92,16 @@ TEST(ArcStairServer, SweepsNearAFullTurnAndTheGeometryType) {
     EXPECT_LT(h.Polygons(VH_TYPE_FACE).size(), frozen);
     ASSERT_TRUE(h.Run("set \"Geometry Type\" 0\nset \"Railing\" 0\n"));
     EXPECT_TRUE(h.Polygons(VH_TYPE_WSUR).empty());
-    // Within 0.001 of a full turn there is no stair; a little further off there is one.
+    // Within 0.001 of a full turn there is no stair: the sweep is refused as it is typed,
+    // naming the bound, and the stair stays; a little further off there is one.
+    std::string const kept = SimDumpText(h.Mesh(), h.Object());
     ASSERT_TRUE(h.Run("set \"Angle\" 6.2826853\n"));
-    EXPECT_TRUE(h.Polygons().empty());
+    ASSERT_EQ(h.host.Reports().size(), 1u);
+    EXPECT_NE(h.host.Reports()[0].find("Angle must be more than -359.943 degrees and less than "
+                                       "359.943 degrees"),
+              std::string::npos)
+        << h.host.Reports()[0];
+    EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), kept);
     ASSERT_TRUE(h.Run("set \"Angle\" 6.2811853\n"));
     std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
     ASSERT_FALSE(faces.empty());
@@ -101,9 +110,44 @@ TEST(ArcStairServer, SweepsNearAFullTurnAndTheGeometryType) {
     EXPECT_NEAR(b.lo[0], -3, 1e-2);
     EXPECT_NEAR(b.lo[2], -3, 1e-2);
     EXPECT_NEAR(b.hi[2], 3, 1e-2);
-    ASSERT_TRUE(h.Run("set \"Angle\" 0.0005\n"));
+    // A sweep of no more than 0.001 builds nothing either, and says so once.
+    ASSERT_TRUE(h.Run("set \"Angle\" 0.0005\nset \"Angle\" -0.0002\n"));
     EXPECT_TRUE(h.Polygons().empty());
+    ASSERT_EQ(h.host.Reports().size(), 2u);
+    EXPECT_NE(h.host.Reports()[1].find("error: An arc stair sweeps more than 0.001"),
+              std::string::npos)
+        << h.host.Reports()[1];
     ASSERT_TRUE(h.Run("accept\n"));
+}
+
+TEST(ArcStairServer, AFullTurnOrMoreIsRefusedAsItIsTypedAndTheArcKept) {
+    // A full turn or two is the spiral stair's: the arc stair has no start and end edge for it.
+    // The quarter turn drawn stays; a sweep just short of a full turn typed next builds.
+    for (char const* turn : {"360deg", "720deg", "-360deg"}) {
+        SCOPED_TRACE(turn);
+        ServerHost h;
+        ArcStairOptions(StairSettings{});
+        ASSERT_TRUE(h.Run(ArcStairRun("top", {0, 0, 3})));
+        std::string const quarter = SimDumpText(h.Mesh(), h.Object());
+        ASSERT_FALSE(h.Polygons(VH_TYPE_FACE).empty());
+        ASSERT_TRUE(h.Run(std::string("set \"Angle\" \"") + turn + "\"\n"));
+        ASSERT_EQ(h.host.Reports().size(), 1u);
+        EXPECT_NE(h.host.Reports()[0].find("error: Angle must be more than -359.943 degrees and "
+                                           "less than 359.943 degrees"),
+                  std::string::npos)
+            << h.host.Reports()[0];
+        EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), quarter);
+        ASSERT_TRUE(h.Run("set \"Angle\" \"359deg\"\naccept\n"));
+        std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+        ASSERT_FALSE(faces.empty());
+        EXPECT_TRUE(ArchClosed(faces));
+        EXPECT_GT(ArchVolume(faces), 0);
+        ArchBox const b = ArchBounds(faces);
+        EXPECT_NEAR(b.lo[0], -3, 1e-2);
+        EXPECT_NEAR(b.lo[2], -3, 1e-2);
+        EXPECT_NEAR(b.hi[2], 3, 1e-2);
+        EXPECT_EQ(h.host.Reports().size(), 1u);
+    }
 }
 
 // With "Geometry Type" NURBS the risers, which stand on cylinders about the arc's centre, are

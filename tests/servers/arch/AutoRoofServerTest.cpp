@@ -412,3 +412,56 @@ TEST(AutoRoofServer, AFlatFacesHoleIsACourtyardTheRoofGoesRound) {
     EXPECT_NEAR(ArchBounds(h.Points()).hi[1], ridge, 1e-6);
     EXPECT_TRUE(h.host.Reports().empty()) << h.host.Reports().front();
 }
+
+namespace {
+
+// The faces the roof over the square of 2 wrote: all but the footprint as it was given.
+std::vector<SrvPolygon> AutoRoofSquareRoof(ServerHost& h) {
+    std::vector<SrvVec> const given{{0, 0, 0}, {0, 0, 2}, {2, 0, 2}, {2, 0, 0}};
+    std::vector<SrvPolygon> out;
+    for (SrvPolygon const& f : h.Polygons(VH_TYPE_FACE))
+        if (f.corners != given) out.push_back(f);
+    return out;
+}
+
+} // namespace
+
+// One cycle over a square of 2 meets only the first two hips: the floor and one slope, open
+// along the rest. The limit keeps what it reached, and the build says once an edit, however
+// often it rebuilds, that Max. Cycles ran out; enough cycles close the same roof without a word.
+TEST(AutoRoofServer, CyclesThatRunOutBeforeTheRoofClosesAreToldOnceNamingMaxCycles) {
+    auto square = [](ServerHost& h) {
+        ASSERT_TRUE(SaveOptions(options, g_opt));
+        ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+        h.AddPolygon(VH_TYPE_FACE, {{0, 0, 0}, {0, 0, 2}, {2, 0, 2}, {2, 0, 0}});
+        h.SelectAll();
+    };
+    auto told = [](ServerHost& h) {
+        std::size_t n = 0;
+        for (std::string const& r : h.host.Reports())
+            n += r.find("warning: Roof Warning! / Max. Cycles ran out before the roof closed") !=
+                 std::string::npos;
+        return n;
+    };
+    ServerHost few;
+    square(few);
+    ASSERT_TRUE(few.Run("activate AutoRoof\nset \"Max. Cycles\" 1\nclick top 300 300\n"
+                        "move top 310 300\naccept\n"));
+    EXPECT_EQ(told(few), 1u);
+    EXPECT_EQ(few.host.Reports().size(), 1u);
+    std::vector<SrvPolygon> const open = AutoRoofSquareRoof(few);
+    EXPECT_FALSE(open.empty());
+    EXPECT_FALSE(ArchClosed(open));
+    ASSERT_TRUE(few.Run("activate AutoRoof\nset \"Max. Cycles\" 1\nclick top 300 300\naccept\n"));
+    EXPECT_EQ(told(few), 2u);
+
+    // The pyramid of four triangles over the square, rising 1 at 45 degrees: 4 / 3.
+    ServerHost enough;
+    square(enough);
+    ASSERT_TRUE(enough.Run("activate AutoRoof\nset \"Max. Cycles\" 100\nclick top 300 300\n"
+                           "accept\n"));
+    std::vector<SrvPolygon> const faces = AutoRoofSquareRoof(enough);
+    EXPECT_TRUE(ArchClosed(faces));
+    EXPECT_NEAR(ArchVolume(faces), 4.0 / 3, 1e-6);
+    EXPECT_TRUE(enough.host.Reports().empty());
+}

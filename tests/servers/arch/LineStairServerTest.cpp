@@ -264,7 +264,8 @@ TEST(LineStairServer, PanelValues) {
     struct DblCase {
         unsigned long id;
         double value, want;
-    } const dbls[] = {{e_StairCtlStepDepth, -0.2, 0},
+    } const dbls[] = {// A step of no depth builds no stair: refused, the depth kept.
+                      {e_StairCtlStepDepth, -0.2, 0.3},
                       {e_StairCtlThickness, -0.2, 0},
                       {e_StairCtlStepOffset, -0.2, -0.2},
                       {e_LineStairCtlWidth, -1.2, 1.2},

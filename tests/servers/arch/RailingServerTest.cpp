@@ -354,11 +354,12 @@ TEST(RailingServer, PanelValues) {
         }
     }
     EXPECT_EQ(ArchGroundAxis(), 2);
-    // Sizes and the filling's start-end drift are clamped at 0, the sub-posts' drift is not.
+    // A size of no extent is refused (the post keeps its 0.05), the filling's start-end drift is
+    // clamped at 0, the sub-posts' drift is not.
     struct DblCase {
         unsigned long id;
         double value, want;
-    } const dbls[] = {{e_RailCtlPostSize, -0.1, 0.0},
+    } const dbls[] = {{e_RailCtlPostSize, -0.1, 0.05},
                       {e_RailCtlFillStartEndDrift, -0.05, 0.0},
                       {e_RailCtlSubPostStartEndDrift, -0.05, -0.05},
                       {e_RailCtlHigh, 1.1, 1.1}};

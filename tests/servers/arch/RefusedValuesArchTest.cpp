@@ -55,8 +55,8 @@ void RfaFarTriangle(ServerHost& h) {
     h.AddPolygon(VH_TYPE_FACE, {{100, 0, 100}, {101, 0, 100}, {100, 0, 101}});
 }
 
-// The roof over an L of two legs, width 1: a closed solid, every face of some area, the far
-// triangle still there.
+// The roof over an L of two legs, width 1: a closed solid turned outwards, every face of some
+// area, the far triangle still there.
 void RfaChainRoof(ServerHost& h) {
     std::vector<SrvPolygon> roof;
     int far = 0;
@@ -68,7 +68,7 @@ void RfaChainRoof(ServerHost& h) {
     EXPECT_EQ(far, 1);
     ASSERT_FALSE(roof.empty());
     EXPECT_TRUE(ArchClosed(roof));
-    EXPECT_GT(std::fabs(ArchVolume(roof)), 0.5);
+    EXPECT_GT(ArchVolume(roof), 0.5);
 }
 
 // A roof face 4 along x rising 2 over 2 (45 degrees, 2 sqrt 2 up the slope), turned up.
@@ -91,24 +91,26 @@ TEST(RefusedValuesArch, ARoofValueThatBuildsNoSoundRoofIsRefused) {
     using namespace std::placeholders;
     double const deg45 = std::numbers::pi / 4, deg30 = std::numbers::pi / 6;
     RefusedCase const cases[] = {
-        {"n-gon roof", nullptr, c_rfa_ngon, "Radius B", "0", "Radius B must be at least 1e-10",
+        {"n-gon roof", nullptr, c_rfa_ngon, "Radius B", "0", "Radius B must be at least 1e-05",
          false, "0.5", std::bind(&RfaNgonRoof, _1, 2.0, 0.5, deg45)},
-        {"n-gon roof", nullptr, c_rfa_ngon, "Radius B", "-1", "Radius B must be at least 1e-10",
+        {"n-gon roof", nullptr, c_rfa_ngon, "Radius B", "-1", "Radius B must be at least 1e-05",
          false, "0.5", std::bind(&RfaNgonRoof, _1, 2.0, 0.5, deg45)},
-        {"n-gon roof", nullptr, c_rfa_ngon, "Radius A", "0", "Radius A must be at least 1e-10",
+        {"n-gon roof", nullptr, c_rfa_ngon, "Radius A", "0", "Radius A must be at least 1e-05",
          false, "1.5", std::bind(&RfaNgonRoof, _1, 1.5, 1.0, deg45)},
-        {"n-gon roof", nullptr, c_rfa_ngon, "Slope", "0", "Slope must be more than 0 degrees",
-         false, "\"30deg\"", std::bind(&RfaNgonRoof, _1, 2.0, 1.0, deg30)},
-        {"n-gon roof", nullptr, c_rfa_ngon, "Slope", "-1",
-         "Slope must be more than 0 degrees: -57.2958 degrees is not taken", false, "\"30deg\"",
+        {"n-gon roof", nullptr, c_rfa_ngon, "Slope", "0",
+         "Slope must be at least 0.000572958 degrees", false, "\"30deg\"",
          std::bind(&RfaNgonRoof, _1, 2.0, 1.0, deg30)},
-        {"line roof", nullptr, c_rfa_line, "Width", "0", "Width must be more than 0", false, "2",
+        {"n-gon roof", nullptr, c_rfa_ngon, "Slope", "-1",
+         "Slope must be at least 0.000572958 degrees: -57.2958 degrees is not taken", false,
+         "\"30deg\"", std::bind(&RfaNgonRoof, _1, 2.0, 1.0, deg30)},
+        {"line roof", nullptr, c_rfa_line, "Width", "0",
+         "Width must be at least 1e-05: 0 is not taken", false, "2",
          std::bind(&RfaLineRoof, _1, 2.0, deg45)},
         {"line roof", nullptr, c_rfa_line, "Side Slope", "0",
-         "Side Slope must be more than 0 degrees", false, "\"30deg\"",
+         "Side Slope must be at least 0.000572958 degrees", false, "\"30deg\"",
          std::bind(&RfaLineRoof, _1, 1.0, deg30)},
         {"line roof", nullptr, c_rfa_line, "Side Slope", "-1",
-         "Side Slope must be more than 0 degrees", false, "\"30deg\"",
+         "Side Slope must be at least 0.000572958 degrees", false, "\"30deg\"",
          std::bind(&RfaLineRoof, _1, 1.0, deg30)},
         {"line roof", &RfaFarTriangle, c_rfa_chain, "Position", "2 0 0",
          "\"Position\" at 2 0 0 cannot be used. The roof's outline turns straight back", false,
@@ -116,9 +118,14 @@ TEST(RefusedValuesArch, ARoofValueThatBuildsNoSoundRoofIsRefused) {
         {"line roof", &RfaFarTriangle, c_rfa_chain, "Position", "4 0 0",
          "\"Position\" at 4 0 0 cannot be used. Two points of the roof's outline are one", false,
          "4 3 0", &RfaChainRoof},
+        // Raised off the work plane, the point's segment climbs and the roof folds through
+        // itself: once built turned inside out.
+        {"line roof", &RfaFarTriangle, c_rfa_chain, "Position", "2 2 4",
+         "\"Position\" at 2 2 4 cannot be used. A point of the roof's outline stands off its "
+         "work plane",
+         false, "4 3 0", &RfaChainRoof},
         {"line roof", &RfaFarTriangle, c_rfa_chain, "Distance", "0",
-         "\"Distance\" at 0 cannot be used. Two points of the roof's outline are one", false, "3",
-         &RfaChainRoof},
+         "Distance must be at least 1e-05: 0 is not taken", false, "3", &RfaChainRoof},
         {"line roof", &RfaFarTriangle, c_rfa_chain, "Angle", "0",
          "\"Angle\" at 0 cannot be used. The roof's outline turns straight back", false,
          "\"90deg\"", &RfaChainRoof},

@@ -1,7 +1,8 @@
 // The wall tool server driven end to end through the stand-in host: chains clicked in the top and
 // the perspective view built as closed walls of the width, height and volume the chain asks for,
 // on every side; locked chains, flat walls, named side surfaces, the polygon boolean with a
-// selected box, rebuilds, cancel and a second edit; and its panel values.
+// selected box and with nothing selected, rebuilds, cancel and a second edit; and its panel
+// values.
 
 #include "ServerHostKit.h"
 
@@ -207,6 +208,31 @@ TEST(WallServer, SubtractingFromASelectedBoxLeavesTheDifference) {
     ASSERT_FALSE(faces.empty());
     EXPECT_TRUE(ArchClosed(faces));
     EXPECT_NEAR(ArchVolume(faces), 2.0 - 0.2 * 1 * 0.5, 1e-6);
+}
+
+TEST(WallServer, WithNothingSelectedEveryBooleanModeKeepsTheWall) {
+    // Nothing to add to, take from or cut: a flat wall or a solid one, it is written as it is.
+    for (int depthType : {0, 1})
+        for (int mode : {1, 2, 3}) {
+            SCOPED_TRACE(std::to_string(depthType) + " " + std::to_string(mode));
+            ServerHost h;
+            WallSettings s;
+            s.depthType = depthType;
+            s.boolMode = mode;
+            WallOptions(s);
+            ASSERT_TRUE(h.Run("new\nlayers 1\nactivate WallTool\n" + ArchClicks("top", c_chain) +
+                              "accept\n"));
+            std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+            ASSERT_FALSE(faces.empty());
+            if (depthType == 0) {
+                ASSERT_EQ(faces.size(), 1u);
+                EXPECT_NEAR(std::fabs(SrvGroundArea(faces[0].corners)), 0.2 * 3.5, 1e-9);
+            } else {
+                EXPECT_TRUE(ArchClosed(faces));
+                EXPECT_NEAR(ArchVolume(faces), 0.2 * 3.5 * 2.5, 1e-9);
+            }
+            EXPECT_TRUE(h.host.Reports().empty());
+        }
 }
 
 TEST(WallServer, PanelValues) {

@@ -2,7 +2,8 @@
 // on a selected wall in the front view, and on a selected slab in the top and the perspective
 // view, built as closed window parts while the wall, with the opening drilled through it at the
 // rectangle's size, stays a closed solid; the drill modes, the geometry types, rebuilds that read
-// the layer once, cancel, keep-and-new and a second edit; and its panel values.
+// the layer once, cancel, keep-and-new and a second edit; an outer frame and a sill that leave
+// no window, told once; and its panel values.
 
 #include "ServerHostKit.h"
 
@@ -328,10 +329,11 @@ TEST(WindowServer, PanelValues) {
     EXPECT_EQ(SetWindow(inst, e_WindowCtlTopSlope, &slope), VH_XPSET_REFRESH);
     EXPECT_DOUBLE_EQ(*static_cast<double*>(GetWindow(inst, e_WindowCtlTopSlope)),
                      std::numbers::pi / 2);
-    // Sizes: a negative one is 0; the drill depth only in drill mode "User".
+    // Sizes: a negative one, which would leave a frame of no width, is refused and the size
+    // kept; the drill depth only in drill mode "User".
     double neg = -0.5;
     EXPECT_EQ(SetWindow(inst, e_WindowCtlInFrameSize, &neg), VH_XPSET_REFRESH);
-    EXPECT_EQ(*static_cast<double*>(GetWindow(inst, e_WindowCtlInFrameSize)), 0.0);
+    EXPECT_EQ(*static_cast<double*>(GetWindow(inst, e_WindowCtlInFrameSize)), 0.08);
     int user = 2;
     SetWindow(inst, e_WindowCtlDrillMode, &user);
     double depth = 0.2;
@@ -398,4 +400,51 @@ TEST(WindowServer, WindowsInTheSegmentsOfAWallBuiltByTheWallToolEachDrillTheirOp
     EXPECT_NEAR(ArchVolume(wall), wallVolume - 2 * 0.8 * 1.2 * 0.2, 1e-6);
     EXPECT_EQ(WindowBySurface(h).at("frame").size(), 20u);
     EXPECT_TRUE(h.host.Reports().empty());
+}
+
+TEST(WindowServer, AnOuterFrameAndSillThatTakeAllOfTheRectangleBuildNothingAndSaySoOnce) {
+    // The frame's sides and the sill lie inside the 2.2 by 1.7 rectangle: a frame of 1.1 on
+    // each side takes all of its width, one of 0.85 above and below all of its height, and so
+    // does a sill as high as the rectangle less the frame. A second value as bad is not told
+    // again; a sound one builds the window in the rectangle.
+    struct Case {
+        char const* control;
+        char const* bad;
+        char const* worse;
+        char const* told;
+        char const* sound;
+    } const cases[] = {
+        {"Size#2", "2", "3", "leaves the window no width", "0.1"},
+        {"Size#2", "1", "0.9", "leave the window no height", "0.1"},
+        {"Height#2", "2", "1.65", "the sill's \"Height\"", "0.3"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::string(c.control) + " " + c.bad);
+        ServerHost h;
+        ASSERT_TRUE(h.Run("new\nlayers 1\nactivate WindowTool\nset \"Geometry Type\" 1\n"
+                          "set \"Outer Frame\" 1\nset \"Sill\" 1\nset \"Top\" 1\n"
+                          "set \"Drill Mode\" 2\nset \"Size#2\" 0.1\nset \"Height#2\" 0.1\n"
+                          "drag top at -0.8 0 -0.6 to at 1.4 0 1.1 steps 4\n"));
+        ASSERT_FALSE(h.Polygons(VH_TYPE_FACE).empty());
+        std::size_t const before = h.host.Reports().size();
+        ASSERT_TRUE(h.Run(std::string("set \"") + c.control + "\" " + c.bad + "\nset \"" +
+                          c.control + "\" " + c.worse + "\n"));
+        EXPECT_TRUE(h.Polygons(VH_TYPE_FACE).empty());
+        std::vector<std::string> const& r = h.host.Reports();
+        ASSERT_EQ(r.size(), before + 1);
+        EXPECT_NE(r.back().find("error:"), std::string::npos) << r.back();
+        EXPECT_NE(r.back().find(c.told), std::string::npos) << r.back();
+        EXPECT_NE(r.back().find("nothing is built"), std::string::npos) << r.back();
+        ASSERT_TRUE(h.Run(std::string("set \"") + c.control + "\" " + c.sound + "\naccept\n"));
+        std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+        ASSERT_FALSE(faces.empty());
+        for (SrvPolygon const& f : faces) {
+            SrvVec const n = SrvNewell(f.corners);
+            EXPECT_GT(std::hypot(n[0], n[1], n[2]), 1e-12);
+        }
+        ArchBox const b = ArchBounds(faces);
+        EXPECT_NEAR(b.lo[0], -0.8, 1e-9);
+        EXPECT_NEAR(b.hi[0], 1.4, 1e-9);
+        EXPECT_EQ(h.host.Reports().size(), before + 1);
+    }
 }

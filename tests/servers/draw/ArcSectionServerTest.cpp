@@ -377,11 +377,12 @@ TEST(ArcSectionServer, PanelValuesWrapClampAndShowWhereTheyApply) {
     int mode = 0;
     SetArcSection(r.instance, e_ArcSecCtlMode, &mode);
     EXPECT_EQ(*ServerTagInt(ServerOptSetTag(Opt::e_Arcsec, ArcsecObjOpt::e_Mode)), 0);
-    // "Inverted Radius" only in the inverted mode, a negative one stored as 0.
+    // "Inverted Radius" only in the inverted mode; a negative one, a radius of no size, is
+    // refused and the radius kept.
     double rad = -0.3;
     EXPECT_NE(GetArcSection(r.instance, e_ArcSecCtlInvRad), nullptr);
     SetArcSection(r.instance, e_ArcSecCtlInvRad, &rad);
-    EXPECT_EQ(*static_cast<double*>(GetArcSection(r.instance, e_ArcSecCtlInvRad)), 0.0);
+    EXPECT_EQ(*static_cast<double*>(GetArcSection(r.instance, e_ArcSecCtlInvRad)), 0.5);
     rad = 0.75;
     SetArcSection(r.instance, e_ArcSecCtlInvRad, &rad);
     EXPECT_EQ(*static_cast<double*>(GetArcSection(r.instance, e_ArcSecCtlInvRad)), 0.75);

@@ -5,6 +5,7 @@
 // boolean closes; and its panel values.
 
 #include "ServerHostKit.h"
+#include "SimMeshText.h"
 
 #include "options/ArcObjOpt.h"
 #include "options/ArcToolSize.h"
@@ -203,15 +204,19 @@ TEST(ArcServer, SpiralsHelicesAndPlainArcsByDepthAndSpiral) {
 }
 
 TEST(ArcServer, ArcsOfRadiusOrAngleAtOrBelowTheToolsThresholdBuildNothing) {
-    // The tool takes a radius and a sweep above its single-precision 1e-5 as an arc.
+    // The tool takes a radius and a sweep above its single-precision 1e-5 as an arc. A radius
+    // below it is refused as it is typed, naming the control, and the arc drawn stays; a sweep
+    // below it builds nothing.
     struct Case {
         char const* control;
         char const* value;
         bool builds;
+        bool refused = false;
     } const cases[] = {
-        {"Radius", "1e-6", false}, {"Radius", "9.99e-6", false}, {"Radius", "2e-5", true},
-        {"Angle", "1e-6", false},  {"Angle", "-9.99e-6", false}, {"Angle", "-2e-5", true},
-        {"Radius", "0", false},
+        {"Radius", "1e-06", false, true}, {"Radius", "9.99e-06", false, true},
+        {"Radius", "2e-5", true},         {"Angle", "1e-6", false},
+        {"Angle", "-9.99e-6", false},     {"Angle", "-2e-5", true},
+        {"Radius", "0", false, true},     {"Radius", "-0.5", false, true},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(std::string(c.control) + " " + c.value);
@@ -219,7 +224,18 @@ TEST(ArcServer, ArcsOfRadiusOrAngleAtOrBelowTheToolsThresholdBuildNothing) {
         ArcSetOptions({});
         ASSERT_TRUE(h.Run("new\nlayers 1\nactivate ArcTool\n" + ArcClicks("top", c_arc_clicks)));
         ASSERT_EQ(h.Curves().size(), 1u);
-        ASSERT_TRUE(h.Run("set \"" + std::string(c.control) + "\" " + c.value + "\naccept\n"));
+        std::string const drawn = SimDumpText(h.Mesh(), h.Object());
+        ASSERT_TRUE(h.Run("set \"" + std::string(c.control) + "\" " + c.value + "\n"));
+        if (c.refused) {
+            ASSERT_EQ(h.host.Reports().size(), 1u);
+            EXPECT_NE(h.host.Reports()[0].find(
+                          std::string("error: Radius must be at least 1e-05: ") + c.value),
+                      std::string::npos)
+                << h.host.Reports()[0];
+            EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), drawn);
+            continue;
+        }
+        ASSERT_TRUE(h.Run("accept\n"));
         // What the build before had written is undone either way.
         EXPECT_EQ(h.Curves().size(), c.builds ? 1u : 0u);
         if (!c.builds) {
@@ -422,4 +438,31 @@ TEST(ArcServer, TheCentreTypedIntoThePanelMovesTheArc) {
     std::vector<SrvCurve> const curves = h.Curves();
     ASSERT_EQ(curves.size(), 1u);
     ExpectArc(curves[0], {3, 0, 2}, 1.0, {4, 0, 2}, {2, 0, 2}, std::numbers::pi);
+}
+
+// A press constrained along a line in the perspective view, where the view ray runs nearly along
+// it, moves the arc's point to where the two nearly meet: its three points then lie almost on
+// one line, and the circle through them reaches some 1e16 m away. Nothing beyond 1e6 m is kept:
+// the build says why, once, and writes nothing.
+TEST(ArcServer, AConstrainedPressGivingACircleOutOfRangeKeepsNothingAndSaysWhy) {
+    struct Press {
+        int x, y;
+    };
+    for (Press const p : {Press{250, 60}, Press{790, 280}, Press{0, 20}}) {
+        SCOPED_TRACE(std::to_string(p.x) + " " + std::to_string(p.y));
+        ServerHost h;
+        ArcSetOptions({});
+        ASSERT_TRUE(h.Run("new\nlayers 1\nactivate ArcTool\n" + c_srv_calibrate +
+                          ArcClicks("perspective", c_arc_clicks)));
+        std::size_t const reported = h.host.Reports().size();
+        ASSERT_TRUE(h.Run("click perspective " + std::to_string(p.x) + " " + std::to_string(p.y) +
+                          " constrain\naccept\n"));
+        for (SrvVec const& q : h.Points())
+            for (double c : q) EXPECT_LE(std::fabs(c), 1e6);
+        int told = 0;
+        std::vector<std::string> const& r = h.host.Reports();
+        for (std::size_t i = reported; i < r.size(); ++i)
+            told += r[i].find("The arc would reach beyond 1e+06 m") != std::string::npos;
+        EXPECT_EQ(told, h.Points().empty() ? 1 : 0);
+    }
 }

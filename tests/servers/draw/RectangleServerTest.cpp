@@ -203,8 +203,8 @@ TEST(RectangleServer, PanelValuesAreBroughtIntoTheirRangesAndSizeTheRectangle) {
         EXPECT_EQ(*static_cast<int*>(GetRectangle(r.instance, c.id)), c.want);
         EXPECT_EQ(r.test(r.instance), VH_TEST_REBUILD);
     }
-    // A side is a length: stored as typed, a negative one as 0 (the panel's value corrected),
-    // a non-finite one refused.
+    // A side is a length: stored as typed; a negative one, which would leave a rectangle of no
+    // area, refused with the panel's value put back to the side kept, as a non-finite one.
     double w = 3.5;
     EXPECT_EQ(SetRectangle(r.instance, e_RectangleCtlWidth, &w), VH_XPSET_REFRESH);
     ASSERT_NE(GetRectangle(r.instance, e_RectangleCtlWidth), nullptr);
@@ -214,8 +214,8 @@ TEST(RectangleServer, PanelValuesAreBroughtIntoTheirRangesAndSizeTheRectangle) {
     EXPECT_EQ(*static_cast<double*>(GetRectangle(r.instance, e_RectangleCtlWidth)), 3.5);
     bad = -2;
     EXPECT_EQ(SetRectangle(r.instance, e_RectangleCtlWidth, &bad), VH_XPSET_REFRESH);
-    EXPECT_EQ(bad, 0.0);
-    EXPECT_EQ(*static_cast<double*>(GetRectangle(r.instance, e_RectangleCtlWidth)), 0.0);
+    EXPECT_EQ(bad, 3.5);
+    EXPECT_EQ(*static_cast<double*>(GetRectangle(r.instance, e_RectangleCtlWidth)), 3.5);
     bad = std::nan("");
     EXPECT_EQ(SetRectangle(r.instance, e_RectangleCtlHeight, &bad), VH_XPSET_REFRESH);
     ASSERT_NE(GetRectangle(r.instance, e_RectangleCtlHeight), nullptr);

@@ -1,9 +1,10 @@
 // Typed values the drawing and primitive tools refuse, through the stand-in host: a radius of
 // a sphere, a cylinder or a circle below what builds anything (an ellipse of a second radius 0
-// has no area), a pipe's width below the builder's least size and a weight so light that the
-// curve cannot be carried or so heavy that it pulls the rail onto its point. Each is told, naming
-// the control; what was built stays, and a sound value typed next builds the solid or curve of its
-// size.
+// has no area), a pipe's width below the builder's least size or too large for a bend of its
+// rail (a side mitred past a leg's end folds back behind the rail's start) and a weight so light
+// that the curve cannot be carried or so heavy that it pulls the rail onto its point. Each is
+// told, naming the control; what was built stays, and a sound value typed next builds the solid
+// or curve of its size.
 
 #include "ServerHostKit.h"
 
@@ -83,10 +84,55 @@ void RfdCurvedPipe(ServerHost& h) {
     EXPECT_LT(v, 0.01 * 4 * 1.05);
 }
 
+// The square pipe of the side along the polyline (0, 0, 0), (2, 0, 0), (2, 0, 2): mitred at
+// its right-angled corner, it gains outside what it loses inside, the side squared times the
+// rail's length.
+// A triangle far from the rail, there before the tool (the scene a refused build leaves as it
+// was: the surface the tool's first build wrote stays with it).
+void RfdFarTriangle(ServerHost& h) {
+    RfdPrimOptions(h);
+    h.AddPolygon(VH_TYPE_FACE, {{100, 0, 100}, {101, 0, 100}, {100, 0, 101}});
+}
+
+// The faces of the pipe beside the far triangle, which is still there: closed.
+std::vector<SrvPolygon> RfdPipeBeside(ServerHost& h) {
+    std::vector<SrvPolygon> pipe;
+    int far = 0;
+    for (SrvPolygon const& f : h.Polygons(VH_TYPE_FACE))
+        if (f.corners[0][0] >= 50)
+            ++far;
+        else
+            pipe.push_back(f);
+    EXPECT_EQ(far, 1);
+    EXPECT_FALSE(pipe.empty());
+    EXPECT_TRUE(SrvClosed(pipe));
+    return pipe;
+}
+
+void RfdBentPipe(ServerHost& h, double side) {
+    EXPECT_NEAR(std::fabs(SrvVolume(RfdPipeBeside(h))), side * side * 4, 1e-9);
+}
+
+// The square pipe of side 0.1 along the curve or the rounded polyline of (0, 0, 0), (2, 0, 0),
+// (2, 0, 2): its length lies between the chord's and the control polygon's.
+void RfdSmoothPipe(ServerHost& h) {
+    double const v = std::fabs(SrvVolume(RfdPipeBeside(h)));
+    EXPECT_GT(v, 0.01 * 2 * std::numbers::sqrt2 * 0.95);
+    EXPECT_LT(v, 0.01 * 4 * 1.05);
+}
+
+std::string const c_rfd_bent_pipe =
+    "activate PipeTool\nset \"Shape Type\" 0\nset \"Rail Mode\" 0\n"
+    "set \"Width/Diameter\" 0.1\nclick top at 0 0 0\nclick top at 2 0 0\nclick top at 2 0 2\n";
+
 std::string const c_rfd_curved_pipe =
     "activate PipeTool\nset \"Shape Type\" 0\n"
     "set \"Width/Diameter\" 0.1\nset \"Rail Mode\" 1\n"
     "click top at 0 0 0\nclick top at 2 0 0\nclick top at 2 0 2\n";
+
+std::string const c_rfd_round_pipe = "activate PipeTool\nset \"Shape Type\" 0\n"
+                                     "set \"Width/Diameter\" 0.1\nset \"Rail Mode\" 2\n"
+                                     "click top at 0 0 0\nclick top at 2 0 0\nclick top at 2 0 2\n";
 
 // A curve of the line tool through the control points (0, 0, 0), (2, 0, 0), (2, 0, 2), the last
 // point active.
@@ -135,6 +181,23 @@ TEST(RefusedValuesDraw, ARadiusWidthOrWeightThatBuildsNoSoundSolidIsRefused) {
          "set \"Width/Diameter\" 0.1\nclick top at 0 0 0\nclick top at 2 0 0\n",
          "Width/Diameter", "0", "Width/Diameter must be at least 1e-05", false, "0.2",
          &RfdStraightPipe},
+        // Half the side as long as a leg: the inner sides have no length. Beyond, they would
+        // fold back behind the rail's start.
+        {"pipe", &RfdFarTriangle, c_rfd_bent_pipe, "Width/Diameter", "4",
+         "The pipe is wider than a bend of its rail allows (\"Width/Diameter\"", true, "1.5",
+         std::bind(&RfdBentPipe, _1, 1.5)},
+        {"pipe", &RfdFarTriangle, c_rfd_bent_pipe, "Width/Diameter", "5",
+         "The pipe is wider than a bend of its rail allows", true, "3.9",
+         std::bind(&RfdBentPipe, _1, 3.9)},
+        {"pipe", &RfdFarTriangle, c_rfd_bent_pipe, "Width/Diameter", "100",
+         "The pipe is wider than a bend of its rail allows", true, "0.5",
+         std::bind(&RfdBentPipe, _1, 0.5)},
+        // A curved or rounded rail is swept along the lines it is divided into: a profile
+        // wider than its tightest bend allows folds there too.
+        {"pipe", &RfdFarTriangle, c_rfd_curved_pipe, "Width/Diameter", "3",
+         "The pipe is wider than a bend of its rail allows", true, "0.1", &RfdSmoothPipe},
+        {"pipe", &RfdFarTriangle, c_rfd_round_pipe, "Width/Diameter", "1",
+         "The pipe is wider than a bend of its rail allows", true, "0.1", &RfdSmoothPipe},
         {"pipe", &RfdPrimOptions, c_rfd_curved_pipe, "Weight", "1e308",
          "Weight must be at least 0.0001 and at most 10000: 1e+308 is not taken", false, "2",
          &RfdCurvedPipe},
@@ -151,6 +214,22 @@ TEST(RefusedValuesDraw, ARadiusWidthOrWeightThatBuildsNoSoundSolidIsRefused) {
          &RfdCurveNearItsChain},
         {"line", nullptr, c_rfd_curve, "Weight", "-0", "Weight must be at least 0.0001", false,
          "10000", &RfdCurveNearItsChain},
+    };
+    for (RefusedCase const& c : cases) RefusedExpect(c);
+}
+
+// Sizes more than 0 but below what the builders build: a pipe's offset and an arc section's
+// inverted radius of 1e-300 would write faces of no area.
+TEST(RefusedValuesDraw, ASizeJustAboveZeroIsRefused) {
+    std::string const chain = "click top at 0 0 0\nclick top at 2 0 0\nclick top at 2 0 2\n";
+    std::string const arc = "drag top at 0 0 0 to at 2 0 0 steps 4\nclick top at 0 0 2\n";
+    RefusedCase const cases[] = {
+        {"pipe", nullptr, "activate PipeTool\nset \"Rail Mode\" 2\nset \"Offset Mode\" 1\n" + chain,
+         "Offset", "1e-300", "Offset must be at least 1e-05: 1e-300 is not taken", false, "0.25",
+         nullptr},
+        {"arc section", nullptr, "activate ArcSectionTool\nset \"Inverted Mode\" 1\n" + arc,
+         "Inverted Radius", "1e-300", "Inverted Radius must be at least 1e-05: 1e-300 is not taken",
+         false, "0.25", nullptr},
     };
     for (RefusedCase const& c : cases) RefusedExpect(c);
 }

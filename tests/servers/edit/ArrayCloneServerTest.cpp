@@ -275,6 +275,10 @@ TEST(ArrayCloneServer, MoreThanAMillionCopiesCopyNothingAndSaySoOnce) {
         EXPECT_EQ(*ServerTagInt(ServerOptTag(Opt::e_ArrayCloneCountX)), c.x);
         EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), before);
         EXPECT_EQ(XformTold(h, c_xform_too_many), 1);
+        // The message names the counts to lower, as the panel shows them.
+        EXPECT_EQ(XformTold(h, "nothing is copied. Lower \"Clone Count X\", \"Clone Count Y\" "
+                               "or \"Clone Count Z\"."),
+                  1);
         // Lowered axis by axis; each step rebuilds, the told run says nothing more.
         ASSERT_TRUE(h.Run("set \"Clone Count X\" 0\nset \"Clone Count Y\" 0\n"
                           "set \"Clone Count Z\" 0\nset \"Clone Count X\" 2\n"

@@ -74,6 +74,7 @@ TEST(CloneToLineServer, MoreThanAMillionCopiesCopyNothingAndSaySoOnce) {
                       ArchClicks("top", {{0, 0, 8}, {12, 0, 8}}) + "set \"Scale End\" 1\n"));
     EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), before);
     EXPECT_EQ(XformTold(h, c_xform_too_many), 1);
+    EXPECT_EQ(XformTold(h, "nothing is copied. Lower \"Count\"."), 1);
     ASSERT_TRUE(h.Run("set \"Count\" 3\naccept\n"));
     XformExpectScene(
         h, {&XformIdentity, CloneToAt({0, 0, 8}), CloneToAt({6, 0, 8}), CloneToAt({12, 0, 8})});

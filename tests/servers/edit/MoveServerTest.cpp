@@ -215,11 +215,11 @@ TEST(MoveServer, PanelValues) {
     ASSERT_NE(o, nullptr);
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(o[k], off[k], 1e-12);
     EXPECT_NEAR(*static_cast<double*>(GetMove(inst, e_MoveCtlDist)), std::sqrt(14.0), 1e-12);
-    // A typed distance is a length: negative is stored as 0. A position that is not finite is
-    // not taken.
+    // A typed distance is a length: a negative one, a move of no length, is refused and the
+    // panel shows the distance kept. A position that is not finite is not taken.
     double dist = -2;
     EXPECT_EQ(SetMove(inst, e_MoveCtlDist, &dist), VH_XPSET_REFRESH);
-    EXPECT_EQ(dist, 0.0);
+    EXPECT_NEAR(dist, std::sqrt(14.0), 1e-12);
     double bad[3] = {std::nan(""), 0, 0};
     Vec3<double> const dir = t.m_dirHnd.m_obj->m_pos;
     EXPECT_EQ(SetMove(inst, e_MoveCtlEnd, bad), VH_XPSET_REFRESH);

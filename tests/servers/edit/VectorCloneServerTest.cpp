@@ -208,9 +208,12 @@ TEST(VectorCloneServer, PanelValues) {
     double start[3] = {0, 0, 0};
     EXPECT_EQ(SetVectorClone(inst, e_VectorCloneCtlStart, start), VH_XPSET_REFRESH);
     EXPECT_NEAR(t.m_pivotHnd.m_obj->m_pos.Length(), 0.0, 1e-12);
+    // A negative distance, copies of no spacing, is refused and the distance kept.
+    double const kept = *static_cast<double*>(GetVectorClone(inst, e_VectorCloneCtlDist));
     double dist = -1;
     EXPECT_EQ(SetVectorClone(inst, e_VectorCloneCtlDist, &dist), VH_XPSET_REFRESH);
-    EXPECT_EQ(dist, 0.0);
+    EXPECT_EQ(dist, kept);
+    EXPECT_EQ(*static_cast<double*>(GetVectorClone(inst, e_VectorCloneCtlDist)), kept);
     // End leaves the clone module as it is.
     EndVectorClone(inst, 0);
     EXPECT_TRUE(t.CloneC()->IsCloning());

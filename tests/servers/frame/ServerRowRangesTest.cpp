@@ -116,13 +116,13 @@ TEST(ServerRowRanges, EveryNumericKindHasARangeAndARowNamesItsOwn) {
     EXPECT_EQ(ServerFoldCount(-4, 1, 0), 1);
     double v = 1e308;
     EXPECT_TRUE(ServerFoldLength(v, ServerFold::Kind));
-    EXPECT_EQ(v, c_row_length_limit);
+    EXPECT_EQ(v, c_typedLengthMax);
     v = -1e308;
     EXPECT_TRUE(ServerFoldLength(v, ServerFold::Signed));
-    EXPECT_EQ(v, -c_row_length_limit);
+    EXPECT_EQ(v, -c_typedLengthMax);
     v = -1e308;
     EXPECT_TRUE(ServerFoldLength(v, ServerFold::Abs));
-    EXPECT_EQ(v, c_row_length_limit);
+    EXPECT_EQ(v, c_typedLengthMax);
 }
 
 // A typed value beyond its row's range is stored as the range's end and the panel shows it; the
@@ -140,8 +140,9 @@ TEST(ServerRowRanges, AValueBeyondItsRangeIsStoredAtItsEndAndToldOnce) {
         {&c_rg_length, 1e6, 1e6, nullptr},
         {&c_rg_length, -1e308, 0, nullptr},
         {&c_rg_length, -1, 0, nullptr},
-        {&c_rg_signed, -1e308, -1e6, "Offset takes at least -1000000 m: -1000000 m is set."},
-        {&c_rg_signed, 1e9, 1e6, "Offset takes at most 1000000 m: 1000000 m is set."},
+        {&c_rg_signed, -1e308, -1e6,
+         "Offset <shift> takes at least -1000000 m: -1000000 m is set."},
+        {&c_rg_signed, 1e9, 1e6, "Offset <shift> takes at most 1000000 m: 1000000 m is set."},
         {&c_rg_signed, -2.5, -2.5, nullptr},
         {&c_rg_abs, -1e9, 1e6, "Size takes at most 1000000 m: 1000000 m is set."},
         {&c_rg_abs, -3, 3, nullptr},

@@ -431,6 +431,10 @@ TEST(ServerRows, ANumberOutsideItsSoundRangeIsRefusedNotFolded) {
         RowLength(6, "Width", AtTool(e_TDbl)).Fold(ServerFold::Abs).MoreThan(0.0);
     ServerRow const slope =
         RowAngle(7, "Slope", AtTool(e_TDbl)).Clamp(0.0, std::numbers::pi / 2).MoreThan(0.0);
+    ServerRow const side = RowLength(9, "Side", AtTool(e_TDbl)).Sized();
+    ServerRow const scale = RowPercent(10, "Scale", AtTool(e_TDbl)).Sized();
+    ServerRow const high =
+        RowLength(11, "High", AtTool(e_TDbl)).Fold(ServerFold::Signed).SizedEitherWay();
     double const nan = std::numeric_limits<double>::quiet_NaN();
     struct Case {
         ServerRow const* row;
@@ -460,6 +464,21 @@ TEST(ServerRows, ANumberOutsideItsSoundRangeIsRefusedNotFolded) {
         {&slope, 2.0, true, std::numbers::pi / 2, ""},
         {&slope, -0.5, false, 7.0,
          "Slope must be more than 0 degrees: -28.6479 degrees is not taken."},
+        // A size: the builders' least size and more; a negative value, which the kind's rule
+        // would bring to 0, refused with the rule as typed, and so are 1e-300 and 0.
+        {&side, 1e-5, true, 1e-5, ""},
+        {&side, 2.5, true, 2.5, ""},
+        {&side, 1e-300, false, 7.0, "Side must be at least 1e-05: 1e-300 is not taken."},
+        {&side, 0.0, false, 7.0, "Side must be at least 1e-05: 0 is not taken."},
+        {&side, -0.02, false, 7.0, "Side must be at least 1e-05: -0.02 is not taken."},
+        {&scale, 1e-5, true, 1e-5, ""},
+        {&scale, 1e-10, false, 7.0, "Scale must be at least 0.001%: 1e-08% is not taken."},
+        // A signed size keeps its sign, but not a size nearer 0 than the least.
+        {&high, -0.5, true, -0.5, ""},
+        {&high, 1e-5, true, 1e-5, ""},
+        {&high, -1e-300, false, 7.0,
+         "High must be at least 1e-05 or at most -1e-05: -1e-300 is not taken."},
+        {&high, 0.0, false, 7.0, "High must be at least 1e-05 or at most -1e-05: 0 is not taken."},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(std::string(c.row->label) + " " + std::to_string(c.typed));
@@ -480,4 +499,31 @@ TEST(ServerRows, ANumberOutsideItsSoundRangeIsRefusedNotFolded) {
     }
     // A row that refuses nothing has nothing to tell.
     EXPECT_EQ(ServerRowRefusal(RowLength(8, "Any"), 0.0), "");
+}
+
+// A message names a control as its panel shows it and a script sets it: the full label, key
+// hint and all, and the place among the panel's rows of the same label where it repeats, while
+// the frame serves those rows.
+TEST(ServerRows, AMessageNamesTheControlAsAScriptSetsIt) {
+    constexpr auto rows = ServerRowsOf(
+        RowCount(1, "Count", AtTool(e_TInt)), RowLength(2, "Width <shift>", AtTool(e_TDbl)),
+        RowLength(3, "Width", AtTool(e_TDbl)).Sized(), RowCount(4, "Count", AtTool(e_TInt)),
+        RowLength(5, "", AtTool(e_TDbl)).Sized());
+    // Outside a panel's service only the label is known.
+    EXPECT_EQ(ServerRowName(rows[3]), "Count");
+    {
+        ServerRowsServed const served(rows);
+        EXPECT_EQ(ServerRowName(rows[0]), "Count#1");
+        EXPECT_EQ(ServerRowName(rows[3]), "Count#2");
+        EXPECT_EQ(ServerRowName(rows[1]), "Width <shift>");
+        EXPECT_EQ(ServerRowName(rows[2]), "Width");
+        EXPECT_EQ(ServerRowQuoted(rows[3]), "\"Count#2\"");
+        EXPECT_EQ(ServerRowRefusal(rows[2], -1), "Width must be at least 1e-05: -1 is not taken.");
+        EXPECT_EQ(ServerRowRefusal(rows[4], 0),
+                  "The value must be at least 1e-05: 0 is not taken.");
+        // A copy of a row (a kit's) is found by its id.
+        ServerRow const copy = rows[3];
+        EXPECT_EQ(ServerRowName(copy), "Count#2");
+    }
+    EXPECT_EQ(ServerRowName(rows[0]), "Count");
 }

@@ -3,7 +3,8 @@
 // the length, bars of a share of equal periods centred in them; not fitted, bars of their own
 // width in periods of bar plus space, one more only when it fits; the zebra's slanted stripes
 // run past both ends by the offset; solid and standard are the whole area and the two curbs'
-// strips; the panel hides what a style does not use.
+// strips; a crossing too short for one mark says so once, naming the controls, and paints
+// nothing; the panel hides what a style does not use.
 
 #include "LegacyTestKit.h"
 
@@ -147,4 +148,55 @@ TEST(CrossWalkServer, ThePanelShowsWhatTheStyleUses) {
     EXPECT_EQ(LegInt(GetCrossWalk(inst, e_CrossCtlMode)), 3);
     EXPECT_EQ(SetCrossWalk(inst, 0x8777, &mode), VH_XPSET_IGNORED);
     ASSERT_TRUE(h.Run("cancel\n"));
+}
+
+TEST(CrossWalkServer, ACrossingTooShortForOneMarkSaysSoOnceAndKeepsItsEnds) {
+    // A crossing 2 long; each case makes one mark with its space longer than that, and then a
+    // second value too long again, which is not said twice. The sound value typed next paints
+    // the bars across the ends kept.
+    struct Case {
+        int mode;
+        char const* control;
+        char const* bad;
+        char const* worse;
+        char const* told;
+        char const* sound;
+        std::size_t marks;
+    } const cases[] = {
+        {2, "Length", "0.9", "0.5", "too short for one bar and its space", "2", 2},
+        {2, "Cross Line Width", "4", "5", "\"Cross Line Width\" and \"Cross Line Space\"", "0.5",
+         2},
+        {2, "Cross Line Space", "4", "10", "too short for one bar", "0.5", 2},
+        {3, "Side Line Space", "4", "6", "\"Side Line Length\" and \"Side Line Space\"", "0.5",
+         2 * 2},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::string(c.control) + " " + c.bad);
+        ServerHost h;
+        ASSERT_TRUE(h.Run("new\nlayers 1\nactivate CrossWalk\nset \"Mode\" " +
+                          std::to_string(c.mode) +
+                          "\nset \"Side Line Space\" 0.5\nset \"Side Line Length\" 0.5\n"
+                          "click top at 0 0 0\nclick top at 2 0 0\n"));
+        ASSERT_FALSE(h.Polygons(VH_TYPE_CUR2).empty());
+        std::size_t const before = h.host.Reports().size();
+        ASSERT_TRUE(h.Run(std::string("set \"") + c.control + "\" " + c.bad + "\n"));
+        EXPECT_TRUE(h.Polygons(VH_TYPE_CUR2).empty());
+        ASSERT_TRUE(h.Run(std::string("set \"") + c.control + "\" " + c.worse + "\n"));
+        EXPECT_TRUE(h.Polygons(VH_TYPE_CUR2).empty());
+        std::vector<std::string> const& r = h.host.Reports();
+        ASSERT_EQ(r.size(), before + 1);
+        EXPECT_NE(r.back().find("error:"), std::string::npos) << r.back();
+        EXPECT_NE(r.back().find("nothing is painted"), std::string::npos) << r.back();
+        EXPECT_NE(r.back().find(c.told), std::string::npos) << r.back();
+        ASSERT_TRUE(h.Run(std::string("set \"") + c.control + "\" " + c.sound + "\naccept\n"));
+        std::vector<SrvPolygon> const marks = h.Polygons(VH_TYPE_CUR2);
+        EXPECT_EQ(marks.size(), c.marks);
+        for (SrvPolygon const& m : marks) {
+            CwBox const b = CwBoxOf(m.corners);
+            EXPECT_GE(b.x0, -1e-9);
+            EXPECT_LE(b.x1, 2 + 1e-9);
+            EXPECT_GT(b.x1 - b.x0, 0.1);
+        }
+        EXPECT_EQ(h.host.Reports().size(), before + 1);
+    }
 }

@@ -14,6 +14,8 @@
 #include "servers/frame/LibServerKit.h"
 #include "servers/legacy/EngraverServer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <numbers>
 
 namespace {
@@ -76,6 +78,33 @@ TEST(EngraverServer, ATentEngravedIntoTheTopOfABoxKeepsItClosedWithTheRoofAdded)
         }
         ASSERT_TRUE(h.Run("accept\n"));
         EXPECT_EQ(LegFaces(h).size(), faces.size());
+    }
+}
+
+// A repeat count is brought to its ceiling, a thousand, and said, naming the control: the
+// thousand ridges still have faces of some area, and the box stays closed with the roof added.
+TEST(EngraverServer, ARepeatCountAtItsCeilingEngravesRidgesOfSomeArea) {
+    ServerHost h;
+    LibShapeRoot lib;
+    EngScene(h, lib, EngShape(c_eng_tent));
+    ASSERT_TRUE(h.Run("activate EngraverTool\nset \"base polygons\" 1\nset count 2000000000\n"
+                      "set Offset 0.2\n"));
+    ASSERT_EQ(h.host.Reports().size(), 1u);
+    EXPECT_NE(h.host.Reports()[0].find(
+                  "warning: Value out of range! / count takes at most 1000: 1000 is set."),
+              std::string::npos)
+        << h.host.Reports()[0];
+    std::vector<SrvPolygon> const faces = LegFaces(h);
+    EXPECT_EQ(faces.size(), 5u + 2u * 1000 + 2u);
+    EXPECT_TRUE(LegClosed(faces));
+    EXPECT_NEAR(LegVolume(faces), 1 + 0.5 * 0.2, 1e-9);
+    for (SrvPolygon const& f : faces) {
+        SrvVec const n = SrvNewell(f.corners);
+        double longest = 0;
+        for (std::size_t i = 0; i < f.corners.size(); ++i)
+            longest =
+                std::max(longest, SrvDist(f.corners[i], f.corners[(i + 1) % f.corners.size()]));
+        EXPECT_GT(std::hypot(n[0], n[1], n[2]) / 2, 1e-12 * longest * longest);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "servers/legacy/ExtrudeServer.h"
 #include "tool/Zone.h"
 
+#include <cstdio>
 #include <functional>
 
 namespace {
@@ -234,4 +235,58 @@ TEST(ExtrudeServer, ThePanelFoldsItsValuesAndHidesWhatDoesNotApply) {
     EXPECT_EQ(SetMassExtrude(inst, 0x8777, &on), VH_XPSET_IGNORED);
     ASSERT_TRUE(h.Run("cancel\n"));
     EXPECT_TRUE(h.host.Reports().empty());
+}
+
+// Every face of the unit box selected (a face far away not): the faces close the solid, with no
+// open edge to raise walls from. With "Thickness" "no" they move out (or in) by the offset and
+// the solid grows (or shrinks) into the closed box of side 1 + 2 d, turned outwards; taken in
+// by half its side or more it would be flat or inside out, and is refused naming the Offset.
+// With "auto" or "yes" the old faces would stay inside as a second shell turned inwards:
+// refused, saying why without blaming the Offset. A refused build leaves the box as it was.
+TEST(ExtrudeServer, EveryFaceOfASolidGrowsItOrIsRefusedSayingWhy) {
+    struct Case {
+        int thickness;
+        double offset;
+        char const* told; // null: built
+    };
+    char const* const closed = "error: Build Error! / The faces close a solid: there is no open "
+                               "edge to extrude from";
+    char const* const shrunk = "\"Offset\" at -0.5 cannot be used. The solid cannot be shrunk";
+    char const* const inverted = "\"Offset\" at -1 cannot be used. The solid cannot be shrunk";
+    Case const cases[] = {{2, 1, nullptr},     {2, 1000, nullptr}, {2, 1e6, nullptr},
+                          {2, -0.25, nullptr}, {2, -0.5, shrunk},  {2, -1, inverted},
+                          {0, 1, closed},      {1, 1, closed},     {1, 1e6, closed},
+                          {1, -0.25, closed}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::to_string(c.thickness) + " " + std::to_string(c.offset));
+        ServerHost h;
+        ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+        h.AddBox();
+        h.AddMesh({{10, 0, 0}, {10, 0, 1}, {11, 0, 1}, {11, 0, 0}}, {{0, 1, 2, 3}});
+        LegSelect(h, [](std::vector<SrvVec> const& q) { return q[0][0] < 5; });
+        char offset[32];
+        std::snprintf(offset, sizeof offset, "%g", c.offset);
+        h.Run("activate Extrude\nset Thickness " + std::to_string(c.thickness) + "\nset Offset " +
+              offset + "\n");
+        std::vector<SrvPolygon> box;
+        int far = 0;
+        for (SrvPolygon const& f : LegFaces(h)) {
+            bool const isFar = f.corners.size() == 4 && f.corners[0][0] == 10 &&
+                               f.corners[2][0] == 11 && f.corners[0][1] == 0;
+            if (isFar)
+                ++far;
+            else
+                box.push_back(f);
+        }
+        EXPECT_EQ(far, 1);
+        EXPECT_EQ(box.size(), 6u);
+        EXPECT_TRUE(LegClosed(box, 1e-7 * std::max(1.0, std::abs(c.offset))));
+        double const side = c.told != nullptr ? 1 : 1 + 2 * c.offset;
+        EXPECT_NEAR(LegVolume(box), side * side * side, 1e-9 * side * side * side);
+        int told = 0;
+        for (std::string const& r : h.host.Reports())
+            told += c.told != nullptr && r.find(c.told) != std::string::npos;
+        EXPECT_EQ(told, c.told != nullptr ? 1 : 0);
+        EXPECT_EQ(h.host.Reports().size(), c.told != nullptr ? 1u : 0u);
+    }
 }

@@ -96,10 +96,42 @@ TEST(ExtrudeToolServer, ThePanelFoldsItsValuesAndHidesWhatDoesNotApply) {
     ASSERT_EQ(SetExtrude(inst, e_CtlUSize, &u), VH_XPSET_REFRESH);
     EXPECT_EQ(u, 0.0);
     EXPECT_EQ(LegDouble(GetExtrude(inst, e_CtlUSize)), 0.0);
+    // An offset of no length, which extrudes nothing, is refused, the offset kept, and said.
+    double const kept = LegDouble(GetExtrude(inst, e_ExtrudeToolCtlDist));
     double d = -1;
     ASSERT_EQ(SetExtrude(inst, e_ExtrudeToolCtlDist, &d), VH_XPSET_REFRESH);
-    EXPECT_EQ(LegDouble(GetExtrude(inst, e_ExtrudeToolCtlDist)), 0.0);
+    EXPECT_EQ(LegDouble(GetExtrude(inst, e_ExtrudeToolCtlDist)), kept);
     EXPECT_EQ(SetExtrude(inst, 0x8777, &on), VH_XPSET_IGNORED);
     ASSERT_TRUE(h.Run("cancel\n"));
-    EXPECT_TRUE(h.host.Reports().empty());
+    ASSERT_EQ(h.host.Reports().size(), 1u);
+    EXPECT_NE(h.host.Reports()[0].find("error: Offset must be at least 1e-05: -1 is not taken."),
+              std::string::npos);
+}
+
+// A 2 by 2 face on the ground with the vector drawn in the front view along the ground: the
+// sweep would lie in the face's own plane (walls of no height, a copy on the face). Refused,
+// naming the path, once for the edit however it is dragged; the face stays as it was, and a
+// vector drawn off the plane builds the box.
+TEST(ExtrudeToolServer, APathInTheFacesPlaneIsRefusedAndTheFaceKept) {
+    ServerHost h;
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    h.AddMesh({{0, 0, 0}, {2, 0, 0}, {2, 0, 2}, {0, 0, 2}}, {{0, 1, 2, 3}});
+    h.SelectAll();
+    ASSERT_TRUE(h.Run("activate ExtrudeTool\nset \"Geometry Type\" 0\nclick front at 0 0 0\n"
+                      "click front at 1 0 0\nmove front at 1.5 0 0\n"));
+    int told = 0;
+    for (std::string const& r : h.host.Reports())
+        told += r.find("error: Build Error! / The path runs in the plane of a selected face") !=
+                std::string::npos;
+    EXPECT_EQ(told, 1);
+    std::vector<SrvPolygon> faces = LegFaces(h);
+    ASSERT_EQ(faces.size(), 1u);
+    EXPECT_NEAR(LegArea(faces[0]), 4, 1e-12);
+    for (SrvVec const& p : faces[0].corners) EXPECT_EQ(p[1], 0);
+    ASSERT_TRUE(h.Run("cancel\nactivate ExtrudeTool\nset \"Geometry Type\" 0\n"
+                      "click front at 1 0 0\nclick front at 1 0.5 0\naccept\n"));
+    faces = LegFaces(h);
+    EXPECT_EQ(faces.size(), 6u);
+    EXPECT_TRUE(LegClosed(faces));
+    EXPECT_NEAR(std::abs(LegVolume(faces)), 2, 1e-9);
 }

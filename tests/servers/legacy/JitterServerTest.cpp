@@ -183,7 +183,7 @@ TEST(JitterServer, ThePanelKeepsTheRangesInOrderAndHidesWhatDoesNotApply) {
     // The host shows what the module told at the end of a step.
     ASSERT_TRUE(h.Run("layers 1\n"));
     ASSERT_EQ(h.host.Reports().size(), 1u);
-    EXPECT_NE(h.host.Reports()[0].find("Scale Min must be more than 0%: -100% is not taken"),
+    EXPECT_NE(h.host.Reports()[0].find("Scale Min must be at least 0.001%: -100% is not taken"),
               std::string::npos);
     // Uniform mode: the seed and the minima are not shown.
     JitSetInt(inst, e_JitterCtlRandom, 1);

@@ -85,14 +85,17 @@ TEST(KnifeServer, ThePanelFoldsItsValuesAndHidesWhatDoesNotApply) {
     ASSERT_EQ(SetKnife(inst, e_KnifeCtlCount, &count), VH_XPSET_REFRESH);
     EXPECT_EQ(count, 0);
     EXPECT_EQ(LegInt(GetKnife(inst, e_KnifeCtlCount)), 0);
+    // Blades no distance apart cut one cut: such a distance is refused, the distance kept.
     double dist = -1;
     ASSERT_EQ(SetKnife(inst, e_KnifeCtlDist, &dist), VH_XPSET_REFRESH);
-    EXPECT_EQ(dist, 0.0);
-    EXPECT_EQ(LegDouble(GetKnife(inst, e_KnifeCtlDist)), 0.0);
+    EXPECT_EQ(dist, 0.1);
+    EXPECT_EQ(LegDouble(GetKnife(inst, e_KnifeCtlDist)), 0.1);
     ASSERT_EQ(SetKnife(inst, e_KnifeCtlBlades, &off), VH_XPSET_REFRESH);
     EXPECT_EQ(SetKnife(inst, 0x8777, &on), VH_XPSET_IGNORED);
     ASSERT_TRUE(h.Run("cancel\n"));
-    EXPECT_TRUE(h.host.Reports().empty());
+    ASSERT_EQ(h.host.Reports().size(), 1u);
+    EXPECT_NE(h.host.Reports()[0].find("error: Distance must be at least 1e-05: -1 is not taken."),
+              std::string::npos);
 }
 
 TEST(KnifeServer, SideBladesCutABoxIntoClosedSlices) {

@@ -292,10 +292,9 @@ TEST(RefusedBuild, RailingsAndDimensionsAreWrittenFiniteOrNotAtAll) {
                                           : "click top at 0 0 0\nclick top at 2 0 0\n"
                                             "click top at 2 0 2\n";
         ASSERT_TRUE(h.Run("activate " + std::string(c.tool) + "\n" + set + clicks + "accept\n"));
-        // The warning names the control as its panel shows it (a script tells repeated labels
-        // apart by "#n").
-        std::string const control = c.control;
-        std::string const shown = control.substr(0, control.find('#'));
+        // The warning names the control as its panel shows it and a script sets it ("Extend#1"
+        // for the first of the panel's two "Extend").
+        std::string const shown = c.control;
         int told = 0;
         for (std::string const& r : h.host.Reports())
             told += r.find("Value out of range!") != std::string::npos &&

@@ -88,3 +88,27 @@ TEST(RefusedValuesLegacy, AMarkOrRoundThatBuildsNoSoundResultIsRefused) {
     };
     for (RefusedCase const& c : cases) RefusedExpect(c);
 }
+
+namespace {
+
+void RfsSelectedBox(ServerHost& h) {
+    h.AddBox();
+    h.SelectAll();
+}
+
+} // namespace
+
+// A dash of no length and a jitter's largest scale more than 0 but below the builders' least
+// size are refused; the marks drawn and the selected box stay.
+TEST(RefusedValuesLegacy, ASizeJustAboveZeroIsRefused) {
+    RefusedCase const cases[] = {
+        {"cross walk", nullptr, RfsCrossWalk(3), "Side Line Length", "0",
+         "Side Line Length must be at least 1e-05: 0 is not taken", false, "0.5", nullptr},
+        {"jitter", &RfsSelectedBox,
+         "activate JitterTool\nset \"Geometry Mode\" 1\nset \"Move Max\" 0.5 0.25 0.125\n"
+         "click top at 0.3 0.5 0.2\n",
+         "Scale Max", "1e-10", "Scale Max must be at least 0.001%: 1e-08% is not taken", false,
+         "\"50%\"", nullptr},
+    };
+    for (RefusedCase const& c : cases) RefusedExpect(c);
+}

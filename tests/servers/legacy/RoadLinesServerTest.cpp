@@ -1,7 +1,8 @@
 // The road lines tool driven end to end through the stand-in host: a selected curve becomes
 // closed outlines of the paint width: solid along the whole curve, dashes of "Length" with gaps
 // of "Dash Space" from the start, two lines offset to both sides in double mode; a curve too
-// short for a dash keeps its curve; the panel hides what the used lines do not need.
+// short for a dash keeps its curve, and the user is told once; the panel hides what the used
+// lines do not need.
 
 #include "LegacyTestKit.h"
 
@@ -140,14 +141,52 @@ TEST(RoadLinesServer, DoubleLinesWithNoSpaceAreTwoClosedOutlinesThatTouch) {
     }
 }
 
-TEST(RoadLinesServer, ACurveTooShortForADashKeepsItsCurve) {
-    ServerHost h;
-    // Length 1 and gap 1 on a curve of 1.5: no dash, the curve stays.
-    std::vector<SrvCurve> const out =
-        RlRun(h, {{0, 0, 0}, {1.5, 0, 0}}, "set \"Line 1\" \"dash\"\n");
-    ASSERT_EQ(out.size(), 1u);
-    EXPECT_FALSE(out[0].closed);
-    EXPECT_NEAR(out[0].length, 1.5, 1e-9);
+TEST(RoadLinesServer, ACurveTooShortForADashKeepsItsCurveAndSaysSoOnce) {
+    // Length 1 and gap 1 on a curve of 1.5, and a gap of 10 round a closed square of side 2
+    // (8 long): no dash, the curve stays, and the user is told once, through the panel changes
+    // that paint nothing still, which controls set the dashes. A gap that fits paints them:
+    // dashes of 0.2 from 0.2, 0.6 and 1.0 on the first, of 1 from 1, 3 and 5 round the square.
+    struct Case {
+        std::vector<SrvVec> line;
+        bool closed;
+        char const* entries;
+        char const* worse;
+        char const* sound;
+        std::size_t dashes;
+    } const cases[] = {
+        {{{0, 0, 0}, {1.5, 0, 0}},
+         false,
+         "set \"Line 1\" \"dash\"\n",
+         "set \"Length\" 2\n",
+         "set \"Length\" 0.2\nset \"Dash Space\" 0.2\n",
+         3},
+        {{{0, 0, 0}, {2, 0, 0}, {2, 0, 2}, {0, 0, 2}},
+         true,
+         "set \"Line 1\" \"dash\"\nset \"Dash Space\" 10\n",
+         "set \"Dash Space\" 12\n",
+         "set \"Dash Space\" 1\n",
+         3},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.entries);
+        ServerHost h;
+        ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+        h.AddPolyLine(c.line, c.closed);
+        h.SelectAll();
+        ASSERT_TRUE(h.Run(std::string("activate RoadLines\n") + c.entries + c.worse));
+        std::vector<SrvCurve> const kept = h.Curves(32);
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(kept[0].closed, c.closed);
+        std::vector<std::string> const& r = h.host.Reports();
+        ASSERT_EQ(r.size(), 1u);
+        EXPECT_NE(r[0].find("error: No road line fits"), std::string::npos) << r[0];
+        EXPECT_NE(r[0].find("\"Length\" and \"Dash Space\""), std::string::npos) << r[0];
+        ASSERT_TRUE(h.Run(std::string(c.sound) + "accept\n"));
+        std::vector<SrvCurve> const out = h.Curves(32);
+        EXPECT_EQ(out.size(), c.dashes);
+        for (SrvCurve const& d : out) EXPECT_TRUE(d.closed);
+        EXPECT_EQ(h.host.Reports().size(), 1u);
+    }
 }
 
 TEST(RoadLinesServer, ThePanelShowsWhatTheUsedLinesNeed) {
@@ -175,9 +214,44 @@ TEST(RoadLinesServer, ThePanelShowsWhatTheUsedLinesNeed) {
     double err = 0;
     ASSERT_EQ(SetRoadLines(inst, e_RoadCtlOffsetErr, &err), VH_XPSET_REFRESH);
     EXPECT_GT(LegDouble(GetRoadLines(inst, e_RoadCtlOffsetErr)), 0.0);
+    // A width of no paint is refused and the width kept.
+    double const width = LegDouble(GetRoadLines(inst, e_RoadCtlWidth));
+    EXPECT_GT(width, 0.0);
     double w = -1;
     ASSERT_EQ(SetRoadLines(inst, e_RoadCtlWidth, &w), VH_XPSET_REFRESH);
-    EXPECT_EQ(LegDouble(GetRoadLines(inst, e_RoadCtlWidth)), 0.0);
+    EXPECT_EQ(LegDouble(GetRoadLines(inst, e_RoadCtlWidth)), width);
     ASSERT_TRUE(h.Run("cancel\n"));
-    EXPECT_TRUE(h.host.Reports().empty());
+    ASSERT_EQ(h.host.Reports().size(), 1u);
+    EXPECT_NE(h.host.Reports()[0].find("Width must be at least 1e-05"), std::string::npos);
+}
+
+TEST(RoadLinesServer, AWidthOfNoneIsRefusedAsItIsTypedAndTheLinesStay) {
+    // A line of no width paints nothing: 0 and -1 are refused naming "Width", the dashes of
+    // width 0.2 already painted stay, and 0.3 paints them wider.
+    ServerHost h;
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    h.AddPolyLine(c_rl_line);
+    h.SelectAll();
+    ASSERT_TRUE(h.Run("activate RoadLines\nset \"Width\" 0.2\nset \"Line 1\" \"dash\"\n"));
+    std::vector<SrvCurve> const painted = h.Curves(32);
+    ASSERT_EQ(painted.size(), 7u);
+    for (char const* none : {"0", "-1"}) {
+        SCOPED_TRACE(none);
+        std::size_t const before = h.host.Reports().size();
+        ASSERT_TRUE(h.Run(std::string("set \"Width\" ") + none + "\n"));
+        std::vector<std::string> const& r = h.host.Reports();
+        ASSERT_EQ(r.size(), before + 1);
+        EXPECT_NE(r.back().find("error: Width must be at least 1e-05"), std::string::npos)
+            << r.back();
+        EXPECT_EQ(h.Curves(32).size(), painted.size());
+    }
+    ASSERT_TRUE(h.Run("set \"Width\" 0.3\naccept\n"));
+    std::vector<SrvCurve> const wider = h.Curves(32);
+    ASSERT_EQ(wider.size(), 7u);
+    // A dash of length 1 outlined 0.3 wide (with its rounding of the corners of no more than
+    // the outline's area).
+    for (SrvCurve const& c : wider) {
+        EXPECT_TRUE(c.closed);
+        EXPECT_NEAR(RlArea(c.samples), 0.3, 0.3 * 0.05);
+    }
 }

@@ -231,12 +231,15 @@ TEST(RectangleUVServer, ThePanelFoldsItsValuesAndHidesWhatDoesNotApply) {
     v = 4;
     ASSERT_EQ(SetRectangleUV(inst, e_RectangleUVCtlRectMode, &v), VH_XPSET_REFRESH);
     EXPECT_EQ(LegInt(GetRectangleUV(inst, e_RectangleUVCtlRectMode)), 1);
+    // A map of no size is refused, the size kept.
     double u = -2;
     ASSERT_EQ(SetRectangleUV(inst, e_RectangleUVCtlSizeU, &u), VH_XPSET_REFRESH);
-    EXPECT_EQ(LegDouble(GetRectangleUV(inst, e_RectangleUVCtlSizeU)), 0.0);
+    EXPECT_EQ(LegDouble(GetRectangleUV(inst, e_RectangleUVCtlSizeU)), 1.0);
     EXPECT_EQ(SetRectangleUV(inst, 0x8777, &v), VH_XPSET_IGNORED);
     ASSERT_TRUE(h.Run("cancel\n"));
-    EXPECT_TRUE(h.host.Reports().empty());
+    ASSERT_EQ(h.host.Reports().size(), 1u);
+    EXPECT_NE(h.host.Reports()[0].find("error: Size U must be at least 1e-05: -2 is not taken."),
+              std::string::npos);
 }
 
 namespace {

@@ -169,6 +169,138 @@ TEST(PatchServer, AutomaticModeSortsANetworkAndPatchesThroughIt) {
     }
 }
 
+namespace {
+
+// The area of the surface and whether it folds: the Jacobian's component along the normal n of
+// the plane it lies in, summed over a grid of cells by the midpoint rule (exact for the
+// bilinear patch of a rectangle), and whether that component changes sign anywhere.
+struct PatchSpan {
+    double area = 0;
+    bool folded = false;
+};
+
+PatchSpan PatchMeasure(GridSurface<double> const& s, SrvVec const& n) {
+    double const u0 = s.m_knot_u.StartT(), u1 = s.m_knot_u.EndT();
+    double const v0 = s.m_knot_v.StartT(), v1 = s.m_knot_v.EndT();
+    int const cells = 40;
+    double const du = (u1 - u0) / cells, dv = (v1 - v0) / cells;
+    PatchSpan out;
+    int positive = 0, negative = 0;
+    for (int i = 0; i < cells; ++i)
+        for (int j = 0; j < cells; ++j) {
+            double const u = u0 + (i + 0.5) * du, v = v0 + (j + 0.5) * dv;
+            SrvVec const a = PatchAt(s, u - du / 2, v), b = PatchAt(s, u + du / 2, v);
+            SrvVec const c = PatchAt(s, u, v - dv / 2), d = PatchAt(s, u, v + dv / 2);
+            SrvVec const su{b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+            SrvVec const sv{d[0] - c[0], d[1] - c[1], d[2] - c[2]};
+            SrvVec const x{su[1] * sv[2] - su[2] * sv[1], su[2] * sv[0] - su[0] * sv[2],
+                           su[0] * sv[1] - su[1] * sv[0]};
+            double const along = x[0] * n[0] + x[1] * n[1] + x[2] * n[2];
+            out.area += std::fabs(along);
+            positive += along > 1e-12;
+            negative += along < -1e-12;
+        }
+    out.folded = positive > 0 && negative > 0;
+    return out;
+}
+
+} // namespace
+
+// The four sides of a 4 by 3 rectangle drawn one by one round it, as the example draws them,
+// picked bottom, top, left, right in Automatic mode: at each side's middle, near the end each
+// side was drawn from, near the end it was drawn to, and as the example picks them. The
+// network's connectivity orients the sides, whatever end a pick lies nearer: every way the
+// same flat patch of area 12 without a fold, its corners on the rectangle's.
+TEST(PatchServer, TheSidesOfARectangleMakeOneSoundPatchWhereverThePicksLie) {
+    // Each side from its drawn start to its drawn end.
+    SrvVec const corner[4] = {{0, 0, 0}, {4, 0, 0}, {4, 0, 3}, {0, 0, 3}};
+    // bottom, top, left, right: the sides (from corner k to k + 1) in the order picked.
+    int const side[4] = {0, 2, 3, 1};
+    // Where along each side, from its drawn start, the picks lie.
+    struct Picks {
+        char const* name;
+        double at[4];
+    };
+    Picks const cases[] = {{"middles", {0.5, 0.5, 0.5, 0.5}},
+                           {"near the drawn starts", {0.25, 0.25, 0.25, 0.25}},
+                           {"near the drawn ends", {0.75, 0.75, 0.75, 0.75}},
+                           {"as the example", {0.25, 0.75, 2.0 / 3, 1.0 / 3}},
+                           {"against the example", {0.75, 0.25, 1.0 / 3, 2.0 / 3}}};
+    for (Picks const& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServerHost h;
+        std::string draw = "new\nlayers 1\n";
+        for (int k = 0; k < 4; ++k)
+            draw += "activate LineTool\n" + NurbsClick("top", corner[k]) +
+                    NurbsClick("top", corner[(k + 1) % 4]) + "accept\n";
+        ASSERT_TRUE(h.Run(draw));
+        std::string picks = "activate Patch\nset \"UV Selection\" 1\n";
+        for (int k = 0; k < 4; ++k) {
+            SrvVec const& a = corner[side[k]];
+            SrvVec const& b = corner[(side[k] + 1) % 4];
+            double const t = c.at[k];
+            picks += NurbsClick("top", {a[0] + (b[0] - a[0]) * t, 0, a[2] + (b[2] - a[2]) * t});
+        }
+        ASSERT_TRUE(h.Run(picks));
+        PatchZone const* zone = Patch_lw_plugin.m_tool.m_obj->ZoneM(0);
+        ASSERT_NE(zone, nullptr);
+        EXPECT_EQ(zone->CountU(), 2);
+        EXPECT_EQ(zone->CountV(), 2);
+        ASSERT_TRUE(h.Run("accept\n"));
+        std::unique_ptr<LwNurbs> m = NurbsReadLayer(h);
+        GridSurface<double> const* s = PatchSurface(*m);
+        ASSERT_NE(s, nullptr);
+        PatchSpan const span = PatchMeasure(*s, {0, 1, 0});
+        EXPECT_FALSE(span.folded);
+        EXPECT_NEAR(span.area, 12, 1e-9);
+        double const u0 = s->m_knot_u.StartT(), u1 = s->m_knot_u.EndT();
+        double const v0 = s->m_knot_v.StartT(), v1 = s->m_knot_v.EndT();
+        for (SrvVec const& at :
+             {PatchAt(*s, u0, v0), PatchAt(*s, u1, v0), PatchAt(*s, u0, v1), PatchAt(*s, u1, v1)}) {
+            double nearest = 1e300;
+            for (SrvVec const& q : corner) nearest = std::min(nearest, SrvDist(at, q));
+            EXPECT_LT(nearest, 1e-9);
+        }
+        // Only the note of the builds before the second pick, that there is nothing to patch.
+        for (std::string const& r : h.host.Reports())
+            EXPECT_NE(r.find("info: No patch"), std::string::npos) << r;
+    }
+}
+
+// The rectangle with its right side drawn a unit away from the others: it crosses neither the
+// bottom nor the top, and closes no loop with them. The pick is refused, told once naming it by
+// its place among the picks, and the patch runs through the three sides that do meet.
+TEST(PatchServer, ASideThatClosesNoLoopIsRefusedNamingIt) {
+    ServerHost h;
+    std::string draw = "new\nlayers 1\n";
+    std::vector<std::pair<SrvVec, SrvVec>> const sides{{{0, 0, 0}, {4, 0, 0}},
+                                                       {{4, 0, 3}, {0, 0, 3}},
+                                                       {{0, 0, 3}, {0, 0, 0}},
+                                                       {{5, 0, 0}, {5, 0, 3}}};
+    for (auto const& [a, b] : sides)
+        draw += "activate LineTool\n" + NurbsClick("top", a) + NurbsClick("top", b) + "accept\n";
+    ASSERT_TRUE(h.Run(draw));
+    ASSERT_TRUE(h.Run("activate Patch\nset \"UV Selection\" 1\n" + NurbsClick("top", {2, 0, 0}) +
+                      NurbsClick("top", {2, 0, 3}) + NurbsClick("top", {0, 0, 1.5}) +
+                      NurbsClick("top", {5, 0, 1.5}) + "move top 310 300\n"));
+    PatchZone const* zone = Patch_lw_plugin.m_tool.m_obj->ZoneM(0);
+    ASSERT_NE(zone, nullptr);
+    EXPECT_EQ(zone->CountU(), 2);
+    EXPECT_EQ(zone->CountV(), 1);
+    int told = 0;
+    for (std::string const& r : h.host.Reports())
+        told += r.find("warning: Patch Warning! / The 4th curve picked closes no loop") !=
+                std::string::npos;
+    EXPECT_EQ(told, 1);
+    ASSERT_TRUE(h.Run("accept\n"));
+    std::unique_ptr<LwNurbs> m = NurbsReadLayer(h);
+    GridSurface<double> const* s = PatchSurface(*m);
+    ASSERT_NE(s, nullptr);
+    PatchSpan const span = PatchMeasure(*s, {0, 1, 0});
+    EXPECT_FALSE(span.folded);
+    EXPECT_NEAR(span.area, 12, 1e-9);
+}
+
 TEST(PatchServer, OneUCurveAndOneCrossingVCurveArePatchedWithTheMissingBoundaries) {
     ServerHost h;
     ASSERT_TRUE(h.Run("new\nlayers 1\n"));

@@ -1,8 +1,9 @@
 // Typed values the road, round and edge offset tools refuse, through the stand-in host: a
 // road's width, a round's radius or distance of 0 or less, a road wider than a bend of its path
 // allows (its inner edge would turn back: a road 8.1 or 1e9 wide round an arc of radius 4),
-// rounds larger than the faces beside the picked edges (nothing could be rounded) and an edge
-// offset as deep as those faces are wide (faces of no area). Each is told, naming the control;
+// rounds larger than the faces beside the picked edges (nothing could be rounded) or as large as
+// a face beside its edge is wide (trimmed to a strip of no area) and an edge offset as deep as
+// those faces are wide (faces of no area). Each is told, naming the control;
 // the picked path or solid and what was built stay, and a sound value typed next builds the
 // road, the rounds or the offset at their distances.
 
@@ -83,6 +84,33 @@ void RfnRoundedEdges(ServerHost& h, double r) {
     EXPECT_EQ(strips, 4);
 }
 
+// The box of side 1 (ServerHost::AddBox) with its upright edge at x = 0.5, z = -0.5 picked in
+// the perspective view.
+std::string const c_rfn_round_one_edge = "activate \"Round Edge TR\"\nset \"Mode\" 0\n" +
+                                         c_srv_calibrate +
+                                         "click perspective at 0.5 0.5 -0.5\n"
+                                         "set \"Radius-Distance <shift>\" 0.1\n";
+
+// That edge filleted at r: one strip, every point of it r from the axis of its round.
+void RfnRoundedOneEdge(ServerHost& h, double r) {
+    std::unique_ptr<LwNurbs> m = NurbsReadLayer(h);
+    int strips = 0;
+    for (int k = 0; k < m->m_elems.Length(); ++k) {
+        auto const* g = dynamic_cast<GridSurface<double> const*>(m->m_elems[k]);
+        if (g == nullptr) continue;
+        ++strips;
+        double const u0 = g->m_knot_u.StartT(), u1 = g->m_knot_u.EndT();
+        double const v0 = g->m_knot_v.StartT(), v1 = g->m_knot_v.EndT();
+        for (int i = 0; i <= 8; ++i)
+            for (int j = 0; j <= 8; ++j) {
+                Vec3<double> p;
+                g->CalcPnt(p, u0 + (u1 - u0) * i / 8, v0 + (v1 - v0) * j / 8);
+                EXPECT_NEAR(std::hypot(p.x - (0.5 - r), p.z - (-0.5 + r)), r, 1e-9);
+            }
+    }
+    EXPECT_EQ(strips, 1);
+}
+
 // A closed 4 by 2 outline on the ground, drawn with the line tool.
 void RfnOutline(ServerHost& h) {
     ASSERT_TRUE(h.Run("activate LineTool\nclick top at 0 0 0\nclick top at 4 0 0\n"
@@ -147,7 +175,7 @@ TEST(RefusedValuesNurbs, ARoadOrRoundThatBuildsNoSoundResultIsRefused) {
         // Brought to the range's end of a thousand kilometres first, still far too wide.
         {"road", &RfnArc, c_rfn_road, "Width <shift>", "1e9",
          "The road is wider than a bend of its path allows", true, "3",
-         std::bind(&RfnRoad, _1, 3.0), "Width takes at most 1000000 m: 1000000 m is set."},
+         std::bind(&RfnRoad, _1, 3.0), "Width <shift> takes at most 1000000 m: 1000000 m is set."},
         {"round edge", &RfnBox, c_rfn_round_edge, "Radius-Distance <shift>", "-0.2",
          "Radius-Distance <shift> must be more than 0", false, "0.1",
          std::bind(&RfnRoundedEdges, _1, 0.1)},
@@ -157,6 +185,14 @@ TEST(RefusedValuesNurbs, ARoadOrRoundThatBuildsNoSoundResultIsRefused) {
         {"round edge", &RfnBox, c_rfn_round_edge, "Radius-Distance <shift>", "5",
          "\"Radius-Distance <shift>\" is larger than the faces beside the picked edges allow", true,
          "0.3", std::bind(&RfnRoundedEdges, _1, 0.3)},
+        // As large as the faces beside the edge are wide: they would be trimmed to strips of
+        // no width.
+        {"round edge", &RfnUnitBox, c_rfn_round_one_edge, "Radius-Distance <shift>", "1",
+         "\"Radius-Distance <shift>\" is as large as a face beside the picked edges is wide", true,
+         "0.99", std::bind(&RfnRoundedOneEdge, _1, 0.99)},
+        {"round edge", &RfnUnitBox, c_rfn_round_one_edge, "Radius-Distance <shift>", "1.2",
+         "\"Radius-Distance <shift>\" is larger than the faces beside the picked edges allow", true,
+         "0.5", std::bind(&RfnRoundedOneEdge, _1, 0.5)},
         // As deep as the faces beside the edges are wide, either way across them.
         {"offset edge", &RfnUnitBox, c_rfn_offset_edge, "Offset <shift>", "1",
          "\"Offset <shift>\" is as large as a face beside the picked edges is wide", true, "0.5",
@@ -170,6 +206,44 @@ TEST(RefusedValuesNurbs, ARoadOrRoundThatBuildsNoSoundResultIsRefused) {
         {"round corner", &RfnOutline, c_rfn_round_corner, "Radius-Distance <shift>", "-1",
          "Radius-Distance <shift> must be more than 0", false, "0.5",
          std::bind(&RfnRoundedOutline, _1, 0.5)},
+    };
+    for (RefusedCase const& c : cases) RefusedExpect(c);
+}
+
+namespace {
+
+// Every UV the mesh holds is finite, and some are held.
+void RfnUvFinite(ServerHost& h) {
+    std::size_t n = 0;
+    for (auto const& map : h.Mesh().VMaps()) {
+        for (auto const& [point, uv] : map->pointValues) {
+            ++n;
+            for (float x : uv) EXPECT_TRUE(std::isfinite(x)) << map->name << " " << point;
+        }
+        for (auto const& [key, uv] : map->polyValues) {
+            ++n;
+            for (float x : uv) EXPECT_TRUE(std::isfinite(x)) << map->name;
+        }
+    }
+    EXPECT_GT(n, 0u);
+}
+
+void RfnSelectedBox(ServerHost& h) {
+    h.AddBox();
+    h.SelectAll();
+}
+
+} // namespace
+
+// A UV map's size of 1e-300 would write UVs that are not finite, a negative one none: refused,
+// and a sound size maps the box's faces with finite UVs.
+TEST(RefusedValuesNurbs, AUvSizeBelowWhatMapsIsRefused) {
+    std::string const start = "activate QuadUv\ndrag top at -0.8 0 -0.6 to at 1.4 0 1.1 steps 4\n";
+    RefusedCase const cases[] = {
+        {"quad uv", &RfnSelectedBox, start, "U Size", "1e-300",
+         "U Size must be at least 1e-05: 1e-300 is not taken", false, "0.5", &RfnUvFinite},
+        {"quad uv", &RfnSelectedBox, start, "V Size", "-1",
+         "V Size must be at least 1e-05: -1 is not taken", false, "0.5", &RfnUvFinite},
     };
     for (RefusedCase const& c : cases) RefusedExpect(c);
 }
