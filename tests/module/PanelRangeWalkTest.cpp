@@ -829,19 +829,20 @@ bool RangeMessage(std::string const& t) {
 bool RangeCutWord(std::string const& t) {
     return t.find("Value out of range!") != std::string::npos;
 }
-// Whether, from the typed values on, a message says something of what the tool built or did
-// not build: any but a range's word that it cut a value.
+// Whether a message of the edit says something of what the tool built or did not build: any
+// but a range's word that it cut a value. From the tool's start: a tool says why once an edit,
+// and the value the case before left in the options may have made it say so at the first
+// build, before the value is typed.
 bool RangeSaysWhy(RangeOutcome const& o) {
-    return std::any_of(o.reports.begin() + std::ptrdiff_t(o.set), o.reports.end(),
+    return std::any_of(o.reports.begin(), o.reports.end(),
                        [](std::string const& t) { return RangeMessage(t) && !RangeCutWord(t); });
 }
-// Whether, from the typed values on, a message holds the words (that the result has faces of
-// no area, that it folds).
+// Whether a message of the edit holds the words (that the result has faces of no area, that it
+// folds).
 bool RangeSays(RangeOutcome const& o, std::string_view words) {
-    return std::any_of(o.reports.begin() + std::ptrdiff_t(o.set), o.reports.end(),
-                       [words](std::string const& t) {
-                           return RangeMessage(t) && t.find(words) != std::string::npos;
-                       });
+    return std::any_of(o.reports.begin(), o.reports.end(), [words](std::string const& t) {
+        return RangeMessage(t) && t.find(words) != std::string::npos;
+    });
 }
 // Whether the typed value was refused as typed: an error that begins with the control's label
 // and its rule.
