@@ -576,7 +576,14 @@ std::vector<SrvVec> RangeGesturePoints(std::string const& steps) {
 struct RangeStartBuild {
     bool builds = false;
     double extent = 0;
+    std::set<std::string> said; // what the host reported, without the script's line
 };
+
+// A report without the script's line it came at ("line 4: ").
+std::string RangeReportText(std::string const& t) {
+    std::size_t const at = t.rfind("line ", 0) == 0 ? t.find(": ") : std::string::npos;
+    return at == std::string::npos ? t : t.substr(at + 2);
+}
 
 RangeStartBuild RangeBuildsAtStart(RangeTool const& tool, RangeLibrary const* library) {
     ServerHost h;
@@ -587,9 +594,13 @@ RangeStartBuild RangeBuildsAtStart(RangeTool const& tool, RangeLibrary const* li
     std::vector<SrvVec> points = h.Points();
     for (SrvVec const& p : RangeGesturePoints(std::string(tool.prelude) + tool.gesture))
         points.push_back(p);
+    std::size_t const from = h.host.Reports().size();
     RangeStart(h, tool);
     h.host.Run(SimReadScript("accept\n"));
-    return {SimDumpText(h.Mesh(), h.Object()) != scene, RangeExtent(points)};
+    RangeStartBuild start{SimDumpText(h.Mesh(), h.Object()) != scene, RangeExtent(points), {}};
+    for (std::size_t r = from; r < h.host.Reports().size(); ++r)
+        start.said.insert(RangeReportText(h.host.Reports()[r]));
+    return start;
 }
 
 // ---- The floors ---------------------------------------------------------------------------------
@@ -833,9 +844,12 @@ bool RangeCutWord(std::string const& t) {
 // but a range's word that it cut a value. From the tool's start: a tool says why once an edit,
 // and the value the case before left in the options may have made it say so at the first
 // build, before the value is typed.
-bool RangeSaysWhy(RangeOutcome const& o) {
-    return std::any_of(o.reports.begin(), o.reports.end(),
-                       [](std::string const& t) { return RangeMessage(t) && !RangeCutWord(t); });
+// A message the tool gives with the values it starts with too (a hint at its start, a note of
+// what it built) says nothing of the value.
+bool RangeSaysWhy(RangeOutcome const& o, RangeStartBuild const& start) {
+    return std::any_of(o.reports.begin(), o.reports.end(), [&start](std::string const& t) {
+        return RangeMessage(t) && !RangeCutWord(t) && start.said.count(RangeReportText(t)) == 0;
+    });
 }
 // Whether a message of the edit holds the words (that the result has faces of no area, that it
 // folds).
@@ -1108,9 +1122,9 @@ void RangeCheckFaces(ServerHost& h, RangeCase const& c, RangeOutcome const& o,
 }
 
 // No closed shell of the object is turned inside out, unless a message says why.
-void RangeCheckOutward(ServerHost& h, RangeCase const& c, RangeOutcome const& o,
-                       RangeFail const& fail) {
-    if (RangeJitterMove(c) || RangeSaysWhy(o)) return;
+void RangeCheckOutward(ServerHost& h, RangePlan const& plan, RangeCase const& c,
+                       RangeOutcome const& o, RangeFail const& fail) {
+    if (RangeJitterMove(c) || RangeSaysWhy(o, plan.start)) return;
     for (std::vector<SrvPolygon> const& shell : RangeShells(h.Polygons(VH_TYPE_FACE)))
         if (RangeShellClosed(shell))
             if (std::string const how = RangeInsideOut(shell); !how.empty()) {
@@ -1124,7 +1138,7 @@ void RangeCheckOutward(ServerHost& h, RangeCase const& c, RangeOutcome const& o,
 void RangeCheckBuilds(RangeTool const& tool, RangePlan const& plan, RangeCase const& c,
                       RangeOutcome const& o, RangeFail const& fail) {
     if (plan.start.builds && !RangeBuildsElsewhere(tool.server) && !RangeMagnetThreshold(c) &&
-        o.result == o.scene && !RangeSaysWhy(o))
+        o.result == o.scene && !RangeSaysWhy(o, plan.start))
         fail("builds nothing, and nothing says why");
 }
 
@@ -1155,7 +1169,7 @@ void RangeRun(ServerHost& h, RangeTool const& tool, RangePlan const& plan, Range
     RangeCheckPoints(h, fail);
     RangeCheckMaps(h, fail);
     RangeCheckFaces(h, c, o, fail);
-    RangeCheckOutward(h, c, o, fail);
+    RangeCheckOutward(h, plan, c, o, fail);
     RangeCheckBuilds(tool, plan, c, o, fail);
     RangeCheckRefusal(h, tool, c, o, fail);
 }
