@@ -503,7 +503,11 @@ std::string ServerRowName(ServerRow const& r) {
         ++shared;
         if (&o <= at) ++place;
     }
-    if (shared > 1) name += "#" + std::to_string(place);
+    if (shared > 1) {
+        // Appended in two steps: GCC 12 warns of a false overlap in "#" + a temporary string.
+        name += '#';
+        name += std::to_string(place);
+    }
     return name;
 }
 
