@@ -61,6 +61,10 @@ class RailingObj : public GObj {
     static constexpr int c_maxSubRails = 1000;
     static constexpr int c_maxSubPostsPerRange = 1000;
 
+    // The last AllocRailing spaced the sub-posts of a range by a distance so small against the
+    // range that it built c_maxSubPostsPerRange of them instead: the tool tells the user.
+    mutable bool m_subPostsCapped = false;
+
     explicit RailingObj(Elements& elems);
     ~RailingObj() override;
 

@@ -58,6 +58,14 @@ void BbaTenSubPosts(ServerHost& h) {
     EXPECT_LT(polys.size(), 2000u);
 }
 
+// How many of the host's reports are warnings holding text.
+int BbaWarned(ServerHost& h, char const* text) {
+    int n = 0;
+    for (std::string const& r : h.host.Reports())
+        n += r.find("warning:") != std::string::npos && r.find(text) != std::string::npos;
+    return n;
+}
+
 std::vector<SrvVec> const c_bba_chain{{-1, 0, 0}, {1, 0, 0}, {1, 0, 1.5}};
 
 } // namespace
@@ -110,4 +118,39 @@ TEST(BuildBudgetArch, AnEdgeRailingOfAThousandSubPostsASegmentShownFinelyIsRefus
                           "The product of \"Count#2\", the path's segments and the NURBS display "
                           "division is too large",
                           true, "10", &BbaTenSubPosts});
+}
+
+// A sub-post distance of 1e-5 along a segment of 2 would ask for 200 000 sub-posts; the builder
+// makes its ceiling of 1000 a segment, and says so once a run naming "Distance (aprox)". A
+// distance of 0.5 then builds the railing that three sub-posts counted build, without a word.
+TEST(BuildBudgetArch, ASubPostDistanceHeldToTheCeilingIsToldOnce) {
+    char const* told = "\"Distance (aprox)\" gives at most 1000 sub-posts a segment";
+    std::string const start = "new\nlayers 1\nactivate Railing\nset \"Posts\" 0\n"
+                              "set \"Sub-Posts\" 2\n";
+    std::vector<SrvVec> const chain{{-1, 0, 0}, {1, 0, 0}};
+    ServerHost counted;
+    ASSERT_TRUE(counted.Run(start + "set \"Divide\" 1\nset \"Count#2\" 3\n" +
+                            ArchClicks("top", chain) + "accept\n"));
+    std::vector<SrvPolygon> const three = counted.Polygons(VH_TYPE_WSUR);
+    ServerHost h;
+    ASSERT_TRUE(h.Run(start + "set \"Divide\" 0\nset \"Distance (aprox)\" 1e-5\n" +
+                      ArchClicks("top", chain)));
+    EXPECT_EQ(BbaWarned(h, told), 1);
+    std::size_t const many = h.Polygons(VH_TYPE_WSUR).size();
+    // A thousand sub-posts: far more patches than three, every point finite and under the rail.
+    EXPECT_GT(many, three.size() * 100);
+    ArchBox const b = ArchBounds(h.Points());
+    EXPECT_NEAR(b.lo[1], 0, 1e-9);
+    EXPECT_NEAR(b.hi[1], 0.9, 0.05);
+    // Another build in the same run says nothing more.
+    ASSERT_TRUE(h.Run("set \"High\" 0.9\n"));
+    EXPECT_EQ(BbaWarned(h, told), 1);
+    ASSERT_TRUE(h.Run("set \"Distance (aprox)\" 0.5\naccept\n"));
+    EXPECT_EQ(BbaWarned(h, told), 1);
+    std::vector<SrvPolygon> const spaced = h.Polygons(VH_TYPE_WSUR);
+    ASSERT_EQ(spaced.size(), three.size());
+    for (std::size_t k = 0; k < spaced.size(); ++k)
+        for (std::size_t c = 0; c < spaced[k].corners.size() && c < three[k].corners.size(); ++c)
+            for (int a = 0; a < 3; ++a)
+                EXPECT_NEAR(spaced[k].corners[c][a], three[k].corners[c][a], 1e-9);
 }
