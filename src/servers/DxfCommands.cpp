@@ -4,6 +4,7 @@
 #include "host/LwGlobal.h"
 #include "servers/frame/ToolServer.h"
 
+#include "base/BuildBudget.h"
 #include "base/CSys.h"
 #include "library/dxf/CdxfBObj.h"
 #include "library/dxf/DxfColor.h"
@@ -269,7 +270,15 @@ int Activate_w_DXFexport(int version, HostGlobalFunc* global, void* local, void*
     DxfEditEnd(op);
     lw.m_op = nullptr;
     // The surface polygons (a railing, a roof in NURBS mode) go as faces, on their own layers.
-    obj.m_polys.SurfToPolys(c_dxfSurfaceDivisions);
+    if (!obj.m_polys.SurfToPolys(c_dxfSurfaceDivisions)) {
+        // Writing the rest without them would leave a file that silently lacks the surfaces.
+        static std::string const refusal =
+            BuildBudgetRefusal({}, {"the surfaces' spans", "the export's divisions per span"});
+        DxfMessage(true, "DXF export failed!", refusal.c_str());
+        SaveOptions(options, g_opt);
+        g_dxfCommand = nullptr;
+        return VH_ACTIVATE_OK;
+    }
     DxfSwapUpAxis(obj, false);
 
     if (!writer.Write(path.c_str(), obj)) {

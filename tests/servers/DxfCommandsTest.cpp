@@ -18,6 +18,7 @@
 
 #include "DxfTestKit.h"
 #include "MemElements.h"
+#include "NurbsPolHost.h"
 #include "SimCommand.h"
 #include "SimEdit.h"
 #include "SimGlobals.h"
@@ -542,4 +543,48 @@ TEST(DxfCommandsTest, TruncatedGarbageOrEmptyFilesFailAndChangeNothing) {
     int polygons = 0;
     h.mesh.ForEachPolygon([&](SimPolygon const&) { ++polygons; });
     EXPECT_GT(polygons, 0);
+}
+
+// A grid surface of 199 x 199 spans is written as faces at 8 divisions a span: 2.5 million
+// points, past the build budget. The export fails with the budget's refusal and writes no file,
+// rather than a file without the surface; the scene is left as it was. A surface of 2 x 2 spans
+// then exports as its 16 x 16 faces.
+TEST(DxfCommandsTest, SurfacesPastTheBuildBudgetFailTheExportAndWriteNothing) {
+    auto grid = [](int n) {
+        NurbsPolGrid g;
+        g.nu = g.nv = n;
+        for (int k = 0; k < n; ++k) g.knotsU.push_back(k);
+        g.knotsU.insert(g.knotsU.begin(), 0);
+        g.knotsU.push_back(n - 1);
+        g.knotsV = g.knotsU;
+        for (int u = 0; u < n; ++u)
+            for (int v = 0; v < n; ++v) g.pts.push_back({double(u), 0.0, double(v)});
+        return g;
+    };
+    {
+        DxfHost h;
+        NurbsPolAddGrid(h.mesh, h.mesh.CurrentObject(), grid(200));
+        std::size_t const before = h.Polys(0, VH_TYPE_WSUR).size();
+        fs::path const out = Temp("past-budget.dxf");
+        fs::remove(out);
+        EXPECT_EQ(h.Export(out.string()), 0);
+        ASSERT_EQ(h.globals.messages.size(), 1u);
+        EXPECT_EQ(h.globals.messages[0].kind, SimMessage::Kind::Error);
+        EXPECT_EQ(h.globals.messages[0].text, "DXF export failed!");
+        EXPECT_NE(h.globals.messages[0].second.find("is too large"), std::string::npos);
+        EXPECT_FALSE(fs::exists(out));
+        EXPECT_EQ(h.Polys(0, VH_TYPE_WSUR).size(), before);
+    }
+    DxfHost h;
+    NurbsPolAddGrid(h.mesh, h.mesh.CurrentObject(), grid(3));
+    fs::path const out = Temp("within-budget.dxf");
+    EXPECT_EQ(h.Export(out.string()), 0);
+    EXPECT_TRUE(h.globals.messages.empty());
+    ASSERT_TRUE(fs::exists(out));
+    std::ifstream in(out);
+    std::string line;
+    int faces = 0;
+    while (std::getline(in, line)) faces += line == "3DFACE" || line == "3DFACE\r";
+    // Each of the 16 x 16 quads of the 2 x 2 spans goes as two triangles.
+    EXPECT_EQ(faces, 2 * 16 * 16);
 }

@@ -9,9 +9,10 @@
 // an S-bend takes from one side at one end and gives it back at the other.
 //
 // Who calls it: the chain builders before they build (the wall, the pipe, the line stair), so
-// that a size too large for the chain is refused with its cause rather than built folded; it is
-// the straight-leg counterpart of the offset engine's count of records it could not offset
-// (OLoops::CalcNoOffsetCount), which the road reports for its curved path.
+// that a size too large for the chain is refused with its cause rather than built folded, and
+// the offset engine for the runs of straight sources of its loops (OLoops::
+// CalcStraightTurnedCount), the straight-leg counterpart of its count of records it could not
+// offset (OLoops::CalcNoOffsetCount): the road reports both, for a path of lines or curves.
 // Allocation: none. Failure: none; a chain of fewer than two distinct points has no leg.
 //
 // Instanced for double and float (compiled once in ChainBends.cpp).

@@ -84,6 +84,13 @@ public:
     // the offset would run backwards or shrink to a point (DivideInvOSeg then keeps only the
     // stretches that run forwards).
     int CalcNoOffsetCount() const;
+    // The same for the straight sources, right after a builder: each runs whole into a line of
+    // its own length, and only the joining finds it turned back. Runs of straight sources that
+    // meet are measured as chains (ChainBendsTurned, at the largest distance of the run to each
+    // side, in the loops' plane): the count of those whose offset is left tol long or less by the
+    // bends at their ends (a road of width 10 round a corner of legs 2 long has no inner edge).
+    // A run ends square where it meets a curved source or none.
+    int CalcStraightTurnedCount(T tol) const;
     // Divides the records whose offsets turn back until none reports trim parts; a pass that
     // divides nothing ends the division.
     void DivideInvOSeg(bool fixTan, T tol);

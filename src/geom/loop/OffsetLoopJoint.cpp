@@ -11,6 +11,7 @@
 // Every walk of a ring is bounded by the number of records, so a damaged ring cannot make one
 // run for ever, and every index read from a record is checked before it is used.
 
+#include "geom/loop/ChainBends.h"
 #include "geom/loop/LineRingTrim.h"
 #include "geom/loop/OLoops.h"
 #include "geom/loop/OSegJoint.h"
@@ -1258,6 +1259,96 @@ int OLoops<T>::CalcNoOffsetCount() const {
     return n;
 }
 
+namespace {
+
+// The points of a run of straight sources (in the loop's plane) and the largest distance of its
+// samples to one side (positive: to the left), 0 when none lies that way.
+template <class T>
+struct OLoopStraightRun {
+    VectorArray<Vec3<T>, T> pts;
+    T left = T(0);
+    T right = T(0);
+};
+
+template <class T>
+int OLoopStraightRunTurned(OLoopStraightRun<T> const& run, bool closed, T tol) {
+    if (run.pts.Length() < 2) return 0;
+    Vec3<T> const up(T(0), T(0), T(1));
+    int n = 0;
+    if (run.left > T(0))
+        n += ChainBendsTurned(run.pts, closed, run.left, ChainSides::Left, up, tol);
+    if (run.right > T(0))
+        n += ChainBendsTurned(run.pts, closed, run.right, ChainSides::Right, up, tol);
+    return n;
+}
+
+} // namespace
+
+template <class T>
+int OLoops<T>::CalcStraightTurnedCount(T tol) const {
+    ObjectArray<OSeg<T>> const& osegs = loopData.osegs;
+    Container<BaseSegment<T>> const& segs = loopData.segs;
+    DynamicArray<OIso<T>> const& isos = loopData.isos;
+    auto straight = [&](int i) -> BaseSegment<T> const* {
+        int const b = osegs[i].baseSeg;
+        BaseSegment<T> const* s = b >= 0 && b < segs.Length() ? segs[b] : nullptr;
+        return s != nullptr && s->Count() == 2 ? s : nullptr;
+    };
+    auto flat = [](Vec3<T> p) {
+        p.z = T(0);
+        return p;
+    };
+    int turned = 0;
+    for (int l = 0; l < offsetLoops.Length(); ++l) {
+        DynamicArray<int> ring;
+        ForRing(osegs, offsetLoops[l].firstOSeg, [&](int i) { ring.Add(i, 8); });
+        int const n = ring.Length();
+        if (n == 0) continue;
+        // A closed ring is read from just after a curved source, so that no run of straight
+        // ones is cut where the ring begins; a ring of straight sources alone is one closed
+        // chain, bent at every corner.
+        int start = 0;
+        bool const ringed = offsetLoops[l].isClosed;
+        bool allStraight = true;
+        for (int k = 0; k < n && allStraight; ++k)
+            if (straight(ring[k]) == nullptr) {
+                allStraight = false;
+                if (ringed) start = (k + 1) % n;
+            }
+        OLoopStraightRun<T> run;
+        auto flush = [&](bool closed) {
+            turned += OLoopStraightRunTurned(run, closed, tol);
+            run = OLoopStraightRun<T>();
+        };
+        for (int k = 0; k < n; ++k) {
+            int const i = ring[(start + k) % n];
+            BaseSegment<T> const* s = straight(i);
+            if (s == nullptr) {
+                flush(false);
+                continue;
+            }
+            Vec3<T> a, b;
+            s->CalcPnt(a, s->StartT());
+            s->CalcPnt(b, s->EndT());
+            a = flat(a);
+            b = flat(b);
+            // Sources that do not meet bend nowhere: each begins a run of its own.
+            if (run.pts.Length() > 0 && run.pts[run.pts.Length() - 1].Dist(a) > tol) flush(false);
+            if (run.pts.Length() == 0) run.pts.Add(a, 8);
+            run.pts.Add(b, 8);
+            Interval const iv = osegs[i].isoIntr;
+            if (iv.count > 0 && iv.start >= 0 && iv.start <= isos.Length() - iv.count)
+                for (int j = 0; j < iv.count; ++j) {
+                    T const d = isos[iv.start + j].dist;
+                    run.left = std::max(run.left, d);
+                    run.right = std::max(run.right, -d);
+                }
+        }
+        flush(ringed && allStraight);
+    }
+    return turned;
+}
+
 template <class T>
 void OLoops<T>::DivideInvOSeg(bool fixTan, T tol) {
     ObjectArray<OSeg<T>>& osegs = loopData.osegs;
@@ -1326,6 +1417,7 @@ void OLoops<T>::ConnectOSeg(NewPntCnt& cnt, int mode, T tol) {
                                            CSys<T> const&);                                        \
     template int OLoops<T>::CalcInvOSegDivCnt() const;                                             \
     template int OLoops<T>::CalcNoOffsetCount() const;                                             \
+    template int OLoops<T>::CalcStraightTurnedCount(T) const;                                      \
     template void OLoops<T>::DivideInvOSeg(bool, T);                                               \
     template void OLoops<T>::ConnectOSeg(NewPntCnt&, int, T);
 

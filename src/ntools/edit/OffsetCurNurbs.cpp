@@ -79,7 +79,7 @@ bool OffsetCurNurbs<T>::AllocOffset() {
     side.IntM() = OptSetIndex(*o, OCurOpt::e_Side, 2, 0);
     m_engine = std::make_unique<OLoops<T>>();
     m_engine->AllocFromLoops(loops, this->m_params, side, fixTan, tol, cs);
-    m_turned = m_engine->CalcNoOffsetCount();
+    m_turned = m_engine->CalcNoOffsetCount() + m_engine->CalcStraightTurnedCount(tol);
     m_engine->DivideInvOSeg(fixTan, tol);
     NewPntCnt cnt;
     m_engine->ConnectOSeg(cnt, e_OSegExtendMoveLSeg, tol);

@@ -48,8 +48,9 @@ class OffsetCurNurbs : public EtpNurbs<T> {
     std::unique_ptr<OLoops<T>> m_engine; // the last computation's engine; null before it
     int m_unclosed = 0; // pieces of closed loops that did not close (left out of the output)
     // Picked edges along which the offset could not be made whole: the distance reaches past
-    // the edge's bend there (OLoops::CalcNoOffsetCount), and the offset keeps only what runs
-    // forwards.
+    // the edge's bend there (OLoops::CalcNoOffsetCount), or a straight edge is shorter than
+    // the bends at its ends take from its offset (OLoops::CalcStraightTurnedCount), and the
+    // offset keeps only what runs forwards.
     int m_turned = 0;
     // The first output element that is an unpicked piece of a removed curve; the offsets come
     // before it (the output's length when there are no pieces).

@@ -1,5 +1,6 @@
 #include "objects/clone/ArrayClone.h"
 
+#include "base/BuildBudget.h"
 #include "cell/ParamCells.h"
 #include "cell/Tag.h"
 #include "cell/ValueCells.h"
@@ -134,6 +135,16 @@ void ArrayCloneObj::AllocClone(GObj const* scene, double tol) {
     if (size.z != asked.z)
         if (DistCell* depth = t->DepthDirtSynap()) depth->ValM() = size.z;
     if (!made) return;
+    if (CopiesOverBudget(static_cast<long double>(plan.origins.size()))) {
+        static std::string const counted =
+            BuildBudgetRefusal({"Count X", "Count Y", "Count Z"}, {"the size of the source"});
+        static std::string const gapped = BuildBudgetRefusal(
+            {"Gap X", "Gap Y", "Gap Z"}, {"the array's size", "the size of the source"});
+        bool const gaps =
+            d->Int(ArrayCloneOpt::e_Spacing) == 1 && d->Int(ArrayCloneOpt::e_Priority) == 1;
+        m_overBudget = gaps ? gapped : counted;
+        return;
+    }
     int const n = static_cast<int>(plan.origins.size());
     CloneRandOpt const* rand = RandM();
     CSys<double> frame(Vec3<double>(1, 0, 0), Vec3<double>(0, 1, 0), Vec3<double>(0, 0, 1),

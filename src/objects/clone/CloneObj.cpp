@@ -526,11 +526,25 @@ void CloneObj::AllocRailClone(Cur& rail, Cur& rail2, CSys<double> const& frame,
     if (!CalcSrcCloneDat(src)) return;
     CloneRailOpt const* own = RailM();
     int const align = own != nullptr ? own->Align() : opt.Align();
+    // A typed count is refused before the layout; a count that a gap small against the rail
+    // gives, after it (the layout holds only the copies' frames, at most a million).
+    static std::string const counted = BuildBudgetRefusal({"Count"}, {"the size of the source"});
+    static std::string const gapped =
+        BuildBudgetRefusal({"Gap"}, {"the rail's length", "the size of the source"});
+    bool const byGap = opt.Spacing() == 1 && opt.Priority() == 1;
+    if (!byGap && opt.Count() <= c_cloneRailMaxCopies && CopiesOverBudget(opt.Count())) {
+        m_overBudget = counted;
+        return;
+    }
     CloneRailPlan plan;
     CloneRailLayout(rail, rail2, frame, opt, align, endScale, src.size.x, plan);
     m_railTicks = plan.ticks;
-    m_copyEnds.AddArray(plan.ends);
     m_tooMany = plan.tooMany;
+    if (CopiesOverBudget(static_cast<long double>(plan.copies.size()))) {
+        m_overBudget = byGap ? gapped : counted;
+        return;
+    }
+    m_copyEnds.AddArray(plan.ends);
     int const n = static_cast<int>(plan.copies.size());
     CloneRandOpt const* rand = RandM();
     for (CloneRailCopy const& c : plan.copies) AddClone(&c.frame, &c.scale, src, rand, tol, n);

@@ -186,11 +186,13 @@ bool RailingObj::CalcSubPostRange(Container<DynamicArray<double>>& positions,
         if (inside) {
             // m spans give m - 1 sub-posts.
             int const m = RailBoundedCount(ratio, limit + 1);
+            if (ratio > limit + 1) m_subPostsCapped = true;
             double const step = m > 0 ? inner / m : 0.0;
             for (int k = 0; k + 1 < m; ++k) along.Add(drift + (k + 1) * step, m);
         } else {
             // m spans give m + 1 sub-posts, ends included.
             int const m = RailBoundedCount(ratio, limit - 1);
+            if (ratio > limit - 1) m_subPostsCapped = true;
             if (m == 0) {
                 along.Add(0.0, 1);
             } else {

@@ -223,6 +223,7 @@ void RailingObj::SetSurfMaterial(RailRange const& range, int mat) {
 void RailingObj::AllocRailing(Container<RailChain> const& paths, RailingOpt const& opt,
                               CSys<double> const& frame, double tol) {
     m_unswept = 0;
+    m_subPostsCapped = false;
     Vec3<double> const z = frame.k;
     double const offset = opt.Dbl(RailingOpt::e_Offset);
     for (int p = 0; p < paths.Length(); ++p) {

@@ -63,6 +63,9 @@ class RailingObj : public GObj {
 
     // The parts of the last AllocRailing left unswept (AddProfile).
     int m_unswept = 0;
+    // The last AllocRailing spaced the sub-posts of a range by a distance so small against the
+    // range that it built c_maxSubPostsPerRange of them instead: the tool tells the user.
+    mutable bool m_subPostsCapped = false;
 
     explicit RailingObj(Elements& elems);
     ~RailingObj() override;

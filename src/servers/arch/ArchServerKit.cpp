@@ -371,6 +371,10 @@ int ArchGroundAxis() {
 
 namespace {
 
+// What ArchWriteRailing has told in a run, as bits of its `warned`.
+constexpr int c_arch_told_budget = 1;
+constexpr int c_arch_told_sub_posts = 2;
+
 // The refusal of a railing past the budget, naming the controls that repeat its parts along the
 // path: the sub-rails' count, the sub-posts' count or distance (by "Divide").
 char const* ArchRailingRefusal(RailingOpt const& opt) {
@@ -405,9 +409,20 @@ bool ArchWriteRailing(RailingObj& railing, RailingOpt const& opt, int& warned) {
         BuildSum(BuildSum(railing.m_polys.m_pnts.Length(), railing.m_curs.m_pnts.Length()),
                  railing.m_polys.FreezeCount(NurbsDisplayDiv()));
     if (BuildOverBudget(shown)) {
-        if (warned == 0) ServerErrorMessage(ArchRailingRefusal(opt));
-        warned = 1;
+        if ((warned & c_arch_told_budget) == 0) ServerErrorMessage(ArchRailingRefusal(opt));
+        warned |= c_arch_told_budget;
         return false;
+    }
+    // Built: a refusal after this one is told again; the sub-posts' ceiling once a run.
+    warned &= ~c_arch_told_budget;
+    if (railing.m_subPostsCapped && (warned & c_arch_told_sub_posts) == 0) {
+        static std::string const capped =
+            "\"Distance (aprox)\" gives at most " +
+            std::to_string(RailingObj::c_maxSubPostsPerRange) +
+            " sub-posts a segment: " + std::to_string(RailingObj::c_maxSubPostsPerRange) +
+            " are built.";
+        if (SysIO* io = SysIOAccess()) io->MessageWarning("Value out of range!", capped.c_str());
+        warned |= c_arch_told_sub_posts;
     }
     railing.m_polys.FSurfToPolys();
     int const sketch = ServerPrimSketch();

@@ -311,7 +311,10 @@ bool ArchSetGround(unsigned long id, void* value);
 // builder could not sweep (RailingObj::m_unswept) is not written, and the build says why; nor is
 // a railing whose points and the faces the host shows of its surfaces (at the NURBS display
 // division) would be more than one build writes (base/BuildBudget.h): told once (warned), naming
-// the counts of the parts opt repeats along the path. Either answers false.
+// the counts of the parts opt repeats along the path. Either answers false. A railing written
+// clears that, so that a later refusal is told again, and says once a run (until warned is
+// cleared at End) that a sub-post distance gave more sub-posts a segment than the builder makes
+// (RailingObj::m_subPostsCapped).
 bool ArchWriteRailing(RailingObj& railing, RailingOpt const& opt, int& warned);
 
 // ---- Library shapes ----------------------------------------------------------------------------

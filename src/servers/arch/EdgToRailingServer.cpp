@@ -137,7 +137,7 @@ char const* BuildEdgToRailing(void* inst, st_MeshEditOp* op) {
     CSys<double> cs;
     cs.AllocRCSysInLeft(axis);
     railing.AllocRailing(rails, static_cast<RailingOpt const&>(*opt), cs, ServerViewThresh());
-    if (ArchWriteRailing(railing, static_cast<RailingOpt const&>(*opt), d.warned)) d.warned = 0;
+    ArchWriteRailing(railing, static_cast<RailingOpt const&>(*opt), d.warned);
     return ServerBuildEnd(d.codes);
 }
 

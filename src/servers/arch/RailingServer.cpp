@@ -125,7 +125,7 @@ char const* BuildRailing(void* inst, st_MeshEditOp* op) {
     sink.m_op = op;
     RailingObj railing(sink);
     railing.AllocRailing(rails, *opt, cs, ServerViewThresh());
-    if (ArchWriteRailing(railing, *opt, d.warned)) d.warned = 0;
+    ArchWriteRailing(railing, *opt, d.warned);
     return ServerBuildEnd(d.codes);
 }
 

@@ -63,11 +63,11 @@ int PipeOpt(int tag) {
 } // namespace
 
 int ServerPipeRailDiv() {
-    return std::max(1, ServerPrimLegInt(c_pipe_rail_div, 1));
+    return std::clamp(ServerPrimLegInt(c_pipe_rail_div, 1), 1, c_primMaxRailDiv);
 }
 
 void ServerPipeSetRailDiv(int div) {
-    ServerPrimLegSetInt(c_pipe_rail_div, std::max(1, div));
+    ServerPrimLegSetInt(c_pipe_rail_div, std::clamp(div, 1, c_primMaxRailDiv));
 }
 
 void PipeRefreshToolVal(st_PipeData& d) {
@@ -87,6 +87,10 @@ int Activate_w_PipeTool(int version, HostGlobalFunc* global, void* local, void* 
     ServerToolRecord<st_PipeData> d(version, global, local, s_pipe_tool);
     if (!d) return d.result;
     ServerPrimMakeModels(*d);
+    // A count stored by an older version may lie past what the builder takes: the panel shows,
+    // and the options keep, the count the pipe is built with.
+    if (ServerPrimLegInt(c_pipe_rail_div, 1) != ServerPipeRailDiv())
+        ServerPipeSetRailDiv(ServerPipeRailDiv());
     NetTool* t = d->tool = new NetTool();
     t->IniMode(NetTool::e_ModeFree);
     // The rail mode, not the line tool's line type, says what the points' values are.

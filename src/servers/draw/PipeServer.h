@@ -55,7 +55,8 @@ enum e_PipeCtl : unsigned long {
 };
 
 // The rail division count's field in the legacy option block, and the count ("Rail
-// Divisions"): read and stored as 1 or more.
+// Divisions"): read and stored within 1 .. c_primMaxRailDiv, what the builder takes; the tool's
+// activation brings a stored count past it into the range.
 inline constexpr std::size_t c_pipe_rail_div = 2876;
 int ServerPipeRailDiv();
 void ServerPipeSetRailDiv(int div);

@@ -114,7 +114,9 @@ char const* BuildArrayClone(void* inst, st_MeshEditOp* op) {
     t.Refresh();
     CSys<double> cs;
     if (!t.IsPhased() || !t.CalcToolRCSys(cs)) return ServerBuildEnd(d.codes);
-    if (XformTooManyCopies(Elements::ArrayCopyCount(counts), d.warned, c_xform_array_counts))
+    if (XformTooManyCopies(Elements::ArrayCopyCount(counts), d.warned, c_xform_array_counts) ||
+        XformCopiesOverBudget(Elements::ArrayCopyCount(counts), *d.primary,
+                              {"Clone Count X", "Clone Count Y", "Clone Count Z"}, d.warned))
         return ServerBuildEnd(d.codes);
     Vec3<double> const spacing(t.SizeX(), t.SizeY(), t.Depth());
     d.primary->BuildBegin(*lw_wrap.m_obj);

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -78,6 +79,12 @@ char const* BuildScale(void* inst, st_MeshEditOp* op) {
     int const type = ServerPrimOptInt(Opt::e_Modify, ModifyOpt::e_ScaleType);
     if (t.Scale() == 0.0 || !std::isfinite(t.Scale())) {
         XformWarn(d.warned, c_scale_collapses);
+        return ServerBuildEnd(d.codes);
+    }
+    // "Distance" takes a length of its own least size, which against a long reference vector
+    // gives a factor nearer 0 than "Factor" takes, and the selection would be pressed flat.
+    if (std::string const refused = ScaleFactorRefusal(t.Scale()); !refused.empty()) {
+        XformWarn(d.warned, refused.c_str());
         return ServerBuildEnd(d.codes);
     }
     d.primary->BuildBegin(*lw_wrap.m_obj);

@@ -22,6 +22,8 @@
 #include "servers/frame/ToolServer.h"
 #include "tool/construct/VectorTool.h"
 
+#include <string>
+
 // The tool is the reference vector and the scale handle; the working object scales its points.
 struct st_ScaleData : ServerToolData<VectorTool> {
     int warned; // a collapsing factor has been told this run
@@ -44,6 +46,10 @@ char const* BuildScale(void* inst, st_MeshEditOp* op);
 void* PanelScale(void* inst);
 void* GetScale(void* inst, unsigned long id);
 int SetScale(void* inst, unsigned long id, void* value);
+// Why "Factor" does not take the factor (its row's refusal, naming the control), or empty when
+// it does: a factor that reaches the build by another way than the row (a "Distance" typed
+// against a long reference vector, a dragged handle) is held to the row's rule there.
+std::string ScaleFactorRefusal(double factor);
 inline constexpr auto& HelpScale = ServerCalls<st_ScaleData>::Help;
 inline constexpr auto& DirtyScale = ServerCalls<st_ScaleData>::Dirty;
 inline constexpr auto& CountScale = ServerCalls<st_ScaleData>::Count;

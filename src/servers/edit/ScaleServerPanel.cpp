@@ -2,6 +2,7 @@
 
 #include "options/ModifyOpt.h"
 #include "options/Opt.h"
+#include "servers/frame/ServerRows.h"
 #include "tool/construct/VectorTool.h"
 
 // The panel function table of the scale tool's panel.
@@ -42,4 +43,12 @@ void* GetScale(void* inst, unsigned long id) {
 
 int SetScale(void* inst, unsigned long id, void* value) {
     return c_scale_form.Set(inst, id, value);
+}
+
+std::string ScaleFactorRefusal(double factor) {
+    ServerRowsServed const served(c_scale_rows);
+    for (ServerRow const& r : c_scale_rows)
+        if (r.id == e_ScaleCtlFactor && ServerRowRefuses(r, factor))
+            return ServerRowRefusal(r, factor);
+    return {};
 }

@@ -1,5 +1,6 @@
 #include "servers/edit/XformServerKit.h"
 
+#include "base/BuildBudget.h"
 #include "cell/EnumICell.h"
 #include "cell/Tag.h"
 #include "host/LegacyPlatfLw.h"
@@ -16,6 +17,7 @@
 #include "tool/construct/VectorTool.h"
 
 #include <cmath>
+#include <string>
 
 bool XformRead(LwElements& primary, LwElements& snapMesh, CSnap& snap, GObj& work,
                st_MeshEditOp* op) {
@@ -61,6 +63,17 @@ std::string XformTooManyText(char const* counts) {
 bool XformTooManyCopies(long long copies, int& warned, char const* counts) {
     if (copies <= Elements::c_maxCopies) return false;
     XformWarn(warned, XformTooManyText(counts).c_str());
+    return true;
+}
+
+bool XformCopiesOverBudget(long long copies, Elements const& source,
+                           std::initializer_list<char const*> controls, int& warned) {
+    long double const one = BuildSum(source.InPntCount(), source.ElemCount());
+    if (!BuildOverBudget(BuildProduct({static_cast<long double>(copies), one}))) return false;
+    if (warned == 0) {
+        std::string const text = BuildBudgetRefusal(controls, {"the size of the selection"});
+        XformWarn(warned, text.c_str());
+    }
     return true;
 }
 
@@ -114,7 +127,8 @@ bool XformAxisUsable(CSys<double> const& cs) {
 
 void XformWriteMove(LwElements& primary, VectorTool const& t, int& warned) {
     double const* offset = t.CalcOffsetVecMP();
-    if (offset == nullptr || XformTooManyCopies(XformCloneCount(t), warned, c_xform_clone_count))
+    if (offset == nullptr || XformTooManyCopies(XformCloneCount(t), warned, c_xform_clone_count) ||
+        XformCopiesOverBudget(XformCloneCount(t), primary, {"Clone Count"}, warned))
         return;
     Vec3<double> const v(offset[0], offset[1], offset[2]);
     primary.BuildBegin(*lw_wrap.m_obj);
@@ -142,7 +156,9 @@ void XformWriteTurn(LwElements& primary, AngleTool& t, double depth, int& warned
         XformWarn(warned, "The rotation axis has no length: nothing is turned.");
         return;
     }
-    if (XformTooManyCopies(XformCloneCount(t), warned, c_xform_clone_count)) return;
+    if (XformTooManyCopies(XformCloneCount(t), warned, c_xform_clone_count) ||
+        XformCopiesOverBudget(XformCloneCount(t), primary, {"Clone Count"}, warned))
+        return;
     primary.BuildBegin(*lw_wrap.m_obj);
     primary.Rotate(cs, angle, depth, XformCloneCount(t), XformSpacing());
 }

@@ -23,8 +23,10 @@
 #include "tool/construct/VectorTool.h"
 
 #include <array>
+#include <initializer_list>
 #include <string>
 
+class Elements;
 class ec_SegFull;
 
 // The re-read step (see above): true when both models were read again and the working object
@@ -57,6 +59,12 @@ inline constexpr char const* c_xform_array_counts =
 // Whether the copies asked for are more than one edit writes (Elements::c_maxCopies); if so,
 // says once (warned) that nothing is copied, naming the counts.
 bool XformTooManyCopies(long long copies, int& warned, char const* counts);
+// Whether the copies asked for, each writing the source's points and elements, are more than
+// one build writes (base/BuildBudget.h); if so, says once (warned) the budget's refusal naming
+// the count controls (as the panel shows them) and nothing is copied. A million
+// copies of a box are far past the budget.
+bool XformCopiesOverBudget(long long copies, Elements const& source,
+                           std::initializer_list<char const*> controls, int& warned);
 
 // The tools that copy ("Cloned <ShiftKey>", "Clone Count", "Clone Mode"): the count and the
 // spacing mean something only while the tool clones. For a record D whose core tool in `tool`

@@ -11,6 +11,7 @@
 #include "RefusalKit.h"
 #include "StairTestKit.h"
 
+#include "host/NurbsPolRead.h"
 #include "objects/railing/RailingOpt.h"
 #include "options/Opt.h"
 #include "options/OptFiles.h"
@@ -56,6 +57,14 @@ void BbaTenSubPosts(ServerHost& h) {
     // Twenty columns, far fewer patches than a thousand on each segment would be.
     EXPECT_GT(polys.size(), 20u);
     EXPECT_LT(polys.size(), 2000u);
+}
+
+// How many of the host's reports are warnings holding text.
+int BbaWarned(ServerHost& h, char const* text) {
+    int n = 0;
+    for (std::string const& r : h.host.Reports())
+        n += r.find("warning:") != std::string::npos && r.find(text) != std::string::npos;
+    return n;
 }
 
 std::vector<SrvVec> const c_bba_chain{{-1, 0, 0}, {1, 0, 0}, {1, 0, 1.5}};
@@ -110,4 +119,103 @@ TEST(BuildBudgetArch, AnEdgeRailingOfAThousandSubPostsASegmentShownFinelyIsRefus
                           "The product of \"Count#2\", the path's segments and the NURBS display "
                           "division is too large",
                           true, "10", &BbaTenSubPosts});
+}
+
+// A sub-post distance of 1e-5 along a segment of 2 would ask for 200 000 sub-posts; the builder
+// makes its ceiling of 1000 a segment, and says so once a run naming "Distance (aprox)". A
+// distance of 0.5 then builds the railing that three sub-posts counted build, without a word.
+TEST(BuildBudgetArch, ASubPostDistanceHeldToTheCeilingIsToldOnce) {
+    char const* told = "\"Distance (aprox)\" gives at most 1000 sub-posts a segment";
+    std::string const start = "new\nlayers 1\nactivate Railing\nset \"Posts\" 0\n"
+                              "set \"Sub-Posts\" 2\n";
+    std::vector<SrvVec> const chain{{-1, 0, 0}, {1, 0, 0}};
+    ServerHost counted;
+    ASSERT_TRUE(counted.Run(start + "set \"Divide\" 1\nset \"Count#2\" 3\n" +
+                            ArchClicks("top", chain) + "accept\n"));
+    std::vector<SrvPolygon> const three = counted.Polygons(VH_TYPE_WSUR);
+    ServerHost h;
+    ASSERT_TRUE(h.Run(start + "set \"Divide\" 0\nset \"Distance (aprox)\" 1e-5\n" +
+                      ArchClicks("top", chain)));
+    EXPECT_EQ(BbaWarned(h, told), 1);
+    std::size_t const many = h.Polygons(VH_TYPE_WSUR).size();
+    // A thousand sub-posts: far more patches than three, every point finite and under the rail.
+    EXPECT_GT(many, three.size() * 100);
+    ArchBox const b = ArchBounds(h.Points());
+    EXPECT_NEAR(b.lo[1], 0, 1e-9);
+    EXPECT_NEAR(b.hi[1], 0.9, 0.05);
+    // Another build in the same run says nothing more.
+    ASSERT_TRUE(h.Run("set \"High\" 0.9\n"));
+    EXPECT_EQ(BbaWarned(h, told), 1);
+    ASSERT_TRUE(h.Run("set \"Distance (aprox)\" 0.5\naccept\n"));
+    EXPECT_EQ(BbaWarned(h, told), 1);
+    std::vector<SrvPolygon> const spaced = h.Polygons(VH_TYPE_WSUR);
+    ASSERT_EQ(spaced.size(), three.size());
+    for (std::size_t k = 0; k < spaced.size(); ++k)
+        for (std::size_t c = 0; c < spaced[k].corners.size() && c < three[k].corners.size(); ++c)
+            for (int a = 0; a < 3; ++a)
+                EXPECT_NEAR(spaced[k].corners[c][a], three[k].corners[c][a], 1e-9);
+}
+
+namespace {
+
+// A line stair of a hundred steps drawn with its round railing, then one Edge To Railing click
+// on its edges in the top view with every part of the railing on (round posts, sub-rail and
+// sub-posts, the filling) at their starting counts.
+void BbaStairAndEdgeRailing(ServerHost& h, int displayDiv) {
+    ASSERT_TRUE(h.Run("new\nlayers 1\nactivate LineStairTool\nset \"Railing\" 3\n" +
+                      ArchClicks("top", {{0, 0, 0}, {30, 0, 0}}) + "accept\n"));
+    options.m_obj->SetNurbsDiv(displayDiv);
+    ASSERT_TRUE(SaveOptions(options, g_opt));
+}
+
+std::string const c_bba_edge_railing = "activate EdgToRailing\nset \"Posts\" 3\nset \"Sub-Rail\" "
+                                       "3\nset \"Sub-Posts\" 3\nset \"Filling\" 1\n" +
+                                       ArchClicks("top", {{15, 0, 0}});
+
+// Every point of the railing finite and within the stair's run prolonged by the rails' ends,
+// from the ground to the stair's height of 15 and no more than two railings of 0.9 above it
+// (the picked edges include the stair's own railing).
+void BbaRailingAlongTheStair(ServerHost& h, std::size_t stairSurfaces) {
+    EXPECT_EQ(RefusedTold(h, 0, "is too large"), 0);
+    EXPECT_GT(h.Polygons(VH_TYPE_WSUR).size(), stairSurfaces + 100);
+    ArchBox const b = ArchBounds(h.Points());
+    for (int a = 0; a < 3; ++a) EXPECT_TRUE(std::isfinite(b.lo[a]) && std::isfinite(b.hi[a]));
+    EXPECT_GT(b.lo[0], -1);
+    EXPECT_LT(b.hi[0], 31);
+    EXPECT_GT(b.lo[1], -1e-9);
+    EXPECT_LT(b.hi[1], 15 + 2 * 0.9 + 0.3);
+}
+
+} // namespace
+
+// At the NURBS display division the options start with, the railing the click builds is shown
+// as about half a million points and faces: within the budget, it is built.
+TEST(BuildBudgetArch, AnEdgeRailingClickedOnALineStairsEdgesIsBuiltWithinTheBudget) {
+    ServerHost h;
+    BbaStairAndEdgeRailing(h, c_nurbsDisplayDivDefault);
+    std::size_t const stair = h.Polygons(VH_TYPE_WSUR).size();
+    ASSERT_TRUE(h.Run(c_bba_edge_railing + "accept\n"));
+    BbaRailingAlongTheStair(h, stair);
+}
+
+// Shown at a display division of 128 the same click would write several million faces: nothing
+// is written, the user is told once naming the counts, the stair is left as it was; the
+// sub-posts and the filling turned off then build the railing.
+TEST(BuildBudgetArch, AnEdgeRailingClickedOnALineStairsEdgesShownFinelyIsRefused) {
+    ServerHost h;
+    BbaStairAndEdgeRailing(h, 128);
+    std::string const before = SimDumpText(h.Mesh(), h.Object());
+    std::size_t const stair = h.Polygons(VH_TYPE_WSUR).size();
+    ASSERT_TRUE(h.Run(c_bba_edge_railing));
+    EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), before);
+    std::string const told = "The product of \"Count#1\", \"Count#2\", the path's segments and "
+                             "the NURBS display division is too large";
+    EXPECT_EQ(RefusedTold(h, 0, told), 1);
+    ASSERT_TRUE(h.Run(
+        "set \"Sub-Posts\" 0\nset \"Filling\" 0\nset \"Sub-Rail\" 0\nset \"Posts\" 0\naccept\n"));
+    EXPECT_EQ(RefusedTold(h, 0, "is too large"), 1);
+    EXPECT_GT(h.Polygons(VH_TYPE_WSUR).size(), stair + 100);
+    ArchBox const b = ArchBounds(h.Points());
+    EXPECT_GT(b.lo[0], -1);
+    EXPECT_LT(b.hi[0], 31);
 }

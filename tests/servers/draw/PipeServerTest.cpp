@@ -9,6 +9,7 @@
 
 #include "objbase/BoolObj.h"
 #include "objects/prim/PrimOpt.h"
+#include "objects/prim/PrimPipe.h"
 #include "options/Opt.h"
 #include "options/OptFiles.h"
 #include "options/OptLeg.h"
@@ -17,6 +18,7 @@
 #include "servers/draw/PipeServer.h"
 
 #include "SimEdit.h"
+#include "SimTool.h"
 
 #include <cmath>
 #include <numbers>
@@ -581,4 +583,30 @@ TEST(PipeServer, RailDivisionsAreTakenUpToWhatTheBuilderUses) {
     EXPECT_EQ(warned, 1);
     ASSERT_TRUE(h.Run("set \"Rail Divisions\" 256\n"));
     EXPECT_EQ(ServerPipeRailDiv(), 256);
+}
+
+// A count past 256 left in an options file by an older version is brought to 256 when the tool
+// starts: the panel shows what the pipe is built with, and the options keep it.
+TEST(PipeServer, AStoredRailDivisionCountPastTheBuildersIsShownAsTheOneBuilt) {
+    ServerHost h;
+    PipeOptions o;
+    o.mode = 1;
+    PipeSetOptions(o);
+    options.m_obj->SetInt32(c_pipe_rail_div, 1000000);
+    ASSERT_TRUE(SaveOptions(options, g_opt));
+    ASSERT_TRUE(h.Run("new\nlayers 1\nactivate PipeTool\n"));
+    void* inst = h.host.Tool().Record().instance;
+    int const* shown = static_cast<int*>(GetPipe(inst, e_PipeCtlRailDiv));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(*shown, c_primMaxRailDiv);
+    EXPECT_EQ(options.m_obj->Int32(c_pipe_rail_div), c_primMaxRailDiv);
+    EXPECT_EQ(ServerPipeRailDiv(), c_primMaxRailDiv);
+    // The curve then builds a closed square pipe within its control polygon.
+    ASSERT_TRUE(h.Run(PipeClicks("top", {{0, 0, 0}, {1, 0, 1}, {2, 0, 0}}) + "accept\n"));
+    std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+    ASSERT_FALSE(faces.empty());
+    EXPECT_TRUE(SrvClosed(faces));
+    double const sq = 0.2 * 0.2;
+    EXPECT_GE(SrvVolume(faces), sq * 2 - 1e-9);
+    EXPECT_LE(SrvVolume(faces), sq * 2 * std::sqrt(2.0) + 1e-9);
 }

@@ -329,3 +329,25 @@ TEST(CloneToArrayServer, MoreThanAMillionCopiesCopyNothingAndSaySoOnce) {
         EXPECT_EQ(XformTold(h, c_xform_too_many), 1);
     }
 }
+
+// Within the million copies, counts whose copies of the scene's selection are past the build
+// budget: nothing is copied, the user is told once naming the three counts, and 3 x 2 then copy.
+TEST(CloneToArrayServer, CopiesPastTheBuildBudgetCopyNothingAndSaySoOnce) {
+    SrvVec const o{10, 0, 10};
+    ServerHost h;
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    XformScene(h);
+    std::string const before = SimDumpText(h.Mesh(), h.Object());
+    char const* told = "The product of \"Count X\", \"Count Y\", \"Count Z\" and the size of the "
+                       "source is too large";
+    ASSERT_TRUE(h.Run(ArrPlace("top", o, 1000, 300, 1) + "set \"Size X\" 10\nset \"Size Y\" 5\n"));
+    EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), before);
+    EXPECT_EQ(XformTold(h, told), 1);
+    EXPECT_EQ(XformTold(h, c_xform_too_many), 0);
+    ASSERT_TRUE(h.Run("set \"Count X\" 3\nset \"Count Y\" 2\naccept\n"));
+    std::vector<XformMap> maps{&XformIdentity};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 2; ++j) maps.push_back(ArrAt(o, 5.0 * i, 5.0 * j, 0));
+    XformExpectScene(h, maps);
+    EXPECT_EQ(XformTold(h, told), 1);
+}

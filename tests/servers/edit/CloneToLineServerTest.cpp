@@ -81,6 +81,25 @@ TEST(CloneToLineServer, MoreThanAMillionCopiesCopyNothingAndSaySoOnce) {
     EXPECT_EQ(XformTold(h, c_xform_too_many), 1);
 }
 
+// Within the million copies, a count whose copies of the scene's selection are past the build
+// budget: nothing is copied, the user is told once naming "Count", and 3 then copies.
+TEST(CloneToLineServer, CopiesPastTheBuildBudgetCopyNothingAndSaySoOnce) {
+    ServerHost h;
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    XformScene(h);
+    std::string const before = SimDumpText(h.Mesh(), h.Object());
+    char const* told = "The product of \"Count\" and the size of the source is too large";
+    ASSERT_TRUE(h.Run(LinActivate("top") + "set \"Count\" 300000\n" +
+                      ArchClicks("top", {{0, 0, 8}, {12, 0, 8}}) + "set \"Scale End\" 1\n"));
+    EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), before);
+    EXPECT_EQ(XformTold(h, told), 1);
+    EXPECT_EQ(XformTold(h, c_xform_too_many), 0);
+    ASSERT_TRUE(h.Run("set \"Count\" 3\naccept\n"));
+    XformExpectScene(
+        h, {&XformIdentity, CloneToAt({0, 0, 8}), CloneToAt({6, 0, 8}), CloneToAt({12, 0, 8})});
+    EXPECT_EQ(XformTold(h, told), 1);
+}
+
 TEST(CloneToLineServer, TheFirstClickOnACurveTakesItAsTheRail) {
     ServerHost h;
     ASSERT_TRUE(h.Run("new\nlayers 1\n"));

@@ -61,6 +61,25 @@ TEST(CloneToRadialServer, AnArcDrawnInEachViewGetsCopiesAtEvenAngles) {
     }
 }
 
+// A count within the million copies whose copies of the scene's selection are past the build
+// budget: nothing is copied, the user is told once naming "Count", and 3 then copies.
+TEST(CloneToRadialServer, CopiesPastTheBuildBudgetCopyNothingAndSaySoOnce) {
+    SrvVec const c{10, 0, 10};
+    ServerHost h;
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    XformScene(h);
+    std::string const before = SimDumpText(h.Mesh(), h.Object());
+    char const* told = "The product of \"Count\" and the size of the source is too large";
+    ASSERT_TRUE(h.Run(RadActivate("top") + "set \"Count\" 300000\n" + RadArc("top", c, 5)));
+    EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), before);
+    EXPECT_EQ(XformTold(h, told), 1);
+    EXPECT_EQ(XformTold(h, c_xform_too_many), 0);
+    ASSERT_TRUE(h.Run("set \"Count\" 3\naccept\n"));
+    XformExpectScene(h, {&XformIdentity, RadAt(c, 5, 0), RadAt(c, 5, c_rad_quarter / 2),
+                         RadAt(c, 5, c_rad_quarter)});
+    EXPECT_EQ(XformTold(h, told), 1);
+}
+
 TEST(CloneToRadialServer, InThreeDimensionsTheCopiesRiseAndASpiralDrawsThemIn) {
     SrvVec const c{10, 0, 10};
     ServerHost h;

@@ -4,7 +4,7 @@
 // 0 but below the builders' least size (copies whose faces have no area in the digits of their
 // points). Each is told, naming the control; the selected source and what was copied stay, and
 // a sound value typed next copies at its size. A scale the options kept below that is refused
-// at the build.
+// at the build, and so is a factor nearer 0 than "Factor" takes that a typed "Distance" gives.
 
 #include "ServerHostKit.h"
 
@@ -151,6 +151,23 @@ TEST(RefusedValuesEdit, AScaleJustAboveZeroIsRefused) {
         {"scale", &RfeCube, start, "Distance", "1e-300",
          "Distance must be at least 1e-05: 1e-300 is not taken", false, "0.5",
          std::bind(&RefusedExpectSolid, std::placeholders::_1, 0.5, 1e-9)},
+    };
+    for (RefusedCase const& c : cases) RefusedExpect(c);
+}
+
+// "Distance" takes its own least size, but against a reference vector 10 long that is a factor
+// of 1e-6 (a tenth of what "Factor" takes), which would press the cube flat against the pivot:
+// refused at the build with the factor's rule, the cube as it was, and a sound distance scales.
+TEST(RefusedValuesEdit, ADistanceGivingAFactorNearerZeroThanItTakesIsRefusedAtTheBuild) {
+    std::string const start =
+        "activate ScaleTool\nclick top at 0 0 0\nclick top at 10 0 0\nclick top at 20 0 0\n";
+    RefusedCase const cases[] = {
+        {"scale", &RfeCube, start, "Distance", "1e-5",
+         "Factor must be at least 0.001% or at most -0.001%: 0.0001% is not taken", true, "5",
+         std::bind(&RefusedExpectSolid, std::placeholders::_1, 0.5, 1e-9)},
+        {"scale", &RfeCube, start, "Distance", "9e-5",
+         "Factor must be at least 0.001% or at most -0.001%: 0.0009% is not taken", true, "2.5",
+         std::bind(&RefusedExpectSolid, std::placeholders::_1, 0.25, 1e-9)},
     };
     for (RefusedCase const& c : cases) RefusedExpect(c);
 }

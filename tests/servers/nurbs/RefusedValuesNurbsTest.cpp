@@ -1,19 +1,22 @@
 // Typed values the road, round and edge offset tools refuse, through the stand-in host: a
 // road's width, a round's radius or distance of 0 or less, a road wider than a bend of its path
-// allows (its inner edge would turn back: a road 8.1 or 1e9 wide round an arc of radius 4),
-// rounds larger than the faces beside the picked edges (nothing could be rounded) or as large as
-// a face beside its edge is wide (trimmed to a strip of no area) and an edge offset as deep as
-// those faces are wide (faces of no area). Each is told, naming the control;
-// the picked path or solid and what was built stay, and a sound value typed next builds the
-// road, the rounds or the offset at their distances.
+// allows (its inner edge would turn back: a road 8.1 or 1e9 wide round an arc of radius 4, or 4
+// or 10 wide round the corner of an L of lines 2 long), rounds larger than the faces beside the
+// picked edges (nothing could be rounded) or as large as a face beside its edge is wide (trimmed to
+// a strip of no area) and an edge offset as deep as those faces are wide (faces of no area). Each
+// is told, naming the control; the picked path or solid and what was built stay, and a sound value
+// typed next builds the road, the rounds or the offset at their distances.
 
 #include "NurbsServerTestKit.h"
 
 #include "RefusalKit.h"
 
+#include "geom/curve/BaseCurve.h"
+#include "geom/surface/FlatSurface.h"
 #include "geom/surface/GridSurface.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -48,6 +51,80 @@ void RfnRoad(ServerHost& h, double width) {
             outer = outer || (onOut && p[2] > out / 2);
         }
     EXPECT_TRUE(inner && outer);
+}
+
+// An L of two lines 2 long on the ground, (0, 0, 0) to (2, 0, 0) to (2, 0, 2): a left turn seen
+// from above, whose inside is the side towards (0, 0, 2).
+void RfnL(ServerHost& h) {
+    h.AddPolyLine({{0, 0, 0}, {2, 0, 0}, {2, 0, 2}});
+}
+
+std::string RfnLRoad(int geometry) {
+    return "activate \"Road TR\"\nset \"Ground Viewport\" 1\nset \"Road Geometry\" " +
+           std::to_string(geometry) +
+           "\nbutton \"Select All <ctrl-LMB>\"\nset \"Width <shift>\" 2\n";
+}
+
+// The outline of the road of the width along the L, half the width to each side: the inner
+// edge (0, h) to (2 - h, h) to (2 - h, 2), the outer (0, -h) to (2 + h, -h) to (2 + h, 2) (x and
+// z), and the two ends across; one closed run of curves of the outline's length.
+void RfnLOutline(ServerHost& h, double width) {
+    double const d = width / 2;
+    std::vector<std::array<double, 4>> const sides{{0, d, 2 - d, d},   {2 - d, d, 2 - d, 2},
+                                                   {0, -d, 2 + d, -d}, {2 + d, -d, 2 + d, 2},
+                                                   {0, -d, 0, d},      {2 - d, 2, 2 + d, 2}};
+    auto onSide = [&](SrvVec const& p) {
+        for (auto const& s : sides) {
+            double const lo0 = std::min(s[0], s[2]), hi0 = std::max(s[0], s[2]);
+            double const lo1 = std::min(s[1], s[3]), hi1 = std::max(s[1], s[3]);
+            if (p[0] > lo0 - 1e-9 && p[0] < hi0 + 1e-9 && p[2] > lo1 - 1e-9 && p[2] < hi1 + 1e-9)
+                return true;
+        }
+        return false;
+    };
+    std::vector<SrvCurve> const curves = h.Curves();
+    ASSERT_FALSE(curves.empty());
+    double length = 0;
+    std::vector<SrvVec> ends;
+    for (SrvCurve const& c : curves) {
+        length += c.length;
+        for (SrvVec const& p : c.samples) {
+            EXPECT_TRUE(onSide(p)) << p[0] << " " << p[2];
+            EXPECT_NEAR(p[1], 0.0, 1e-12);
+        }
+        if (!c.closed) {
+            ends.push_back(c.start);
+            ends.push_back(c.end);
+        }
+    }
+    EXPECT_NEAR(length, (4 - 2 * d) + (4 + 2 * d) + 2 * width, 1e-9);
+    // Closed: every end of a curve meets the end of another.
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+        int met = 0;
+        for (std::size_t j = 0; j < ends.size(); ++j)
+            met += j != i && SrvDist(ends[i], ends[j]) < 1e-9;
+        EXPECT_EQ(met, 1) << ends[i][0] << " " << ends[i][2];
+    }
+}
+
+// The filled road of the width along the L: one flat surface with one loop round the outline,
+// of the area width times the L's length 4.
+void RfnLSurface(ServerHost& h, double width) {
+    std::unique_ptr<LwNurbs> m = NurbsReadLayer(h);
+    ASSERT_EQ(m->m_elems.Length(), 1);
+    auto const* s = dynamic_cast<FlatSurface<double> const*>(m->m_elems[0]);
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->m_loops.Length(), 1);
+    BaseCurve<double> const& loop = *s->m_loops[0];
+    double area = 0;
+    for (int k = 0; k < loop.SegCount(); ++k) {
+        Vec3<double> p, q;
+        loop.Seg()[k]->CalcPnt(p, loop.Seg()[k]->StartT());
+        loop.Seg()[k]->CalcPnt(q, loop.Seg()[k]->EndT());
+        EXPECT_NEAR(p.y, 0.0, 1e-12);
+        area += p.x * q.z - q.x * p.z;
+    }
+    EXPECT_NEAR(std::abs(area) / 2, width * 4, 1e-9);
 }
 
 // The box 2 by 0.6 high by 1 on the ground.
@@ -176,6 +253,14 @@ TEST(RefusedValuesNurbs, ARoadOrRoundThatBuildsNoSoundResultIsRefused) {
         {"road", &RfnArc, c_rfn_road, "Width <shift>", "1e9",
          "The road is wider than a bend of its path allows", true, "3",
          std::bind(&RfnRoad, _1, 3.0), "Width <shift> takes at most 1000000 m: 1000000 m is set."},
+        // Along the L of lines 2 long: half the width as long as a line leaves the inner edge
+        // no length; wider, it would run backwards past the path's start.
+        {"road", &RfnL, RfnLRoad(1), "Width <shift>", "10",
+         "The road is wider than a bend of its path allows (\"Width <shift>\"", true, "3",
+         std::bind(&RfnLOutline, _1, 3.0)},
+        {"road", &RfnL, RfnLRoad(1), "Width <shift>", "4",
+         "The road is wider than a bend of its path allows", true, "3.9",
+         std::bind(&RfnLOutline, _1, 3.9)},
         {"round edge", &RfnBox, c_rfn_round_edge, "Radius-Distance <shift>", "-0.2",
          "Radius-Distance <shift> must be more than 0", false, "0.1",
          std::bind(&RfnRoundedEdges, _1, 0.1)},
@@ -208,6 +293,16 @@ TEST(RefusedValuesNurbs, ARoadOrRoundThatBuildsNoSoundResultIsRefused) {
          std::bind(&RfnRoundedOutline, _1, 0.5)},
     };
     for (RefusedCase const& c : cases) RefusedExpect(c);
+    // Filled, the road's first build registers the surfaces' material, which stays.
+    RefusedCase const filled[] = {
+        {"road", &RfnL, RfnLRoad(2), "Width <shift>", "4",
+         "The road is wider than a bend of its path allows", true, "1",
+         std::bind(&RfnLSurface, _1, 1.0)},
+        {"road", &RfnL, RfnLRoad(2), "Width <shift>", "10",
+         "The road is wider than a bend of its path allows", true, "3.5",
+         std::bind(&RfnLSurface, _1, 3.5)},
+    };
+    for (RefusedCase const& c : filled) RefusedExpectUnbuilt(c);
 }
 
 namespace {
