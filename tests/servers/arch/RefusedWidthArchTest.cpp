@@ -151,3 +151,41 @@ TEST(RefusedWidthArch, AWallOnTheOutsideOfItsBendsTakesAnyWidth) {
     RefusedExpectSound(h);
     EXPECT_TRUE(h.host.Reports().empty());
 }
+
+TEST(RefusedWidthArch, ARoofOnTheOutsideOfItsBendsTakesAnyWidth) {
+    // A roof lying to one side of the L: on its inside the band's inner eave is offset by the
+    // whole width, which 3 takes past the end of a segment 2 long; on its outside the eave is
+    // mitred, never short, and the roof is built out there, its ridge over the band's middle.
+    char const* const roof = "The roof is wider than a bend of its chain allows (\"Width\"";
+    struct Side {
+        int side;
+        bool inside;
+    };
+    for (Side const s : {Side{0, true}, Side{1, false}}) {
+        SCOPED_TRACE("Side " + std::to_string(s.side));
+        ServerHost h;
+        ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+        RwaFarTriangle(h);
+        std::size_t const reported = h.host.Reports().size();
+        ASSERT_TRUE(h.Run("activate RoofLineTool\nset \"Roof Type\" 0\nset \"Side\" " +
+                          std::to_string(s.side) +
+                          "\nset \"Width\" 3\nset \"Side Slope\" \"45deg\"\n" +
+                          ArchClicks("top", c_rwa_l) + "accept\n"));
+        EXPECT_EQ(RefusedTold(h, reported, roof), s.inside ? 1 : 0);
+        std::vector<SrvPolygon> const faces = RwaBuilt(h);
+        if (s.inside) {
+            EXPECT_TRUE(faces.empty());
+            continue;
+        }
+        ASSERT_FALSE(faces.empty());
+        EXPECT_TRUE(ArchClosed(faces));
+        ArchBox const b = ArchBounds(faces);
+        EXPECT_NEAR(b.lo[2], -3, 1e-9);
+        EXPECT_NEAR(b.hi[0], 5, 1e-9);
+        EXPECT_NEAR(b.hi[1], 1.5, 1e-9);
+        // The band 3 wide along the L's outside: its section's triangle over each leg's
+        // centreline, which runs half the width out, 2 + 1.5 long on each leg.
+        EXPECT_NEAR(ArchVolume(faces), 3 * 1.5 / 2 * 2 * 3.5, 1e-9);
+        RefusedExpectSound(h);
+    }
+}
