@@ -5,6 +5,7 @@
 
 #include "cell/Tag.h"
 #include "cell/ValueCells.h"
+#include "geom/loop/ChainBends.h"
 #include "mesh/polys/PlanarUVCS.h"
 #include "mesh/polys/Polys.h"
 #include "mesh/polys/st_UV_OPTIONS.h"
@@ -171,6 +172,19 @@ bool RoofLinePolys(Polys& ps, RoofShape const& shape,
     return true;
 }
 
+int RoofLineTurned(VectorArray<Vec3<double>, double> const& chain, int side, double width,
+                   CSys<double> const& frame, double tol) {
+    if (side < 0 || side > 2 || chain.Length() < 2) return 0;
+    // The band lies where the frame's offset puts it: side 1 on k x travel (the measure's
+    // left), side 0 on the other side, each turned over by a negative width.
+    if (side == 2)
+        return ChainBendsTurned(chain, false, std::fabs(width) / 2.0, ChainSides::Both, frame.k,
+                                tol);
+    bool const left = (side == 1) == (width >= 0.0);
+    return ChainBendsTurned(chain, false, std::fabs(width),
+                            left ? ChainSides::Left : ChainSides::Right, frame.k, tol);
+}
+
 // ---- Rectangle roof -----------------------------------------------------------------------------
 
 bool RoofRectPolys(Polys& ps, RoofShape const& shape, bool turn, double sizeX, double sizeY,
@@ -268,9 +282,13 @@ bool RoofNGonPolys(Polys& ps, double sideSlope, int mode, int tipEdge, double ra
 // ---- Legacy builder -----------------------------------------------------------------------------
 
 bool Roof::AllocLineRoofUV(RoofOpt& opt, VectorArray<Vec3<double>, double> const& chain, int side,
-                           double width, int sketch, CSys<double> const& frame, double /*tol*/,
+                           double width, int sketch, CSys<double> const& frame, double tol,
                            char const* uvName, st_UV_OPTIONS& uv) {
     flat = false;
+    if (int const turned = RoofLineTurned(chain, side, width, frame, tol); turned > 0) {
+        m_turned += turned;
+        return false;
+    }
     RoofShape const shape = RoofReadShape(opt, RoofForm::Legacy);
     return RoofLinePolys(m_polys, shape, chain, side, width, sketch, frame, uvName, uv);
 }

@@ -74,6 +74,14 @@ bool RoofLinePolys(Polys& ps, RoofShape const& shape,
                    VectorArray<Vec3<double>, double> const& chain, int side, double width,
                    int sketch, CSys<double> const& frame, char const* uvName, st_UV_OPTIONS& uv);
 
+// The segments of chain along which the band RoofLinePolys lays (side, width, frame as it
+// takes them) could not be made whole: a segment shorter than what the bends at its ends take
+// from the band's inner edge (ChainBendsTurned) leaves that edge no length, and the roof built
+// on it folds over itself. Points within tol of each other count as one; 0 for a chain of
+// fewer than two points or a side that lays no band.
+int RoofLineTurned(VectorArray<Vec3<double>, double> const& chain, int side, double width,
+                   CSys<double> const& frame, double tol);
+
 // Rectangle roof of |sizeX| by |sizeY| centred on the origin, ridge along X, or along Y when
 // turn; the signs of the sizes choose the high edge of a type 2 roof. The object form puts
 // the gable UV reference points at the eave and maps the end faces only for type 1. False, the
@@ -101,8 +109,9 @@ class Roof : public _PrimObj {
     explicit Roof(Elements& elems) : _PrimObj(elems) {}
     ~Roof() override = default;
 
-    // The roof along the chain tool's chain in its work-plane frame; tol is not read. Each of
-    // the three is false, nothing built, where its builder refuses.
+    // The roof along the chain tool's chain in its work-plane frame. Each of the three is false,
+    // nothing built, where its builder refuses; the line roof also where its width leaves a
+    // segment's inner edge no length (RoofLineTurned, within tol), counted in m_turned.
     bool AllocLineRoofUV(RoofOpt& opt, VectorArray<Vec3<double>, double> const& chain, int side,
                          double width, int sketch, CSys<double> const& frame, double tol,
                          char const* uvName, st_UV_OPTIONS& uv);
@@ -113,4 +122,8 @@ class Roof : public _PrimObj {
     // The pointed roof over the circle tool's polygon or ellipse.
     bool AllocCircRoofUV(RoofOpt& opt, int mode, int tipEdge, double radius, double const* radius2,
                          int sides, int sketch, char const* uvName, st_UV_OPTIONS& uv);
+
+    // The segments the last line roof was refused for: the roof is wider than a bend of its
+    // chain allows there, and nothing was built.
+    int m_turned = 0;
 };

@@ -44,6 +44,20 @@ constexpr RoofLineSideButton c_roof_line_side_buttons[] = {{1, NetTool::e_SideLe
 
 constexpr auto& RoofLineData = ServerCalls<st_RoofLineData>::Data;
 
+// A band edge offset past the end of a segment by the bends at its ends would turn back, and
+// the roof's faces fold over one another: refused, as the wall's width is.
+constexpr char const* c_roof_line_too_wide =
+    "The roof is wider than a bend of its chain allows (\"Width\" must leave the roof's inner "
+    "edge some length along every segment): its slopes would fold over each other; nothing is "
+    "built.";
+
+// Below this length, relative to the outline's longest segment, two of its points are one.
+double RoofLineSmall(NetTool::Pts3 const& p) {
+    double longest = 0;
+    for (int i = 1; i < p.Length(); ++i) longest = std::max(longest, p[i].Dist(p[i - 1]));
+    return 1e-9 * longest;
+}
+
 // Why the outline (closed: its last point back on its first) gives a roof with a face of no
 // area or turned inside out: a segment of no length (a corner of no area), a point standing
 // off the roof's plane (the band is laid out across k from segments that then climb, and its
@@ -52,9 +66,7 @@ constexpr auto& RoofLineData = ServerCalls<st_RoofLineData>::Data;
 // world's coordinates (the chain's own). Null for a sound outline.
 char const* RoofLineUnsound(NetTool::Pts3 const& p, bool closed, CSys<double> const* plane) {
     int const n = p.Length();
-    double longest = 0;
-    for (int i = 1; i < n; ++i) longest = std::max(longest, p[i].Dist(p[i - 1]));
-    double const small = 1e-9 * longest;
+    double const small = RoofLineSmall(p);
     for (int i = 1; i < n; ++i)
         if (p[i].Dist(p[i - 1]) <= small)
             return "Two points of the roof's outline are one: a corner of no area.";
@@ -93,7 +105,15 @@ char const* RoofLineChainUnsound(NetTool const& t) {
     for (int i = 0; i < t.PntCount(); ++i) own.Add(t.PntP(i)->Pos(), 8);
     if (char const* why = RoofLineUnsound(own, false, nullptr)) return why;
     NetTool::Pts3 pnts;
-    return RoofLineOutline(t, pnts) ? RoofLineUnsound(pnts, t.IsLocked(), &t.WorkCSys()) : nullptr;
+    if (!RoofLineOutline(t, pnts)) return nullptr;
+    if (char const* why = RoofLineUnsound(pnts, t.IsLocked(), &t.WorkCSys())) return why;
+    // Measured as finely as the outline's points are told apart, not at the view's
+    // threshold: a segment shorter than that is still one the roof is built along.
+    if (RoofLineTurned(pnts, t.TagC(NetTool::e_Side).Int(), t.WidthVal(), t.WorkCSys(),
+                       RoofLineSmall(pnts)) > 0)
+        return "A segment of the roof's outline would be shorter than what the roof's width "
+               "takes from it at its bends: the roof's slopes would fold over each other.";
+    return nullptr;
 }
 
 int RoofLineFlag(int flag) {
@@ -164,7 +184,12 @@ char const* BuildRoofLine(void* inst, st_MeshEditOp* op) {
     ArchUVOptions(c_arch_uv_roof, uv);
     CSys<double> const plane = t.WorkCSys();
     roof.AllocLineRoofUV(*opt, pnts, t.TagC(NetTool::e_Side).Int(), t.WidthVal(), sketch, plane,
-                         tol, get_active_UVmap_name(), uv);
+                         RoofLineSmall(pnts), get_active_UVmap_name(), uv);
+    if (roof.m_turned > 0) {
+        if (d.tooWide == 0) ServerErrorMessage(c_roof_line_too_wide);
+        d.tooWide = 1;
+        return ServerBuildEnd(d.codes);
+    }
     roof.Draw(true, e_RTBOOL(ArchRoofBoolMode()), 1.0, 1, d.work, plane, false, tol, nullptr);
     return ServerBuildEnd(d.codes);
 }
@@ -173,4 +198,5 @@ void EndRoofLine(void* inst, int /*keep*/) {
     st_RoofLineData& d = RoofLineData(inst);
     ServerEndCurveOrder(d.work, d.snap, d.snapMesh, d.primary, d.tool, d.codes);
     d.warned = 0;
+    d.tooWide = 0;
 }

@@ -29,7 +29,9 @@
 
 #include "tool/construct/NetTool.h"
 
-struct st_RoofLineData : ArchRoofData<NetTool> {};
+struct st_RoofLineData : ArchRoofData<NetTool> {
+    int tooWide; // a width too large for a bend of the chain has been told this edit
+};
 
 // The panel's own controls.
 enum e_RoofLineCtl : unsigned long {
@@ -53,7 +55,8 @@ enum e_RoofLineFlag : int {
 // false for a chain of fewer than two points.
 bool RoofLineOutline(NetTool const& t, NetTool::Pts3& pnts);
 // Why the chain's outline gives no sound roof (two points in one, a point off the work plane, a
-// fold straight back); null for a sound one or a chain too short for a roof.
+// fold straight back, a segment too short for what the bends at its ends take from the roof's
+// width); null for a sound one or a chain too short for a roof.
 char const* RoofLineChainUnsound(NetTool const& t);
 
 int RoofLineFlag(int flag);

@@ -1,11 +1,12 @@
 // Typed values the roof tools refuse, through the stand-in host: an n-gon roof's radius below
 // what builds anything, a side slope of 0 or less (a roof lying flat on its eaves: faces of no
 // height, ends of no area), a line roof of no width or a chain point typed onto its neighbour or
-// back along the segment before it (an outline of no area), and an extended roof's overhang
-// pulled in (its edge strips folded back over the slab) or beyond any roof (its corners no
-// longer finite at 1e308) or a slab of no thickness. Each is
-// told, naming the control; what was built stays, the chain's points too, and a sound value
-// typed next builds the roof of its size.
+// back along the segment before it (an outline of no area) or so near the corner before it that
+// the bend takes the segment's whole length from the inner eave (the slopes fold), and an extended
+// roof's overhang pulled in (its edge strips folded back over the slab) or beyond any roof (its
+// corners no longer finite at 1e308) or a slab of no thickness. Each is told, naming the control;
+// what was built stays, the chain's points too, and a sound value typed next builds the roof of its
+// size.
 
 #include "ServerHostKit.h"
 
@@ -126,6 +127,14 @@ TEST(RefusedValuesArch, ARoofValueThatBuildsNoSoundRoofIsRefused) {
          false, "4 3 0", &RfaChainRoof},
         {"line roof", &RfaFarTriangle, c_rfa_chain, "Distance", "0",
          "Distance must be at least 1e-05: 0 is not taken", false, "3", &RfaChainRoof},
+        // A last segment shorter than the half width the bend takes from the inner eave.
+        {"line roof", &RfaFarTriangle, c_rfa_chain, "Distance", "1e-5",
+         "\"Distance\" at 1e-05 cannot be used. A segment of the roof's outline would be shorter "
+         "than what the roof's width takes from it at its bends",
+         false, "3", &RfaChainRoof},
+        {"line roof", &RfaFarTriangle, c_rfa_chain, "Distance", "0.4",
+         "\"Distance\" at 0.4 cannot be used. A segment of the roof's outline would be shorter",
+         false, "0.6", &RfaChainRoof},
         {"line roof", &RfaFarTriangle, c_rfa_chain, "Angle", "0",
          "\"Angle\" at 0 cannot be used. The roof's outline turns straight back", false,
          "\"90deg\"", &RfaChainRoof},

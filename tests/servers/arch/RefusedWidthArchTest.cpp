@@ -1,9 +1,10 @@
-// Widths the chain tools of architecture refuse, through the stand-in host: a wall or a line
-// stair wider than a bend of its chain allows (a face or side offset past the end of a segment
-// by the bends at its ends would turn back, and the wall or the flights fold over themselves or
-// have faces of no area), on an L of two segments 2 long and round a closed square of side 2.
-// Each is told once, naming "Width"; nothing is written, the chain stays, and a sound width
-// typed next builds the wall of its outline's area or the stair across its width.
+// Widths the chain tools of architecture refuse, through the stand-in host: a wall, a line
+// stair or a line roof wider than a bend of its chain allows (a face, side or eave offset past
+// the end of a segment by the bends at its ends would turn back, and the wall, the flights or
+// the roof's slopes fold over themselves or have faces of no area), on an L of two segments 2 long
+// and round a closed square of side 2. Each is told once, naming "Width"; nothing is written, the
+// chain stays, and a sound width typed next builds the wall of its outline's area or the stair
+// across its width.
 
 #include "ServerHostKit.h"
 
@@ -80,12 +81,30 @@ void RwaStairAcross(ServerHost& h, double width) {
     EXPECT_NEAR(b.hi[2], 2, 1e-9);
 }
 
+// A gabled line roof at 45 degrees, centred on the chain.
+std::string RwaRoof(std::vector<SrvVec> const& chain, bool closed = false) {
+    return "activate RoofLineTool\nset \"Roof Type\" 0\nset \"Side\" 2\nset \"Width\" 0.5\n"
+           "set \"Side Slope\" \"45deg\"\n" +
+           ArchClicks("top", chain) + (closed ? "button \"Close\"\n" : "");
+}
+
+// The roof centred on a chain of the length at the width: a closed solid over a mitred band,
+// its section the triangle of that base rising half the width to the ridge over the chain.
+void RwaRoofAlong(ServerHost& h, double length, double width) {
+    std::vector<SrvPolygon> const faces = RwaBuilt(h);
+    ASSERT_FALSE(faces.empty());
+    EXPECT_TRUE(ArchClosed(faces));
+    EXPECT_NEAR(ArchVolume(faces), width * width / 4 * length, 1e-9);
+    EXPECT_NEAR(ArchBounds(faces).hi[1], width / 2, 1e-9);
+}
+
 } // namespace
 
-TEST(RefusedWidthArch, AWallOrStairWiderThanABendOfItsChainAllowsIsRefused) {
+TEST(RefusedWidthArch, AWallStairOrRoofWiderThanABendOfItsChainAllowsIsRefused) {
     using namespace std::placeholders;
     char const* const wall = "The wall is wider than a bend of its path allows (\"Width\"";
     char const* const stair = "The stair is wider than a bend of its chain allows (\"Width\"";
+    char const* const roof = "The roof is wider than a bend of its chain allows (\"Width\"";
     // The L turns left: the left side is its inside. A centred wall of width w covers w times
     // the chain's length 4, a left one w less a square of w at the corner, a right one w more.
     RefusedCase const cases[] = {
@@ -109,6 +128,15 @@ TEST(RefusedWidthArch, AWallOrStairWiderThanABendOfItsChainAllowsIsRefused) {
          std::bind(&RwaStairAcross, _1, 1.0)},
         {"line stair", &RwaFarTriangle, RwaStair(2), "Width", "6", stair, true, "2",
          std::bind(&RwaStairAcross, _1, 2.0)},
+        // The roof's eave on the inside of the bend is offset by half the width.
+        {"line roof", &RwaFarTriangle, RwaRoof(c_rwa_l), "Width", "6", roof, true, "1",
+         std::bind(&RwaRoofAlong, _1, 4.0, 1.0)},
+        {"line roof", &RwaFarTriangle, RwaRoof(c_rwa_l), "Width", "-6", roof, true, "2",
+         std::bind(&RwaRoofAlong, _1, 4.0, 2.0)},
+        {"line roof", &RwaFarTriangle, RwaRoof(c_rwa_l), "Width", "1e6", roof, true, "1",
+         std::bind(&RwaRoofAlong, _1, 4.0, 1.0)},
+        {"line roof", &RwaFarTriangle, RwaRoof(c_rwa_square, true), "Width", "2.5", roof, true, "1",
+         std::bind(&RwaRoofAlong, _1, 8.0, 1.0)},
     };
     for (RefusedCase const& c : cases) RefusedExpect(c);
 }
@@ -122,4 +150,42 @@ TEST(RefusedWidthArch, AWallOnTheOutsideOfItsBendsTakesAnyWidth) {
     RwaFlatWall(h, 3 * 4 + 9);
     RefusedExpectSound(h);
     EXPECT_TRUE(h.host.Reports().empty());
+}
+
+TEST(RefusedWidthArch, ARoofOnTheOutsideOfItsBendsTakesAnyWidth) {
+    // A roof lying to one side of the L: on its inside the band's inner eave is offset by the
+    // whole width, which 3 takes past the end of a segment 2 long; on its outside the eave is
+    // mitred, never short, and the roof is built out there, its ridge over the band's middle.
+    char const* const roof = "The roof is wider than a bend of its chain allows (\"Width\"";
+    struct Side {
+        int side;
+        bool inside;
+    };
+    for (Side const s : {Side{0, true}, Side{1, false}}) {
+        SCOPED_TRACE("Side " + std::to_string(s.side));
+        ServerHost h;
+        ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+        RwaFarTriangle(h);
+        std::size_t const reported = h.host.Reports().size();
+        ASSERT_TRUE(h.Run("activate RoofLineTool\nset \"Roof Type\" 0\nset \"Side\" " +
+                          std::to_string(s.side) +
+                          "\nset \"Width\" 3\nset \"Side Slope\" \"45deg\"\n" +
+                          ArchClicks("top", c_rwa_l) + "accept\n"));
+        EXPECT_EQ(RefusedTold(h, reported, roof), s.inside ? 1 : 0);
+        std::vector<SrvPolygon> const faces = RwaBuilt(h);
+        if (s.inside) {
+            EXPECT_TRUE(faces.empty());
+            continue;
+        }
+        ASSERT_FALSE(faces.empty());
+        EXPECT_TRUE(ArchClosed(faces));
+        ArchBox const b = ArchBounds(faces);
+        EXPECT_NEAR(b.lo[2], -3, 1e-9);
+        EXPECT_NEAR(b.hi[0], 5, 1e-9);
+        EXPECT_NEAR(b.hi[1], 1.5, 1e-9);
+        // The band 3 wide along the L's outside: its section's triangle over each leg's
+        // centreline, which runs half the width out, 2 + 1.5 long on each leg.
+        EXPECT_NEAR(ArchVolume(faces), 3 * 1.5 / 2 * 2 * 3.5, 1e-9);
+        RefusedExpectSound(h);
+    }
 }
