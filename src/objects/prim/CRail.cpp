@@ -58,7 +58,10 @@ bool RailHasAxes(CSys<double> const& f) {
 }
 
 // Carries the axes of from onto to: to keeps its origin and is re-aimed to first, then to its
-// own former k.
+// own former k. A turn within the aligning's tolerance is still made, by the least rotation:
+// a rail divided finely turns by less at each corner, and a ring left square to the corner
+// before lags more at each, until the profile's side runs back along a short piece and the
+// sweep folds.
 void RailCarry(CSys<double> const& from, CSys<double>& to, Vec3<double> const& first) {
     Vec3<double> const k = to.k;
     to.i = from.i;
@@ -66,6 +69,11 @@ void RailCarry(CSys<double> const& from, CSys<double>& to, Vec3<double> const& f
     to.k = from.k;
     to.AlignK_upJ_LEG(first, c_railDeg);
     to.AlignK_upJ_LEG(k, c_railDeg);
+    Vec3<double> const j = to.j - k * to.j.Dot(k);
+    if (!(j.LengthSq() > 0.5)) return;
+    to.j = j.Unit();
+    to.i = k.Cross(to.j).Unit();
+    to.k = k;
 }
 
 // Linear sizes and angles over the rail points a .. b (indexes taken modulo n).

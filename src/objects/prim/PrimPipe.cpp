@@ -81,6 +81,40 @@ long double PipeRings(Cur const& rail, int railMode, int railDiv) {
     return rings;
 }
 
+// The corners of the polyline a rail is swept as: each line's start, and the last line's end.
+void PipeCorners(VectorArray<Vec3<double>, double>& corners, Cur const& rail) {
+    Container<BaseSegment<double>> const& segs = rail.Seg();
+    for (int k = 0; k < segs.Length(); ++k) {
+        if (segs[k] == nullptr || segs[k]->Count() < 1) continue;
+        Vec3<double> p;
+        segs[k]->CalcCp(p, 0);
+        corners.Add(p, segs.Length() + 1);
+        if (k + 1 == segs.Length()) {
+            segs[k]->CalcCp(p, segs[k]->Count() - 1);
+            corners.Add(p, segs.Length() + 1);
+        }
+    }
+}
+
+// The corners without those within tol of the one kept before them (nor a last one within tol
+// of the first on a closed rail), as the bend check counts them: a line shorter than tol has no
+// direction to speak of, and mitring the sweep at its two ends folds it. False when none was
+// dropped.
+bool PipeDistinctCorners(VectorArray<Vec3<double>, double>& out,
+                         VectorArray<Vec3<double>, double> const& corners, bool closed,
+                         double tol) {
+    for (int i = 0; i < corners.Length(); ++i)
+        if (out.Length() == 0 || out[out.Length() - 1].Dist(corners[i]) > tol)
+            out.Add(corners[i], corners.Length());
+    if (closed && out.Length() > 2 && out[0].Dist(out[out.Length() - 1]) <= tol)
+        out.Delete(out.Length() - 1);
+    int const whole =
+        closed && corners.Length() > 2 && corners[0].Dist(corners[corners.Length() - 1]) <= tol
+            ? corners.Length() - 1
+            : corners.Length();
+    return out.Length() != whole;
+}
+
 long double PipeProfileCount(int shape, int sides) {
     if (shape == e_PipeShapeSquare) return 4;
     if (shape == e_PipeShapeCircle && sides > 0) return 4.0L * std::min(sides, c_primMaxSides);
@@ -113,6 +147,18 @@ void PrimPipePolys(Polys& ps, int shape, double size, int sides, int railMode, i
     if (railMode != e_PipePrimLine) rail.FreezeCurs(std::clamp(railDiv, 1, c_primMaxRailDiv));
     Cur const* first = rail.m_curs[0];
     if (first == nullptr || profile.Length() == 0) return;
+    // Swept as the bend check saw it (PrimPipeRailTurned): lines shorter than tol (a point
+    // placed on the one before, a division of a rounded corner that reaches no length) go. A
+    // rail all within tol keeps its lines: it has no bend to fold at.
+    Curs distinct;
+    {
+        VectorArray<Vec3<double>, double> corners;
+        VectorArray<Vec3<double>, double> kept;
+        PipeCorners(corners, *first);
+        if (PipeDistinctCorners(kept, corners, closed, tol) && kept.Length() >= 2 &&
+            distinct.AddPolyLine(kept, closed, -1, 1) >= 0 && distinct.m_curs[0] != nullptr)
+            first = distinct.m_curs[0];
+    }
     CRail frames;
     frames.AllocCoordSys(*first, e_PAxisPosY, false);
     frames.SetDimAll(Vec2<double>(size, size));
@@ -135,19 +181,8 @@ int PrimPipeRailTurned(double size, int railMode, int railDiv,
     if (railMode != e_PipePrimLine) rail.FreezeCurs(std::clamp(railDiv, 1, c_primMaxRailDiv));
     Cur const* first = rail.m_curs[0];
     if (first == nullptr) return 0;
-    // The corners of the swept polyline: each line's start, and the last line's end.
     VectorArray<Vec3<double>, double> corners;
-    Container<BaseSegment<double>> const& segs = first->Seg();
-    for (int k = 0; k < segs.Length(); ++k) {
-        if (segs[k] == nullptr || segs[k]->Count() < 1) continue;
-        Vec3<double> p;
-        segs[k]->CalcCp(p, 0);
-        corners.Add(p, segs.Length() + 1);
-        if (k + 1 == segs.Length()) {
-            segs[k]->CalcCp(p, segs[k]->Count() - 1);
-            corners.Add(p, segs.Length() + 1);
-        }
-    }
+    PipeCorners(corners, *first);
     return ChainBendsTurned(corners, closed, std::fabs(size) / 2, ChainSides::Both,
                             Vec3<double>(0, 0, 0), tol);
 }

@@ -610,3 +610,84 @@ TEST(PipeServer, AStoredRailDivisionCountPastTheBuildersIsShownAsTheOneBuilt) {
     EXPECT_GE(SrvVolume(faces), sq * 2 - 1e-9);
     EXPECT_LE(SrvVolume(faces), sq * 2 * std::sqrt(2.0) + 1e-9);
 }
+
+namespace {
+
+// Whether two edges of the face's outline that share no corner cross, seen along the face's
+// normal: a side of the pipe that runs back over itself.
+bool PipeFaceFolds(SrvPolygon const& f) {
+    std::vector<SrvVec> const& c = f.corners;
+    std::size_t const n = c.size();
+    if (n < 4) return false;
+    SrvVec nrm{0, 0, 0};
+    for (std::size_t i = 0; i < n; ++i) {
+        SrvVec const& a = c[i];
+        SrvVec const& b = c[(i + 1) % n];
+        nrm[0] += (a[1] - b[1]) * (a[2] + b[2]);
+        nrm[1] += (a[2] - b[2]) * (a[0] + b[0]);
+        nrm[2] += (a[0] - b[0]) * (a[1] + b[1]);
+    }
+    int drop = 0;
+    for (int k = 1; k < 3; ++k)
+        if (std::fabs(nrm[k]) > std::fabs(nrm[drop])) drop = k;
+    int const u = (drop + 1) % 3, v = (drop + 2) % 3;
+    auto const side = [&](SrvVec const& p, SrvVec const& q, SrvVec const& r) {
+        return (q[u] - p[u]) * (r[v] - p[v]) - (q[v] - p[v]) * (r[u] - p[u]);
+    };
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = i + 2; j < n; ++j) {
+            if (i == 0 && j == n - 1) continue;
+            SrvVec const &a = c[i], &b = c[(i + 1) % n], &p = c[j], &q = c[(j + 1) % n];
+            if (side(a, b, p) * side(a, b, q) < 0 && side(p, q, a) * side(p, q, b) < 0) return true;
+        }
+    return false;
+}
+
+// A square pipe's faces: closed, none folded, and of the section times the rail's length (a
+// mitred sweep keeps the volume of its centre line).
+void PipeExpectSoundSquare(std::vector<SrvPolygon> const& faces, double width, double length) {
+    ASSERT_FALSE(faces.empty());
+    EXPECT_TRUE(SrvClosed(faces));
+    for (SrvPolygon const& f : faces)
+        EXPECT_FALSE(PipeFaceFolds(f)) << SrvAt(f.corners[0]) << " " << SrvAt(f.corners[1]);
+    EXPECT_NEAR(SrvVolume(faces), width * width * length, 1e-5);
+}
+
+} // namespace
+
+// A chain point typed onto the one before it (closer than the view tells points apart) leaves a
+// leg with no direction to speak of: it is swept as the bend check sees it, without that leg,
+// rather than mitred at both its ends into a side that crosses itself.
+TEST(PipeServer, APointTypedOntoTheOneBeforeItIsNotSweptAsALeg) {
+    ServerHost h;
+    PipeOptions o;
+    o.width = 0.1;
+    PipeSetOptions(o);
+    ASSERT_TRUE(h.Run("new\nlayers 1\nactivate PipeTool\n" +
+                      PipeClicks("top", {{0, 0, 0}, {2, 0, 0}, {2, 0, 2}}) +
+                      "set \"Distance\" 0.00001\naccept\n"));
+    PipeExpectSoundSquare(h.Polygons(VH_TYPE_FACE), 0.1, 2.0);
+}
+
+// A rounded corner divided finely turns by a small fraction of a degree from one piece to the
+// next: each ring still stands on its corner's bisector, so no side runs back along a piece.
+TEST(PipeServer, ARoundedCornerDividedFinelyIsSweptWithoutAFold) {
+    for (int railDiv : {4, 64, 256}) {
+        SCOPED_TRACE(railDiv);
+        ServerHost h;
+        PipeOptions o;
+        o.width = 0.1;
+        o.mode = 2;
+        o.radius = 0.2;
+        o.railDiv = railDiv;
+        PipeSetOptions(o);
+        ASSERT_TRUE(h.Run("new\nlayers 1\nactivate PipeTool\n" +
+                          PipeClicks("top", {{0, 0, 0}, {2, 0, 0}, {2, 0, 2}}) + "accept\n"));
+        // Two straight legs of 1.8 and the quarter circle between them; the divided arc is
+        // shorter by its chords' sag, far below the tolerance at these counts but the first.
+        double const arc = 0.2 * std::numbers::pi / 2;
+        double const length =
+            railDiv == 4 ? 3.6 + 0.2 * 16 * std::sin(std::numbers::pi / 32) : 3.6 + arc;
+        PipeExpectSoundSquare(h.Polygons(VH_TYPE_FACE), 0.1, length);
+    }
+}
