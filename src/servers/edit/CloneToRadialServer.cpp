@@ -1,6 +1,10 @@
 #include "servers/edit/CloneToRadialServer.h"
 
 #include "objects/clone/RadialClone.h"
+#include "servers/edit/XformServerKit.h"
+#include "tool/construct/AngleTool.h"
+
+#include <cmath>
 
 namespace {
 
@@ -15,6 +19,18 @@ CloneObj* MakeCloneToRadial(Elements& sink, BShapeLibrary* lib) {
     return new RadialCloneObj(sink, lib);
 }
 
+// The arc's angle: of 0, every copy lies on the source. While a count binds the arc's segments
+// the angle is the segments' angle times their count, so both are 0 then.
+char const* CloneRadIdle(st_CloneToData& d) {
+    AngleTool const* t = static_cast<RadialCloneObj*>(d.clone)->AngM();
+    if (t == nullptr || std::abs(t->Angle()) > c_xform_no_angle || !std::isfinite(t->Angle()))
+        return nullptr;
+    int n = 0;
+    return t->SegCount(n) && n > 1
+               ? "Nothing is copied: the \"Angle\" and the \"Angle Segment\" are 0."
+               : "Nothing is copied: the \"Angle\" is 0.";
+}
+
 } // namespace
 
 int Activate_CloneToRadial(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
@@ -22,5 +38,5 @@ int Activate_CloneToRadial(int version, HostGlobalFunc* global, void* local, voi
 }
 
 char const* BuildRadial(void* inst, st_MeshEditOp* op) {
-    return CloneToBuild(CloneToData(inst), op, nullptr, "\"Count\"");
+    return CloneToBuild(CloneToData(inst), op, nullptr, "\"Count\"", &CloneRadIdle);
 }

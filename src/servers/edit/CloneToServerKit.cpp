@@ -225,7 +225,7 @@ void CloneToReadSource(st_CloneToData& d, st_MeshEditOp* op) {
 }
 
 char const* CloneToBuild(st_CloneToData& d, st_MeshEditOp* op, void (*prepare)(st_CloneToData&),
-                         char const* counts) {
+                         char const* counts, char const* (*idle)(st_CloneToData&)) {
     if (!CloneToRead(d, op) || d.cstool == nullptr || !d.cstool->IsPhased() ||
         lw_wrap.m_obj == nullptr)
         return ServerBuildEnd(d.codes);
@@ -235,6 +235,10 @@ char const* CloneToBuild(st_CloneToData& d, st_MeshEditOp* op, void (*prepare)(s
     if (CloneToStoredRefused(d)) return ServerBuildEnd(d.codes);
     c.ResetGeom();
     c.Refresh();
+    if (char const* why = idle != nullptr ? idle(d) : nullptr) {
+        ServerSayNothingToDo(d.warned, why);
+        return ServerBuildEnd(d.codes);
+    }
     c.AllocClone(d.snap, ServerViewThresh());
     CloneToTellTooMany(d, counts);
     CSys<double> cs;

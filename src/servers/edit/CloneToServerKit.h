@@ -143,8 +143,12 @@ void CloneToTellTooMany(st_CloneToData& d, char const* counts);
 // the options kept from before the rule): then the build makes nothing and says so once a
 // run, naming the control and its rule, until the value is typed anew.
 bool CloneToStoredRefused(st_CloneToData& d);
+// After the rebuild's Refresh, idle (null: none) answers why the values leave nothing to copy
+// (an angle of 0 stacks every copy on the source), else null: then nothing is written, and
+// that is said once a run (ServerSayNothingToDo).
 char const* CloneToBuild(st_CloneToData& d, st_MeshEditOp* op,
-                         void (*prepare)(st_CloneToData&) = nullptr, char const* counts = nullptr);
+                         void (*prepare)(st_CloneToData&) = nullptr, char const* counts = nullptr,
+                         char const* (*idle)(st_CloneToData&) = nullptr);
 
 // ---- Panels -------------------------------------------------------------------------------------
 

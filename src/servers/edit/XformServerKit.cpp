@@ -49,8 +49,9 @@ double const* XformPosition(void const* value) {
 }
 
 void XformWarn(int& warned, char const* text) {
-    if (warned != 0) return;
-    warned = 1;
+    // The other bits are the nothing-to-do warning's (ServerSayNothingToDo).
+    if ((warned & 1) != 0) return;
+    warned |= 1;
     if (SysIO* io = SysIOAccess()) io->MessageError("Transform Error!", text);
 }
 
@@ -125,12 +126,25 @@ bool XformAxisUsable(CSys<double> const& cs) {
 
 } // namespace
 
+void XformSayNothing(int& warned, char const* done, char const* control) {
+    std::string const text = std::string("Nothing is ") + done + ": the \"" + control + "\" is 0.";
+    ServerSayNothingToDo(warned, text.c_str());
+}
+
 void XformWriteMove(LwElements& primary, VectorTool const& t, int& warned) {
+    if (t.m_pivotHnd.m_obj == nullptr || t.m_dirHnd.m_obj == nullptr) return;
     double const* offset = t.CalcOffsetVecMP();
-    if (offset == nullptr || XformTooManyCopies(XformCloneCount(t), warned, c_xform_clone_count) ||
+    Vec3<double> const v = offset != nullptr ? Vec3<double>(offset[0], offset[1], offset[2])
+                                             : Vec3<double>(0.0, 0.0, 0.0);
+    // An offset too short to tell apart from none moves nothing one could see, or
+    // stacks the copies on the selection.
+    if (!(v.Length() > CsTool::c_zero_len)) {
+        XformSayNothing(warned, XformCloneCount(t) > 0 ? "copied" : "moved", "Offset");
+        return;
+    }
+    if (XformTooManyCopies(XformCloneCount(t), warned, c_xform_clone_count) ||
         XformCopiesOverBudget(XformCloneCount(t), primary, {"Clone Count"}, warned))
         return;
-    Vec3<double> const v(offset[0], offset[1], offset[2]);
     primary.BuildBegin(*lw_wrap.m_obj);
     primary.Move(v, XformCloneCount(t), XformSpacing());
 }
@@ -146,12 +160,18 @@ void XformDrawAngleGuides(AngleTool& t, LwViewport& vp) {
 }
 
 void XformWriteTurn(LwElements& primary, AngleTool& t, double depth, int& warned) {
-    if (!t.IsPhased() || t.Angle() == 0.0) return;
+    if (!t.IsPhased()) return;
     t.Refresh();
     CSys<double> cs;
     if (!t.CalcToolRCSys(cs)) return;
     double const angle = t.Angle();
-    if (angle == 0.0 || !std::isfinite(angle) || !std::isfinite(depth)) return;
+    if (!std::isfinite(angle) || !std::isfinite(depth)) return;
+    // An angle too small to tell apart from none turns nothing one could see, or stacks the
+    // copies on the selection.
+    if (!(std::abs(angle) > c_xform_no_angle)) {
+        XformSayNothing(warned, XformCloneCount(t) > 0 ? "copied" : "turned", "Angle");
+        return;
+    }
     if (!XformAxisUsable(cs)) {
         XformWarn(warned, "The rotation axis has no length: nothing is turned.");
         return;

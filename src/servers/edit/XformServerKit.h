@@ -45,6 +45,13 @@ double const* XformPosition(void const* value);
 // Says once per run (until warned is cleared at End) why a transform builds nothing, through
 // the host's error message.
 void XformWarn(int& warned, char const* text);
+// Says once (warned, as XformWarn) that a value gives the transform nothing to do, naming the
+// control as a script sets it: "Nothing is <done>: the \"<control>\" is 0." (done: "moved",
+// "turned", "copied"), as a warning (ServerSayNothingToDo): a value of 0 is a state the user
+// passes through.
+void XformSayNothing(int& warned, char const* done, char const* control);
+// The angle (radians) a turn or its copies need to move anything: below it they stay in place.
+inline constexpr double c_xform_no_angle = 1e-12;
 // What the copying tools say when a count asks for more copies than one edit writes, then the
 // controls whose counts ask for them, as their panel shows them and a script sets them
 // ("Lower \"Clone Count\"."; nothing more where no control counts the copies).
@@ -140,8 +147,8 @@ bool XformVectorSetOf(D& d, unsigned long id, void* value) {
 
 // The edit of the move and the vector clone, after the re-read step: the selection moved by the
 // vector, or, while cloning, the clone module's count of copies spaced by the options' spacing.
-// Nothing without both handles or with a distance of 0 or less; more copies than one edit
-// writes give none and say why once (warned).
+// Nothing without both handles; an offset of no length, or more copies than one edit writes,
+// write nothing and say why once (warned).
 void XformWriteMove(LwElements& primary, VectorTool const& t, int& warned);
 // The build of the move and the vector clone, over a record D with the models, the working
 // object, the snapping engine, the vector in `tool` and `warned`: the re-read step with the
@@ -164,8 +171,9 @@ void XformDrawVector(void* inst, st_LWWireDrawAccess* access) {
 // The edit of the rotate and the radial clone: the selection turned by the tool's angle about
 // the tool frame's normal through its centre, or, while cloning, the clone module's count of
 // turned copies, each moved a further depth step along the normal. Nothing before the centre is
-// placed, with an angle of 0 (or not finite) or without the tool's frame; an axis without a
-// length, or more copies than one edit writes, write nothing and say why once (warned).
+// placed, with an angle not finite or without the tool's frame; an angle of 0 (XformSayNothing),
+// an axis without a length, or more copies than one edit writes, write nothing and say why once
+// (warned).
 void XformWriteTurn(LwElements& primary, AngleTool& t, double depth, int& warned);
 // The build of the rotate and the radial clone, over a record D with the models, the working
 // object, the snapping engine, the angle in `tool` and `warned`: the re-read step with the

@@ -300,6 +300,12 @@ void ServerJudgeResult(char const* why, bool wrote, bool nameTyped) {
     if (SysIO* io = SysIOAccess()) io->MessageError("Build Error!", text.c_str());
 }
 
+void ServerSayNothingToDo(int& told, char const* text) {
+    if ((told & c_server_told_idle) != 0 || !ServerTyped()) return;
+    told |= c_server_told_idle;
+    if (SysIO* io = SysIOAccess()) io->MessageWarning("Nothing to do", text);
+}
+
 void ServerJudgeBuild() {
     bool wrote = false;
     char const* why = LwBuild::End(&wrote);

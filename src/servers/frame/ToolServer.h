@@ -399,6 +399,15 @@ void ServerNoteTyped(ServerRow const& row, void const* value);
 void ServerRefuseTyped(ServerRow const& row, void const* value, char const* why);
 // Whether a control was typed since the last judgement.
 bool ServerTyped();
+// Says once (until told is cleared, at the tool's End) why a build has nothing to do: a value
+// the user typed that moves, turns or copies nothing ("Nothing is moved: the \"Offset\" is 0.").
+// Only for a build that follows a typed value (ServerTyped): a gesture passes through such
+// states (an arm placed before the sweep's end), which are not told. A warning, not an error:
+// the value is a state the user passes through while working, and a script goes on after it.
+// It keeps its own bit of told (c_server_told_idle), so that the errors a kit says once by the
+// same flag (a degenerate axis, too many copies) are still said after it.
+inline constexpr int c_server_told_idle = 2;
+void ServerSayNothingToDo(int& told, char const* text);
 
 // ---- End ----------------------------------------------------------------------------------------
 

@@ -9,6 +9,9 @@
 #include "objbase/GObj.h"
 #include "options/OptLeg.h"
 #include "snap/CSnap.h"
+#include "tool/construct/CsTool.h"
+
+#include <cmath>
 
 VectorArray<Vec3<double>, double> jitter_pivots;
 
@@ -32,6 +35,33 @@ Vec3<double> JitterVec(OptLeg const& leg, std::size_t offset) {
 
 int JitterInt(std::size_t offset) {
     return options.m_obj != nullptr ? options.m_obj->Int32(offset) : 0;
+}
+
+bool JitterNone(Vec3<double> const& v) {
+    return !(v.Length() > CsTool::c_zero_len);
+}
+
+// Why the jitter's ranges move nothing, naming the controls as a script sets them; null while
+// they move something. Uniform mode uses the maxima only.
+char const* JitterIdle(OptLeg const& leg, int geom, bool uniform) {
+    Vec3<double> const moveMax = JitterVec(leg, LegacyLeg::c_jitter_move_max);
+    Vec3<double> const moveMin = JitterVec(leg, LegacyLeg::c_jitter_move_min);
+    if (!JitterNone(moveMax) || (!uniform && !JitterNone(moveMin))) return nullptr;
+    if (geom == 0)
+        return uniform ? "Nothing is moved: the \"Move Max\" is 0."
+                       : "Nothing is moved: the \"Move Max\" and the \"Move Min\" are 0.";
+    double const scaleMax = leg.Double(LegacyLeg::c_jitter_scale_max);
+    double const scaleMin = leg.Double(LegacyLeg::c_jitter_scale_min);
+    if (!JitterNone(JitterVec(leg, LegacyLeg::c_jitter_rot_max)) ||
+        !(std::abs(scaleMax - 1.0) <= CsTool::c_zero_len))
+        return nullptr;
+    if (!uniform && (!JitterNone(JitterVec(leg, LegacyLeg::c_jitter_rot_min)) ||
+                     !(std::abs(scaleMin - 1.0) <= CsTool::c_zero_len)))
+        return nullptr;
+    return uniform ? "Nothing is moved, turned or scaled: the \"Move Max\" and the \"Rotate "
+                     "Max\" are 0 and the \"Scale Max\" is 100%."
+                   : "Nothing is moved, turned or scaled: the \"Move\" and \"Rotate\" Max and "
+                     "Min are 0 and the \"Scale\" Max and Min are 100%.";
 }
 
 } // namespace
@@ -74,13 +104,18 @@ char const* BuildJitter(void* inst, st_MeshEditOp* op) {
         !d.tool->CalcToolRCSys(frame))
         return ServerBuildEnd(d.codes);
     d.tool->Refresh();
+    int const geom = leg->Int32(LegacyLeg::c_jitter_geom);
+    if (char const* why = JitterIdle(*leg, geom, leg->Int32(LegacyLeg::c_jitter_uniform) != 0)) {
+        ServerSayNothingToDo(d.warned, why);
+        return ServerBuildEnd(d.codes);
+    }
     d.primary->BuildBegin();
     Vec3<double> moveMax = JitterVec(*leg, LegacyLeg::c_jitter_move_max);
     Vec3<double> moveMin = JitterVec(*leg, LegacyLeg::c_jitter_move_min);
     Vec3<double> rotMax = JitterVec(*leg, LegacyLeg::c_jitter_rot_max);
     Vec3<double> rotMin = JitterVec(*leg, LegacyLeg::c_jitter_rot_min);
-    d.work->Jitter(leg->Int32(LegacyLeg::c_jitter_geom), leg->Int32(LegacyLeg::c_jitter_uniform),
-                   moveMax, moveMin, rotMax, rotMin, leg->Double(LegacyLeg::c_jitter_scale_max),
+    d.work->Jitter(geom, leg->Int32(LegacyLeg::c_jitter_uniform), moveMax, moveMin, rotMax, rotMin,
+                   leg->Double(LegacyLeg::c_jitter_scale_max),
                    leg->Double(LegacyLeg::c_jitter_scale_min),
                    leg->Int32(LegacyLeg::c_jitter_pivot), leg->Int32(LegacyLeg::c_jitter_restrict),
                    leg->Int32(LegacyLeg::c_jitter_axis), leg->Int32(LegacyLeg::c_rand_seed), frame,
@@ -91,5 +126,6 @@ char const* BuildJitter(void* inst, st_MeshEditOp* op) {
 void EndJitter(void* inst, int /*keep*/) {
     st_JitterData& d = JitterData(inst);
     jitter_pivots.Reset();
+    d.warned = 0;
     ServerEndReset(d.work, d.snap, d.snapMesh, d.primary, d.tool, d.codes);
 }

@@ -10,7 +10,9 @@
 // Build: when the snap model reports a change both models are read again (the working model
 // with the selected polygons of the primary layer) and the working object's parts rebuilt. Once
 // the frame is placed, the jitter runs in it (GObj::Jitter); the new pivots of the parts are
-// kept for drawing ("Show Object pivot") until the end.
+// kept for drawing ("Show Object pivot") until the end. Ranges that move nothing (in Points
+// mode the move's ends at 0; in Objects mode the rotations too, the scales at 100%) write
+// nothing and say so once a run, naming the controls.
 //
 // Panel: 0x8001 "Geometry Mode", 0x8002 "Random Mode", 0x8000 "Seed" (at least 0), the button
 // 0x8003 "Clear All" (which carries the record), 0x8005 "Move Min", 0x8004 "Move Max", 0x8007
@@ -18,7 +20,9 @@
 // 0x800b "Scale Restrict", 0x800c "Axis", 0x800d "Show Object pivot". The minima are shown in
 // random mode only, the rotations, scales, pivot and its display in Objects mode only, the axis
 // only while Scale Restrict is on. In random mode a maximum is raised to at least its minimum and
-// a minimum lowered to at most its maximum; the scales stay at 0 or above.
+// a minimum lowered to at most its maximum (a maximum below 0 is folded so, not refused: a move
+// of a negative amount along an axis is sound, as every one typed in uniform mode is); the
+// scales stay at 0 or above.
 //
 // Host user-interface thread only.
 
@@ -28,7 +32,9 @@
 #include "base/VectorArray.h"
 #include "tool/construct/ArrayTool.h"
 
-struct st_JitterData : LegacyTwoData<ArrayTool> {};
+struct st_JitterData : LegacyTwoData<ArrayTool> {
+    int warned = 0; // a jitter of no move has been told this run
+};
 
 enum e_JitterCtl : unsigned long {
     e_JitterCtlSeed = 0x8000,

@@ -135,7 +135,8 @@ TEST(RadialCloneServer, ADraggedSweepTurnsFurtherAndRebuildsReplaceTheCopies) {
 }
 
 TEST(RadialCloneServer, NoCentreNoAngleOrNoAxisBuildsNothing) {
-    XformExpectNoTurn<st_RadialCloneData>(RadialActivate());
+    XformExpectNoTurn<st_RadialCloneData>(RadialActivate(),
+                                          "Nothing is copied: the \"Angle\" is 0.");
 }
 
 TEST(RadialCloneServer, PanelValues) {

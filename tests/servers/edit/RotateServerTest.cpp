@@ -129,7 +129,7 @@ TEST(RotateServer, RebuildsReplaceTheTurnAndCancelKeepAndASecondEditWork) {
 }
 
 TEST(RotateServer, NoCentreNoAngleOrNoAxisBuildsNothing) {
-    XformExpectNoTurn<st_RotData>(RotActivate());
+    XformExpectNoTurn<st_RotData>(RotActivate(), "Nothing is turned: the \"Angle\" is 0.");
 }
 
 TEST(RotateServer, PanelValues) {

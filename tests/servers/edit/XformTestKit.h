@@ -301,10 +301,11 @@ inline std::string XformArm(char const* view, SrvVec const& c) {
 }
 
 // What a turning tool (record D, its angle tool in `tool`, started by activate) builds without
-// a centre, with an angle of 0, or about a work plane without a normal: nothing, and for the
-// last the user is told once why, not at every build.
+// a centre, with an angle of 0, or about a work plane without a normal: nothing; a typed angle
+// of 0 is told once (idle: what the tool says), as is the work plane without a normal, not at
+// every build; the arms placed before the angle say nothing.
 template <class D>
-void XformExpectNoTurn(std::string const& activate) {
+void XformExpectNoTurn(std::string const& activate, char const* idle) {
     ServerHost h;
     XformSegFull(0);
     ASSERT_TRUE(h.Run("new\nlayers 1\n"));
@@ -313,9 +314,11 @@ void XformExpectNoTurn(std::string const& activate) {
     // A typed angle without a centre, then a centre and an arm with an angle of 0.
     ASSERT_TRUE(h.Run(activate + "set \"Angle\" \"90deg\"\n"));
     EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), before);
-    ASSERT_TRUE(h.Run("key escape\n" + XformArm("top", {4, 0, 4}) + "set \"Angle\" 0\n"));
-    EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), before);
+    ASSERT_TRUE(h.Run("key escape\n" + XformArm("top", {4, 0, 4})));
     EXPECT_TRUE(h.host.Reports().empty());
+    ASSERT_TRUE(h.Run("set \"Angle\" 0\nset \"Angle\" 0\n"));
+    EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), before);
+    EXPECT_EQ(XformTold(h, idle), 1);
     auto& d = *static_cast<D*>(h.host.Tool().Record().instance);
     d.tool->WorkUcsM()->m_cs.k = Vec3<double>(0, 0, 0);
     d.tool->DirtyToolCsys();

@@ -51,6 +51,16 @@ CSys<double> JitFrame(ServerHost& h) {
     return cs;
 }
 
+// How many of the host's reports hold text (a warning's, when text is one of the tool's).
+int JitWarned(ServerHost& h, char const* text) {
+    int n = 0;
+    for (std::string const& r : h.host.Reports())
+        if (r.find(text) != std::string::npos &&
+            (r.find(": warning: ") != std::string::npos || text[0] == ':'))
+            ++n;
+    return n;
+}
+
 double JitDiameter(std::vector<SrvVec> const& pts) {
     double best = 0;
     for (SrvVec const& a : pts)
@@ -212,4 +222,54 @@ TEST(JitterServer, ThePanelKeepsTheRangesInOrderAndHidesWhatDoesNotApply) {
     EXPECT_EQ(SetJitter(inst, 0x8777, &axis), VH_XPSET_IGNORED);
     ASSERT_TRUE(h.Run("cancel\n"));
     EXPECT_EQ(h.host.Reports().size(), 1u);
+}
+
+// A move range of no width at 0 moves nothing: the user is told once, by a warning naming the
+// controls, and the selection stays. A negative maximum is folded, not refused: in random mode
+// it is raised to the minimum (here 0, so nothing moves), in uniform mode it is a sound move.
+TEST(JitterServer, AMoveRangeOfNothingKeepsTheSelectionAndSaysWhyOnce) {
+    struct Case {
+        int uniform;
+        std::vector<std::string> idle; // "Move Max" values that move nothing, one after another
+        char const* told;
+    };
+    Case const cases[] = {
+        {0,
+         {"0 0 0", "-1 -1 -1", "-1e6 0 0"},
+         "Nothing is moved: the \"Move Max\" and the \"Move Min\" are 0."},
+        {1, {"0 0 0", "1e-300 0 0"}, "Nothing is moved: the \"Move Max\" is 0."},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.uniform);
+        ServerHost h;
+        JitScene(h);
+        std::vector<SrvPolygon> const before = LegFaces(h);
+        ASSERT_TRUE(h.Run("activate JitterTool\n"));
+        void* inst = LegInstance(h);
+        JitSetInt(inst, e_JitterCtlGeom, 0);
+        JitSetInt(inst, e_JitterCtlRandom, c.uniform);
+        JitSet3(inst, e_JitterCtlMoveMin, {0, 0, 0});
+        JitSet3(inst, e_JitterCtlMoveMax, {0.5, 0.25, 0.125});
+        ASSERT_TRUE(h.Run("click top at 0.3 0 0.2\n"));
+        EXPECT_GT(SrvDist(LegFaces(h)[0].corners[0], before[0].corners[0]), 1e-3);
+        EXPECT_TRUE(h.host.Reports().empty());
+        for (std::string const& v : c.idle) {
+            SCOPED_TRACE(v);
+            // A warning: the script goes on.
+            ASSERT_TRUE(h.Run("set \"Move Max\" " + v + "\n"));
+            std::vector<SrvPolygon> const now = LegFaces(h);
+            ASSERT_EQ(now.size(), before.size());
+            for (std::size_t f = 0; f < now.size(); ++f)
+                for (std::size_t k = 0; k < now[f].corners.size(); ++k)
+                    EXPECT_NEAR(SrvDist(now[f].corners[k], before[f].corners[k]), 0, 1e-12);
+        }
+        EXPECT_EQ(JitWarned(h, c.told), 1);
+        EXPECT_EQ(JitWarned(h, ": error: "), 0);
+        // A negative maximum: in uniform mode every point moves by it (a length of 1 along the
+        // frame's first axis); in random mode it is raised to the minimum of 0.
+        ASSERT_TRUE(h.Run("set \"Move Max\" -1 0 0\n"));
+        EXPECT_NEAR(SrvDist(LegFaces(h)[0].corners[0], before[0].corners[0]), c.uniform, 1e-9);
+        ASSERT_TRUE(h.Run("accept\n"));
+        EXPECT_EQ(JitWarned(h, c.told), 1);
+    }
 }
