@@ -63,6 +63,10 @@ class RailingObj : public GObj {
 
     // The parts of the last AllocRailing left unswept (AddProfile).
     int m_unswept = 0;
+    // The rails of the last AllocRailing whose negative extension took their whole path: the
+    // top rail (e_CroppedRail), the sub-rails (e_CroppedSubRail), or both.
+    enum e_Cropped : int { e_CroppedRail = 1, e_CroppedSubRail = 2 };
+    int m_cropped = 0;
 
     explicit RailingObj(Elements& elems);
     ~RailingObj() override;
