@@ -99,23 +99,47 @@ void GObj::Scale(Vec3<double> const& p1, Vec3<double> const& p2, int type, doubl
     if (n == 0 || type < 0 || type > 2) return;
     Vec3<double> const r = p2 - p1;
     double const rr = r.Dot(r);
-    for (int p = 0; p < n; ++p) {
-        Vec3<double> const pos = m_elems->m_inPnts[p];
-        Vec3<double> moved = pos;
+    auto scaled = [&](Vec3<double> const& pos) {
         if (type == 0) {
-            if (rr > 0.0) {
-                double const w = (pos - p1).Dot(r) / rr;
-                Vec3<double> const foot = p1 + r * w;
-                moved = p1 + r * (factor * w) + (pos - foot);
-            }
-        } else {
-            Vec3<double> const d = pos - p1;
-            double const x = d.Dot(plane.i) * factor;
-            double const y = d.Dot(plane.j) * factor;
-            double z = d.Dot(plane.k);
-            if (type == 2) z *= std::fabs(factor);
-            moved = p1 + plane.i * x + plane.j * y + plane.k * z;
+            if (!(rr > 0.0)) return pos;
+            double const w = (pos - p1).Dot(r) / rr;
+            Vec3<double> const foot = p1 + r * w;
+            return p1 + r * (factor * w) + (pos - foot);
         }
+        Vec3<double> const d = pos - p1;
+        double const x = d.Dot(plane.i) * factor;
+        double const y = d.Dot(plane.j) * factor;
+        double z = d.Dot(plane.k);
+        if (type == 2) z *= std::fabs(factor);
+        return p1 + plane.i * x + plane.j * y + plane.k * z;
+    };
+    // A negative factor along one line mirrors (in the plane or in space it only turns the
+    // points half round): the faces are written again turned round, as a mirror writes them,
+    // so that a solid stays outward rather than inside out.
+    if (type == 0 && factor < 0.0 && rr > 0.0 && m_polys.m_pols.Length() > 0) {
+        for (int i = 0; i < m_polys.m_pnts.Length(); ++i) {
+            Pnt<double>& pt = m_polys.m_pnts.m_pnts[i];
+            if (pt.m_tag < 0 || pt.m_tag >= n) continue;
+            pt.m_pos = scaled(m_elems->m_inPnts[pt.m_tag]);
+            pt.m_status = Pnt<double>::c_moved;
+        }
+        DynamicArray<int> removed;
+        DynamicArray<bool> wasSelected;
+        for (int k = 0; k < m_polys.m_pols.Length(); ++k) {
+            Pol const* pol = m_polys.m_pols[k];
+            bool const read = pol != nullptr && pol->m_elemI >= 0;
+            if (read) removed.Add(pol->m_elemI, 16);
+            wasSelected.Add(read && m_elems->IsElemSel(pol->m_elemI), 16);
+        }
+        m_elems->Remove(removed);
+        m_polys.FlipPolysUV();
+        m_elems->WritePolys(m_polys.m_pols, m_polys.m_maps, nullptr);
+        for (int k = 0; k < m_polys.m_pols.Length(); ++k)
+            if (wasSelected[k] && m_polys.m_pols[k]->m_elemI >= 0)
+                m_elems->SetElemSelection(m_polys.m_pols[k]->m_elemI, 1);
+    }
+    for (int p = 0; p < n; ++p) {
+        Vec3<double> moved = scaled(m_elems->m_inPnts[p]);
         m_elems->MovePnt(p, moved);
     }
 }

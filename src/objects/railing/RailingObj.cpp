@@ -67,16 +67,21 @@ double RailHeightAlong(Vec3<double> const& from, Vec3<double> const& to, Vec3<do
 }
 
 // A copy of the path for a rail: prolonged by extend at both ends of an open path, or cropped
-// by -extend when it is negative; a plain copy for a closed path or no extension.
-void RailExtendedCopy(RailChain& out, RailChain const& path, bool closed, double extend,
+// by -extend when it is negative; a plain copy for a closed path or no extension. False when a
+// crop takes the whole path (out is left empty): the rail has nothing to run along.
+bool RailExtendedCopy(RailChain& out, RailChain const& path, bool closed, double extend,
                       double tol) {
     if (!closed && extend > 0.0) {
         BaseSegment<double>::Extend(out, path, extend, extend);
     } else if (!closed && extend < 0.0) {
-        BaseSegment<double>::CloneCropCur(out, path, -extend, RailChainLength(path) + extend, tol);
+        double const length = RailChainLength(path);
+        // Cropping both ends by half the length or more leaves a rail of no length.
+        if (!(length + 2.0 * extend > tol)) return false;
+        BaseSegment<double>::CloneCropCur(out, path, -extend, length + extend, tol);
     } else {
         for (int i = 0; i < path.Length(); ++i) RailAppend(out, path[i]->CloneNoPnt());
     }
+    return true;
 }
 
 // Each result a new rail path where its source index jumps by more than one.
@@ -224,6 +229,7 @@ void RailingObj::AllocRailing(Container<RailChain> const& paths, RailingOpt cons
                               CSys<double> const& frame, double tol) {
     m_unswept = 0;
     m_subPostsCapped = false;
+    m_cropped = 0;
     Vec3<double> const z = frame.k;
     double const offset = opt.Dbl(RailingOpt::e_Offset);
     for (int p = 0; p < paths.Length(); ++p) {
@@ -319,7 +325,10 @@ RailRange RailingObj::AllocRail(RailChain const& path, RailingOpt const& opt,
     RailRange range{m_polys.m_surfs.Length(), 0};
     bool const closed = BaseSegment<double>::IsClosedLocked(path, tol);
     RailChain rail;
-    RailExtendedCopy(rail, path, closed, opt.Dbl(RailingOpt::e_RailExtend), tol);
+    if (!RailExtendedCopy(rail, path, closed, opt.Dbl(RailingOpt::e_RailExtend), tol)) {
+        m_cropped |= e_CroppedRail;
+        return range;
+    }
     Vec3<double> const lift = frame.k * opt.Dbl(RailingOpt::e_High);
     for (int i = 0; i < rail.Length(); ++i) rail[i]->MoveCpBB(lift);
     BaseSegment<double>::ReduceLines(rail, nullptr, closed, c_railMergeAngle);
@@ -342,7 +351,10 @@ RailRange RailingObj::AllocSubRail(DynamicArray<double>& heights, RailChain cons
         double const h = lo + i * step;
         heights.Add(h, n);
         RailChain rail;
-        RailExtendedCopy(rail, path, closed, opt.Dbl(RailingOpt::e_SubRailExtend), tol);
+        if (!RailExtendedCopy(rail, path, closed, opt.Dbl(RailingOpt::e_SubRailExtend), tol)) {
+            m_cropped |= e_CroppedSubRail;
+            break;
+        }
         for (int s = 0; s < rail.Length(); ++s) rail[s]->MoveCpBB(frame.k * h);
         BaseSegment<double>::ReduceLines(rail, nullptr, closed, c_railMergeAngle);
         AddProfile(rail, closed, 0, frame.k, frame.i, opt.Int(RailingOpt::e_SubRailProfile),

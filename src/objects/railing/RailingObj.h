@@ -66,6 +66,10 @@ class RailingObj : public GObj {
     // The last AllocRailing spaced the sub-posts of a range by a distance so small against the
     // range that it built c_maxSubPostsPerRange of them instead: the tool tells the user.
     mutable bool m_subPostsCapped = false;
+    // The rails of the last AllocRailing whose negative extension took their whole path: the
+    // top rail (e_CroppedRail), the sub-rails (e_CroppedSubRail), or both.
+    enum e_Cropped : int { e_CroppedRail = 1, e_CroppedSubRail = 2 };
+    int m_cropped = 0;
 
     explicit RailingObj(Elements& elems);
     ~RailingObj() override;

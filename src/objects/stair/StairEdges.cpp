@@ -60,6 +60,22 @@ bool StairCrossing(Vec2<double> a0, Vec2<double> a1, Vec2<double> b0, Vec2<doubl
     return t > lt && t < 1 - lt && u > lu && u < 1 - lu;
 }
 
+// Whether q is to be turned round to be paired with p: its ends are taken in the order whose
+// sides joining them to p's do not cross, else the order of the shorter sides (the plane
+// distances), so that the pairing does not hang on the way each edge was drawn.
+bool StairTurnRound(CSys<double> const& cs, BaseSegment<double> const& p,
+                    BaseSegment<double> const& q, double tol) {
+    Vec2<double> const p0 = StairPlane(cs, StairCp(p, 0)), p1 = StairPlane(cs, StairLastCp(p));
+    Vec2<double> const q0 = StairPlane(cs, StairCp(q, 0)), q1 = StairPlane(cs, StairLastCp(q));
+    bool const crossAsDrawn = StairCrossing(p0, q0, p1, q1, tol);
+    bool const crossTurned = StairCrossing(p0, q1, p1, q0, tol);
+    if (crossAsDrawn != crossTurned) return crossAsDrawn;
+    auto dist = [](Vec2<double> a, Vec2<double> b) { return std::hypot(a.x - b.x, a.y - b.y); };
+    double const asDrawn = dist(p0, q0) + dist(p1, q1), turned = dist(p0, q1) + dist(p1, q0);
+    // Only a clearly nearer pairing turns the edge: a tie keeps the edges as drawn.
+    return turned < asDrawn - tol;
+}
+
 // The existing edges a side may follow: the segments of every curve of the object, then the
 // outer edges of every surface, in that order (the first that joins a side's two ends is
 // taken), found by the cell of their first control point. The edges are gathered once per
@@ -220,11 +236,11 @@ bool Stair::AllocEdgToStairAt(Container<Zone>& zones, e_PAxis axis, double heigh
         if (Q == nullptr) continue;
         // A pick left out adds no edge: the flight runs from the last edge kept.
         BaseSegment<double>* const P = CrossEdges[CrossEdges.Length() - 1];
-        // The sides must not cross: the second edge runs the same way as the first.
-        if (StairCrossing(StairPlane(*Frame, StairCp(*P, 0)), StairPlane(*Frame, StairCp(*Q, 0)),
-                          StairPlane(*Frame, StairLastCp(*P)), StairPlane(*Frame, StairLastCp(*Q)),
-                          tol))
-            Q->Reverse();
+        // The second edge is turned round when it was drawn the other way: its ends are paired
+        // with the first edge's so that the sides do not cross, and, where neither way crosses,
+        // each end with the nearer, so that two edges meeting at a corner (or drawn in opposite
+        // directions) give treads with area instead of bow-ties.
+        if (StairTurnRound(*Frame, *P, *Q, tol)) Q->Reverse();
         // The flight turns anticlockwise about the frame: Q backwards, then P.
         VectorArray<Vec3<double>, double> ring;
         for (int k = Q->Count() - 1; k >= 0; --k) ring.Add(StairCp(*Q, k), 8);

@@ -405,6 +405,17 @@ bool ArchWriteRailing(RailingObj& railing, RailingOpt const& opt, int& warned) {
                           false, false);
         return false;
     }
+    // A negative extension longer than half a path leaves its rail nothing to run along: the
+    // railing would come out without it (or empty), so it is refused naming the control.
+    if (railing.m_cropped != 0) {
+        ServerJudgeResult((railing.m_cropped & RailingObj::e_CroppedRail) != 0
+                              ? "The railing's \"Extend#1\" shortens its path to nothing at both "
+                                "ends: nothing is built."
+                              : "The sub-rail's \"Extend#2\" shortens its path to nothing at both "
+                                "ends: nothing is built.",
+                          false, false);
+        return false;
+    }
     long double const shown =
         BuildSum(BuildSum(railing.m_polys.m_pnts.Length(), railing.m_curs.m_pnts.Length()),
                  railing.m_polys.FreezeCount(NurbsDisplayDiv()));

@@ -213,3 +213,25 @@ TEST(EdgToRailingServer, APresetSavedInTheRailingPanelIsChosenHereForTheOneRaili
     EXPECT_DOUBLE_EQ(*static_cast<double*>(GetRailing(r.instance, e_RailCtlHigh)), 1.3);
     r.callbacks->done(r.instance);
 }
+
+// A negative extension cropping the picked path to nothing is refused once, naming the
+// control, and writes nothing; the picks are kept, so that a sane value builds along them.
+TEST(EdgToRailingServer, AnExtensionShorteningTheRailToNothingIsRefusedAndKeepsThePicks) {
+    ServerHost h;
+    EdgRailOptions();
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    h.AddPolyLine(c_edg_chain);
+    std::size_t const before = h.Polygons(VH_TYPE_FACE).size();
+    ASSERT_TRUE(h.Run("activate EdgToRailing\n" + EdgRailPicks("top")));
+    ASSERT_GT(h.Polygons(VH_TYPE_FACE).size(), before);
+    std::size_t const reported = h.host.Reports().size();
+    ASSERT_TRUE(h.Run("set \"Extend#1\" -1e6\n"));
+    EXPECT_EQ(h.Polygons(VH_TYPE_FACE).size(), before);
+    std::vector<std::string> const& r = h.host.Reports();
+    ASSERT_EQ(r.size(), reported + 1);
+    EXPECT_NE(r.back().find("The railing's \"Extend#1\" shortens its path to nothing"),
+              std::string::npos)
+        << r.back();
+    ASSERT_TRUE(h.Run("set \"Extend#1\" 0.1\naccept\n"));
+    EXPECT_NEAR(EdgRailVolume(h.Polygons()), c_edg_volume, 1e-9);
+}

@@ -11,6 +11,7 @@
 #include "servers/arch/EdgToStairServer.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -308,4 +309,40 @@ TEST(EdgToStairServer, TheTotalHeightShowsTheStairJustBuilt) {
     ASSERT_TRUE(h.Run("set \"Step Height\" -0.15\n"));
     StairExpectBuiltShown(h, "Total Height", false);
     EXPECT_NEAR(StairPanelShown("Total Height"), -1.5, 1e-9);
+}
+
+// Two edges meeting at a corner as the top view sees them (a V, the second 1.5 higher), the
+// second drawn either way: its ends are paired with the first's by nearness, so that the flight
+// fills the V's triangle (4 across, 1 deep) and every tread has area, not a bow-tie.
+TEST(EdgToStairServer, EdgesMeetingAtACornerArePairedByNearnessDrawnEitherWay) {
+    for (bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed);
+        ServerHost h;
+        StairSettings s;
+        s.autoHeight = 1;
+        StairOptions(s);
+        ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+        h.AddPolyLine({{-2, 0, 1}, {0, 0, 0}});
+        std::vector<SrvVec> second = {{0, 1.5, 0}, {2, 1.5, 1}};
+        if (reversed) std::reverse(second.begin(), second.end());
+        h.AddPolyLine(second);
+        ASSERT_TRUE(h.Run("activate EdgToStair\n" +
+                          ArchClicks("top", {{-1, 0, 0.5}, {1, 1.5, 0.5}}) + "accept\n"));
+        std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+        ASSERT_FALSE(faces.empty());
+        EXPECT_TRUE(ArchClosed(faces));
+        EXPECT_GT(ArchVolume(faces), 0.1);
+        // The treads, facing up, cover the triangle once: a bow-tie's signed area falls short.
+        double treads = 0;
+        for (SrvPolygon const& f : faces) {
+            SrvVec const n = ArchNormal(f);
+            if (n[1] > 1e-12 && std::hypot(n[0], n[2]) < 1e-9 * n[1])
+                treads += std::fabs(SrvGroundArea(f.corners));
+        }
+        EXPECT_NEAR(treads, 2.0, 1e-9);
+        ArchBox const b = ArchBounds(faces);
+        EXPECT_NEAR(b.lo[0], -2, 1e-9);
+        EXPECT_NEAR(b.hi[0], 2, 1e-9);
+        EXPECT_NEAR(b.hi[1], 1.5, 1e-9);
+    }
 }

@@ -432,3 +432,40 @@ TEST(RailingServer, OnlyTheCurveModeGivesThePointHandlesWeights) {
     }
     r.callbacks->done(r.instance);
 }
+
+// A negative extension that crops a rail's path by half its length or more leaves the rail
+// nothing to run along: the build is refused once, naming the control, and writes nothing; the
+// chain is kept, so that the value typed back builds the railing along it.
+TEST(RailingServer, AnExtensionShorteningARailToNothingIsRefusedNamingItAndKeepsTheChain) {
+    struct Case {
+        char const* control;
+        char const* told;
+    };
+    for (Case const& c :
+         {Case{"Extend#1", "The railing's \"Extend#1\" shortens its path to nothing"},
+          Case{"Extend#2", "The sub-rail's \"Extend#2\" shortens its path to nothing"}}) {
+        for (char const* value : {"-1e6", "-1.75"}) {
+            SCOPED_TRACE(std::string(c.control) + " " + value);
+            ServerHost h;
+            RailingSettings s;
+            s.subRail = 2;
+            RailingOptions(s);
+            ASSERT_TRUE(
+                h.Run("new\nlayers 1\nactivate Railing\n" + ArchClicks("top", c_rail_chain)));
+            ASSERT_FALSE(h.Polygons(VH_TYPE_FACE).empty());
+            std::size_t const reported = h.host.Reports().size();
+            ASSERT_TRUE(h.Run(std::string("set \"") + c.control + "\" " + value + "\n"));
+            EXPECT_TRUE(h.Polygons(VH_TYPE_FACE).empty());
+            std::vector<std::string> const& r = h.host.Reports();
+            int told = 0;
+            for (std::size_t i = reported; i < r.size(); ++i)
+                told += r[i].find(c.told) != std::string::npos;
+            EXPECT_EQ(told, 1);
+            EXPECT_EQ(r.size(), reported + 1);
+            ASSERT_TRUE(h.Run(std::string("set \"") + c.control + "\" 0\naccept\n"));
+            std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+            ASSERT_FALSE(faces.empty());
+            EXPECT_GT(std::fabs(ArchVolume(faces)), 0.0);
+        }
+    }
+}

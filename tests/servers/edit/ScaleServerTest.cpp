@@ -84,7 +84,8 @@ TEST(ScaleServer, TheScaleHandleClickedOrDraggedSetsTheFactor) {
 }
 
 // A typed negative factor is kept as typed: in 3D -100 % mirrors the plane's coordinates
-// through the pivot and keeps the heights; in 1D it mirrors along the vector.
+// through the pivot and keeps the heights; in 1D it mirrors along the vector, and the faces are
+// turned round with it, so that the box stays outward.
 TEST(ScaleServer, ATypedNegativeFactorMirrorsThroughThePivot) {
     for (int type : {0, 2}) {
         SCOPED_TRACE(type);
@@ -93,7 +94,21 @@ TEST(ScaleServer, ATypedNegativeFactorMirrorsThroughThePivot) {
         ASSERT_TRUE(h.Run("new\nlayers 1\n"));
         XformScene(h);
         ASSERT_TRUE(h.Run(ScaleVector("top") + ScaleFactor(-100) + "accept\n"));
-        XformExpectScene(h, {ScaleBy(c_scale_pivot, type, -1)}, type == 0 ? -1 : 1);
+        XformExpectScene(h, {ScaleBy(c_scale_pivot, type, -1)}, 1);
+    }
+}
+
+// Any negative factor along the vector mirrors the box: it is written outward, its volume the
+// factor's size times its own, however much it shrinks or grows.
+TEST(ScaleServer, ANegativeFactorAlongTheVectorKeepsTheBoxOutward) {
+    for (double percent : {-50.0, -250.0}) {
+        SCOPED_TRACE(percent);
+        ServerHost h;
+        ScaleType(0);
+        ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+        XformScene(h);
+        ASSERT_TRUE(h.Run(ScaleVector("top") + ScaleFactor(percent) + "accept\n"));
+        XformExpectScene(h, {ScaleBy(c_scale_pivot, 0, percent / 100)}, std::fabs(percent) / 100);
     }
 }
 
