@@ -86,7 +86,11 @@ double OffsetTool::AngleThresh() const {
 bool OffsetTool::IsPickRejected(int obj, GeomPick<double> const& pick) const {
     Nurbs<double> const* m = ObjModelC(obj);
     if (m == nullptr) return true;
-    if (IsAngleThresh()) return !OffsetZone::IsShaEdgPickUsable(*m, AngleThresh(), pick);
+    if (IsAngleThresh()) {
+        if (OffsetZone::IsShaEdgPickUsable(*m, AngleThresh(), pick)) return false;
+        if (OffsetZone::IsShaEdgPickUsable(*m, 0.0, pick)) ++m_belowThresh;
+        return true;
+    }
     EdgTopo e;
     if (!OffsetPickEdg(e, m, pick)) return true;
     return m->m_elems[e.m_elem]->IsEdgNone(e);
@@ -122,6 +126,7 @@ void OffsetTool::Refresh() {
                     l->m_items[j] = l->m_items[l->m_count - 1];
                     l->m_items[l->m_count - 1] = nullptr;
                     --l->m_count;
+                    ++m_belowThresh;
                     dropped = true;
                 }
             }
@@ -134,6 +139,11 @@ void OffsetTool::Refresh() {
         }
     }
     EditTool::Refresh();
+}
+
+void OffsetTool::Reset() {
+    m_belowThresh = 0;
+    EditTool::Reset();
 }
 
 void OffsetTool::ExportZoneValues(int obj, DynamicArray<SurfEtp>& edges, DynamicArray<int>& counts,

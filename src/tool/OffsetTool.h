@@ -56,6 +56,10 @@ class OffsetTool : public EditTool {
     // The bound threshold (radians), and whether one is bound.
     bool IsAngleThresh() const;
     double AngleThresh() const;
+    // The picks refused and the zones dropped for an angle below the threshold since the last
+    // Reset: a build left with no zone says why when the threshold took them all.
+    int BelowThreshCount() const { return m_belowThresh; }
+    void Reset() override;
 
     // The zones of list obj into an empty edge parameter selection (EtpParamSel): per zone its
     // edge, its value once per sampling point of its edge, and the record {zone, -1, first
@@ -91,6 +95,7 @@ class OffsetTool : public EditTool {
     f_SnapMask m_mask;
     f_SnapMask m_ctrlMask;
     double m_lastThresh; // the threshold the zones were last checked against
+    mutable int m_belowThresh = 0;
 };
 
 class OffsetZone : public Zone {

@@ -146,6 +146,7 @@ SegZone* RoundTool::PendingM() const {
 
 int RoundTool::AddZoneAboveThresh(int obj, RoundZone* z) {
     if (z->CalcThreshAngle() >= AngleThresh()) return AddZone(obj, z);
+    ++m_belowThresh;
     delete z;
     return -1;
 }
@@ -237,6 +238,7 @@ void RoundTool::ReduceAngleThresh() {
         zones.m_items[j] = zones.m_items[zones.m_count - 1];
         zones.m_items[zones.m_count - 1] = nullptr;
         --zones.m_count;
+        ++m_belowThresh;
         removed = true;
     }
     if (!removed) return;

@@ -64,6 +64,10 @@ class RoundTool : public EditTool {
     // Deletes the corner and edge zones of list 0 whose angle is below the threshold, the last
     // zone taking each one's place.
     void ReduceAngleThresh();
+    // The zones left out or deleted for their angle below the threshold since the last
+    // ResetBelowThresh: a build with no zone says why when the threshold took them all.
+    int BelowThreshCount() const { return m_belowThresh; }
+    void ResetBelowThresh() { m_belowThresh = 0; }
     // One record per surface-edge zone of list 0: its first pick and its radius. True when any
     // record was appended.
     bool ExportFillet(Container<HndParam>& out, double unused);
@@ -88,6 +92,7 @@ private:
     int AddSurfEdgPick(int obj, GeomPick<double> const& pick);
 
     SSlave<Cell> m_pending; // the pending first end: a SegZone in a zone list
+    int m_belowThresh = 0;
 };
 
 class RoundZone : public Zone {

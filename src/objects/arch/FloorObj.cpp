@@ -291,6 +291,10 @@ void FloorObj::AllocFloor(GObj& parent, int type, int mode, int reduce, int coun
     if (!box.valid || axis < e_PAxisPosX || axis > e_PAxisNegZ) return;
     int const c = axis % 3;
     double const s = axis < 3 ? 1.0 : -1.0;
+    // A slab or an offset within the tolerance at which points are one is none: it would give
+    // faces and curves of no extent.
+    if (!(std::fabs(thickness) > tol)) thickness = 0.0;
+    if (!(std::fabs(offset) > tol)) offset = 0.0;
     Vec3<double> thick(0, 0, 0);
     thick[c] = (mode == 1 ? s : -s) * thickness;
     Vec3<double> k(0, 0, 0);

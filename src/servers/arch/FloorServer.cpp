@@ -18,6 +18,7 @@
 #include "options/OptLeg.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -177,6 +178,18 @@ char const* BuildFloor(void* inst, st_MeshEditOp* op) {
                      FloorInt(FloorObjOpt::e_Count), FloorDbl(FloorObjOpt::e_Offset),
                      FloorInt(FloorObjOpt::e_Mode2D3D), FloorDbl(FloorObjOpt::e_Thickness), freeze,
                      std::fmax(offsetTol, c_floor_limit), tol, ground, get_active_UVmap_name(), uv);
+    // An inward offset deeper than the outline is wide leaves nothing to build: said once for
+    // the value, naming the control.
+    double const offset = FloorDbl(FloorObjOpt::e_Offset);
+    bool const none = floor.m_polys.m_pols.Length() == 0 && floor.m_polys.m_surfs.Length() == 0;
+    if (none && offset != 0.0 && !(offset == d.toldOffset)) {
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "\"Offset\" at %g leaves no outline to build a floor on: the offset eats it",
+                      offset);
+        ServerErrorMessage(text);
+        d.toldOffset = offset;
+    }
     floor.m_polys.SetSketchColor(sketch);
     d.primary->WritePolys(floor.m_polys.m_pols, floor.m_polys.m_maps, nullptr);
     d.primary->WriteSurfaces(floor.m_polys.m_surfs, floor.m_polys.m_pnts);

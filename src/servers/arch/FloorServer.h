@@ -43,8 +43,9 @@ struct st_FloorData {
     FloorObj* floor;     // over the primary model: the slabs and their outline curves
     double offsetAtClick;
     double thicknessAtClick;
-    int groundAxis; // 0 "Right", 1 "Top", 2 "Front", 3 "Left", 4 "Bottom", 5 "Back"
-    int started;    // 0 until the first click after a reset
+    int groundAxis;    // 0 "Right", 1 "Top", 2 "Front", 3 "Left", 4 "Bottom", 5 "Back"
+    int started;       // 0 until the first click after a reset
+    double toldOffset; // the offset last said to leave no outline (0: none said)
     st_ServerCodes codes;
 };
 

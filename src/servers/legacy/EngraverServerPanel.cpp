@@ -36,7 +36,9 @@ constexpr auto c_engraver_rows = ServerRowsOf(
     RowCount(e_EngraverCtlCount, "count").Range(1, c_engraver_max_repeat),
     c_server_lib_block_rows,
     RowChoice(e_EngraverCtlMode, "Mode").Names(c_engraver_mode_names),
-    RowLength(e_EngraverCtlOffset, "Offset").Fold(ServerFold::Signed),
+    // The depth each plate is engraved by, its sign the side: one nearer 0 than the least size
+    // engraves nothing, so it is refused.
+    RowLength(e_EngraverCtlOffset, "Offset").Fold(ServerFold::Signed).SizedEitherWay(),
     RowButton(e_EngraverCtlRot90, "Rotate 90").Click(&BtnEngraverRotate90),
     RowButton(e_EngraverCtlRatio, "set original ratio").Click(&BtnEngraverRatio).EndsGroup(),
     RowFlag(e_EngraverCtlShowHelpers, "show helpers", AtLeg(LegacyLeg::c_engraver_show_helpers)),

@@ -181,9 +181,10 @@ char const* BuildRectangleUV(void* inst, st_MeshEditOp* op) {
     }
     rectuv_outlines.Reset();
     PopupUvSize const* size = UVLegacySize();
-    double const thresh = ServerViewThresh();
     Polys const& src = d.snap->m_polys;
-    if (size == nullptr || !(size->X() > thresh) || !(size->Y() > thresh) || !d.tool->IsPhased() ||
+    // Any tile its rows take is mapped, however fine: the view's pick distance says nothing of
+    // how small a tile may be.
+    if (size == nullptr || !(size->X() > 0.0) || !(size->Y() > 0.0) || !d.tool->IsPhased() ||
         src.m_pols.Length() == 0)
         return ServerBuildEnd(d.codes);
     st_UV_OPTIONS opt;

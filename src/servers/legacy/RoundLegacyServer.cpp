@@ -23,6 +23,8 @@
 #include "tool/Zone.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <numbers>
 #include <string>
 
 namespace {
@@ -52,6 +54,20 @@ bool FilletHasZones(st_FilletData const& d) {
     for (int j = 0; j < zones.Length(); ++j)
         if (zones[j] != nullptr) return true;
     return false;
+}
+
+// Says once for the value why a selection rounds nothing when the threshold left out every
+// edge and corner it picked.
+void FilletTellThresh(st_FilletData& d) {
+    double const thresh = d.tool->AngleThresh();
+    if (d.tool->BelowThreshCount() == 0 || thresh == d.toldThresh) return;
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "\"Angle Threshold\" at %g degrees is above the angle of every selected edge and "
+                  "corner: nothing is rounded",
+                  thresh * 180.0 / std::numbers::pi);
+    ServerErrorMessage(text);
+    d.toldThresh = thresh;
 }
 
 int FilletGeometry() {
@@ -247,10 +263,15 @@ void DrawFillet(void* inst, st_LWWireDrawAccess* access) {
 
 char const* BuildFillet(void* inst, st_MeshEditOp* op) {
     st_FilletData& d = FilletData(inst);
-    if (LegacyBuildBegin(*d.primary, op))
+    if (LegacyBuildBegin(*d.primary, op)) {
+        d.tool->ResetBelowThresh();
         LegacyZonesFromSelection(*d.snap, *d.tool, LegacyPicks::SegmentsAndEdges, true);
-    if (op == nullptr || op->editState == nullptr || !FilletHasZones(d))
+    }
+    if (op == nullptr || op->editState == nullptr) return ServerBuildEnd(d.codes);
+    if (!FilletHasZones(d)) {
+        FilletTellThresh(d);
         return ServerBuildEnd(d.codes);
+    }
     ec_RoundMode const* mode = d.tool->ModeCellC();
     if (mode == nullptr) return ServerBuildEnd(d.codes);
     d.primary->BuildBegin();

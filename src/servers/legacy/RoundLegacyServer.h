@@ -35,6 +35,7 @@
 
 struct st_FilletData : LegacySnapData<RoundTool> {
     Container<NurbsSegment<double>> rounds; // the rails of the last build's rounded edges
+    double toldThresh = -1.0; // the angle threshold last said to round nothing (-1: none said)
 };
 
 enum e_FilletCtl : unsigned long {

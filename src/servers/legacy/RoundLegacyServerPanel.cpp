@@ -7,7 +7,7 @@
 #include "options/RoundObjOpt.h"
 #include "servers/frame/PrimServerKit.h"
 
-#include <limits>
+#include <numbers>
 
 // The panel function table of the legacy round panel.
 st_XPanelFuncs* xpanfFillet = nullptr;
@@ -49,10 +49,12 @@ constexpr auto c_fillet_rows = ServerRowsOf(
     RowCount(e_CtlSidesPerSeg, "Nurbs Divisions", AtLeg(LegacyLeg::c_round_divisions))
         .Range(2, OptLeg::c_nurbs_div_max).When(&FilletPolygons).EndsGroup(),
     RowChoice(e_FilletCtlMode, "Mode", FilletAt(RoundObjOpt::e_Mode)).Names(c_fillet_mode_names),
-    // The zones' radii: a radius of 0 or less rounds nothing, so it is refused.
-    RowLength(e_FilletCtlValue, "Radius-Distance <shift>").MoreThan(0.0).EndsGroup(),
+    // The zones' radii: a radius below the least size rounds nothing, so it is refused.
+    RowLength(e_FilletCtlValue, "Radius-Distance <shift>").Sized().EndsGroup(),
+    // The angle between two faces or two segments lies within a half turn: a threshold beyond
+    // it leaves out every edge.
     RowAngle(e_FilletCtlAngle, "Angle Threshold", FilletAt(RoundObjOpt::e_AngleThresh))
-        .Clamp(0.0, std::numeric_limits<double>::infinity()).Then(&FilletAngleTaken),
+        .Clamp(0.0, std::numbers::pi).Then(&FilletAngleTaken),
     RowFlag(e_FilletCtlShowHnd, "Show Handles", FilletAt(RoundObjOpt::e_ShowHnd)),
     RowFlag(e_FilletCtlShowDim, "Show Dimension", FilletAt(RoundObjOpt::e_ShowRadius))
         .When(&FilletShowsHandles));

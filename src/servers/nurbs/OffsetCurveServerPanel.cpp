@@ -30,7 +30,8 @@ constexpr auto c_offset_tr_rows = ServerRowsOf(
     RowChoice(e_OffsetTRCtlMode, "Mode", OffsetTRAt(OCurOpt::e_Side))
         .Names(c_offset_tr_mode_names),
     // The zones' distances: the sign picks the side.
-    RowLength(e_OffsetTRCtlOffset, "Offset <shift>").Fold(ServerFold::Signed),
+    // Its sign picks the side of the curve; 0 offsets nothing, so it is refused.
+    RowLength(e_OffsetTRCtlOffset, "Offset <shift>").Fold(ServerFold::Signed).NotZero(),
     // One switch per mode: the current mode's.
     RowFlag(e_OffsetTRCtlConnect, "Connect Open Ends"),
     RowFlag(e_OffsetTRCtlDelete, "Remove Base Curves"),

@@ -45,7 +45,10 @@ void RoundEdgeTRLwPlugin::UpdateMesh(st_MeshEditOp* op) {
     REdgOpt const* opt = NurbsServerOptSet<REdgOpt>(Opt::e_RoundEdg);
     EtpParamSel<double> sel;
     if (opt == nullptr || !OffsetServerZones(tool, sel)) {
-        NurbsServerDropUnpicked(*this, "Nothing picked: pick the edges to round");
+        NurbsServerDropUnpicked(*this, tool.BelowThreshCount() > 0
+                                           ? "\"Angle Threshold\" is above the angle of every "
+                                             "picked edge: nothing is rounded"
+                                           : "Nothing picked: pick the edges to round");
         return;
     }
     NurbsServerCommitJudged(*this, op, new RoundEdgNurbs<double>(), &RoundEdgeTooLarge, sel, model,

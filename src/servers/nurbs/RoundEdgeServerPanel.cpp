@@ -6,7 +6,7 @@
 #include "options/RoundOptCell.h"
 #include "servers/nurbs/OffsetServerKit.h"
 
-#include <limits>
+#include <numbers>
 
 namespace {
 
@@ -36,8 +36,9 @@ constexpr ServerAt RoundEdgeRoundAt(int tag) {
 // clang-format off
 constexpr auto c_round_edge_rows = ServerRowsOf(
     c_nurbs_row_select_all.Click(&RoundEdgeTRSelectAllEditToolFnc),
-    // Not below 0: a negative threshold would let every edge through.
-    RowAngle(e_RoundEdgeTRCtlAngle, "Angle Threshold").Clamp(0.0, std::numeric_limits<double>::infinity()).EndsGroup(),
+    // Not below 0: a negative threshold would let every edge through; not beyond a half turn,
+    // the largest angle between two faces, beyond which it leaves out every edge.
+    RowAngle(e_RoundEdgeTRCtlAngle, "Angle Threshold").Clamp(0.0, std::numbers::pi).EndsGroup(),
     RowChoice(e_RoundEdgeTRCtlMode, "Mode", RoundEdgeRoundAt(RoundOptCell::e_Mode))
         .Names(c_round_edge_mode_names),
     RowLength(e_RoundEdgeTRCtlValue, "Radius-Distance <shift>").MoreThan(0.0),

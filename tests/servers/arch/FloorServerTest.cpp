@@ -16,6 +16,9 @@
 #include "servers/arch/ArchServerKit.h"
 #include "servers/arch/FloorServer.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 // The room: a closed box x 0 .. 4, y 0 .. 3, z 0 .. 5, faces turned outwards, selected.
@@ -292,4 +295,63 @@ TEST(FloorServer, PanelValues) {
     EXPECT_EQ(SetFloor(inst, 0x8099, &on), VH_XPSET_IGNORED);
     EXPECT_EQ(GetFloor(inst, 0x8099), nullptr);
     r.callbacks->done(r.instance);
+}
+
+// An offset or a slab within the tolerance at which points are one is none: 1e-300 builds what 0
+// builds (the closed slab of the plan, or the flat plan). An inward offset deeper than half the
+// room's narrower side leaves no outline: that is told once, naming the control, and nothing is
+// written.
+TEST(FloorServer, AnOffsetOrThicknessOfNothingIsNoneAndAnOffsetEatingThePlanIsTold) {
+    double const plan = c_floor_room_x * c_floor_room_z;
+    struct Case {
+        char const* name;
+        double offset, thickness;
+        double area;   // of the faces on the floor plane facing down (0: nothing built)
+        double volume; // of the slab
+    } const cases[] = {
+        {"offset 1e-300", 1e-300, 0.2, plan, plan * 0.2},
+        {"thickness 1e-300", 0, 1e-300, plan, 0},
+        {"offset -1e-300", -1e-300, 0.2, plan, plan * 0.2},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServerHost h;
+        FloorSettings s;
+        s.offset = c.offset;
+        s.thickness = c.thickness;
+        FloorOptions(s);
+        ASSERT_TRUE(h.Run(c_floor_start));
+        FloorRoom(h);
+        ASSERT_TRUE(h.Run("activate FloorTool\nclick top 400 300\naccept\n"));
+        std::vector<SrvPolygon> const slab = FloorSlabs(h);
+        ASSERT_FALSE(slab.empty());
+        double flat = 0;
+        for (SrvPolygon const& f : slab) {
+            for (SrvVec const& p : f.corners) EXPECT_TRUE(std::isfinite(p[1]));
+            bool const onFloor =
+                std::all_of(f.corners.begin(), f.corners.end(),
+                            [](SrvVec const& p) { return std::fabs(p[1]) < 1e-12; });
+            if (onFloor) flat += std::fabs(SrvGroundArea(f.corners));
+        }
+        EXPECT_NEAR(flat, c.area, 1e-9);
+        if (c.volume > 0) {
+            EXPECT_TRUE(ArchClosed(slab));
+            EXPECT_NEAR(ArchVolume(slab), c.volume, 1e-9);
+        }
+        EXPECT_TRUE(h.host.Reports().empty());
+    }
+    for (double const offset : {-2.5, -1e6}) {
+        SCOPED_TRACE(offset);
+        ServerHost h;
+        FloorSettings s;
+        s.offset = offset;
+        FloorOptions(s);
+        ASSERT_TRUE(h.Run(c_floor_start));
+        FloorRoom(h);
+        ASSERT_TRUE(h.Run("activate FloorTool\nclick top 400 300\nset Count 1\naccept\n"));
+        EXPECT_TRUE(FloorSlabs(h).empty());
+        ASSERT_EQ(h.host.Reports().size(), 1u);
+        EXPECT_NE(h.host.Reports()[0].find("\"Offset\" at"), std::string::npos);
+        EXPECT_NE(h.host.Reports()[0].find("leaves no outline"), std::string::npos);
+    }
 }

@@ -350,3 +350,25 @@ TEST(EngraverServer, TheEngravingKeepsTheSurfaceOfTheFaceItStandsOn) {
         EXPECT_EQ(engraved, 2 * (c.turned ? 1 : cells) + 2 + (c.base == 0 ? cells : 0));
     }
 }
+
+// An offset of no depth engraves nothing, either way: it is refused naming the control, and the
+// engraving built stays.
+TEST(EngraverServer, AnOffsetOfNoDepthIsRefusedAndTheEngravingStays) {
+    for (char const* v : {"0", "1e-300", "-1e-300"}) {
+        SCOPED_TRACE(v);
+        ServerHost h;
+        LibShapeRoot lib;
+        EngScene(h, lib, EngShape(c_eng_tent));
+        ASSERT_TRUE(h.Run("activate EngraverTool\nset \"base polygons\" 1\nset count 1\n"
+                          "set Offset 0.2\n"));
+        ASSERT_TRUE(h.host.Reports().empty());
+        ASSERT_NEAR(LegVolume(LegFaces(h)), 1.1, 1e-9);
+        ASSERT_TRUE(h.Run(std::string("set Offset ") + v + "\n"));
+        ASSERT_EQ(h.host.Reports().size(), 1u);
+        EXPECT_NE(h.host.Reports()[0].find("Offset must be at least 1e-05 or at most -1e-05"),
+                  std::string::npos);
+        std::vector<SrvPolygon> const faces = LegFaces(h);
+        EXPECT_TRUE(LegClosed(faces));
+        EXPECT_NEAR(LegVolume(faces), 1.1, 1e-9);
+    }
+}

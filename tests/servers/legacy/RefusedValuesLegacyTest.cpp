@@ -77,7 +77,7 @@ TEST(RefusedValuesLegacy, AMarkOrRoundThatBuildsNoSoundResultIsRefused) {
          "Side Line Width must be more than 0", false, "0.2",
          std::bind(&RfsArea, _1, 2 * 10 * 0.2)},
         {"round", &RfsBox, c_rfs_round, "Radius-Distance <shift>", "-0.2",
-         "Radius-Distance <shift> must be more than 0", false, "0.1",
+         "Radius-Distance <shift> must be at least 1e-05: -0.2 is not taken", false, "0.1",
          std::bind(&RfsRoundedBox, _1, 0.1, 8)},
         {"round", &RfsBox, c_rfs_round, "Radius-Distance <shift>", "0.5",
          "\"Radius-Distance <shift>\" is as large as the faces", true, "0.3",
@@ -98,9 +98,10 @@ void RfsSelectedBox(ServerHost& h) {
 
 } // namespace
 
-// A dash of no length and a jitter's largest scale more than 0 but below the builders' least
-// size are refused; the marks drawn and the selected box stay.
+// A dash of no length, a jitter's largest scale and a round's radius more than 0 but below the
+// builders' least size are refused; the marks drawn and the selected box stay.
 TEST(RefusedValuesLegacy, ASizeJustAboveZeroIsRefused) {
+    using namespace std::placeholders;
     RefusedCase const cases[] = {
         {"cross walk", nullptr, RfsCrossWalk(3), "Side Line Length", "0",
          "Side Line Length must be at least 1e-05: 0 is not taken", false, "0.5", nullptr},
@@ -109,6 +110,33 @@ TEST(RefusedValuesLegacy, ASizeJustAboveZeroIsRefused) {
          "click top at 0.3 0.5 0.2\n",
          "Scale Max", "1e-10", "Scale Max must be at least 0.001%: 1e-08% is not taken", false,
          "\"50%\"", nullptr},
+        {"round", &RfsBox, c_rfs_round, "Radius-Distance <shift>", "1e-300",
+         "Radius-Distance <shift> must be at least 1e-05: 1e-300 is not taken", false, "0.1",
+         std::bind(&RfsRoundedBox, _1, 0.1, 8)},
     };
     for (RefusedCase const& c : cases) RefusedExpect(c);
+}
+
+// A threshold above the angle of every selected edge leaves nothing to round: that is told once,
+// naming the control, and nothing is written; one below the edges' right angles rounds them.
+TEST(RefusedValuesLegacy, AnAngleThresholdAboveEveryEdgeIsTold) {
+    ServerHost h;
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    RfsBox(h);
+    std::string const scene = SimDumpText(h.Mesh(), h.Object());
+    ASSERT_TRUE(
+        h.Run("activate RoundTool\nset \"Angle Threshold\" \"100deg\"\nset \"Geometry Type\" 0\n"
+              "set \"Nurbs Divisions\" 8\nset \"Mode\" 0\n"
+              "click front at 0 0.3 0\nclick front at 2 0.3 0\n"));
+    EXPECT_EQ(RefusedTold(h, 0,
+                          "\"Angle Threshold\" at 100 degrees is above the angle of every "
+                          "selected edge and corner: nothing is rounded"),
+              1);
+    EXPECT_EQ(h.host.Reports().size(), 1u);
+    EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), scene);
+    ASSERT_TRUE(h.Run("cancel\nactivate RoundTool\nset \"Angle Threshold\" \"1deg\"\n"
+                      "click front at 0 0.3 0\nclick front at 2 0.3 0\n"
+                      "set \"Radius-Distance <shift>\" 0.2\n"));
+    EXPECT_EQ(h.host.Reports().size(), 1u);
+    RfsRoundedBox(h, 0.2, 8);
 }

@@ -14,6 +14,8 @@
 #include "mesh/polys/Polys.h"
 #include "snap/CSnap.h"
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace {
@@ -209,6 +211,32 @@ TEST(RectangleUVServer, UnlinkedTheTileSizeIsItsOwn) {
     EXPECT_EQ(LegDouble(GetRectangleUV(inst, e_RectangleUVCtlSizeU)), 0.5);
     // The rectangle keeps the size it was drawn with.
     EXPECT_NEAR(static_cast<st_RectangleUVData*>(inst)->tool->SizeX(), 1, 1e-9);
+    ASSERT_TRUE(h.Run("cancel\n"));
+}
+
+// The least tile the rows take maps as any other: the unit square spans a hundred thousand of
+// them, however small they are beside the view's pick distance.
+TEST(RectangleUVServer, TheLeastTileSizeMaps) {
+    ServerHost h;
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    UvSquare(h, 0);
+    h.SelectAll();
+    ASSERT_TRUE(h.Run("activate RectangleUVTool\nset \"Rect UV Linked\" 0\nset \"Mapping Mode\" 1\n"
+                      "set \"Size U\" 1e-5\nset \"Size V\" 2e-5\n" +
+                      UvRect({0, 0, 0}, {1, 0, 1})));
+    std::vector<UvPolygon> const ps = UvPolygons(h, "1");
+    ASSERT_EQ(ps.size(), 1u);
+    ASSERT_EQ(ps[0].uvs.size(), 4u);
+    double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+    for (auto const& uv : ps[0].uvs)
+        for (int k = 0; k < 2; ++k) {
+            ASSERT_TRUE(std::isfinite(uv[k]));
+            lo[k] = std::min(lo[k], uv[k]);
+            hi[k] = std::max(hi[k], uv[k]);
+        }
+    EXPECT_NEAR(hi[0] - lo[0], 1e5, 1e-3);
+    EXPECT_NEAR(hi[1] - lo[1], 5e4, 1e-3);
+    EXPECT_TRUE(h.host.Reports().empty());
     ASSERT_TRUE(h.Run("cancel\n"));
 }
 

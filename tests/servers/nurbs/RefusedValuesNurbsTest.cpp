@@ -342,3 +342,52 @@ TEST(RefusedValuesNurbs, AUvSizeBelowWhatMapsIsRefused) {
     };
     for (RefusedCase const& c : cases) RefusedExpect(c);
 }
+
+namespace {
+
+// A line 4 long on the ground, picked for the curve offset.
+void RfnLine(ServerHost& h) {
+    h.AddPolyLine({{0, 0, 0}, {4, 0, 0}});
+}
+
+// The offsets of that line: a line r beside it, on the ground.
+void RfnOffsetLine(ServerHost& h, double r) {
+    std::vector<SrvCurve> const curves = h.Curves();
+    ASSERT_EQ(curves.size(), 2u) << "the base and its offset";
+    int beside = 0;
+    for (SrvCurve const& c : curves) {
+        bool const base = std::abs(c.samples.front()[2]) < 1e-9;
+        if (base) continue;
+        ++beside;
+        for (SrvVec const& p : c.samples) {
+            EXPECT_NEAR(std::abs(p[2]), r, 1e-9);
+            EXPECT_NEAR(p[1], 0.0, 1e-12);
+        }
+    }
+    EXPECT_EQ(beside, 1);
+}
+
+} // namespace
+
+// An offset of 0 has no side and offsets nothing: it is refused naming the control, and a sound
+// value typed next builds.
+TEST(RefusedValuesNurbs, AnOffsetOfNoSideIsRefused) {
+    using namespace std::placeholders;
+    RefusedCase const cases[] = {
+        {"offset curve", &RfnLine, "activate \"Offset TR\"\n" + NurbsClick("top", {2, 0, 0}),
+         "Offset <shift>", "0", "Offset <shift> must not be 0: 0 is not taken", false, "0.5",
+         std::bind(&RfnOffsetLine, _1, 0.5)},
+    };
+    for (RefusedCase const& c : cases) RefusedExpect(c);
+}
+
+// The angle between two faces lies within a half turn: a threshold typed beyond it is brought to
+// a half turn and told, naming the control.
+TEST(RefusedValuesNurbs, AnAngleThresholdBeyondAHalfTurnIsBroughtToIt) {
+    ServerHost h;
+    ASSERT_TRUE(
+        h.Run("new\nlayers 1\nactivate \"Round Edge TR\"\nset \"Angle Threshold\" 1e308\n"));
+    ASSERT_EQ(h.host.Reports().size(), 1u);
+    EXPECT_NE(h.host.Reports()[0].find("Angle Threshold takes at most 180 degrees"),
+              std::string::npos);
+}
