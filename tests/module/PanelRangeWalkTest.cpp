@@ -1358,9 +1358,11 @@ TEST(PanelRanges, TheRowsRangesHoldThroughTheirPanels) {
         ASSERT_TRUE(h.Run("set \"" + std::string(c.control) + "\" " + c.typed + "\n"));
         EXPECT_NEAR(RangeShownNumber(h.host.ShownValue(c.control)), c.shown,
                     1e-9 * std::abs(c.shown));
+        // The range's own warnings: a tool may also say why the value leaves it nothing to do
+        // (a seed typed while the jitter moves nothing).
         std::vector<std::string> warnings;
         for (std::size_t r = from; r < h.host.Reports().size(); ++r)
-            if (h.host.Reports()[r].find(": warning: ") != std::string::npos)
+            if (h.host.Reports()[r].find(": warning: Value out of range!") != std::string::npos)
                 warnings.push_back(h.host.Reports()[r]);
         if (c.told[0] == '\0') {
             EXPECT_TRUE(warnings.empty()) << warnings.front();

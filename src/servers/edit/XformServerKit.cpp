@@ -71,10 +71,9 @@ bool XformCopiesOverBudget(long long copies, Elements const& source,
                            std::initializer_list<char const*> controls, int& warned) {
     long double const one = BuildSum(source.InPntCount(), source.ElemCount());
     if (!BuildOverBudget(BuildProduct({static_cast<long double>(copies), one}))) return false;
-    if (warned == 0) {
-        std::string const text = BuildBudgetRefusal(controls, {"the size of the selection"});
-        XformWarn(warned, text.c_str());
-    }
+    // Said once as every refusal of the kit is: XformWarn keeps its own bit of warned.
+    if ((warned & 1) == 0)
+        XformWarn(warned, BuildBudgetRefusal(controls, {"the size of the selection"}).c_str());
     return true;
 }
 
