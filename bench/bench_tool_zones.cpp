@@ -3,14 +3,26 @@
 // iteration is the pair, so the tool ends each iteration as it began. The figure is the pick
 // export of the whole model, the distribution of the picks into zones (which asks the zones
 // whether they hold each pick) and the zones' creation and removal.
+//
+// Surface zones: a drag of the pick-surface tool (grouping on) over a row of n four-sided
+// surfaces, each touching the one before, so that every pick joins the one growing zone. The
+// figure is the join of each pick to the zones (the connection test against the zone's picks).
 
+#include "../tests/mesh/polys/NSurfKit.h"
+#include "../tests/objbase/CurveMemElements.h"
 #include "cell/RegisterAllCells.h"
 #include "geom/curve/NurbsCurve.h"
 #include "geom/elem/Nurbs.h"
+#include "geom/surface/SurPick.h"
+#include "options/SnapOptions.h"
+#include "snap/CSnap.h"
 #include "tool/EditTool.h"
+#include "tool/SegTool.h"
+#include "tool/Zone.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -63,6 +75,57 @@ void BM_SelectAllZones(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_SelectAllZones)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A snapping engine whose surface set is a row of n unit squares along x with their topology.
+struct BenchSurfRow {
+    CurveMemElements mem;
+    SNAP_OPTIONS opts;
+    std::unique_ptr<CSnap> snap;
+
+    explicit BenchSurfRow(int n) {
+        std::memset(&opts, 0, sizeof(opts));
+        SnapOptionsDefault(opts);
+        mem.AddCurve({{0, -5, 0}, {1, -5, 0}}, false);
+        mem.Load();
+        snap = std::make_unique<CSnap>(mem, opts);
+        snap->Alloc(e_AllocCurs | e_AllocPolys);
+        Polys& ps = snap->m_polys;
+        DynamicGrid<int> const pts = nsk::AddGridPoints(ps.m_pnts, n + 1, 2);
+        for (int x = 0; x < n; ++x) {
+            DynamicGrid<int> const ids =
+                nsk::Ids({{pts[x][0], pts[x][1]}, {pts[x + 1][0], pts[x + 1][1]}});
+            ZoneContAdd(ps.m_surfs, static_cast<Surf*>(nsk::MakeNSurf(ps.m_pnts, ids)));
+        }
+        ps.m_surfTopo.Reset();
+        ps.m_surfTopo.AllocPntSurfI();
+        ps.m_surfTopo.AllocEdges();
+    }
+};
+
+void BM_SurfZoneJoin(benchmark::State& state) {
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        Cell::AllocCellTable();
+        RegisterAllCells();
+        RegisterEditToolCells();
+    }
+    int const n = static_cast<int>(state.range(0));
+    BenchSurfRow row(n);
+    for (auto _ : state) {
+        PickSurfTool tool(*row.snap);
+        *tool.TagM(PickSurfTool::c_tag_pick_mode).IntDirt() = 0;
+        e_Bool flag = -1;
+        for (int i = 0; i < n; ++i)
+            tool.AddPickToZones(0, ESurPick<double>(i, -1, -1, -1, 0.0), flag, 1);
+        if (tool.ZoneListCount() == 0 || tool.ZonesC(0).Length() != 1 ||
+            static_cast<SurfZone const*>(tool.ZonesC(0)[0])->PickCount() != n)
+            state.SkipWithError("the row did not make one zone of every surface");
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_SurfZoneJoin)->Arg(256)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -650,17 +651,78 @@ bool SurfZone::CalcPicksConnected(GeomPick<double> const& p, GeomPick<double> co
     return g->m_polys.IsSurfPicksConnected(p, q);
 }
 
+namespace {
+
+// Whether some pick of mine is connected (as CalcPicksConnected(mine, theirs) says) to some
+// pick of theirs. Surface picks go through an index of theirs' surfaces and one walk of each of
+// mine's edges, so a long drag over many surfaces grows linearly instead of once per pair.
+bool SurfZoneAnyConnected(SurfZone const& z, GeomPick<double> const* const* mine, int nMine,
+                          Container<GeomPick<double>> const& theirs) {
+    bool const nurbs = z.SnapNurbsC() != nullptr;
+    GObj const* g = nurbs ? nullptr : z.GObjC();
+    if (!nurbs && g == nullptr) return false;
+    if (nurbs) {
+        for (int j = 0; j < nMine; ++j)
+            for (int k = 0; k < theirs.Length(); ++k)
+                if (z.CalcPicksConnected(*mine[j], *theirs[k])) return true;
+        return false;
+    }
+    // Two polygon picks meet by a shared point; any other pair by the first one's surface
+    // touching the second one's.
+    std::vector<int> near;
+    if (nMine == 1) {
+        // One pick against a zone: its few neighbours are looked up for each of theirs, so
+        // that nothing of the size of the zone is built or sorted.
+        GeomPick<double> const& p = *mine[0];
+        g->m_polys.ExportSurfPickNeighbours(p, near);
+        std::sort(near.begin(), near.end());
+        for (int k = 0; k < theirs.Length(); ++k) {
+            GeomPick<double> const& q = *theirs[k];
+            if (p.IsPolPick() && q.IsPolPick()) {
+                if (z.CalcPicksConnected(p, q)) return true;
+            } else if (q.IsESurfPick() && std::binary_search(near.begin(), near.end(), q.ItemI()))
+                return true;
+        }
+        return false;
+    }
+    std::vector<int> surfAll;    // items of theirs' surface picks
+    std::vector<int> surfNotPol; // the same without the polygon picks
+    std::vector<GeomPick<double> const*> pols;
+    for (int k = 0; k < theirs.Length(); ++k) {
+        GeomPick<double> const& q = *theirs[k];
+        if (q.IsPolPick()) pols.push_back(&q);
+        if (!q.IsESurfPick()) continue;
+        surfAll.push_back(q.ItemI());
+        if (!q.IsPolPick()) surfNotPol.push_back(q.ItemI());
+    }
+    std::sort(surfAll.begin(), surfAll.end());
+    std::sort(surfNotPol.begin(), surfNotPol.end());
+    for (int j = 0; j < nMine; ++j) {
+        GeomPick<double> const& p = *mine[j];
+        if (p.IsPolPick())
+            for (GeomPick<double> const* q : pols)
+                if (z.CalcPicksConnected(p, *q)) return true;
+        std::vector<int> const& to = p.IsPolPick() ? surfNotPol : surfAll;
+        if (to.empty()) continue;
+        near.clear();
+        g->m_polys.ExportSurfPickNeighbours(p, near);
+        for (int surf : near)
+            if (std::binary_search(to.begin(), to.end(), surf)) return true;
+    }
+    return false;
+}
+
+} // namespace
+
 int SurfZone::AddPick(GeomPick<double> const& p) {
     if (m_picks.Length() == 0) {
         ZoneContAdd(m_picks, p.Clone());
         return 0;
     }
-    for (int j = 0; j < m_picks.Length(); ++j)
-        if (CalcPicksConnected(p, *m_picks[j])) {
-            ZoneContAdd(m_picks, p.Clone());
-            return m_picks.Length() - 1;
-        }
-    return -1;
+    GeomPick<double> const* one = &p;
+    if (!SurfZoneAnyConnected(*this, &one, 1, m_picks)) return -1;
+    ZoneContAdd(m_picks, p.Clone());
+    return m_picks.Length() - 1;
 }
 
 int SurfZone::RemPick(GeomPick<double> const& p) {
@@ -685,17 +747,14 @@ bool SurfZone::ExportItemKeys(DynamicArray<int>& out) const {
 }
 
 bool SurfZone::AddZone(SurfZone& other) {
-    for (int j = 0; j < m_picks.Length(); ++j)
-        for (int k = 0; k < other.m_picks.Length(); ++k) {
-            if (!CalcPicksConnected(*m_picks[j], *other.m_picks[k])) continue;
-            for (int n = 0; n < other.m_picks.Length(); ++n) {
-                ZoneContAdd(m_picks, other.m_picks[n]);
-                other.m_picks.m_items[n] = nullptr;
-            }
-            other.m_picks.m_count = 0;
-            return true;
-        }
-    return false;
+    if (!SurfZoneAnyConnected(*this, m_picks.m_items, m_picks.Length(), other.m_picks))
+        return false;
+    for (int n = 0; n < other.m_picks.Length(); ++n) {
+        ZoneContAdd(m_picks, other.m_picks[n]);
+        other.m_picks.m_items[n] = nullptr;
+    }
+    other.m_picks.m_count = 0;
+    return true;
 }
 
 bool SurfZone::CalcZoneCenter(Vec3<double>& out, GeomPick<double> const& p) const {

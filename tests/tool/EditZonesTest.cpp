@@ -441,6 +441,29 @@ TEST_F(EditZones, QuadDownEdgeFollowsTheScreenInPerspective) {
     }
 }
 
+// Surfaces 0, 1, 2 in a row: 0 and 2 touch only through 1. Whatever the order, a pick joins
+// the zone of a surface it touches, and a pick touching two zones merges them.
+TEST_F(EditZones, PickedSurfacesJoinTheZonesTheyTouch) {
+    struct Case {
+        std::vector<int> picks;
+        std::vector<std::vector<int>> zones; // each zone's items sorted, zones sorted
+    };
+    Case const cases[] = {
+        {{0, 2}, {{0}, {2}}},     {{0, 1}, {{0, 1}}},       {{0, 2, 1}, {{0, 1, 2}}},
+        {{2, 0, 1}, {{0, 1, 2}}}, {{1, 2, 0}, {{0, 1, 2}}}, {{2, 1}, {{1, 2}}},
+    };
+    for (Case const& c : cases) {
+        EditEngine e;
+        PickSurfTool tool(*e.snap);
+        *tool.TagM(PickSurfTool::c_tag_pick_mode).IntDirt() = 0;
+        for (int i : c.picks) EditFeed(tool, {new ESurPick<double>(i, -1, -1, -1, 0.0)});
+        std::vector<std::vector<int>> zones = EditZoneItems(tool);
+        for (std::vector<int>& z : zones) std::sort(z.begin(), z.end());
+        std::sort(zones.begin(), zones.end());
+        EXPECT_EQ(zones, c.zones) << "picks " << ::testing::PrintToString(c.picks);
+    }
+}
+
 TEST_F(EditZones, SharedSurfaceEdgeIsOneZoneFromEitherSurface) {
     // Surfaces 0 and 1 share the edge x = 1. A segment zone on a scene object names that edge
     // from either side: it is looked up by its surface and by the edge's key, which the same

@@ -23,6 +23,8 @@
 #include "mesh/polys/SurfTopo.h"
 #include "mesh/polys/UVMap.h"
 
+#include <vector>
+
 class Elements;
 class Pol;
 class Surf;
@@ -210,6 +212,10 @@ public:
     // of the first one (per the point incidences of the surface topology, which must be
     // built). False for other picks or bad indexes.
     bool IsSurfPicksConnected(GeomPick<double> const& a, GeomPick<double> const& b) const;
+    // Appends (unsorted, possibly repeated) the index of every surface b for which
+    // IsSurfPicksConnected(a, a surface pick of b) holds, walking a's edges once: a zone tests
+    // a pick against all its picks through this instead of one walk per pair.
+    void ExportSurfPickNeighbours(GeomPick<double> const& a, std::vector<int>& out) const;
 
     // Exports. Both set exports first append copies of all point records to target, which is
     // meant to hold no points (its numbering then equals this set's).

@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -119,6 +120,31 @@ Surf const* PickedSurf(Container<Surf> const& surfs, GeomPick<double> const& pic
     int const item = pick.ItemI();
     if (item < 0 || item >= surfs.Length()) return nullptr;
     return surfs[item];
+}
+
+// Calls visit with the surface of every incidence at a point of the picked surface's outer,
+// non-singular edges, until visit answers true.
+template <class Visit>
+void VisitSurfPickNeighbours(Container<Surf> const& surfs, Container<DynamicArray<SIEP>> const& inc,
+                             GeomPick<double> const& a, Visit&& visit) {
+    Surf const* s = PickedSurf(surfs, a);
+    if (s == nullptr) return;
+    for (int ih = 0; ih < s->IhCount(); ++ih) {
+        Container<BaseSegment<double>> const& loop = (*s)[ih];
+        for (int e = 0; e < s->EdgCount(ih) && e < loop.Length(); ++e) {
+            BaseSegment<double> const* seg = loop[e];
+            if (seg == nullptr || seg->Count() <= 1 || !s->IsEdgOuterNotSing(ih, e)) continue;
+            // Points 1 to the last: each corner is met once, as the first point of an edge is
+            // the last of the edge before.
+            for (int k = 1; k < seg->Count(); ++k) {
+                int const p = seg->Pnt(k);
+                if (p < 0 || p >= inc.Length() || inc[p] == nullptr) continue;
+                DynamicArray<SIEP> const& at = *inc[p];
+                for (int r = 0; r < at.Length(); ++r)
+                    if (visit(at[r].m_elem)) return;
+            }
+        }
+    }
 }
 
 double DistFromPlane(CSys<double> const& cs, Vec3<double> const& p) {
@@ -439,28 +465,20 @@ int Polys::PickPnt(GeomPick<double> const& pick) const {
 }
 
 bool Polys::IsSurfPicksConnected(GeomPick<double> const& a, GeomPick<double> const& b) const {
-    Surf const* s = PickedSurf(m_surfs, a);
-    if (s == nullptr || !b.IsESurfPick()) return false;
+    if (!b.IsESurfPick()) return false;
     int const other = b.ItemI();
     if (other < 0 || other >= m_surfs.Length()) return false;
-    Container<DynamicArray<SIEP>> const& inc = m_surfTopo.m_pntSurfI;
-    for (int ih = 0; ih < s->IhCount(); ++ih) {
-        Container<BaseSegment<double>> const& loop = (*s)[ih];
-        for (int e = 0; e < s->EdgCount(ih) && e < loop.Length(); ++e) {
-            BaseSegment<double> const* seg = loop[e];
-            if (seg == nullptr || seg->Count() <= 1 || !s->IsEdgOuterNotSing(ih, e)) continue;
-            // Points 1 to the last: each corner is met once, as the first point of an edge is
-            // the last of the edge before.
-            for (int k = 1; k < seg->Count(); ++k) {
-                int const p = seg->Pnt(k);
-                if (p < 0 || p >= inc.Length() || inc[p] == nullptr) continue;
-                DynamicArray<SIEP> const& at = *inc[p];
-                for (int r = 0; r < at.Length(); ++r)
-                    if (at[r].m_elem == other) return true;
-            }
-        }
-    }
-    return false;
+    bool found = false;
+    VisitSurfPickNeighbours(m_surfs, m_surfTopo.m_pntSurfI, a,
+                            [&](int surf) { return found = surf == other; });
+    return found;
+}
+
+void Polys::ExportSurfPickNeighbours(GeomPick<double> const& a, std::vector<int>& out) const {
+    VisitSurfPickNeighbours(m_surfs, m_surfTopo.m_pntSurfI, a, [&](int surf) {
+        if (surf >= 0 && surf < m_surfs.Length()) out.push_back(surf);
+        return false;
+    });
 }
 
 // ---- Exports
