@@ -678,39 +678,15 @@ void BM_FixPolygonsPlainPass1e6(benchmark::State& state) {
 }
 BENCHMARK(BM_FixPolygonsPlainPass1e6)->Unit(benchmark::kMillisecond);
 
-// The whole command through the host, on a fresh torus each time: the read, the repair and the
-// fixed faces written back. Against it the host's read and the plain pass.
-void BM_FixPolygonsCommand1e6(benchmark::State& state) {
+// The Fix Polygons command through the host on a fresh side x side torus each time, its
+// problem faces every repeat-th one: the read, the repair and the fixed faces written back.
+void BenchFixPolygonsCommand(benchmark::State& state, int side, int repeat) {
     SimScript const run = SimReadScript("activate FixPolygons\n");
     for (auto _ : state) {
         state.PauseTiming();
         auto sim = BenchMeasureHost(state);
         if (!sim) break;
-        BenchTorus(sim->Mesh(), 1000, 1000, BenchTorusKind::Closed, c_bench_fix_repeat);
-        state.ResumeTiming();
-        if (!sim->Run(run)) {
-            state.SkipWithError(sim->Error().c_str());
-            break;
-        }
-        state.PauseTiming();
-        sim.reset();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * 1000000);
-}
-BENCHMARK(BM_FixPolygonsCommand1e6)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// The command on a grid of side x side quads that each name a corner twice (about 1e5 and 1e6
-// faces): every face is rewritten, and every point it removes is one the rewritten faces use
-// again, so the build's end checks every written corner against the removed points.
-void BM_FixPolygonsCommandEveryFace(benchmark::State& state) {
-    int const side = int(state.range(0));
-    SimScript const run = SimReadScript("activate FixPolygons\n");
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto sim = BenchMeasureHost(state);
-        if (!sim) break;
-        BenchTorus(sim->Mesh(), side, side, BenchTorusKind::Closed, 1);
+        BenchTorus(sim->Mesh(), side, side, BenchTorusKind::Closed, repeat);
         state.ResumeTiming();
         if (!sim->Run(run)) {
             state.SkipWithError(sim->Error().c_str());
@@ -721,6 +697,20 @@ void BM_FixPolygonsCommandEveryFace(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * side * side);
+}
+
+// The whole command through the host, on a fresh torus each time: the read, the repair and the
+// fixed faces written back. Against it the host's read and the plain pass.
+void BM_FixPolygonsCommand1e6(benchmark::State& state) {
+    BenchFixPolygonsCommand(state, 1000, c_bench_fix_repeat);
+}
+BENCHMARK(BM_FixPolygonsCommand1e6)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The command on a grid of side x side quads that each name a corner twice (about 1e5 and 1e6
+// faces): every face is rewritten, and every point it removes is one the rewritten faces use
+// again, so the build's end checks every written corner against the removed points.
+void BM_FixPolygonsCommandEveryFace(benchmark::State& state) {
+    BenchFixPolygonsCommand(state, int(state.range(0)), 1);
 }
 BENCHMARK(BM_FixPolygonsCommandEveryFace)
     ->ArgName("side")

@@ -54,14 +54,18 @@ std::unique_ptr<Nurbs<double>> BenchZonesModel(int n) {
     return m;
 }
 
-void BM_SelectAllZones(benchmark::State& state) {
+// The cell classes the edit tools create, registered once for every benchmark of the program.
+void BenchZonesRegister() {
     static bool registered = false;
-    if (!registered) {
-        registered = true;
-        Cell::AllocCellTable();
-        RegisterAllCells();
-        RegisterEditToolCells();
-    }
+    if (registered) return;
+    registered = true;
+    Cell::AllocCellTable();
+    RegisterAllCells();
+    RegisterEditToolCells();
+}
+
+void BM_SelectAllZones(benchmark::State& state) {
+    BenchZonesRegister();
     int const n = static_cast<int>(state.range(0));
     std::unique_ptr<Nurbs<double>> m = BenchZonesModel(n);
     BenchZonesTool tool(*m);
@@ -103,13 +107,7 @@ struct BenchSurfRow {
 };
 
 void BM_SurfZoneJoin(benchmark::State& state) {
-    static bool registered = false;
-    if (!registered) {
-        registered = true;
-        Cell::AllocCellTable();
-        RegisterAllCells();
-        RegisterEditToolCells();
-    }
+    BenchZonesRegister();
     int const n = static_cast<int>(state.range(0));
     BenchSurfRow row(n);
     for (auto _ : state) {

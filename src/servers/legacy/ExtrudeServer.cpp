@@ -107,16 +107,21 @@ bool ExtrudeFaceHolds(ExtrudeFace const& f, Vec3<double> const& p, double tol) {
 // point of the faces (the centre of each and the points halfway to its corners, moved as the
 // corners are) meets, as the first face on its way, one whose outer side it would come out
 // of, before its move ends. Only flat faces are met; the zone's own are not.
+// The faces a zone lists that src still holds, in the zone's order.
+void ExtrudeExistingSurfs(Polys const& src, DynamicArray<int> const& surfs,
+                          DynamicArray<int>& existing) {
+    existing.Reset();
+    for (int k = 0; k < surfs.Length(); ++k)
+        if (int const s = surfs[k]; s >= 0 && s < src.m_surfs.Length() && src.m_surfs[s] != nullptr)
+            existing.Add(s, surfs.Length());
+}
+
 bool ExtrudeComesThrough(Polys const& src, DynamicArray<int> const& surfs, double dist) {
     int const nPnt = src.m_pnts.Length();
+    DynamicArray<int> zone;
+    ExtrudeExistingSurfs(src, surfs, zone);
     std::vector<bool> inZone(std::size_t(src.m_surfs.Length()), false);
-    DynamicArray<int> zone; // the listed faces that exist
-    for (int k = 0; k < surfs.Length(); ++k)
-        if (int const s = surfs[k];
-            s >= 0 && s < src.m_surfs.Length() && src.m_surfs[s] != nullptr) {
-            inZone[std::size_t(s)] = true;
-            zone.Add(s, surfs.Length());
-        }
+    for (int k = 0; k < zone.Length(); ++k) inZone[std::size_t(zone[k])] = true;
     // The corners move along the object normals the extrusion takes.
     Container<Container<Pair<SIEP, BRay<double>>>> pairs;
     pairs.ReAllocNull(nPnt);
@@ -203,12 +208,11 @@ constexpr char const* c_extrude_closed =
 // exactly two of them, so the zone has no open edge to raise walls from.
 bool ExtrudeZoneClosed(Polys const& src, DynamicArray<int> const& surfs) {
     std::map<std::pair<int, int>, int> uses;
-    DynamicArray<int> idx;
-    for (int k = 0; k < surfs.Length(); ++k) {
-        int const s = surfs[k];
-        if (s < 0 || s >= src.m_surfs.Length() || src.m_surfs[s] == nullptr) continue;
+    DynamicArray<int> zone, idx;
+    ExtrudeExistingSurfs(src, surfs, zone);
+    for (int k = 0; k < zone.Length(); ++k) {
         idx.Reset();
-        src.m_surfs[s]->ExportPnt(idx, 0);
+        src.m_surfs[zone[k]]->ExportPnt(idx, 0);
         int const n = idx.Length();
         for (int c = 0; c < n; ++c) {
             int const a = idx[c], b = idx[(c + 1) % n];
@@ -227,13 +231,11 @@ bool ExtrudeZoneClosed(Polys const& src, DynamicArray<int> const& surfs) {
 // sign it had, or gone (a solid shrunk by as much as it has behind its faces, or more).
 bool ExtrudeShellTurns(Polys const& src, DynamicArray<int> const& surfs, double dist) {
     int const nPnt = src.m_pnts.Length();
+    DynamicArray<int> zone;
+    ExtrudeExistingSurfs(src, surfs, zone);
     Container<Container<Pair<SIEP, BRay<double>>>> pairs;
     pairs.ReAllocNull(nPnt);
-    for (int k = 0; k < surfs.Length(); ++k) {
-        int const s = surfs[k];
-        if (s >= 0 && s < src.m_surfs.Length() && src.m_surfs[s] != nullptr)
-            src.m_surfs[s]->CalcIsoPntNorm(pairs, s);
-    }
+    for (int k = 0; k < zone.Length(); ++k) src.m_surfs[zone[k]]->CalcIsoPntNorm(pairs, zone[k]);
     auto newell = [](std::vector<Vec3<double>> const& q) {
         Vec3<double> n(0, 0, 0);
         for (std::size_t i = 0; i < q.size(); ++i) n += q[i].Cross(q[(i + 1) % q.size()]);
@@ -241,11 +243,9 @@ bool ExtrudeShellTurns(Polys const& src, DynamicArray<int> const& surfs, double 
     };
     double before = 0, after = 0, size = 0;
     DynamicArray<int> idx;
-    for (int k = 0; k < surfs.Length(); ++k) {
-        int const s = surfs[k];
-        if (s < 0 || s >= src.m_surfs.Length() || src.m_surfs[s] == nullptr) continue;
+    for (int k = 0; k < zone.Length(); ++k) {
         idx.Reset();
-        src.m_surfs[s]->ExportPnt(idx, 0);
+        src.m_surfs[zone[k]]->ExportPnt(idx, 0);
         std::vector<Vec3<double>> at, moved;
         for (int c = 0; c < idx.Length(); ++c) {
             int const p = idx[c];
