@@ -223,8 +223,7 @@ bool ArchHeightSound(double h, char const* message, int& warned) {
     // Far beyond any building, and small enough that every area and volume stays a number.
     constexpr double c_arch_max_height = 1e12;
     if (h != 0.0 && std::fabs(h) <= c_arch_max_height) return true;
-    if (warned == 0) ServerErrorMessage(message);
-    warned = 1;
+    ServerErrorOnce(warned, message);
     return false;
 }
 

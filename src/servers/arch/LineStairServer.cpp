@@ -106,8 +106,7 @@ char const* BuildLineStair(void* inst, st_MeshEditOp* op) {
             StairWrite(stair, *d.primary, {false, false, false, c_stair_reduce_tol, true, false},
                        d.warned);
     } else if (stair.Turned > 0) {
-        if (d.tooWide == 0) ServerErrorMessage(c_line_stair_too_wide);
-        d.tooWide = 1;
+        ServerErrorOnce(d.tooWide, c_line_stair_too_wide);
     }
     return ServerBuildEnd(d.codes);
 }

@@ -186,8 +186,7 @@ char const* BuildRoofLine(void* inst, st_MeshEditOp* op) {
     roof.AllocLineRoofUV(*opt, pnts, t.TagC(NetTool::e_Side).Int(), t.WidthVal(), sketch, plane,
                          RoofLineSmall(pnts), get_active_UVmap_name(), uv);
     if (roof.m_turned > 0) {
-        if (d.tooWide == 0) ServerErrorMessage(c_roof_line_too_wide);
-        d.tooWide = 1;
+        ServerErrorOnce(d.tooWide, c_roof_line_too_wide);
         return ServerBuildEnd(d.codes);
     }
     roof.Draw(true, e_RTBOOL(ArchRoofBoolMode()), 1.0, 1, d.work, plane, false, tol, nullptr);

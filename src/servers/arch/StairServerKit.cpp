@@ -218,8 +218,7 @@ bool StairWrite(Stair& stair, LwElements& primary, StairWriteForm const& form, i
     if (form.freeze && StairPolygons() && BuildOverBudget(ps.FreezeCount(StairSidesPerSeg()))) {
         static std::string const refusal = BuildBudgetRefusal(
             {"Sides per Seg"}, {"the spans of the stair's and railing's surfaces"});
-        if (warned == 0) ServerErrorMessage(refusal.c_str());
-        warned = 1;
+        ServerErrorOnce(warned, refusal.c_str());
         return false;
     }
     primary.BuildBegin(*lw_wrap.m_obj);

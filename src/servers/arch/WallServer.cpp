@@ -141,8 +141,7 @@ char const* BuildWall(void* inst, st_MeshEditOp* op) {
                      named ? c_wall_left_surface : nullptr, named ? c_wall_right_surface : nullptr,
                      plane, tol, get_active_UVmap_name(), uv);
     if (wall.m_turned > 0) {
-        if (d.tooWide == 0) ServerErrorMessage(c_wall_too_wide);
-        d.tooWide = 1;
+        ServerErrorOnce(d.tooWide, c_wall_too_wide);
         return ServerBuildEnd(d.codes);
     }
     // With nothing selected to combine with, the boolean would leave the wall nowhere (a flat

@@ -150,8 +150,7 @@ bool PipeOverBudget(bool polygons, NetTool::Pts3 const& rail, DynamicArray<doubl
     static std::string const divisions =
         BuildBudgetRefusal({"Rail Divisions"}, {"the rail's pieces"});
     std::string const& text = round && divided ? both : round ? sides : divisions;
-    if (warned == 0) ServerErrorMessage(text.c_str());
-    warned = 1;
+    ServerErrorOnce(warned, text.c_str());
     return true;
 }
 
@@ -183,8 +182,7 @@ char const* BuildPipe(void* inst, st_MeshEditOp* op) {
     double const width = ServerPrimOptDouble(Opt::e_Pipe, PipeObjOpt::e_Width);
     if (PrimPipeRailTurned(width, PipeOpt(PipeObjOpt::e_Mode), ServerPipeRailDiv(), rail, values,
                            t.IsLocked(), tol) > 0) {
-        if (d.tooWide == 0) ServerErrorMessage(c_pipe_too_wide);
-        d.tooWide = 1;
+        ServerErrorOnce(d.tooWide, c_pipe_too_wide);
         return ServerBuildEnd(d.codes);
     }
     if (PipeOverBudget(polygons, rail, values, t.IsLocked(), tol, d.warned))

@@ -107,6 +107,11 @@ void ServerErrorMessage(char const* text, char const* second) {
         m->showError(text, second);
 }
 
+void ServerErrorOnce(int& told, char const* text) {
+    if (told == 0) ServerErrorMessage(text);
+    told = 1;
+}
+
 void ServerSetSceneSnap(CSnap* snap) {
     if (lw_scene.m_obj == nullptr) return;
     lw_scene.m_obj->m_snap = snap != nullptr ? SSlave<CSnap>(snap) : SSlave<CSnap>();

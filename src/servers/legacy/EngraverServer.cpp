@@ -100,8 +100,7 @@ bool EngraverProfile(CShapeLibrary* lib, int flip, int repeat, DynamicArray<Vec3
 
 // The reason a build has no plates, said once until a read finds quads.
 void EngraverTell(st_EngraverData& d, char const* text) {
-    if (d.told == 0) ServerErrorMessage(text);
-    d.told = 1;
+    ServerErrorOnce(d.told, text);
 }
 
 // Sweeps the profile across every plate with an offset and replaces the plates' faces. Whether
