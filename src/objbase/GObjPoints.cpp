@@ -114,9 +114,10 @@ void GObj::Scale(Vec3<double> const& p1, Vec3<double> const& p2, int type, doubl
         return p1 + plane.i * x + plane.j * y + plane.k * z;
     };
     // A negative factor along one line mirrors (in the plane or in space it only turns the
-    // points half round): the faces are written again turned round, as a mirror writes them,
-    // so that a solid stays outward rather than inside out.
-    if (type == 0 && factor < 0.0 && rr > 0.0 && m_polys.m_pols.Length() > 0) {
+    // points half round): the faces and the NURBS surfaces are written again turned round, as a
+    // mirror writes them, so that a solid stays outward rather than inside out.
+    if (type == 0 && factor < 0.0 && rr > 0.0 &&
+        (m_polys.m_pols.Length() > 0 || m_polys.m_surfs.Length() > 0)) {
         for (int i = 0; i < m_polys.m_pnts.Length(); ++i) {
             Pnt<double>& pt = m_polys.m_pnts.m_pnts[i];
             if (pt.m_tag < 0 || pt.m_tag >= n) continue;
@@ -131,12 +132,17 @@ void GObj::Scale(Vec3<double> const& p1, Vec3<double> const& p2, int type, doubl
             if (read) removed.Add(pol->m_elemI, 16);
             wasSelected.Add(read && m_elems->IsElemSel(pol->m_elemI), 16);
         }
+        for (int k = 0; k < m_polys.m_surfs.Length(); ++k)
+            if (Surf const* surf = m_polys.m_surfs[k]; surf != nullptr && surf->elemI >= 0)
+                removed.Add(surf->elemI, 16);
         m_elems->Remove(removed);
         m_polys.FlipPolysUV();
+        m_polys.FlipSurfs();
         m_elems->WritePolys(m_polys.m_pols, m_polys.m_maps, nullptr);
         for (int k = 0; k < m_polys.m_pols.Length(); ++k)
             if (wasSelected[k] && m_polys.m_pols[k]->m_elemI >= 0)
                 m_elems->SetElemSelection(m_polys.m_pols[k]->m_elemI, 1);
+        m_elems->WriteSurfaces(m_polys.m_surfs, m_polys.m_pnts);
     }
     for (int p = 0; p < n; ++p) {
         Vec3<double> moved = scaled(m_elems->m_inPnts[p]);

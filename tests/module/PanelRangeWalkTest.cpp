@@ -77,6 +77,7 @@ enum class RangeScene {
     Empty,
     Box,
     BoxTop,
+    OpenBox, // the box without its top: a hole to cap
     Face,
     FaceUv,
     Curve,
@@ -237,7 +238,7 @@ constexpr RangeTool c_range_tools[] = {
     {"CursToSurfTool", RangeScene::Loop, range_gesture::c_none},
     {"FreezeNurbsTool", RangeScene::Patch, range_gesture::c_none},
     {"CurveConvert", RangeScene::Curve, range_gesture::c_none},
-    {"CapHoleTool", RangeScene::Face, range_gesture::c_none, "", "", false},
+    {"CapHoleTool", RangeScene::OpenBox, range_gesture::c_none, "", "", false},
     {"DistanceTool", RangeScene::Empty, range_gesture::c_vector},
     {"AngleTool", RangeScene::Empty, range_gesture::c_chain},
     // The modes whose controls the start hides.
@@ -368,6 +369,12 @@ void RangeMake(ServerHost& h, RangeScene scene) {
             h.Mesh().Select(p, top);
         });
         return;
+    case RangeScene::OpenBox: {
+        std::vector<std::vector<int>> faces = c_srv_box_faces;
+        faces.pop_back(); // the top, y = 1
+        h.AddMesh(c_srv_box_points, faces);
+        break;
+    }
     case RangeScene::Face:
         h.AddMesh({{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}}, {{0, 3, 2, 1}});
         break;

@@ -608,10 +608,12 @@ int CapHoleBuild(st_CAPHOLETOOLDATA* tool, LegacyMeshEdit* op) {
     if (!checkPolygonsOKforFindHole())
         Say(tool, "Some polygon(s) are corrupted or less then 3 points! Use FixAnalyze command!");
     std::free(tool->mh.hole);
-    tool->mh.hole = findHole(tool->mh.holeCount);
+    int ownBorderEdges = 0;
+    tool->mh.hole = findHole(tool->mh.holeCount, &ownBorderEdges);
     if (!tool->mh.hole) {
-        Say(tool, edges.count != 0 ? "No more regular holes. Open edges in object(s)!"
-                                   : "No more holes!");
+        Say(tool, edges.count > ownBorderEdges ? "No more regular holes. Open edges in object(s)!"
+                  : ownBorderEdges > 0         ? c_capHoleOwnBorder
+                                               : "No more holes!");
         return 0;
     }
     tool->mh.absDist = tool->mh.relDist * findLongestEdge(tool->mh.hole, tool->mh.holeCount);

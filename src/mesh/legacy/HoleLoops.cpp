@@ -100,6 +100,20 @@ void solvecesta(st_Cesta& c, std::vector<st_Cesta>& pending, int& branches, int&
     }
 }
 
+// Whether every edge of the closed loop lies along one and the same polygon.
+bool AlongOnePolygon(std::vector<int> const& loop) {
+    std::size_t const n = loop.size();
+    if (n < 2) return false;
+    for (int i = 0; i < elements.pntPolCount[loop[0]]; ++i) {
+        int const p = elements.pntPol[loop[0]][i];
+        bool along = true;
+        for (std::size_t k = 0; k < n && along; ++k)
+            along = Adjacent(p, loop[k], loop[(k + 1) % n]);
+        if (along) return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void AllocEdges() {
@@ -141,7 +155,7 @@ void freeEdges() {
     edges = st_EDGES{};
 }
 
-int* findHole(int& count) {
+int* findHole(int& count, int* ownBorderEdges) {
     count = 0;
     AllocEdges();
     for (int start = 0; start < edges.count; ++start) {
@@ -166,10 +180,16 @@ int* findHole(int& count) {
             }
         }
         if (!haveBest) continue;
-        int const from = best.state == 2 ? best.loopStart : 0;
-        count = int(best.pnts.size()) - from;
+        std::size_t const from = best.state == 2 ? std::size_t(best.loopStart) : 0;
+        std::vector<int> const found(best.pnts.begin() + std::ptrdiff_t(from), best.pnts.end());
+        if (ownBorderEdges != nullptr && AlongOnePolygon(found)) {
+            for (std::size_t k = from; k < best.edgs.size(); ++k) edges.state[best.edgs[k]] = 2;
+            *ownBorderEdges += int(found.size());
+            continue;
+        }
+        count = int(found.size());
         int* loop = static_cast<int*>(std::malloc(sizeof(int) * std::size_t(count + 1)));
-        for (int i = 0; i < count; ++i) loop[i] = best.pnts[std::size_t(from + i)];
+        for (int i = 0; i < count; ++i) loop[i] = found[std::size_t(i)];
         return loop;
     }
     return nullptr;

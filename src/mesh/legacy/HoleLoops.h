@@ -25,8 +25,11 @@ extern st_EDGES edges;
 
 void AllocEdges();
 void freeEdges();
-// A new array of snapshot point indexes (room for count + 1), or null with count 0.
-int* findHole(int& count);
+// A new array of snapshot point indexes (room for count + 1), or null with count 0. With
+// ownBorderEdges given, a loop that runs along one polygon only is no hole: it is that face's own
+// border, and a cap over it would lay a reversed copy on the face. Its edges are used up and
+// counted into *ownBorderEdges, and the search goes on.
+int* findHole(int& count, int* ownBorderEdges = nullptr);
 // Largest distance between consecutive loop points, the closing edge included.
 double findLongestEdge(int const* loop, int n);
 // 1 when every snapshot polygon has 3 or more points and a normal at its first corner.

@@ -186,6 +186,8 @@ public:
     void MirrorMove(CSys<double> const& cs, Vec3<double> const& a, Vec3<double> const& b);
     // Reverses every plain polygon with its UV polygons, then every surface polygon.
     void Flip();
+    // Reverses every surface polygon, as a mirror image needs to stay outward.
+    void FlipSurfs();
     // Orients every plain polygon (AlignPolygonUV) and then every surface polygon (AlignSurf)
     // so that its normal lies within a right angle of dir.
     void Align(Vec3<double> const& dir);

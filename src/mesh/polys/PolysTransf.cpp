@@ -302,6 +302,10 @@ void Polys::Flip() {
         pol->m_pol2d.ResetObj();
         m_maps.FlipPolygonUV(i);
     }
+    FlipSurfs();
+}
+
+void Polys::FlipSurfs() {
     for (int i = 0; i < m_surfs.Length(); ++i)
         if (m_surfs[i] != nullptr) m_surfs[i]->FlipSurf();
 }

@@ -74,8 +74,7 @@ bool Clone::Mirror(Vec3<double> const& a, Vec3<double> const& b, Vec3<double> co
         tmp.AddPolysNurbsUV(m_polys, false, true, false);
         tmp.ClearElem();
         tmp.TransfCStoWORLD(CloneMirrorFrame(a, n, l));
-        for (int s = 0; s < tmp.m_surfs.Length(); ++s)
-            if (Surf* surf = tmp.m_surfs[s]) surf->FlipSurf();
+        tmp.FlipSurfs();
         m_elems->WriteSurfaces(tmp.m_surfs, tmp.m_pnts);
     }
     return true;

@@ -140,8 +140,11 @@ char const* BuildEdgToStair(void* inst, st_MeshEditOp* op) {
     if (zones->Length() >= 2 && height != nullptr) {
         double const tol = ServerViewThresh();
         Stair stair(*d.primary, *steps);
-        if (stair.AllocEdgToStair(*zones, axis, tol) &&
-            StairHeightSound(force, *height, d.warned)) {
+        bool const laid = stair.AllocEdgToStair(*zones, axis, tol);
+        // The flight is laid from the first pick's edge; an edge that gives no outline on the
+        // ground (a NURBS surface's edge) lays nothing, and the picks are kept for another.
+        if (!laid) ServerErrorOnce(d.warned, c_edg_stair_no_first_edge);
+        if (laid && StairHeightSound(force, *height, d.warned)) {
             stair.SidesPerSeg = StairSidesPerSeg();
             stair.BuildStair(force, *height, e_CwAcw(c_edg_stair_winding), StairRailing(), tol);
             StairShowBuilt(*height, shown, xpanfEdgToStair, panelEdgToStair);

@@ -70,3 +70,9 @@ class Zone;
 template <class T>
 class Container;
 Container<Zone>* EdgToStairZones(st_EdgToStairData& d);
+
+// Said once an edit when the first pick's edge gives the stair no edge on the ground to start
+// from (the edge of a NURBS surface): nothing is built and the picks are kept.
+inline constexpr char const* c_edg_stair_no_first_edge =
+    "The first picked edge gives no edge on the ground (a NURBS surface's edge): nothing is "
+    "built. Pick a curve or polygon edge first.";

@@ -88,7 +88,15 @@ char const* BuildScale(void* inst, st_MeshEditOp* op) {
         return ServerBuildEnd(d.codes);
     }
     d.primary->BuildBegin(*lw_wrap.m_obj);
+    // A mirror writes the faces and the NURBS surfaces again, turned round, in place of the
+    // selected ones: they stay selected. Nothing selected, the whole layer was read, and what is
+    // written stays unselected with the rest.
+    bool selected = false;
+    for (int e = 0; e < d.primary->ElemCount() && !selected; ++e)
+        selected = d.primary->IsElemSel(e);
+    d.primary->m_selectWritten = selected;
     d.work->Scale(p->m_pos, q->m_pos, type, t.Scale(), cs);
+    d.primary->m_selectWritten = false;
     return ServerBuildEnd(d.codes);
 }
 

@@ -104,6 +104,13 @@ void MinimizeEdgeLwPlugin::UpdateMesh(st_MeshEditOp* op) {
     EdgTool& tool = NurbsServerTool(*this);
     OptimizeOpt const* opt = NurbsServerOptSet<OptimizeOpt>(Opt::e_ReduceEdg);
     DynamicArray<SurfEtp> const* edges = NurbsServerOneZoneEdges(tool);
+    // The last pick taken out takes its zone with it: with no zone left there is nothing to
+    // minimize, and the layer goes back to how it was, rather than keeping the last result.
+    if (tool.ZoneListCount() < 1 || tool.ZonesC(0).Length() == 0) {
+        NurbsServerDropUnpicked(
+            *this, "Nothing picked: pick the curve segments or surface edges to minimize");
+        return;
+    }
     if (edges == nullptr || opt == nullptr) {
         // Nothing new to minimize: the last result stays committed, as it stays drawn.
         NurbsServerRecommit(*this, op);

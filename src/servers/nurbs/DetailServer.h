@@ -15,7 +15,9 @@
 // The tools follow the frame of NurbsServerKit.h; each build commits a fresh operation with its
 // replaced elements removed (WriteRemove). Refine, Freeze Nurbs and Minimize pick nothing: their
 // core tool is the plain edit tool. Minimize Edge minimizes the first zone's edges, and only
-// while the layer's tool works on one object with a zone; otherwise its last result stays.
+// while the layer's tool works on one object with a zone: with no zone (nothing picked, or the
+// last pick taken out) nothing is minimized and the layer stays as it was; with more than one,
+// its last result stays.
 //
 // Host user-interface thread only.
 

@@ -6,9 +6,13 @@
 #include "ServerHostKit.h"
 
 #include "ArchTestKit.h"
+#include "NurbsPolHost.h"
+#include "SimMeshText.h"
+#include "SimTool.h"
 #include "StairTestKit.h"
 #include "options/GlobalOpt.h"
 #include "servers/arch/EdgToStairServer.h"
+#include "tool/Zone.h"
 
 #include <algorithm>
 #include <cmath>
@@ -345,4 +349,36 @@ TEST(EdgToStairServer, EdgesMeetingAtACornerArePairedByNearnessDrawnEitherWay) {
         EXPECT_NEAR(b.hi[0], 2, 1e-9);
         EXPECT_NEAR(b.hi[1], 1.5, 1e-9);
     }
+}
+
+// A NURBS surface's edge picked first gives the stair no edge on the ground to start from:
+// nothing is built, the tool says why once however often it builds again, and the picks are
+// kept, so that the edit goes on from them.
+TEST(EdgToStairServer, ASurfaceEdgePickedFirstBuildsNothingAndSaysWhyOnce) {
+    ServerHost h;
+    StairSettings s;
+    s.autoHeight = 1;
+    StairOptions(s);
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    // A flat patch whose edge lies where the first edge of the other tests lies.
+    NurbsPolGrid g;
+    g.nu = g.nv = 2;
+    g.knotsU = g.knotsV = {0, 0, 1, 1};
+    g.pts = {{0, 0, -1}, {2, 0, -1}, {0, 0, 0}, {2, 0, 0}};
+    NurbsPolAddGrid(h.Mesh(), h.Object(), g);
+    h.AddPolyLine({{0, 1.5, 3}, {2, 1.5, 3}});
+    std::string const before = SimDumpText(h.Mesh(), h.Object());
+    ASSERT_TRUE(h.Run("activate EdgToStair\n" + EdgStairPicks("top") + "set \"Total Height\" 2\n"));
+    auto* d = static_cast<st_EdgToStairData*>(h.host.Tool().Record().instance);
+    ASSERT_NE(d, nullptr);
+    Container<Zone>* zones = EdgToStairZones(*d);
+    ASSERT_NE(zones, nullptr);
+    EXPECT_EQ(zones->Length(), 2) << "the picks are kept";
+    int told = 0;
+    for (std::string const& r : h.host.Reports())
+        if (r.find(c_edg_stair_no_first_edge) != std::string::npos) ++told;
+    EXPECT_EQ(told, 1) << "said once, however often it built";
+    ASSERT_TRUE(h.Run("accept\n"));
+    EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), before);
+    EXPECT_TRUE(h.Polygons(VH_TYPE_FACE).empty());
 }

@@ -186,31 +186,101 @@ TEST(CapHoleServer, NothingToCapAsksForNoFurtherBuild) {
     }
 }
 
-// A merge distance that would fuse a face beside the hole away is refused, naming the control,
-// and the face stays as it was: one 2 x 2 face (its own outline is the hole) with distances
-// that weld its corners, given as an absolute and as a relative distance.
+// A merge distance that would fuse the faces beside the hole away is refused, naming the
+// control, and the faces stay as they were: a 2 x 2 square of two triangles (its outline, along
+// both, is the hole) with distances that weld its corners, given as an absolute and as a
+// relative distance.
 TEST(CapHoleServer, AMergeThatWouldFuseAFaceAwayIsRefused) {
     struct Case {
         char const* set;
     };
-    // "Relative Distance" is a share of the longest hole edge: 1.5 is 150 %.
+    // "Relative Distance" is a share of the longest hole edge (2): 1.5 is 150 %.
     for (Case const& c :
          {Case{"set \"Absolute Distance\" 4\n"}, Case{"set \"Absolute Distance\" 1e6\n"},
           Case{"set \"Relative Distance\" 1.5\n"}}) {
         SCOPED_TRACE(c.set);
         ServerHost h;
         ASSERT_TRUE(h.Run("new\nlayers 1\n"));
-        h.AddMesh({{0, 0, 0}, {2, 0, 0}, {2, 0, 2}, {0, 0, 2}}, {{0, 3, 2, 1}});
+        h.AddMesh({{0, 0, 0}, {2, 0, 0}, {2, 0, 2}, {0, 0, 2}}, {{0, 3, 2}, {0, 2, 1}});
         h.SelectAll();
+        std::string const before = SimDumpText(h.Mesh(), h.Object());
         ASSERT_TRUE(h.Run("activate CapHoleTool\n" + std::string(c.set)));
         EXPECT_EQ(CapErrors(h, c_capHoleMergeCollapses), 1) << "said once in the edit";
         ASSERT_TRUE(h.Run("accept\n"));
+        EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), before);
         std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
-        ASSERT_EQ(faces.size(), 1u);
-        SrvVec const n = SrvNewell(faces[0].corners);
-        EXPECT_NEAR(n[1], 8, 1e-9) << "the face keeps its area of 4, facing up";
+        ASSERT_EQ(faces.size(), 2u);
+        for (SrvPolygon const& f : faces)
+            EXPECT_NEAR(SrvNewell(f.corners)[1], 4, 1e-9) << "each keeps its area of 2, facing up";
         EXPECT_NE(std::string(c_capHoleMergeCollapses).find("Absolute Distance"),
                   std::string::npos);
+        EXPECT_TRUE(h.FreePoints().empty());
+    }
+}
+
+// A face's own border is no hole: a cap over it would lay a second face on it facing the other
+// way, a shell of no thickness. A lone open face is left as it is and the tool says so once,
+// while a real hole beside it is still capped and a ring of faces round a gap (a box without
+// two opposite faces) is closed one hole an edit. The merge distance is 0 throughout.
+TEST(CapHoleServer, AFacesOwnBorderIsNoHole) {
+    std::vector<SrvVec> const quad{{5, 0, 5}, {7, 0, 5}, {7, 0, 7}, {5, 0, 7}};
+    std::vector<SrvVec> const far{{9, 0, 5}, {11, 0, 5}, {11, 1, 5}};
+    std::vector<SrvVec> const pts{{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0},
+                                  {0, 0, 2}, {2, 0, 2}, {2, 2, 2}, {0, 2, 2}};
+    std::vector<std::vector<int>> const sides{
+        {0, 1, 5, 4}, {0, 4, 7, 3}, {1, 2, 6, 5}, {3, 7, 6, 2}};
+    struct Case {
+        char const* name;
+        int lone;  // lone faces added first: 0, the quad, or the quad and a triangle
+        int box;   // 0 none, 1 without its back (z = 2), 2 without its front and back
+        int edits; // edits that cap a hole before only faces' own borders are left
+    } const cases[] = {{"one quad", 1, 0, 0},
+                       {"a quad and a triangle", 2, 0, 0},
+                       {"a quad beside an open box", 1, 1, 1},
+                       {"a ring of faces round a gap", 0, 2, 2},
+                       {"a quad beside a ring", 1, 2, 2}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServerHost h;
+        ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+        if (c.lone >= 1) h.AddMesh(quad, {{0, 3, 2, 1}});
+        if (c.lone >= 2) h.AddMesh(far, {{0, 1, 2}});
+        if (c.box != 0) {
+            std::vector<std::vector<int>> faces = sides;
+            if (c.box == 1) faces.push_back({0, 3, 2, 1});
+            h.AddMesh(pts, faces);
+        }
+        h.SelectAll();
+        std::string const edit = "activate CapHoleTool\naccept\nkey space\n";
+        for (int e = 0; e <= c.edits; ++e) ASSERT_TRUE(h.Run(edit));
+        // Only faces' own borders left, the tool says that they are none; with no border left
+        // at all, that there are no more holes.
+        EXPECT_GE(CapErrors(h, c.lone != 0 ? c_capHoleOwnBorder : "No more holes!"), 1);
+        if (c.lone == 0) {
+            EXPECT_EQ(CapErrors(h, c_capHoleOwnBorder), 0);
+        }
+        EXPECT_FALSE(CapRebuiltForever(h));
+        std::vector<SrvPolygon> lone, box;
+        for (SrvPolygon const& f : h.Polygons(VH_TYPE_FACE))
+            (f.corners[0][0] >= 4 ? lone : box).push_back(f);
+        // Each lone face once, as it was: area and facing kept, no copy laid over it.
+        ASSERT_EQ(lone.size(), std::size_t(c.lone));
+        for (SrvPolygon const& f : lone) {
+            SrvVec const n = SrvNewell(f.corners);
+            if (f.corners.size() == 4)
+                EXPECT_NEAR(n[1], 8, 1e-9) << "the quad keeps its area of 4, facing up";
+            else
+                EXPECT_NEAR(n[2], 2, 1e-9) << "the triangle keeps its area of 1";
+        }
+        if (c.box != 0) {
+            EXPECT_EQ(box.size(), 6u);
+            EXPECT_TRUE(ArchClosed(box));
+            EXPECT_NEAR(ArchVolume(box), 8, 1e-9) << "closed outward";
+            for (SrvPolygon const& f : box) {
+                SrvVec const n = SrvNewell(f.corners);
+                EXPECT_NEAR(std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]), 8, 1e-9);
+            }
+        }
         EXPECT_TRUE(h.FreePoints().empty());
     }
 }
@@ -267,8 +337,9 @@ TEST(CapHoleServer, OnlyFacesBoundHoles) {
     }
 }
 
-// An angle dimension measured on a 2 x 2 face's corners: the face's outline is capped (its back
-// face), and the next edit has no more holes; the dimension stays a dimension over its points.
+// An angle dimension measured on a 2 x 2 face's corners: the face's outline is its own border,
+// not a hole, so nothing is capped and the tool says so; the dimension stays a dimension over
+// its points.
 TEST(CapHoleServer, ADimensionOnAFaceStaysADimension) {
     ServerHost h;
     ASSERT_TRUE(h.Run("new\nlayers 1\n"));
@@ -283,11 +354,8 @@ TEST(CapHoleServer, ADimensionOnAFaceStaysADimension) {
     ASSERT_EQ(dims.size(), 1u);
     EXPECT_EQ(dims[0].corners, measured);
     std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
-    ASSERT_EQ(faces.size(), 2u) << "the face and its back";
-    for (SrvPolygon const& f : faces) {
-        ASSERT_EQ(f.corners.size(), 4u);
-        EXPECT_NEAR(std::fabs(SrvNewell(f.corners)[1]), 8, 1e-9);
-    }
-    EXPECT_TRUE(ArchClosed(faces));
-    EXPECT_GE(CapErrors(h, "No more holes!"), 1);
+    ASSERT_EQ(faces.size(), 1u) << "no back face laid over the face";
+    ASSERT_EQ(faces[0].corners.size(), 4u);
+    EXPECT_NEAR(SrvNewell(faces[0].corners)[1], 8, 1e-9);
+    EXPECT_GE(CapErrors(h, c_capHoleOwnBorder), 1);
 }

@@ -46,6 +46,18 @@ std::string ScaleFactor(double percent) {
     return "set \"Factor\" \"" + std::to_string(percent) + "%\"\n";
 }
 
+// The normal of the scene's one NURBS surface, the bilinear patch, from its grid of corners as
+// the host holds them (row by row): across the rows crossed with along them, its area in size.
+SrvVec ScaleSurfaceNormal(ServerHost& h) {
+    std::vector<SrvPolygon> const surfaces = h.Polygons(VH_TYPE_WSUR);
+    EXPECT_EQ(surfaces.size(), 1u);
+    if (surfaces.size() != 1 || surfaces[0].corners.size() != 4) return {0, 0, 0};
+    std::vector<SrvVec> const& c = surfaces[0].corners;
+    SrvVec const u{c[2][0] - c[0][0], c[2][1] - c[0][1], c[2][2] - c[0][2]};
+    SrvVec const v{c[1][0] - c[0][0], c[1][1] - c[0][1], c[1][2] - c[0][2]};
+    return {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+}
+
 } // namespace
 
 TEST(ScaleServer, ATypedFactorScalesAboutTheClickedPivotInEachViewAndType) {
@@ -84,8 +96,9 @@ TEST(ScaleServer, TheScaleHandleClickedOrDraggedSetsTheFactor) {
 }
 
 // A typed negative factor is kept as typed: in 3D -100 % mirrors the plane's coordinates
-// through the pivot and keeps the heights; in 1D it mirrors along the vector, and the faces are
-// turned round with it, so that the box stays outward.
+// through the pivot and keeps the heights; in 1D it mirrors along the vector, and the faces and
+// the surface are turned round with it (the surface's grid written in another order), so that
+// the box stays outward.
 TEST(ScaleServer, ATypedNegativeFactorMirrorsThroughThePivot) {
     for (int type : {0, 2}) {
         SCOPED_TRACE(type);
@@ -94,21 +107,46 @@ TEST(ScaleServer, ATypedNegativeFactorMirrorsThroughThePivot) {
         ASSERT_TRUE(h.Run("new\nlayers 1\n"));
         XformScene(h);
         ASSERT_TRUE(h.Run(ScaleVector("top") + ScaleFactor(-100) + "accept\n"));
-        XformExpectScene(h, {ScaleBy(c_scale_pivot, type, -1)}, 1);
+        XformExpectScene(h, {ScaleBy(c_scale_pivot, type, -1)}, 1,
+                         type == 0 ? XformOrder::Set : XformOrder::Ordered);
     }
 }
 
 // Any negative factor along the vector mirrors the box: it is written outward, its volume the
-// factor's size times its own, however much it shrinks or grows.
-TEST(ScaleServer, ANegativeFactorAlongTheVectorKeepsTheBoxOutward) {
-    for (double percent : {-50.0, -250.0}) {
+// factor's size times its own, however much it shrinks or grows. The NURBS surface is turned
+// round with it rather than coming out inside out: the patch, which faces across the vector,
+// keeps facing the same way (a mirror along x leaves a normal along y as it was), its area
+// scaled by the factor's size.
+TEST(ScaleServer, ANegativeFactorAlongTheVectorKeepsTheBoxAndTheSurfaceOutward) {
+    for (double percent : {-100.0, -50.0, -250.0}) {
         SCOPED_TRACE(percent);
         ServerHost h;
         ScaleType(0);
         ASSERT_TRUE(h.Run("new\nlayers 1\n"));
         XformScene(h);
+        SrvVec const before = ScaleSurfaceNormal(h);
+        ASSERT_GT(std::fabs(before[1]), 0.5);
         ASSERT_TRUE(h.Run(ScaleVector("top") + ScaleFactor(percent) + "accept\n"));
-        XformExpectScene(h, {ScaleBy(c_scale_pivot, 0, percent / 100)}, std::fabs(percent) / 100);
+        double const f = percent / 100;
+        XformExpectScene(h, {ScaleBy(c_scale_pivot, 0, f)}, std::fabs(f), XformOrder::Set);
+        SrvVec const after = ScaleSurfaceNormal(h);
+        EXPECT_NEAR(after[0], 0, 1e-12);
+        EXPECT_NEAR(after[1], std::fabs(f) * before[1], 1e-12);
+        EXPECT_NEAR(after[2], 0, 1e-12);
+        EXPECT_TRUE(h.host.Reports().empty());
+        // What was selected stays so, written again or not: the next edit takes all of it.
+        SimMesh& m = h.Mesh();
+        m.ForEachPolygon([&](SimPolygon const& pol) {
+            if (pol.object != h.Object()) return;
+            std::vector<SrvVec> corners;
+            for (HostPointId id : pol.points) {
+                SimPoint const* sp = m.FindPoint(id);
+                corners.push_back(
+                    {sp->info.position[0], sp->info.position[1], sp->info.position[2]});
+            }
+            EXPECT_EQ(m.IsLivePolygonSelected(pol.info.id), corners != c_xform_other)
+                << "polygon of type " << pol.info.typeId;
+        });
     }
 }
 

@@ -102,6 +102,43 @@ TEST(DetailServer, MinimizeEdgeWithNothingPickedChangesNothing) {
     EXPECT_EQ(NurbsText(h), before);
 }
 
+// A straight cubic curve of one segment carrying a knot it does not need (inserted at the
+// middle: its control points at the Greville abscissae), which minimizing its edge removes.
+// Picking the edge minimizes it; clicking it again takes the last pick out, which leaves no
+// zone and nothing to minimize: the layer is as it was before the tool, not the last result;
+// a pick afterwards minimizes again.
+TEST(DetailServer, MinimizeEdgeWithEveryEdgeDeselectedLeavesTheLayerAsItWas) {
+    ServerHost h;
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    NurbsPolSeg seg;
+    seg.degree = 3;
+    seg.knots = {0, 0, 0, 0, 0.5, 1, 1, 1, 1};
+    for (double x : {0.0, 0.5, 1.5, 2.5, 3.0}) seg.pts.push_back({x, 0, 0});
+    SimMesh& m = h.Mesh();
+    std::vector<HostPointId> ids;
+    for (NurbsPolP3 const& p : seg.pts) ids.push_back(m.NewPoint(h.Object(), 0, p.data()));
+    NurbsPolWriteTexts(m, m.NewPolygon(h.Object(), 0, VH_TYPE_CUR2, ids, nullptr),
+                       NurbsPolCurveTexts({seg}), int(ids.size()));
+    // The curve as the layer holds it: its points in order and its NURBS tags.
+    auto const curve = [&h] {
+        std::vector<SrvPolygon> const cs = h.Polygons(VH_TYPE_CUR2);
+        EXPECT_EQ(cs.size(), 1u);
+        return cs.size() == 1 ? std::make_pair(cs[0].corners, cs[0].tags)
+                              : std::make_pair(std::vector<SrvVec>{},
+                                               std::vector<std::pair<HostId, std::string>>{});
+    };
+    auto const before = curve();
+    std::string const click = NurbsClick("top", {1.4, 0, 0});
+    ASSERT_TRUE(h.Run("activate \"Minimize Edge\"\n" + click));
+    auto const minimized = curve();
+    ASSERT_LT(minimized.first.size(), before.first.size()) << "the knot went";
+    ASSERT_TRUE(h.Run(click));
+    EXPECT_EQ(curve(), before);
+    ASSERT_TRUE(h.Run(click + "accept\n"));
+    EXPECT_EQ(curve(), minimized);
+    EXPECT_TRUE(h.FreePoints().empty());
+}
+
 TEST(DetailServer, PanelsClampTheirValues) {
     ServerHost h;
     ASSERT_TRUE(h.Run("new\nlayers 1\nactivate Refine\n"));
