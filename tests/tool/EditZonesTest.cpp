@@ -605,6 +605,37 @@ TEST_F(EditZones, ADragOfOnePickPerEventMakesTheZonesOfOneBatch) {
     EXPECT_EQ(sortedZones(dragged), (std::vector<std::vector<int>>{left, {44}}));
 }
 
+// The index names the zones holding an item alike for a small zone, whose items it reads,
+// and for a large surface zone, which it asks at each lookup: the large zone's answers follow
+// its picks as they change, and a zone of an item no index takes leaves the index invalid.
+TEST_F(EditZones, TheIndexAsksALargeSurfaceZoneForItsItems) {
+    int const n = ZoneIndex::c_own_keys_min + 8;
+    EditEngine e(n + 2);
+    PickSurfTool tool(*e.snap);
+    auto surf = [](int i) { return ESurPick<double>(i, -1, -1, -1, 0.0); };
+    Container<Zone> zones;
+    auto* large = new SurfZone(tool, 0, surf(0));
+    for (int i = 1; i < n; ++i) ASSERT_EQ(large->AddPick(surf(i)), i);
+    ZoneContAdd<Zone>(zones, large);
+    ZoneContAdd<Zone>(zones, new SurfZone(tool, 0, surf(n + 1)));
+    ZoneIndex idx;
+    ASSERT_TRUE(idx.Build(zones));
+    EXPECT_EQ(idx.Candidates(surf(3), nullptr), std::vector<int>{0});
+    EXPECT_EQ(idx.Candidates(surf(n + 1), nullptr), std::vector<int>{1});
+    EXPECT_EQ(idx.Candidates(surf(n), nullptr), std::vector<int>{});
+    // A polygon pick of the same number is another item, but the same key.
+    EXPECT_EQ(idx.Candidates(EditPolPick(3), nullptr), std::vector<int>{0});
+    ASSERT_EQ(large->RemPick(surf(3)), n - 1);
+    EXPECT_EQ(idx.Candidates(surf(3), nullptr), std::vector<int>{}) << "asked, not read";
+    ASSERT_EQ(large->AddPick(surf(n)), n - 1);
+    idx.AddZone(zones, 0);
+    EXPECT_EQ(idx.Candidates(surf(n), nullptr), std::vector<int>{0});
+    ASSERT_EQ(large->AddPick(ESurPick<double>(-1, -1, -1, -1, 0.0)), -1);
+    auto* stray = new SurfZone(tool, 0, ESurPick<double>(-1, -1, -1, -1, 0.0));
+    ZoneContAdd<Zone>(zones, stray);
+    EXPECT_FALSE(idx.Build(zones)) << "item -1 is no key";
+}
+
 TEST_F(EditZones, SharedSurfaceEdgeIsOneZoneFromEitherSurface) {
     // Surfaces 0 and 1 share the edge x = 1. A segment zone on a scene object names that edge
     // from either side: it is looked up by its surface and by the edge's key, which the same
