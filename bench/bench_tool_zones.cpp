@@ -7,6 +7,11 @@
 // Surface zones: a drag of the pick-surface tool (grouping on) over a row of n four-sided
 // surfaces, each touching the one before, so that every pick joins the one growing zone. The
 // figure is the join of each pick to the zones (the connection test against the zone's picks).
+//
+// A whole drag: the same row picked one surface per mouse event, as a drag delivers them, each
+// pick going through the tool's distribution (is it held already, which zone takes it). The
+// figure is the drag of n picks into the one zone; it grows with n when each pick costs what
+// its own surface costs.
 
 #include "../tests/mesh/polys/NSurfKit.h"
 #include "../tests/objbase/CurveMemElements.h"
@@ -124,6 +129,31 @@ void BM_SurfZoneJoin(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_SurfZoneJoin)->Arg(256)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond);
+
+void BM_SurfZoneDrag(benchmark::State& state) {
+    BenchZonesRegister();
+    int const n = static_cast<int>(state.range(0));
+    BenchSurfRow row(n);
+    ObjectArray<Interval> ranges;
+    ranges.Alloc(1);
+    ranges.m_buffer[0] = Interval{0, 1};
+    for (auto _ : state) {
+        PickSurfTool tool(*row.snap);
+        *tool.TagM(PickSurfTool::c_tag_pick_mode).IntDirt() = 0;
+        tool.SetPickMode(EditTool::e_PickUndecided);
+        for (int i = 0; i < n; ++i) {
+            Container<GeomPick<double>> picks;
+            ZoneContAdd<GeomPick<double>>(picks, new ESurPick<double>(i, -1, -1, -1, 0.0));
+            tool.ProcessingPicksToZones(picks, ranges, 0, true);
+        }
+        if (tool.ZoneListCount() == 0 || tool.ZonesC(0).Length() != 1 ||
+            static_cast<SurfZone const*>(tool.ZonesC(0)[0])->PickCount() != n)
+            state.SkipWithError("the drag did not make one zone of every surface");
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_SurfZoneDrag)->Arg(1024)->Arg(4096)->Arg(16384)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -56,6 +56,27 @@ void ZoneExportElemCp(VectorArray<Vec3<double>, double>& out, Element<double> co
     } while (e.IterElemP(t));
 }
 
+// The keys of a surface zone's held items: a surface pick by its surface, a polygon pick by
+// its polygon. Two picks of these kinds have one key exactly when they are equal by item.
+long long ZoneSurfKey(int surf) {
+    return 2LL * surf;
+}
+
+long long ZonePolKey(int pol) {
+    return 2LL * pol + 1;
+}
+
+// The key of a surface or polygon pick; false for a pick of another kind.
+bool ZoneHeldKey(GeomPick<double> const& p, long long& key) {
+    if (p.IsESurfPick())
+        key = ZoneSurfKey(p.ItemI());
+    else if (p.IsPolPick())
+        key = ZonePolKey(p.ItemI());
+    else
+        return false;
+    return true;
+}
+
 // Polygons sharing a stored point.
 bool ZonePolsConnected(Pol const& a, Pol const& b) {
     for (int j = 0; j < a.m_polPnt.Length(); ++j)
@@ -275,10 +296,17 @@ int Zone::CalcPicksZoneI(DynamicArray<int>& pickZone, Container<GeomPick<double>
 
 // ---- ZoneIndex ---------------------------------------------------------------------------------
 
-bool ZoneIndex::Build(Container<Zone> const& zones) {
+void ZoneIndex::Clear() {
     m_head.clear();
     m_next.clear();
     m_zone.clear();
+    m_asked.clear();
+    m_isAsked.clear();
+    m_zones = nullptr;
+}
+
+bool ZoneIndex::Build(Container<Zone> const& zones) {
+    Clear();
     m_valid = true;
     for (int z = 0; z < zones.Length() && m_valid; ++z) AddZone(zones, z);
     return m_valid;
@@ -286,13 +314,27 @@ bool ZoneIndex::Build(Container<Zone> const& zones) {
 
 void ZoneIndex::Invalidate() {
     m_valid = false;
-    m_head.clear();
-    m_next.clear();
-    m_zone.clear();
+    Clear();
 }
 
 void ZoneIndex::AddZone(Container<Zone> const& zones, int z) {
     if (!m_valid || z < 0 || z >= zones.Length() || zones[z] == nullptr) return;
+    m_zones = &zones;
+    int const own = zones[z]->CountOwnItemKeys();
+    bool const asked = z < static_cast<int>(m_isAsked.size()) && m_isAsked[z] != 0;
+    if (asked || own > c_own_keys_min) {
+        // It answers for its keys, however many it gains; one it can no longer answer for
+        // (a key no index takes) leaves the index invalid, as its keys would.
+        if (own < 0) {
+            Invalidate();
+            return;
+        }
+        if (asked) return;
+        if (z >= static_cast<int>(m_isAsked.size())) m_isAsked.resize(z + 1, 0);
+        m_isAsked[z] = 1;
+        m_asked.insert(std::upper_bound(m_asked.begin(), m_asked.end(), z), z);
+        return;
+    }
     m_items.Reset();
     if (!zones[z]->ExportItemKeys(m_items)) {
         Invalidate();
@@ -300,7 +342,7 @@ void ZoneIndex::AddZone(Container<Zone> const& zones, int z) {
     }
     for (int k = 0; k < m_items.Length(); ++k) {
         int const item = m_items[k];
-        if (item < 0 || item > c_item_max) {
+        if (!IsKey(item)) {
             Invalidate();
             return;
         }
@@ -320,7 +362,13 @@ void ZoneIndex::AddZone(Container<Zone> const& zones, int z) {
 }
 
 void ZoneIndex::AddCandidates(int item) {
-    if (item < 0 || item >= static_cast<int>(m_head.size())) return;
+    if (!IsKey(item)) return;
+    if (m_zones != nullptr)
+        for (int z : m_asked)
+            if (z < m_zones->Length() && (*m_zones)[z] != nullptr &&
+                (*m_zones)[z]->HoldsItemKey(item))
+                m_cand.push_back(z);
+    if (item >= static_cast<int>(m_head.size())) return;
     for (int e = m_head[item]; e != -1; e = m_next[e]) m_cand.push_back(m_zone[e]);
 }
 
@@ -612,7 +660,7 @@ void SurfZone::MakeHnd() {
 Zone* SurfZone::Clone() const {
     if (m_picks.Length() == 0) return nullptr; // an emptied zone is never kept
     auto* z = new SurfZone(*m_tool, m_listI, *m_picks[0]);
-    for (int j = 1; j < m_picks.Length(); ++j) ZoneContAdd(z->m_picks, m_picks[j]->Clone());
+    for (int j = 1; j < m_picks.Length(); ++j) z->AppendPick(m_picks[j]->Clone());
     z->CopyZoneBase(*this);
     if (m_typeTag.GetObj() != nullptr && m_hnds.Length() > 0) {
         z->m_typeTag = m_typeTag;
@@ -651,94 +699,107 @@ bool SurfZone::CalcPicksConnected(GeomPick<double> const& p, GeomPick<double> co
     return g->m_polys.IsSurfPicksConnected(p, q);
 }
 
-namespace {
+void SurfZone::CountPick(GeomPick<double> const& p, int d) {
+    if (p.IsPolPick()) m_polPicks += d;
+    if (!p.IsESurfPick() && !p.IsPolPick()) m_otherPicks += d;
+    if (!ZoneIndex::IsKey(p.ItemI())) m_unkeyedPicks += d;
+}
 
-// Whether some pick of mine is connected (as CalcPicksConnected(mine, theirs) says) to some
-// pick of theirs. Surface picks go through an index of theirs' surfaces and one walk of each of
-// mine's edges, so a long drag over many surfaces grows linearly instead of once per pair.
-bool SurfZoneAnyConnected(SurfZone const& z, GeomPick<double> const* const* mine, int nMine,
-                          Container<GeomPick<double>> const& theirs) {
-    bool const nurbs = z.SnapNurbsC() != nullptr;
-    GObj const* g = nurbs ? nullptr : z.GObjC();
-    if (!nurbs && g == nullptr) return false;
-    if (nurbs) {
-        for (int j = 0; j < nMine; ++j)
-            for (int k = 0; k < theirs.Length(); ++k)
-                if (z.CalcPicksConnected(*mine[j], *theirs[k])) return true;
+void SurfZone::AppendPick(GeomPick<double>* owned) {
+    CountPick(*owned, 1);
+    long long key = 0;
+    if (ZoneHeldKey(*owned, key)) m_held.emplace(key, m_picks.Length());
+    ZoneContAdd(m_picks, owned);
+}
+
+void SurfZone::DeletePick(int j) {
+    // Pick j leaves the record of its item; the last pick, which takes its place, is recorded
+    // there.
+    auto record = [this](int at) {
+        long long key = 0;
+        auto none = m_held.end();
+        if (!ZoneHeldKey(*m_picks[at], key)) return none;
+        auto [from, to] = m_held.equal_range(key);
+        for (auto it = from; it != to; ++it)
+            if (it->second == at) return it;
+        return none;
+    };
+    CountPick(*m_picks[j], -1);
+    if (auto it = record(j); it != m_held.end()) m_held.erase(it);
+    int const last = m_picks.Length() - 1;
+    if (last != j)
+        if (auto it = record(last); it != m_held.end()) it->second = j;
+    m_picks.DeleteFast(j);
+}
+
+void SurfZone::TakePicks(SurfZone& other) {
+    for (int n = 0; n < other.m_picks.Length(); ++n) {
+        AppendPick(other.m_picks[n]);
+        other.m_picks.m_items[n] = nullptr;
+    }
+    other.m_picks.m_count = 0;
+    other.m_held.clear();
+    other.m_polPicks = 0;
+    other.m_otherPicks = 0;
+    other.m_unkeyedPicks = 0;
+}
+
+int SurfZone::FindItemPick(GeomPick<double> const& p) const {
+    if (m_otherPicks > 0) {
+        // A pick of another kind decides itself whether it equals p.
+        for (int j = 0; j < m_picks.Length(); ++j)
+            if (m_picks[j]->IsEqualItem(p)) return j;
+        return -1;
+    }
+    long long key = 0;
+    if (!ZoneHeldKey(p, key)) return -1;
+    int first = -1;
+    auto [from, to] = m_held.equal_range(key);
+    for (auto it = from; it != to; ++it)
+        if (first < 0 || it->second < first) first = it->second;
+    return first;
+}
+
+bool SurfZone::IsItemHeld(GeomPick<double> const& p) const {
+    return FindItemPick(p) >= 0;
+}
+
+bool SurfZone::IsTouchedBy(GeomPick<double> const& p) const {
+    if (SnapNurbsC() != nullptr) {
+        for (int k = 0; k < m_picks.Length(); ++k)
+            if (CalcPicksConnected(p, *m_picks[k])) return true;
         return false;
     }
+    GObj const* g = GObjC();
+    if (g == nullptr) return false;
     // Two polygon picks meet by a shared point; any other pair by the first one's surface
-    // touching the second one's.
+    // touching the second one's, which only a surface pick has.
+    if (p.IsPolPick() && m_polPicks > 0)
+        for (int k = 0; k < m_picks.Length(); ++k)
+            if (m_picks[k]->IsPolPick() && CalcPicksConnected(p, *m_picks[k])) return true;
     std::vector<int> near;
-    if (nMine == 1) {
-        // One pick against a zone: its few neighbours are looked up for each of theirs, so
-        // that nothing of the size of the zone is built or sorted.
-        GeomPick<double> const& p = *mine[0];
-        g->m_polys.ExportSurfPickNeighbours(p, near);
-        std::sort(near.begin(), near.end());
-        for (int k = 0; k < theirs.Length(); ++k) {
-            GeomPick<double> const& q = *theirs[k];
-            if (p.IsPolPick() && q.IsPolPick()) {
-                if (z.CalcPicksConnected(p, q)) return true;
-            } else if (q.IsESurfPick() && std::binary_search(near.begin(), near.end(), q.ItemI()))
-                return true;
-        }
-        return false;
-    }
-    std::vector<int> surfAll;    // items of theirs' surface picks
-    std::vector<int> surfNotPol; // the same without the polygon picks
-    std::vector<GeomPick<double> const*> pols;
-    for (int k = 0; k < theirs.Length(); ++k) {
-        GeomPick<double> const& q = *theirs[k];
-        if (q.IsPolPick()) pols.push_back(&q);
-        if (!q.IsESurfPick()) continue;
-        surfAll.push_back(q.ItemI());
-        if (!q.IsPolPick()) surfNotPol.push_back(q.ItemI());
-    }
-    std::sort(surfAll.begin(), surfAll.end());
-    std::sort(surfNotPol.begin(), surfNotPol.end());
-    for (int j = 0; j < nMine; ++j) {
-        GeomPick<double> const& p = *mine[j];
-        if (p.IsPolPick())
-            for (GeomPick<double> const* q : pols)
-                if (z.CalcPicksConnected(p, *q)) return true;
-        std::vector<int> const& to = p.IsPolPick() ? surfNotPol : surfAll;
-        if (to.empty()) continue;
-        near.clear();
-        g->m_polys.ExportSurfPickNeighbours(p, near);
-        for (int surf : near)
-            if (std::binary_search(to.begin(), to.end(), surf)) return true;
-    }
+    g->m_polys.ExportSurfPickNeighbours(p, near);
+    for (int surf : near)
+        if (m_held.count(ZoneSurfKey(surf)) > 0) return true;
     return false;
 }
 
-} // namespace
-
 int SurfZone::AddPick(GeomPick<double> const& p) {
-    if (m_picks.Length() == 0) {
-        ZoneContAdd(m_picks, p.Clone());
-        return 0;
-    }
-    GeomPick<double> const* one = &p;
-    if (!SurfZoneAnyConnected(*this, &one, 1, m_picks)) return -1;
-    ZoneContAdd(m_picks, p.Clone());
+    if (m_picks.Length() > 0 && !IsTouchedBy(p)) return -1;
+    AppendPick(p.Clone());
     return m_picks.Length() - 1;
 }
 
 int SurfZone::RemPick(GeomPick<double> const& p) {
-    for (int j = 0; j < m_picks.Length(); ++j) {
-        if (!m_picks[j]->IsEqualItem(p)) continue;
-        m_picks.DeleteFast(j);
-        if (m_picks.Length() > 0) RefreshHnd();
-        return m_picks.Length();
-    }
-    return -1;
+    int const j = FindItemPick(p);
+    if (j < 0) return -1;
+    DeletePick(j);
+    if (m_picks.Length() > 0) RefreshHnd();
+    return m_picks.Length();
 }
 
 int SurfZone::CalcPickUsability(GeomPick<double> const& p, e_Bool& /*flag*/) const {
-    for (int j = 0; j < m_picks.Length(); ++j)
-        if (m_picks[j]->IsEqualItem(p)) return e_PickUseHeld;
-    return e_PickUseNone;
+    return IsItemHeld(p) ? e_PickUseHeld : e_PickUseNone;
 }
 
 bool SurfZone::ExportItemKeys(DynamicArray<int>& out) const {
@@ -746,14 +807,21 @@ bool SurfZone::ExportItemKeys(DynamicArray<int>& out) const {
     return true;
 }
 
+int SurfZone::CountOwnItemKeys() const {
+    // The keys are the picks' items, which the record holds unless some pick is of another
+    // kind; an item no index takes makes the index fail, as reading the keys would.
+    return m_otherPicks > 0 || m_unkeyedPicks > 0 ? -1 : m_picks.Length();
+}
+
+bool SurfZone::HoldsItemKey(int key) const {
+    return m_held.count(ZoneSurfKey(key)) > 0 || m_held.count(ZonePolKey(key)) > 0;
+}
+
 bool SurfZone::AddZone(SurfZone& other) {
-    if (!SurfZoneAnyConnected(*this, m_picks.m_items, m_picks.Length(), other.m_picks))
-        return false;
-    for (int n = 0; n < other.m_picks.Length(); ++n) {
-        ZoneContAdd(m_picks, other.m_picks[n]);
-        other.m_picks.m_items[n] = nullptr;
-    }
-    other.m_picks.m_count = 0;
+    bool touched = false;
+    for (int j = 0; j < m_picks.Length() && !touched; ++j) touched = other.IsTouchedBy(*m_picks[j]);
+    if (!touched) return false;
+    TakePicks(other);
     return true;
 }
 

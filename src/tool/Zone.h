@@ -36,6 +36,7 @@
 #include "scene/Hnd.h"
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class BEvent;
@@ -101,6 +102,13 @@ class Zone : public HCell {
     // of the scene object also its edge key (ZoneIndex::EdgeKey), which the same edge picked
     // from the neighbouring surface shares. False (the default) when it may concern any pick.
     virtual bool ExportItemKeys(DynamicArray<int>& /*out*/) const { return false; }
+    // The number of its keys when the zone keeps a record of them that answers HoldsItemKey at
+    // a constant cost, it is item-local and every key is one a ZoneIndex takes; -1 otherwise
+    // (the default: the index reads the keys).
+    virtual int CountOwnItemKeys() const { return -1; }
+    // Whether key is among the keys ExportItemKeys appends; asked only of a zone that answers
+    // CountOwnItemKeys.
+    virtual bool HoldsItemKey(int /*key*/) const { return false; }
     // Brings handles whose position follows their value (ray handles) to the value; called
     // after SetValues and AddValues.
     virtual void RefreshHndPos() {}
@@ -157,11 +165,16 @@ protected:
 // Which zones of a list hold picks of an item, so that a pick is put only to the zones that
 // can concern it. Valid only while every zone of the list is item-local (Zone::ExportItemKeys);
 // the answers are then those of asking every zone, since the others answer "not concerned".
+// A zone of many keys that answers for them itself (Zone::CountOwnItemKeys) is asked at each
+// lookup instead of having its keys read: the pick distribution builds the index at every
+// mouse event, and a drag grows one zone by a pick per event.
 class ZoneIndex {
 public:
     // Items are element indexes: a table by item serves them directly. Beyond this item (or
     // below 0) the index gives up and the zones are all asked.
     static constexpr int c_item_max = 1 << 24;
+    // A zone that answers for its own keys is asked once it has more than this many.
+    static constexpr int c_own_keys_min = 32;
 
     // Indexes the list; false (and no index) when some zone is not item-local.
     bool Build(Container<Zone> const& zones);
@@ -175,6 +188,8 @@ public:
     // The zones that may hold pick, ascending, each once: those of its item and, for a
     // surface edge of the scene object g, those of its edge key.
     std::vector<int> const& Candidates(GeomPick<double> const& pick, GObj const* g);
+    // Whether an index takes k as a key.
+    static bool IsKey(int k) { return k >= 0 && k <= c_item_max; }
     // The key shared by the surface edges of g that name the same stored points, forwards or
     // backwards (the lower index of its end points); -1 when the pick names no such edge.
     static int EdgeKey(GObj const& g, GeomPick<double> const& pick);
@@ -186,8 +201,12 @@ private:
     std::vector<int> m_zone; // per entry: the zone
     std::vector<int> m_cand;
     DynamicArray<int> m_items;
+    Container<Zone> const* m_zones = nullptr; // the list indexed
+    std::vector<int> m_asked;                 // the zones asked at each lookup
+    std::vector<char> m_isAsked;              // per zone: among m_asked
 
     void AddCandidates(int item);
+    void Clear();
 };
 
 // One curve segment or edge.
@@ -308,10 +327,18 @@ class SurfZone : public Zone {
     void Draw(BaseViewport<double>& vpt, f_DrawZoneFlag flags, int index) const override;
 
     bool ExportItemKeys(DynamicArray<int>& out) const override;
+    int CountOwnItemKeys() const override;
+    bool HoldsItemKey(int key) const override;
     // When some pick of this zone is connected to some pick of other, other's picks move
     // here (other is left empty) and the answer is true.
     bool AddZone(SurfZone& other);
     bool CalcPicksConnected(GeomPick<double> const& p, GeomPick<double> const& q) const;
+    // Whether p is connected (CalcPicksConnected(p, q)) to some pick q of the zone. For a
+    // surface pick on a scene object it costs one walk of p's own edges, whatever the zone's
+    // size; a polygon pick is still tried against each polygon pick of the zone.
+    bool IsTouchedBy(GeomPick<double> const& p) const;
+    // Whether the zone holds a pick of p's item (p's IsEqualItem with one of its picks).
+    bool IsItemHeld(GeomPick<double> const& p) const;
     // The centre of the picked element or surface; false when the pick names nothing.
     bool CalcZoneCenter(Vec3<double>& out, GeomPick<double> const& p) const;
     // Handle position and press position := the centre of the first pick.
@@ -322,11 +349,29 @@ class SurfZone : public Zone {
     double Value() const;
     int PickCount() const { return m_picks.Length(); }
 
-    Container<GeomPick<double>> m_picks;
     SSlave<Tag> m_typeTag; // empty for a zone without handle
 
 private:
     void MakeHnd();
+    // The only changes of m_picks: each keeps m_held and the counts in step with it.
+    void AppendPick(GeomPick<double>* owned);
+    // Deletes pick j; the last pick takes its place.
+    void DeletePick(int j);
+    // Moves other's picks, in order, after this zone's; other is left empty.
+    void TakePicks(SurfZone& other);
+    // The position of the first pick of p's item; -1 when there is none.
+    int FindItemPick(GeomPick<double> const& p) const;
+    // Adds d to the counts p falls in.
+    void CountPick(GeomPick<double> const& p, int d);
+
+    Container<GeomPick<double>> m_picks;
+    // The position of every surface and polygon pick by its item, so that a drag over
+    // thousands of surfaces asks and joins without walking the zone's picks. Picks of other
+    // kinds are not listed (none of the tools makes them; the picks are then walked).
+    std::unordered_multimap<long long, int> m_held;
+    int m_polPicks = 0;     // polygon picks among m_picks
+    int m_otherPicks = 0;   // picks neither of a surface nor of a polygon
+    int m_unkeyedPicks = 0; // picks whose item no ZoneIndex takes
 };
 
 // The number cell of tag `tag` of a zone or tool (null, or 0, when the tag is missing or holds

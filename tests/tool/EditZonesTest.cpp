@@ -33,22 +33,23 @@ PolPick<double> EditPolPick(int i) {
     return PolPick<double>(i, -1, -1, -1, c_pick_unset<double>, c_unset);
 }
 
-// A snapping engine over curves: curve 0 (0,0)-(1,0)-(1,1), curve 1 (5,0)-(6,0); and a 2 x 1
-// grid of four-sided surfaces with their topology.
+// A snapping engine over curves: curve 0 (0,0)-(1,0)-(1,1), curve 1 (5,0)-(6,0); and a row of
+// unit four-sided surfaces along x (three unless told), each sharing an edge with the next,
+// with their topology.
 struct EditEngine {
     CurveMemElements mem;
     SNAP_OPTIONS opts = SnapCoreOptions();
     std::unique_ptr<CSnap> snap;
 
-    EditEngine() {
+    explicit EditEngine(int surfaces = 3) {
         mem.AddCurve({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, false);
         mem.AddCurve({{5, 0, 0}, {6, 0, 0}}, false);
         mem.Load();
         snap = std::make_unique<CSnap>(mem, opts);
         snap->Alloc(e_AllocCurs | e_AllocPolys);
         Polys& ps = snap->m_polys;
-        DynamicGrid<int> const pts = nsk::AddGridPoints(ps.m_pnts, 4, 2);
-        for (int x = 0; x < 3; ++x) {
+        DynamicGrid<int> const pts = nsk::AddGridPoints(ps.m_pnts, surfaces + 1, 2);
+        for (int x = 0; x < surfaces; ++x) {
             DynamicGrid<int> const ids =
                 nsk::Ids({{pts[x][0], pts[x][1]}, {pts[x + 1][0], pts[x + 1][1]}});
             ZoneContAdd(ps.m_surfs, static_cast<Surf*>(nsk::MakeNSurf(ps.m_pnts, ids)));
@@ -462,6 +463,177 @@ TEST_F(EditZones, PickedSurfacesJoinTheZonesTheyTouch) {
         std::sort(zones.begin(), zones.end());
         EXPECT_EQ(zones, c.zones) << "picks " << ::testing::PrintToString(c.picks);
     }
+}
+
+// A surface zone on a scene object answers from the items its picks hold: after removals
+// (the last pick taking the removed one's place), after a join that moved another zone's
+// picks into it, with two picks of one surface, and for a polygon pick of the same number.
+TEST_F(EditZones, SurfaceZoneHoldsWhatItsPicksHoldThroughRemovalsAndJoins) {
+    EditEngine e;
+    PickSurfTool tool(*e.snap);
+    auto surf = [](int i) { return ESurPick<double>(i, -1, -1, -1, 0.0); };
+    auto held = [&surf](SurfZone const& z) {
+        std::vector<int> out;
+        e_Bool flag = -1;
+        for (int i = 0; i < 3; ++i) {
+            bool const h = z.CalcPickUsability(surf(i), flag) == e_PickUseHeld;
+            EXPECT_EQ(h, z.IsItemHeld(surf(i))) << "surface " << i;
+            if (h) out.push_back(i);
+        }
+        return out;
+    };
+    auto picks = [](SurfZone const& z) {
+        Container<GeomPick<double>> c;
+        z.ExportPicks(c);
+        std::vector<int> out;
+        for (int k = 0; k < c.Length(); ++k) out.push_back(c[k]->ItemI());
+        return out;
+    };
+
+    SurfZone a(tool, 0, surf(0));
+    SurfZone c(tool, 0, surf(2));
+    EXPECT_EQ(held(a), (std::vector<int>{0}));
+    EXPECT_FALSE(a.IsItemHeld(EditPolPick(0))) << "a polygon pick names another item";
+    EXPECT_FALSE(a.AddZone(c)) << "surfaces 0 and 2 do not touch";
+    EXPECT_EQ(a.AddPick(surf(2)), -1);
+    EXPECT_EQ(held(c), (std::vector<int>{2}));
+
+    EXPECT_EQ(a.AddPick(surf(1)), 1);
+    ASSERT_TRUE(c.AddZone(a)) << "surface 1 touches surface 2";
+    EXPECT_EQ(picks(c), (std::vector<int>{2, 0, 1}));
+    EXPECT_EQ(held(c), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(a.PickCount(), 0);
+    EXPECT_EQ(held(a), (std::vector<int>{})) << "the joined zone gave up its picks";
+
+    // Surface 2 goes; surface 1, the last, takes its place.
+    EXPECT_EQ(c.RemPick(surf(2)), 2);
+    EXPECT_EQ(picks(c), (std::vector<int>{1, 0}));
+    EXPECT_EQ(held(c), (std::vector<int>{0, 1}));
+    EXPECT_EQ(c.RemPick(surf(2)), -1);
+    EXPECT_EQ(c.AddPick(surf(2)), 2) << "2 touches 1 again";
+    EXPECT_EQ(held(c), (std::vector<int>{0, 1, 2}));
+
+    // A second pick of surface 0: one removal leaves the other.
+    EXPECT_EQ(c.AddPick(surf(0)), 3);
+    EXPECT_EQ(c.RemPick(surf(0)), 3);
+    EXPECT_EQ(picks(c), (std::vector<int>{1, 0, 2}));
+    EXPECT_EQ(held(c), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(c.RemPick(surf(0)), 2);
+    EXPECT_EQ(held(c), (std::vector<int>{1, 2}));
+
+    // A copy answers as its original.
+    std::unique_ptr<Zone> copy(c.Clone());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(held(static_cast<SurfZone const&>(*copy)), (std::vector<int>{1, 2}));
+    EXPECT_EQ(static_cast<SurfZone&>(*copy).RemPick(surf(2)), 1);
+    EXPECT_EQ(held(static_cast<SurfZone const&>(*copy)), (std::vector<int>{1}));
+    EXPECT_EQ(held(c), (std::vector<int>{1, 2})) << "the original keeps its own";
+    // Surface 2 moved to the first removal's place; surface 1's removal finds it where it is.
+    EXPECT_EQ(c.RemPick(surf(1)), 1);
+    EXPECT_EQ(picks(c), (std::vector<int>{2}));
+    EXPECT_EQ(held(c), (std::vector<int>{2}));
+}
+
+// A drag over a row of 48 surfaces, every other one first: the picks arrive one per mouse
+// event, and the zones are those of the same picks given at once (which the tool looks up
+// through its index of the zones, as the zone grows past the size at which the index asks it
+// instead of reading its items). Picking a held surface again in the drag adds nothing; a
+// drag that starts on a held surface removes what it crosses.
+TEST_F(EditZones, ADragOfOnePickPerEventMakesTheZonesOfOneBatch) {
+    int const n = 48;
+    static_assert(n > ZoneIndex::c_own_keys_min, "the zone outgrows the index");
+    std::vector<int> order;
+    for (int i = 0; i < n; i += 2) order.push_back(i);
+    for (int i = 1; i < n; i += 2) order.push_back(i);
+    auto sortedZones = [](EditTool const& tool) {
+        std::vector<std::vector<int>> zones = EditZoneItems(tool);
+        for (std::vector<int>& z : zones) std::sort(z.begin(), z.end());
+        std::sort(zones.begin(), zones.end());
+        return zones;
+    };
+    auto pick = [](int i) { return new ESurPick<double>(i, -1, -1, -1, 0.0); };
+    // One drag: the gesture's mode is decided by its first event only.
+    auto drag = [&pick](EditTool& tool, std::vector<int> const& items) {
+        ObjectArray<Interval> ranges;
+        ranges.Alloc(1);
+        ranges.m_buffer[0] = Interval{0, 1};
+        tool.SetPickMode(EditTool::e_PickUndecided);
+        for (int i : items) {
+            Container<GeomPick<double>> c;
+            ZoneContAdd<GeomPick<double>>(c, pick(i));
+            tool.ProcessingPicksToZones(c, ranges, 0, true);
+        }
+    };
+    std::vector<int> all(n);
+    for (int i = 0; i < n; ++i) all[i] = i;
+
+    EditEngine e(n);
+    PickSurfTool dragged(*e.snap);
+    *dragged.TagM(PickSurfTool::c_tag_pick_mode).IntDirt() = 0;
+    drag(dragged, std::vector<int>(order.begin(), order.begin() + n / 2));
+    EXPECT_EQ(dragged.ZonesC(0).Length(), n / 2) << "every other surface touches none";
+    drag(dragged, std::vector<int>(order.begin() + n / 2, order.end()));
+
+    PickSurfTool batch(*e.snap);
+    *batch.TagM(PickSurfTool::c_tag_pick_mode).IntDirt() = 0;
+    std::vector<GeomPick<double>*> given;
+    for (int i : order) given.push_back(pick(i));
+    EditFeed(batch, given);
+    EXPECT_EQ(sortedZones(dragged), (std::vector<std::vector<int>>{all}));
+    EXPECT_EQ(sortedZones(batch), sortedZones(dragged));
+
+    // Surfaces 5 and 40 again, in a drag that began on a free one: held, so not added twice.
+    dragged.Reset();
+    std::vector<int> again = all;
+    again.insert(again.end(), {5, 40, 39, 5});
+    drag(dragged, again);
+    ASSERT_EQ(dragged.ZonesC(0).Length(), 1);
+    EXPECT_EQ(static_cast<SurfZone const*>(dragged.ZonesC(0)[0])->PickCount(), n);
+    // A drag from held surface 45 over 44 and 43 removes them; 46, which it does not cross,
+    // stays.
+    drag(dragged, {45, 44, 43});
+    std::vector<int> left;
+    for (int i = 0; i < n; ++i)
+        if (i < 43 || i > 45) left.push_back(i);
+    EXPECT_EQ(EditSelected(dragged), left);
+    e_Bool flag = -1;
+    Zone const& z = *dragged.ZonesC(0)[0];
+    EXPECT_EQ(z.CalcPickUsability(ESurPick<double>(44, -1, -1, -1, 0.0), flag), e_PickUseNone);
+    EXPECT_EQ(z.CalcPickUsability(ESurPick<double>(46, -1, -1, -1, 0.0), flag), e_PickUseHeld);
+    // Surface 44 picked again touches nothing held (43 and 45 are gone): a zone of its own.
+    drag(dragged, {44});
+    EXPECT_EQ(sortedZones(dragged), (std::vector<std::vector<int>>{left, {44}}));
+}
+
+// The index names the zones holding an item alike for a small zone, whose items it reads,
+// and for a large surface zone, which it asks at each lookup: the large zone's answers follow
+// its picks as they change, and a zone of an item no index takes leaves the index invalid.
+TEST_F(EditZones, TheIndexAsksALargeSurfaceZoneForItsItems) {
+    int const n = ZoneIndex::c_own_keys_min + 8;
+    EditEngine e(n + 2);
+    PickSurfTool tool(*e.snap);
+    auto surf = [](int i) { return ESurPick<double>(i, -1, -1, -1, 0.0); };
+    Container<Zone> zones;
+    auto* large = new SurfZone(tool, 0, surf(0));
+    for (int i = 1; i < n; ++i) ASSERT_EQ(large->AddPick(surf(i)), i);
+    ZoneContAdd<Zone>(zones, large);
+    ZoneContAdd<Zone>(zones, new SurfZone(tool, 0, surf(n + 1)));
+    ZoneIndex idx;
+    ASSERT_TRUE(idx.Build(zones));
+    EXPECT_EQ(idx.Candidates(surf(3), nullptr), std::vector<int>{0});
+    EXPECT_EQ(idx.Candidates(surf(n + 1), nullptr), std::vector<int>{1});
+    EXPECT_EQ(idx.Candidates(surf(n), nullptr), std::vector<int>{});
+    // A polygon pick of the same number is another item, but the same key.
+    EXPECT_EQ(idx.Candidates(EditPolPick(3), nullptr), std::vector<int>{0});
+    ASSERT_EQ(large->RemPick(surf(3)), n - 1);
+    EXPECT_EQ(idx.Candidates(surf(3), nullptr), std::vector<int>{}) << "asked, not read";
+    ASSERT_EQ(large->AddPick(surf(n)), n - 1);
+    idx.AddZone(zones, 0);
+    EXPECT_EQ(idx.Candidates(surf(n), nullptr), std::vector<int>{0});
+    ASSERT_EQ(large->AddPick(ESurPick<double>(-1, -1, -1, -1, 0.0)), -1);
+    auto* stray = new SurfZone(tool, 0, ESurPick<double>(-1, -1, -1, -1, 0.0));
+    ZoneContAdd<Zone>(zones, stray);
+    EXPECT_FALSE(idx.Build(zones)) << "item -1 is no key";
 }
 
 TEST_F(EditZones, SharedSurfaceEdgeIsOneZoneFromEitherSurface) {

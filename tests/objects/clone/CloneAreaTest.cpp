@@ -182,7 +182,13 @@ protected:
         SetInt(*obj->SrcM(), CloneSrcOpt::e_Axis, 5);
         ExtrSurfTool& t = *obj->ExtrM();
         auto* zone = new SurfZone(t, 0, pick);
-        if (more != nullptr) zone->m_picks.AddClones(*more, 1);
+        if (more != nullptr) {
+            // The zone takes a pick it touches in the scene, as the tool joins it while the scene
+            // is its object.
+            t.m_sceneObj = SSlave<Cell>(static_cast<Cell&>(*m_scene));
+            EXPECT_GE(zone->AddPick(*more), 0) << "the picks do not touch";
+            t.m_sceneObj = SSlave<Cell>();
+        }
         t.AddZone(0, zone);
         obj->Dirty();
         obj->Refresh();

@@ -37,6 +37,25 @@ std::string MtClick(int i) {
     return "click top " + SrvAt({2.0 * i + 0.5, 0, 0}) + "\n";
 }
 
+// A row of n unit squares on the ground from x = -3, each sharing its side with the next, of
+// the surface "Default"; and a square of "Red" apart from them at x = 4.
+void MtRow(ServerHost& h, int n) {
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    std::vector<HostPointId> near, far;
+    for (int i = 0; i <= n; ++i) {
+        SrvVec const a = {-3.0 + i, 0, 0}, b = {-3.0 + i, 0, 1};
+        near.push_back(h.Mesh().NewPoint(h.Object(), 0, a.data()));
+        far.push_back(h.Mesh().NewPoint(h.Object(), 0, b.data()));
+    }
+    for (int i = 0; i < n; ++i)
+        h.Mesh().NewPolygon(h.Object(), 0, VH_TYPE_FACE, {near[i], far[i], far[i + 1], near[i + 1]},
+                            "Default");
+    std::vector<HostPointId> red;
+    for (SrvVec const& p : std::vector<SrvVec>{{4, 0, 0}, {4, 0, 1}, {5, 0, 1}, {5, 0, 0}})
+        red.push_back(h.Mesh().NewPoint(h.Object(), 0, p.data()));
+    h.Mesh().NewPolygon(h.Object(), 0, VH_TYPE_FACE, red, "Red");
+}
+
 } // namespace
 
 TEST(MaterialServer, APickedNameIsAppliedToEveryClickedPolygon) {
@@ -96,5 +115,26 @@ TEST(MaterialServer, SettingTheModeItHasKeepsTheClicks) {
     EXPECT_EQ(MaterialLabel(e_MaterialApply, "Red"), "Apply: Red");
     EXPECT_EQ(MaterialLabel(e_MaterialApply, std::string(300, 'x')).size(), 7u + 128u);
     ASSERT_TRUE(h.Run("cancel\n"));
+    EXPECT_TRUE(h.host.Reports().empty());
+}
+
+// A drag in apply mode along the near edges of a row of squares gives every square it crosses
+// the picked name, one pick per mouse event joining the one zone; a drag that starts on a
+// square already given it takes it back from the squares it crosses.
+TEST(MaterialServer, ADragAcrossARowAppliesTheNameAndADragBackTakesItBack) {
+    ServerHost h;
+    MtRow(h, 6);
+    ASSERT_TRUE(h.Run("activate Material\nclick top " + SrvAt({4.5, 0, 0}) + "\nset Mode 1\n"));
+    void* inst = LegInstance(h);
+    ASSERT_EQ(get_matpick_surfcount(inst), 1);
+    EXPECT_STREQ(get_matpick_surfname(inst, 0), "Red");
+    ASSERT_TRUE(
+        h.Run("drag top " + SrvAt({-2.5, 0, 0}) + " to " + SrvAt({2.5, 0, 0}) + " steps 24\n"));
+    std::vector<std::string> const red(7, "Red");
+    EXPECT_EQ(MtSurfaces(h), red);
+    ASSERT_TRUE(h.Run("drag top " + SrvAt({2.5, 0, 0}) + " to " + SrvAt({0.5, 0, 0}) +
+                      " steps 8\naccept\n"));
+    EXPECT_EQ(MtSurfaces(h), (std::vector<std::string>{"Red", "Red", "Red", "Default", "Default",
+                                                       "Default", "Red"}));
     EXPECT_TRUE(h.host.Reports().empty());
 }
