@@ -38,10 +38,10 @@ inline constexpr char const* c_capHoleMergeCollapses =
     "Merge distance too large: the faces around the hole would be welded away or folded. Lower "
     "\"Absolute Distance\" (\"Relative Distance\")!";
 
-// Said when the only closed borders are faces' own (a lone open face): a face's own border is no
-// hole, and a cap over it would lay a reversed copy on the face; nothing is built.
+// Said when the only closed borders are the outlines of flat faces (a lone open face, a flat
+// patch): a cap over them would lay a reversed copy on the faces; nothing is built.
 inline constexpr char const* c_capHoleOwnBorder =
-    "No more holes! A face's own border is not a hole.";
+    "No more holes! The outline of flat faces is not a hole: a cap would lie over them.";
 
 struct st_CAPHOLETOOLDATA {
     st_MH mh;

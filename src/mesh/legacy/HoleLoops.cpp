@@ -100,18 +100,57 @@ void solvecesta(st_Cesta& c, std::vector<st_Cesta>& pending, int& branches, int&
     }
 }
 
-// Whether every edge of the closed loop lies along one and the same polygon.
-bool AlongOnePolygon(std::vector<int> const& loop) {
-    std::size_t const n = loop.size();
-    if (n < 2) return false;
-    for (int i = 0; i < elements.pntPolCount[loop[0]]; ++i) {
-        int const p = elements.pntPol[loop[0]][i];
-        bool along = true;
-        for (std::size_t k = 0; k < n && along; ++k)
-            along = Adjacent(p, loop[k], loop[(k + 1) % n]);
-        if (along) return true;
+// The one polygon along the border edge (a, b), or -1.
+int BorderOwner(int a, int b) {
+    for (int i = 0; i < elements.pntPolCount[a]; ++i)
+        if (Adjacent(elements.pntPol[a][i], a, b)) return elements.pntPol[a][i];
+    return -1;
+}
+
+Vec3<double> Newell(Vec3<double> const* pos, int const* index, std::size_t n) {
+    Vec3<double> s(0, 0, 0);
+    for (std::size_t k = 0; k < n; ++k) {
+        Vec3<double> const& u = pos[index[k]];
+        Vec3<double> const& v = pos[index[(k + 1) % n]];
+        s.x += (u.y - v.y) * (u.z + v.z);
+        s.y += (u.z - v.z) * (u.x + v.x);
+        s.z += (u.x - v.x) * (u.y + v.y);
     }
-    return false;
+    return s;
+}
+
+// Whether a cap over the closed loop (path c from its point `from`) would lie on the faces along
+// it: each of them lies in the loop's plane and, run in its own winding, the loop turns the way
+// they face, as the outline of a flat patch does (a lone face's included). The loop round a hole
+// in a flat patch runs the other way in the faces' winding, and an open solid's faces stand out
+// of the plane of its hole. Faces turned unlike one another count as a hole, as before.
+bool CapWouldOverlie(st_Cesta const& c, std::size_t from) {
+    std::size_t const n = c.pnts.size() - from;
+    if (n < 3 || c.edgs.size() != c.pnts.size()) return false;
+    int forward = 0;
+    std::vector<int> owners(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        int const a = c.pnts[from + k];
+        int const b = c.pnts[from + (k + 1) % n];
+        int const e = c.edgs[from + k];
+        forward += edges.edg[e][0] == a ? 1 : -1;
+        owners[k] = BorderOwner(a, b);
+        if (owners[k] < 0) return false;
+    }
+    if (forward != int(n) && forward != -int(n)) return false;
+    Vec3<double> loop = Newell(elements.pntPos, c.pnts.data() + from, n);
+    if (forward < 0) loop = loop * -1.0;
+    double const area = loop.Length();
+    if (!(area > 0)) return false;
+    for (int p : owners) {
+        int const m = elements.polPntCount[p];
+        int const* corners = elements.polPnt[p];
+        if (m < 3 || std::find(corners, corners + m, -1) != corners + m) return false;
+        Vec3<double> const face = Newell(elements.pntPos, corners, std::size_t(m));
+        double const len = face.Length();
+        if (!(len > 0) || face.Dot(loop) < (1 - 1e-6) * len * area) return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -182,7 +221,7 @@ int* findHole(int& count, int* ownBorderEdges) {
         if (!haveBest) continue;
         std::size_t const from = best.state == 2 ? std::size_t(best.loopStart) : 0;
         std::vector<int> const found(best.pnts.begin() + std::ptrdiff_t(from), best.pnts.end());
-        if (ownBorderEdges != nullptr && AlongOnePolygon(found)) {
+        if (ownBorderEdges != nullptr && CapWouldOverlie(best, from)) {
             for (std::size_t k = from; k < best.edgs.size(); ++k) edges.state[best.edgs[k]] = 2;
             *ownBorderEdges += int(found.size());
             continue;

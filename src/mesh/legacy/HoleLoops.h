@@ -26,9 +26,9 @@ extern st_EDGES edges;
 void AllocEdges();
 void freeEdges();
 // A new array of snapshot point indexes (room for count + 1), or null with count 0. With
-// ownBorderEdges given, a loop that runs along one polygon only is no hole: it is that face's own
-// border, and a cap over it would lay a reversed copy on the face. Its edges are used up and
-// counted into *ownBorderEdges, and the search goes on.
+// ownBorderEdges given, the outline of flat faces (a lone face's, or a flat patch's) is no hole:
+// a cap over it would lay a reversed copy on the faces, a shell of no thickness. Its edges are
+// used up and counted into *ownBorderEdges, and the search goes on.
 int* findHole(int& count, int* ownBorderEdges = nullptr);
 // Largest distance between consecutive loop points, the closing edge included.
 double findLongestEdge(int const* loop, int n);

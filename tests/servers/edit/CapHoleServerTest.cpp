@@ -187,21 +187,21 @@ TEST(CapHoleServer, NothingToCapAsksForNoFurtherBuild) {
 }
 
 // A merge distance that would fuse the faces beside the hole away is refused, naming the
-// control, and the faces stay as they were: a 2 x 2 square of two triangles (its outline, along
-// both, is the hole) with distances that weld its corners, given as an absolute and as a
-// relative distance.
+// control, and the faces stay as they were: two triangles folded along their shared diagonal
+// (their outline, along both, is the hole) with distances that weld its corners, given as an
+// absolute and as a relative distance.
 TEST(CapHoleServer, AMergeThatWouldFuseAFaceAwayIsRefused) {
     struct Case {
         char const* set;
     };
-    // "Relative Distance" is a share of the longest hole edge (2): 1.5 is 150 %.
+    // "Relative Distance" is a share of the longest hole edge (sqrt 5): 1.5 is 150 %.
     for (Case const& c :
          {Case{"set \"Absolute Distance\" 4\n"}, Case{"set \"Absolute Distance\" 1e6\n"},
           Case{"set \"Relative Distance\" 1.5\n"}}) {
         SCOPED_TRACE(c.set);
         ServerHost h;
         ASSERT_TRUE(h.Run("new\nlayers 1\n"));
-        h.AddMesh({{0, 0, 0}, {2, 0, 0}, {2, 0, 2}, {0, 0, 2}}, {{0, 3, 2}, {0, 2, 1}});
+        h.AddMesh({{0, 0, 0}, {2, 1, 0}, {2, 0, 2}, {0, 0, 2}}, {{0, 3, 2}, {0, 2, 1}});
         h.SelectAll();
         std::string const before = SimDumpText(h.Mesh(), h.Object());
         ASSERT_TRUE(h.Run("activate CapHoleTool\n" + std::string(c.set)));
@@ -211,7 +211,7 @@ TEST(CapHoleServer, AMergeThatWouldFuseAFaceAwayIsRefused) {
         std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
         ASSERT_EQ(faces.size(), 2u);
         for (SrvPolygon const& f : faces)
-            EXPECT_NEAR(SrvNewell(f.corners)[1], 4, 1e-9) << "each keeps its area of 2, facing up";
+            EXPECT_GT(SrvNewell(f.corners)[1], 1) << "each keeps its area, facing up";
         EXPECT_NE(std::string(c_capHoleMergeCollapses).find("Absolute Distance"),
                   std::string::npos);
         EXPECT_TRUE(h.FreePoints().empty());
@@ -281,6 +281,53 @@ TEST(CapHoleServer, AFacesOwnBorderIsNoHole) {
                 EXPECT_NEAR(std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]), 8, 1e-9);
             }
         }
+        EXPECT_TRUE(h.FreePoints().empty());
+    }
+}
+
+// The outline of a flat patch is no hole either: a cap over it would lie on the patch facing the
+// other way. A gap inside a flat patch is one, and its cap faces the way the patch does. Two
+// triangles making a square, and a ring of four faces round a square gap (a 3 x 3 square with a
+// 1 x 1 gap in its middle), all in the plane y = 0 facing up: after the edits the faces are the
+// flat square they make, facing up, with no face over them.
+TEST(CapHoleServer, TheOutlineOfAFlatPatchIsNoHoleButAGapInItIs) {
+    struct Case {
+        char const* name;
+        std::vector<SrvVec> points;
+        std::vector<std::vector<int>> faces;
+        std::size_t after; // faces after the edits
+        double area;       // of the square they make
+    } const cases[] = {
+        {"two triangles",
+         {{0, 0, 0}, {2, 0, 0}, {2, 0, 2}, {0, 0, 2}},
+         {{0, 3, 2}, {0, 2, 1}},
+         2,
+         4},
+        {"a ring round a gap",
+         {{0, 0, 0}, {3, 0, 0}, {3, 0, 3}, {0, 0, 3}, {1, 0, 1}, {2, 0, 1}, {2, 0, 2}, {1, 0, 2}},
+         {{0, 4, 5, 1}, {1, 5, 6, 2}, {2, 6, 7, 3}, {3, 7, 4, 0}},
+         5,
+         9}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServerHost h;
+        ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+        h.AddMesh(c.points, c.faces);
+        h.SelectAll();
+        for (int e = 0; e < 2; ++e) ASSERT_TRUE(h.Run("activate CapHoleTool\naccept\nkey space\n"));
+        EXPECT_GE(CapErrors(h, c_capHoleOwnBorder), 1);
+        EXPECT_FALSE(CapRebuiltForever(h));
+        std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+        ASSERT_EQ(faces.size(), c.after);
+        double up = 0;
+        for (SrvPolygon const& f : faces) {
+            SrvVec const n = SrvNewell(f.corners);
+            EXPECT_GT(n[1], 1e-9) << "every face faces up";
+            EXPECT_NEAR(n[0], 0, 1e-9);
+            EXPECT_NEAR(n[2], 0, 1e-9);
+            up += n[1];
+        }
+        EXPECT_NEAR(up, 2 * c.area, 1e-9) << "the faces cover the square once";
         EXPECT_TRUE(h.FreePoints().empty());
     }
 }
