@@ -46,6 +46,21 @@ auto Answer(HostEditState s, char const* name, F answer) {
     return AnswerLogged(s, name, answer);
 }
 
+// The alive items of the edit's own object: an edit works on the current object's mesh as it
+// was when the edit opened, and an item of another object answers null to it as an item that
+// is gone does (a module that kept handles over a switch of objects reads its model again).
+SimPoint* OwnPoint(SimEdit* e, HostPointId id) {
+    if (!e) return nullptr;
+    SimPoint* p = e->Mesh().LivePoint(id);
+    return p && p->object == e->ObjectIndex() ? p : nullptr;
+}
+
+SimPolygon* OwnPolygon(SimEdit* e, HostPolygonId id) {
+    if (!e) return nullptr;
+    SimPolygon* p = e->Mesh().LivePolygon(id);
+    return p && p->object == e->ObjectIndex() ? p : nullptr;
+}
+
 std::uint32_t SerialOf(SimEdit* e, void const* h) {
     return e->Mesh().Serial(h);
 }
@@ -144,14 +159,14 @@ HostResult PolygonIdScan(HostEditState s, HostPolygonIdScanFunc* f, void* data, 
 
 st_EDPointInfo* DescribePoint(HostEditState s, HostPointId id) {
     return Answer(s, "describePoint", [id](SimEdit* e) -> st_EDPointInfo* {
-        SimPoint* p = e ? e->Mesh().LivePoint(id) : nullptr;
+        SimPoint* p = OwnPoint(e, id);
         return p ? &p->info : nullptr;
     });
 }
 
 st_EDPolygonInfo* DescribePolygon(HostEditState s, HostPolygonId id) {
     return Answer(s, "describePolygon", [id](SimEdit* e) -> st_EDPolygonInfo* {
-        SimPolygon* p = e ? e->Mesh().LivePolygon(id) : nullptr;
+        SimPolygon* p = OwnPolygon(e, id);
         return p ? &p->info : nullptr;
     });
 }
@@ -159,7 +174,7 @@ st_EDPolygonInfo* DescribePolygon(HostEditState s, HostPolygonId id) {
 int PolygonNormal(HostEditState s, HostPolygonId id, double normal[3]) {
     SimEdit* e = Active(s);
     LogCall(e, "polygonNormal");
-    SimPolygon* p = e ? e->Mesh().LivePolygon(id) : nullptr;
+    SimPolygon* p = OwnPolygon(e, id);
     return p && normal && e->Mesh().Normal(*p, normal) ? 1 : 0;
 }
 
@@ -186,6 +201,11 @@ HostPolygonId NewPolygon(SimEdit* e, HostId type, HostPolygonId templatePol, cha
     // another object lends its surface's name, found or made in this one.
     int const surfIndex = !named && t && t->object == obj && t->surface >= 0 ? t->surface : -1;
     char const* surf = named ? surface : t && surfIndex < 0 ? m.SurfaceName(*t) : nullptr;
+    // A corner of another object is refused as a gone one is: the object's saves number its own
+    // points only. A mesh of one object has no other to tell apart.
+    if (m.ObjectCount() > 1)
+        for (int k = 0; k < n; ++k)
+            if (SimPoint const* p = m.FindPoint(points[k]); p && p->object != obj) return nullptr;
     bool detached = false;
     HostPolygonId id = m.NewPolygonOfLive(obj, m.Object(obj).PrimaryLayer(), type, points, n, surf,
                                           detached, surfIndex);
@@ -229,7 +249,7 @@ HostPolygonId NewPolygonOfType(HostEditState s, HostId type, HostPolygonId templ
 HostResult RemovePoint(HostEditState s, HostPointId id) {
     SimEdit* e = Active(s);
     LogCall(e, "removePoint");
-    SimPoint* p = e ? e->Mesh().LivePoint(id) : nullptr;
+    SimPoint* p = OwnPoint(e, id);
     if (!p) return e ? VH_ERR_ARGUMENT : VH_ERR_NO_EDIT;
     e->Record({Kind::PointState, p->state, SerialOf(e, id), 0, 0, -1});
     e->Mesh().SetState(*p, SimItemState::Detached);
@@ -239,7 +259,7 @@ HostResult RemovePoint(HostEditState s, HostPointId id) {
 HostResult RemovePolygon(HostEditState s, HostPolygonId id) {
     SimEdit* e = Active(s);
     LogCall(e, "removePolygon");
-    SimPolygon* p = e ? e->Mesh().LivePolygon(id) : nullptr;
+    SimPolygon* p = OwnPolygon(e, id);
     if (!p) return e ? VH_ERR_ARGUMENT : VH_ERR_NO_EDIT;
     e->Record({Kind::PolyState, p->state, SerialOf(e, id), 0, 0, -1});
     e->Mesh().SetState(*p, SimItemState::Gone);
@@ -249,7 +269,7 @@ HostResult RemovePolygon(HostEditState s, HostPolygonId id) {
 HostResult MovePoint(HostEditState s, HostPointId id, double const position[3]) {
     SimEdit* e = Active(s);
     LogCall(e, "movePoint");
-    SimPoint* p = e ? e->Mesh().LivePoint(id) : nullptr;
+    SimPoint* p = OwnPoint(e, id);
     if (!p || !position) return e ? VH_ERR_ARGUMENT : VH_ERR_NO_EDIT;
     e->Record({Kind::Move, p->state, SerialOf(e, id), 0, 0, e->Keep(p->info.position)});
     std::memcpy(p->info.position, position, sizeof p->info.position);
@@ -259,7 +279,7 @@ HostResult MovePoint(HostEditState s, HostPointId id, double const position[3]) 
 HostResult SetSurface(HostEditState s, HostPolygonId id, char const* surface) {
     SimEdit* e = Active(s);
     LogCall(e, "setSurface");
-    SimPolygon* p = e ? e->Mesh().LivePolygon(id) : nullptr;
+    SimPolygon* p = OwnPolygon(e, id);
     if (!p) return e ? VH_ERR_ARGUMENT : VH_ERR_NO_EDIT;
     e->Record({Kind::Surface, p->state, SerialOf(e, id), std::uint32_t(p->surface), 0, -1});
     e->Mesh().SetSurface(*p, e->Mesh().SurfaceIndex(p->object, surface, true));
@@ -277,25 +297,29 @@ HostResult Select(SimEdit* e, Item* p, Kind kind, void const* id, int select) {
 HostResult SelectPoint(HostEditState s, HostPointId id, int select) {
     SimEdit* e = Active(s);
     LogCall(e, "selectPoint");
-    return Select(e, e ? e->Mesh().LivePoint(id) : nullptr, Kind::PointFlags, id, select);
+    return Select(e, OwnPoint(e, id), Kind::PointFlags, id, select);
 }
 
 HostResult SelectPolygon(HostEditState s, HostPolygonId id, int select) {
     SimEdit* e = Active(s);
     LogCall(e, "selectPolygon");
-    return Select(e, e ? e->Mesh().LivePolygon(id) : nullptr, Kind::PolyFlags, id, select);
+    return Select(e, OwnPolygon(e, id), Kind::PolyFlags, id, select);
 }
 
 int IsPolygonSelected(HostEditState s, HostPolygonId id) {
     return Answer(s, "isPolygonSelected", [id](SimEdit* e) {
-        return e && e->Mesh().IsLivePolygonSelected(id) ? VH_FLAG_SELECTED : 0;
+        // The slot alone answers for a mesh of one object; the record tells the object.
+        return e && e->Mesh().IsLivePolygonSelected(id) &&
+                       (e->Mesh().ObjectCount() == 1 || OwnPolygon(e, id) != nullptr)
+                   ? VH_FLAG_SELECTED
+                   : 0;
     });
 }
 
 char const* ReadTag(HostEditState s, HostPolygonId id, HostId tag) {
     SimEdit* e = Active(s);
     LogCall(e, "readTag");
-    SimPolygon* p = e ? e->Mesh().LivePolygon(id) : nullptr;
+    SimPolygon* p = OwnPolygon(e, id);
     std::string const* t = p ? p->Tag(tag) : nullptr;
     return t ? t->c_str() : nullptr;
 }
@@ -303,7 +327,7 @@ char const* ReadTag(HostEditState s, HostPolygonId id, HostId tag) {
 HostResult WriteTag(HostEditState s, HostPolygonId id, HostId tag, char const* text) {
     SimEdit* e = Active(s);
     LogCall(e, "writeTag");
-    SimPolygon* p = e ? e->Mesh().LivePolygon(id) : nullptr;
+    SimPolygon* p = OwnPolygon(e, id);
     if (!p) return e ? VH_ERR_ARGUMENT : VH_ERR_NO_EDIT;
     e->Record({Kind::Tag, p->state, SerialOf(e, id), tag, 0, e->Keep(p->Tag(tag))});
     SimMesh::SetTag(*p, tag, text);
@@ -346,7 +370,7 @@ bool CopyValues(std::vector<float> const& v, float* out) {
 int ReadMapValue(HostEditState s, HostPointId id, float* values) {
     SimEdit* e = Active(s);
     LogCall(e, "readMapValue");
-    if (!e || !e->selectedMap || !e->Mesh().LivePoint(id)) return 0;
+    if (!e || !e->selectedMap || !OwnPoint(e, id)) return 0;
     auto it = e->selectedMap->pointValues.find(SerialOf(e, id));
     return it != e->selectedMap->pointValues.end() && CopyValues(it->second, values);
 }
@@ -354,7 +378,7 @@ int ReadMapValue(HostEditState s, HostPointId id, float* values) {
 int ReadPolygonMapValue(HostEditState s, HostPointId id, HostPolygonId pol, float* values) {
     SimEdit* e = Active(s);
     LogCall(e, "readPolygonMapValue");
-    if (!e || !e->selectedMap || !e->Mesh().LivePolygon(pol)) return 0;
+    if (!e || !e->selectedMap || !OwnPolygon(e, pol)) return 0;
     auto it = e->selectedMap->polyValues.find({SerialOf(e, pol), SerialOf(e, id)});
     return it != e->selectedMap->polyValues.end() && CopyValues(it->second, values);
 }
@@ -376,8 +400,7 @@ HostResult WriteMapValue(HostEditState s, HostPointId id, HostId type, char cons
     SimEdit* e = Active(s);
     LogCall(e, "writeMapValue");
     if (!e) return VH_ERR_NO_EDIT;
-    if (!e->Mesh().LivePoint(id) || !name || dim < 0 || (values && dim == 0))
-        return VH_ERR_ARGUMENT;
+    if (!OwnPoint(e, id) || !name || dim < 0 || (values && dim == 0)) return VH_ERR_ARGUMENT;
     SimVMap& map = e->Mesh().VMap(type, name, dim);
     std::uint32_t const ps = SerialOf(e, id);
     SetValue(e, map.pointValues, ps, dim, values,
@@ -390,9 +413,8 @@ HostResult WritePolygonMapValue(HostEditState s, HostPointId id, HostPolygonId p
     SimEdit* e = Active(s);
     LogCall(e, "writePolygonMapValue");
     if (!e) return VH_ERR_NO_EDIT;
-    SimPolygon* p = e->Mesh().LivePolygon(pol);
-    if (!p || !e->Mesh().LivePoint(id) || !name || dim < 0 || (values && dim == 0))
-        return VH_ERR_ARGUMENT;
+    SimPolygon* p = OwnPolygon(e, pol);
+    if (!p || !OwnPoint(e, id) || !name || dim < 0 || (values && dim == 0)) return VH_ERR_ARGUMENT;
     if (std::find(p->points.begin(), p->points.end(), id) == p->points.end())
         return VH_ERR_ARGUMENT;
     SimVMap& map = e->Mesh().VMap(type, name, dim);
@@ -487,8 +509,10 @@ void SimEdit::Undo(bool forGood) {
         switch (e.kind) {
         case Kind::Created:
             // The journal made it first: nothing earlier names it, and without a commit nothing
-            // later can bring it back.
-            m_mesh.Unmake(h, forGood);
+            // later can bring it back. A point that a live polygon still uses stays, as a
+            // removed one does: only another edit's polygon can (one opened while this one was
+            // open, or committed after it), and it keeps its corner.
+            if (m_mesh.Users(static_cast<HostPointId>(h)) == 0) m_mesh.Unmake(h, forGood);
             break;
         case Kind::PointState:
             if (SimPoint* p = m_mesh.FindPoint(static_cast<HostPointId>(h)))
@@ -496,7 +520,7 @@ void SimEdit::Undo(bool forGood) {
             break;
         case Kind::PolyState:
             if (SimPolygon* q = m_mesh.FindPolygon(static_cast<HostPolygonId>(h)))
-                m_mesh.SetState(*q, e.state);
+                PutBack(*q, e.state);
             break;
         case Kind::Move:
             if (SimPoint* p = m_mesh.FindPoint(static_cast<HostPointId>(h))) {
@@ -546,6 +570,23 @@ void SimEdit::Undo(bool forGood) {
     m_positions.clear();
     m_texts.clear();
     m_values.clear();
+}
+
+void SimEdit::PutBack(SimPolygon& q, SimItemState state) {
+    if (state == SimItemState::Alive && q.state != SimItemState::Alive) {
+        // Another edit may have taken the corners away meanwhile (one opened while this one
+        // was open removed them once nothing used them): they come back with the polygon, as a
+        // removed point that a new polygon names does. A corner gone for good (an edit that
+        // made it was taken back before it was committed) cannot: the polygon stays gone.
+        for (HostPointId c : q.points) {
+            SimPoint const* p = m_mesh.FindPoint(c);
+            if (p == nullptr || p->object != q.object) return;
+        }
+        for (HostPointId c : q.points)
+            if (SimPoint* p = m_mesh.FindPoint(c); p->state == SimItemState::Gone)
+                m_mesh.SetState(*p, SimItemState::Alive);
+    }
+    m_mesh.SetState(q, state);
 }
 
 void SimEdit::BeginBuild() {

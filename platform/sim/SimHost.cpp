@@ -218,6 +218,7 @@ bool SimHost::Run(SimScript const& script) {
             *m_settings.trace << "# line " << s.line << ": " << SimStepKindText(s.kind) << "\n";
         bool ok = Step(s);
         Parts& p = *m_parts;
+        if (ok) ok = MeshHolds(s);
         HostKeepAnswersInStep(p.xpanels.answers, p.classic.answers);
         bool fails = false;
         std::string const error = ShowReports(s, fails);
@@ -231,6 +232,11 @@ bool SimHost::Run(SimScript const& script) {
         return false;
     }
     return true;
+}
+
+bool SimHost::MeshHolds(SimStep const& s) {
+    std::string const fault = SimCornerFault(m_parts->mesh);
+    return fault.empty() || Fail(s, "the host's mesh is left unsound: " + fault);
 }
 
 bool SimHost::ChooseLibrary(std::filesystem::path const& folder, std::string const& server) {
