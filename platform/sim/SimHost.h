@@ -148,6 +148,9 @@ private:
     // fails, naming the polygon, so that the step that broke the mesh is the one reported rather
     // than a later save.
     bool MeshHolds(SimStep const& s);
+    // The active tool is dropped, and its panel goes with it: a later entry finds no panel
+    // instead of reaching the instance the tool's end deleted.
+    void DropTool();
     bool WriteFile(SimStep const& s, std::string const& name, std::string const& content);
 
     SimHostSettings m_settings;
