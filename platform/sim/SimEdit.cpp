@@ -465,6 +465,20 @@ void FillOp(st_MeshEditOp& op) {
 // Commit order across all edits of the process: the undo takes back the latest first.
 std::uint64_t g_commitSerial = 0;
 
+// The edits of the process not ended yet, of every mesh: a point an edit removed stays detached
+// until that edit ends (see SimEdit::Undo). Never destroyed, so that an edit ended by a static
+// object's destructor still finds it.
+std::vector<SimEdit const*>& OpenEdits() {
+    static auto* const edits = new std::vector<SimEdit const*>();
+    return *edits;
+}
+
+void Closed(SimEdit const* e) {
+    std::vector<SimEdit const*>& open = OpenEdits();
+    auto const it = std::find(open.begin(), open.end(), e);
+    if (it != open.end()) open.erase(it);
+}
+
 } // namespace
 
 st_MeshEditOp* SimEdit::NullOp() {
@@ -481,10 +495,18 @@ SimEdit::SimEdit(SimMesh& mesh, SimCallLog* log)
     FillOp(m_op);
     m_op.editState = reinterpret_cast<HostEditState>(this);
     m_op.primaryLayer = mesh.Object(m_object).PrimaryLayer();
+    OpenEdits().push_back(this);
 }
 
 SimEdit::~SimEdit() {
     if (!m_done) Revert();
+    Closed(this);
+}
+
+bool SimEdit::TouchesPoint(std::uint32_t serial) const {
+    return std::any_of(m_journal.begin(), m_journal.end(), [serial](Entry const& e) {
+        return e.kind == Kind::PointState && e.serial == serial;
+    });
 }
 
 std::int32_t SimEdit::Keep(double const p[3]) {
@@ -503,6 +525,7 @@ std::int32_t SimEdit::Keep(std::vector<float> const* values) {
 void SimEdit::Undo(bool forGood) {
     // An item whose record went (an edit that used an item of this one before this one took it
     // back) has nothing left to set right.
+    std::vector<std::uint32_t> detached;
     for (auto it = m_journal.rbegin(); it != m_journal.rend(); ++it) {
         Entry const& e = *it;
         void* h = SimMesh::Handle(e.serial);
@@ -515,8 +538,10 @@ void SimEdit::Undo(bool forGood) {
             if (m_mesh.Users(static_cast<HostPointId>(h)) == 0) m_mesh.Unmake(h, forGood);
             break;
         case Kind::PointState:
-            if (SimPoint* p = m_mesh.FindPoint(static_cast<HostPointId>(h)))
+            if (SimPoint* p = m_mesh.FindPoint(static_cast<HostPointId>(h))) {
                 m_mesh.SetState(*p, e.state);
+                if (e.state == SimItemState::Detached) detached.push_back(e.serial);
+            }
             break;
         case Kind::PolyState:
             if (SimPolygon* q = m_mesh.FindPolygon(static_cast<HostPolygonId>(h)))
@@ -566,6 +591,21 @@ void SimEdit::Undo(bool forGood) {
         }
         }
     }
+    // A point set back to detached was removed by another edit, which this one's polygon
+    // brought it back from. That edit settles it when it ends, if it has not ended yet; if it
+    // has, the point is settled now as that edit's commit would have: kept while a live polygon
+    // uses it.
+    for (std::uint32_t serial : detached) {
+        SimPoint* p = m_mesh.FindPoint(static_cast<HostPointId>(SimMesh::Handle(serial)));
+        if (p == nullptr || p->state != SimItemState::Detached) continue;
+        bool const open =
+            std::any_of(OpenEdits().begin(), OpenEdits().end(), [&](SimEdit const* o) {
+                return o != this && &o->m_mesh == &m_mesh && o->TouchesPoint(serial);
+            });
+        if (!open)
+            m_mesh.SetState(*p, m_mesh.Users(p->info.id) > 0 ? SimItemState::Alive
+                                                             : SimItemState::Gone);
+    }
     m_journal.clear();
     m_positions.clear();
     m_texts.clear();
@@ -606,6 +646,7 @@ void SimEdit::Commit() {
     // The journal stays for TakeBack; setting the detached points right above needs no entry,
     // since taking back restores each item's state from before the edit.
     m_done = true;
+    Closed(this);
     m_committed = true;
     m_changed = !m_journal.empty();
     m_commitSerial = ++g_commitSerial;
@@ -622,6 +663,7 @@ void SimEdit::Revert() {
     if (m_done) return;
     Undo(true);
     m_done = true;
+    Closed(this);
 }
 
 void SimEdit::Finish(HostResult error, int selm) {

@@ -108,6 +108,9 @@ private:
     void Undo(bool forGood);
     // Sets a polygon's state back as the journal holds it, bringing back the corners it needs.
     void PutBack(SimPolygon& q, SimItemState state);
+    // Whether the journal set the state of the point of that serial (removed it, or brought it
+    // back for a polygon).
+    bool TouchesPoint(std::uint32_t serial) const;
 
     SimMesh& m_mesh;
     SimCallLog* m_log;

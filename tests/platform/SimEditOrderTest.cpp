@@ -48,9 +48,14 @@ struct OrderSquare {
         }
         return 0.5 * std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
     }
-    // What a save would fail on; empty when the mesh is sound. The counts hold too.
+    // What a save would fail on; empty when the mesh is sound. The counts hold too, and once no
+    // edit is open no point is left detached: only an open edit resolves the points it removed,
+    // and a point left so would be a corner that no edit can read.
     std::string Fault() const {
         if (!mesh.CountsHold()) return "the counts do not hold";
+        if (history.OpenCount() == 0)
+            for (SimPoint const& q : mesh.Points())
+                if (q.state == SimItemState::Detached) return "a point stays detached";
         return SimCornerFault(mesh);
     }
 };
