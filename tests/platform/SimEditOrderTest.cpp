@@ -282,6 +282,51 @@ TEST(SimEditOrder, AnEditSeesAndChangesOnlyItsOwnObject) {
     back.Revert();
 }
 
+// The host's undo across objects (edits committed on one object, then another, then the first
+// again) takes back the latest first, each on its own object: every step leaves each object's
+// polygons over its own kept points, and the last leaves the square as it was.
+TEST(SimEditOrder, TheUndoAcrossObjectsPutsEachObjectBack) {
+    OrderSquare s;
+    int const square = s.mesh.CurrentObject();
+    {
+        SimEdit& e = s.history.Open();
+        auto* op = e.Op();
+        ASSERT_EQ(op->removePolygon(op->editState, s.face), VH_OK);
+        for (HostPointId q : s.p) ASSERT_EQ(op->removePoint(op->editState, q), VH_OK);
+        e.Commit();
+    }
+    int const other = s.mesh.AddNewObject();
+    s.mesh.SetCurrentObject(other);
+    HostPolygonId tri{};
+    {
+        SimEdit& e = s.history.Open();
+        auto* op = e.Op();
+        double const c[3][3] = {{5, 0, 0}, {6, 0, 0}, {5, 0, 1}};
+        HostPointId q[3];
+        for (int k = 0; k < 3; ++k) q[k] = op->newPoint(op->editState, c[k]);
+        tri = op->newFace(op->editState, nullptr, 3, q);
+        ASSERT_NE(tri, nullptr);
+        e.Commit();
+    }
+    s.mesh.SetCurrentObject(square);
+    {
+        SimEdit& e = s.history.Open();
+        double const at[3] = {9, 9, 9};
+        ASSERT_NE(e.Op()->newPoint(e.Op()->editState, at), nullptr);
+        e.Commit();
+    }
+    EXPECT_EQ(s.Fault(), "");
+    for (int k = 0; k < 3; ++k) {
+        ASSERT_EQ(s.history.Undo(), SimHistory::UndoResult::Undone) << k;
+        EXPECT_EQ(s.Fault(), "") << k;
+        EXPECT_EQ(s.mesh.LivePolygon(tri) != nullptr, k == 0) << "the other object's face " << k;
+    }
+    EXPECT_EQ(s.history.Undo(), SimHistory::UndoResult::NothingToUndo);
+    EXPECT_NEAR(s.Area(s.face), 4.0, 1e-12);
+    EXPECT_EQ(s.mesh.CountPoints(square, VH_LAYERS_ALL, VH_COUNT_ALL), 4);
+    EXPECT_EQ(s.mesh.CountPoints(other, VH_LAYERS_ALL, VH_COUNT_ALL), 0);
+}
+
 // Every order of a few steps over two edits open at once, each step one of: a face over three of
 // the square's corners or a new point, removing the face or a corner, a new build, a commit, a
 // revert, the host's undo. After every step every live polygon's corners are kept.
