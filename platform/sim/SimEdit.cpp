@@ -618,13 +618,14 @@ void SimEdit::PutBack(SimPolygon& q, SimItemState state) {
         // was open removed them once nothing used them): they come back with the polygon, as a
         // removed point that a new polygon names does. A corner gone for good (an edit that
         // made it was taken back before it was committed) cannot: the polygon stays gone.
-        for (HostPointId c : q.points) {
-            SimPoint const* p = m_mesh.FindPoint(c);
-            if (p == nullptr || p->object != q.object) return;
-        }
+        // An alive corner is told by its slot: a rebuild puts back every polygon the build before
+        // removed, and the records of their corners are read only for the few not alive.
         for (HostPointId c : q.points)
-            if (SimPoint* p = m_mesh.FindPoint(c); p->state == SimItemState::Gone)
-                m_mesh.SetState(*p, SimItemState::Alive);
+            if (!m_mesh.LivePoint(c) && m_mesh.FindPoint(c) == nullptr) return;
+        for (HostPointId c : q.points)
+            if (!m_mesh.LivePoint(c))
+                if (SimPoint* p = m_mesh.FindPoint(c); p->state == SimItemState::Gone)
+                    m_mesh.SetState(*p, SimItemState::Alive);
     }
     m_mesh.SetState(q, state);
 }
