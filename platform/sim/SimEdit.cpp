@@ -46,6 +46,21 @@ auto Answer(HostEditState s, char const* name, F answer) {
     return AnswerLogged(s, name, answer);
 }
 
+// The alive items of the edit's own object: an edit works on the current object's mesh as it
+// was when the edit opened, and an item of another object answers null to it as an item that
+// is gone does (a module that kept handles over a switch of objects reads its model again).
+SimPoint* OwnPoint(SimEdit* e, HostPointId id) {
+    if (!e) return nullptr;
+    SimPoint* p = e->Mesh().LivePoint(id);
+    return p && p->object == e->ObjectIndex() ? p : nullptr;
+}
+
+SimPolygon* OwnPolygon(SimEdit* e, HostPolygonId id) {
+    if (!e) return nullptr;
+    SimPolygon* p = e->Mesh().LivePolygon(id);
+    return p && p->object == e->ObjectIndex() ? p : nullptr;
+}
+
 std::uint32_t SerialOf(SimEdit* e, void const* h) {
     return e->Mesh().Serial(h);
 }
@@ -144,14 +159,14 @@ HostResult PolygonIdScan(HostEditState s, HostPolygonIdScanFunc* f, void* data, 
 
 st_EDPointInfo* DescribePoint(HostEditState s, HostPointId id) {
     return Answer(s, "describePoint", [id](SimEdit* e) -> st_EDPointInfo* {
-        SimPoint* p = e ? e->Mesh().LivePoint(id) : nullptr;
+        SimPoint* p = OwnPoint(e, id);
         return p ? &p->info : nullptr;
     });
 }
 
 st_EDPolygonInfo* DescribePolygon(HostEditState s, HostPolygonId id) {
     return Answer(s, "describePolygon", [id](SimEdit* e) -> st_EDPolygonInfo* {
-        SimPolygon* p = e ? e->Mesh().LivePolygon(id) : nullptr;
+        SimPolygon* p = OwnPolygon(e, id);
         return p ? &p->info : nullptr;
     });
 }
@@ -159,7 +174,7 @@ st_EDPolygonInfo* DescribePolygon(HostEditState s, HostPolygonId id) {
 int PolygonNormal(HostEditState s, HostPolygonId id, double normal[3]) {
     SimEdit* e = Active(s);
     LogCall(e, "polygonNormal");
-    SimPolygon* p = e ? e->Mesh().LivePolygon(id) : nullptr;
+    SimPolygon* p = OwnPolygon(e, id);
     return p && normal && e->Mesh().Normal(*p, normal) ? 1 : 0;
 }
 
@@ -186,6 +201,11 @@ HostPolygonId NewPolygon(SimEdit* e, HostId type, HostPolygonId templatePol, cha
     // another object lends its surface's name, found or made in this one.
     int const surfIndex = !named && t && t->object == obj && t->surface >= 0 ? t->surface : -1;
     char const* surf = named ? surface : t && surfIndex < 0 ? m.SurfaceName(*t) : nullptr;
+    // A corner of another object is refused as a gone one is: the object's saves number its own
+    // points only. A mesh of one object has no other to tell apart.
+    if (m.ObjectCount() > 1)
+        for (int k = 0; k < n; ++k)
+            if (SimPoint const* p = m.FindPoint(points[k]); p && p->object != obj) return nullptr;
     bool detached = false;
     HostPolygonId id = m.NewPolygonOfLive(obj, m.Object(obj).PrimaryLayer(), type, points, n, surf,
                                           detached, surfIndex);
@@ -229,7 +249,7 @@ HostPolygonId NewPolygonOfType(HostEditState s, HostId type, HostPolygonId templ
 HostResult RemovePoint(HostEditState s, HostPointId id) {
     SimEdit* e = Active(s);
     LogCall(e, "removePoint");
-    SimPoint* p = e ? e->Mesh().LivePoint(id) : nullptr;
+    SimPoint* p = OwnPoint(e, id);
     if (!p) return e ? VH_ERR_ARGUMENT : VH_ERR_NO_EDIT;
     e->Record({Kind::PointState, p->state, SerialOf(e, id), 0, 0, -1});
     e->Mesh().SetState(*p, SimItemState::Detached);
@@ -239,7 +259,7 @@ HostResult RemovePoint(HostEditState s, HostPointId id) {
 HostResult RemovePolygon(HostEditState s, HostPolygonId id) {
     SimEdit* e = Active(s);
     LogCall(e, "removePolygon");
-    SimPolygon* p = e ? e->Mesh().LivePolygon(id) : nullptr;
+    SimPolygon* p = OwnPolygon(e, id);
     if (!p) return e ? VH_ERR_ARGUMENT : VH_ERR_NO_EDIT;
     e->Record({Kind::PolyState, p->state, SerialOf(e, id), 0, 0, -1});
     e->Mesh().SetState(*p, SimItemState::Gone);
@@ -249,7 +269,7 @@ HostResult RemovePolygon(HostEditState s, HostPolygonId id) {
 HostResult MovePoint(HostEditState s, HostPointId id, double const position[3]) {
     SimEdit* e = Active(s);
     LogCall(e, "movePoint");
-    SimPoint* p = e ? e->Mesh().LivePoint(id) : nullptr;
+    SimPoint* p = OwnPoint(e, id);
     if (!p || !position) return e ? VH_ERR_ARGUMENT : VH_ERR_NO_EDIT;
     e->Record({Kind::Move, p->state, SerialOf(e, id), 0, 0, e->Keep(p->info.position)});
     std::memcpy(p->info.position, position, sizeof p->info.position);
@@ -259,7 +279,7 @@ HostResult MovePoint(HostEditState s, HostPointId id, double const position[3]) 
 HostResult SetSurface(HostEditState s, HostPolygonId id, char const* surface) {
     SimEdit* e = Active(s);
     LogCall(e, "setSurface");
-    SimPolygon* p = e ? e->Mesh().LivePolygon(id) : nullptr;
+    SimPolygon* p = OwnPolygon(e, id);
     if (!p) return e ? VH_ERR_ARGUMENT : VH_ERR_NO_EDIT;
     e->Record({Kind::Surface, p->state, SerialOf(e, id), std::uint32_t(p->surface), 0, -1});
     e->Mesh().SetSurface(*p, e->Mesh().SurfaceIndex(p->object, surface, true));
@@ -277,25 +297,29 @@ HostResult Select(SimEdit* e, Item* p, Kind kind, void const* id, int select) {
 HostResult SelectPoint(HostEditState s, HostPointId id, int select) {
     SimEdit* e = Active(s);
     LogCall(e, "selectPoint");
-    return Select(e, e ? e->Mesh().LivePoint(id) : nullptr, Kind::PointFlags, id, select);
+    return Select(e, OwnPoint(e, id), Kind::PointFlags, id, select);
 }
 
 HostResult SelectPolygon(HostEditState s, HostPolygonId id, int select) {
     SimEdit* e = Active(s);
     LogCall(e, "selectPolygon");
-    return Select(e, e ? e->Mesh().LivePolygon(id) : nullptr, Kind::PolyFlags, id, select);
+    return Select(e, OwnPolygon(e, id), Kind::PolyFlags, id, select);
 }
 
 int IsPolygonSelected(HostEditState s, HostPolygonId id) {
     return Answer(s, "isPolygonSelected", [id](SimEdit* e) {
-        return e && e->Mesh().IsLivePolygonSelected(id) ? VH_FLAG_SELECTED : 0;
+        // The slot alone answers for a mesh of one object; the record tells the object.
+        return e && e->Mesh().IsLivePolygonSelected(id) &&
+                       (e->Mesh().ObjectCount() == 1 || OwnPolygon(e, id) != nullptr)
+                   ? VH_FLAG_SELECTED
+                   : 0;
     });
 }
 
 char const* ReadTag(HostEditState s, HostPolygonId id, HostId tag) {
     SimEdit* e = Active(s);
     LogCall(e, "readTag");
-    SimPolygon* p = e ? e->Mesh().LivePolygon(id) : nullptr;
+    SimPolygon* p = OwnPolygon(e, id);
     std::string const* t = p ? p->Tag(tag) : nullptr;
     return t ? t->c_str() : nullptr;
 }
@@ -303,7 +327,7 @@ char const* ReadTag(HostEditState s, HostPolygonId id, HostId tag) {
 HostResult WriteTag(HostEditState s, HostPolygonId id, HostId tag, char const* text) {
     SimEdit* e = Active(s);
     LogCall(e, "writeTag");
-    SimPolygon* p = e ? e->Mesh().LivePolygon(id) : nullptr;
+    SimPolygon* p = OwnPolygon(e, id);
     if (!p) return e ? VH_ERR_ARGUMENT : VH_ERR_NO_EDIT;
     e->Record({Kind::Tag, p->state, SerialOf(e, id), tag, 0, e->Keep(p->Tag(tag))});
     SimMesh::SetTag(*p, tag, text);
@@ -346,7 +370,7 @@ bool CopyValues(std::vector<float> const& v, float* out) {
 int ReadMapValue(HostEditState s, HostPointId id, float* values) {
     SimEdit* e = Active(s);
     LogCall(e, "readMapValue");
-    if (!e || !e->selectedMap || !e->Mesh().LivePoint(id)) return 0;
+    if (!e || !e->selectedMap || !OwnPoint(e, id)) return 0;
     auto it = e->selectedMap->pointValues.find(SerialOf(e, id));
     return it != e->selectedMap->pointValues.end() && CopyValues(it->second, values);
 }
@@ -354,7 +378,7 @@ int ReadMapValue(HostEditState s, HostPointId id, float* values) {
 int ReadPolygonMapValue(HostEditState s, HostPointId id, HostPolygonId pol, float* values) {
     SimEdit* e = Active(s);
     LogCall(e, "readPolygonMapValue");
-    if (!e || !e->selectedMap || !e->Mesh().LivePolygon(pol)) return 0;
+    if (!e || !e->selectedMap || !OwnPolygon(e, pol)) return 0;
     auto it = e->selectedMap->polyValues.find({SerialOf(e, pol), SerialOf(e, id)});
     return it != e->selectedMap->polyValues.end() && CopyValues(it->second, values);
 }
@@ -376,8 +400,7 @@ HostResult WriteMapValue(HostEditState s, HostPointId id, HostId type, char cons
     SimEdit* e = Active(s);
     LogCall(e, "writeMapValue");
     if (!e) return VH_ERR_NO_EDIT;
-    if (!e->Mesh().LivePoint(id) || !name || dim < 0 || (values && dim == 0))
-        return VH_ERR_ARGUMENT;
+    if (!OwnPoint(e, id) || !name || dim < 0 || (values && dim == 0)) return VH_ERR_ARGUMENT;
     SimVMap& map = e->Mesh().VMap(type, name, dim);
     std::uint32_t const ps = SerialOf(e, id);
     SetValue(e, map.pointValues, ps, dim, values,
@@ -390,9 +413,8 @@ HostResult WritePolygonMapValue(HostEditState s, HostPointId id, HostPolygonId p
     SimEdit* e = Active(s);
     LogCall(e, "writePolygonMapValue");
     if (!e) return VH_ERR_NO_EDIT;
-    SimPolygon* p = e->Mesh().LivePolygon(pol);
-    if (!p || !e->Mesh().LivePoint(id) || !name || dim < 0 || (values && dim == 0))
-        return VH_ERR_ARGUMENT;
+    SimPolygon* p = OwnPolygon(e, pol);
+    if (!p || !OwnPoint(e, id) || !name || dim < 0 || (values && dim == 0)) return VH_ERR_ARGUMENT;
     if (std::find(p->points.begin(), p->points.end(), id) == p->points.end())
         return VH_ERR_ARGUMENT;
     SimVMap& map = e->Mesh().VMap(type, name, dim);
@@ -443,6 +465,20 @@ void FillOp(st_MeshEditOp& op) {
 // Commit order across all edits of the process: the undo takes back the latest first.
 std::uint64_t g_commitSerial = 0;
 
+// The edits of the process not ended yet, of every mesh: a point an edit removed stays detached
+// until that edit ends (see SimEdit::Undo). Never destroyed, so that an edit ended by a static
+// object's destructor still finds it.
+std::vector<SimEdit const*>& OpenEdits() {
+    static auto* const edits = new std::vector<SimEdit const*>();
+    return *edits;
+}
+
+void Closed(SimEdit const* e) {
+    std::vector<SimEdit const*>& open = OpenEdits();
+    auto const it = std::find(open.begin(), open.end(), e);
+    if (it != open.end()) open.erase(it);
+}
+
 } // namespace
 
 st_MeshEditOp* SimEdit::NullOp() {
@@ -459,10 +495,18 @@ SimEdit::SimEdit(SimMesh& mesh, SimCallLog* log)
     FillOp(m_op);
     m_op.editState = reinterpret_cast<HostEditState>(this);
     m_op.primaryLayer = mesh.Object(m_object).PrimaryLayer();
+    OpenEdits().push_back(this);
 }
 
 SimEdit::~SimEdit() {
     if (!m_done) Revert();
+    Closed(this);
+}
+
+bool SimEdit::TouchesPoint(std::uint32_t serial) const {
+    return std::any_of(m_journal.begin(), m_journal.end(), [serial](Entry const& e) {
+        return e.kind == Kind::PointState && e.serial == serial;
+    });
 }
 
 std::int32_t SimEdit::Keep(double const p[3]) {
@@ -481,22 +525,27 @@ std::int32_t SimEdit::Keep(std::vector<float> const* values) {
 void SimEdit::Undo(bool forGood) {
     // An item whose record went (an edit that used an item of this one before this one took it
     // back) has nothing left to set right.
+    std::vector<std::uint32_t> detached;
     for (auto it = m_journal.rbegin(); it != m_journal.rend(); ++it) {
         Entry const& e = *it;
         void* h = SimMesh::Handle(e.serial);
         switch (e.kind) {
         case Kind::Created:
             // The journal made it first: nothing earlier names it, and without a commit nothing
-            // later can bring it back.
-            m_mesh.Unmake(h, forGood);
+            // later can bring it back. A point that a live polygon still uses stays, as a
+            // removed one does: only another edit's polygon can (one opened while this one was
+            // open, or committed after it), and it keeps its corner.
+            if (m_mesh.Users(static_cast<HostPointId>(h)) == 0) m_mesh.Unmake(h, forGood);
             break;
         case Kind::PointState:
-            if (SimPoint* p = m_mesh.FindPoint(static_cast<HostPointId>(h)))
+            if (SimPoint* p = m_mesh.FindPoint(static_cast<HostPointId>(h))) {
                 m_mesh.SetState(*p, e.state);
+                if (e.state == SimItemState::Detached) detached.push_back(e.serial);
+            }
             break;
         case Kind::PolyState:
             if (SimPolygon* q = m_mesh.FindPolygon(static_cast<HostPolygonId>(h)))
-                m_mesh.SetState(*q, e.state);
+                PutBack(*q, e.state);
             break;
         case Kind::Move:
             if (SimPoint* p = m_mesh.FindPoint(static_cast<HostPointId>(h))) {
@@ -542,10 +591,43 @@ void SimEdit::Undo(bool forGood) {
         }
         }
     }
+    // A point set back to detached was removed by another edit, which this one's polygon
+    // brought it back from. That edit settles it when it ends, if it has not ended yet; if it
+    // has, the point is settled now as that edit's commit would have: kept while a live polygon
+    // uses it.
+    for (std::uint32_t serial : detached) {
+        SimPoint* p = m_mesh.FindPoint(static_cast<HostPointId>(SimMesh::Handle(serial)));
+        if (p == nullptr || p->state != SimItemState::Detached) continue;
+        bool const open =
+            std::any_of(OpenEdits().begin(), OpenEdits().end(), [&](SimEdit const* o) {
+                return o != this && &o->m_mesh == &m_mesh && o->TouchesPoint(serial);
+            });
+        if (!open)
+            m_mesh.SetState(*p, m_mesh.Users(p->info.id) > 0 ? SimItemState::Alive
+                                                             : SimItemState::Gone);
+    }
     m_journal.clear();
     m_positions.clear();
     m_texts.clear();
     m_values.clear();
+}
+
+void SimEdit::PutBack(SimPolygon& q, SimItemState state) {
+    if (state == SimItemState::Alive && q.state != SimItemState::Alive) {
+        // Another edit may have taken the corners away meanwhile (one opened while this one
+        // was open removed them once nothing used them): they come back with the polygon, as a
+        // removed point that a new polygon names does. A corner gone for good (an edit that
+        // made it was taken back before it was committed) cannot: the polygon stays gone.
+        // An alive corner is told by its slot: a rebuild puts back every polygon the build before
+        // removed, and the records of their corners are read only for the few not alive.
+        for (HostPointId c : q.points)
+            if (!m_mesh.LivePoint(c) && m_mesh.FindPoint(c) == nullptr) return;
+        for (HostPointId c : q.points)
+            if (!m_mesh.LivePoint(c))
+                if (SimPoint* p = m_mesh.FindPoint(c); p->state == SimItemState::Gone)
+                    m_mesh.SetState(*p, SimItemState::Alive);
+    }
+    m_mesh.SetState(q, state);
 }
 
 void SimEdit::BeginBuild() {
@@ -565,6 +647,7 @@ void SimEdit::Commit() {
     // The journal stays for TakeBack; setting the detached points right above needs no entry,
     // since taking back restores each item's state from before the edit.
     m_done = true;
+    Closed(this);
     m_committed = true;
     m_changed = !m_journal.empty();
     m_commitSerial = ++g_commitSerial;
@@ -581,6 +664,7 @@ void SimEdit::Revert() {
     if (m_done) return;
     Undo(true);
     m_done = true;
+    Closed(this);
 }
 
 void SimEdit::Finish(HostResult error, int selm) {

@@ -16,6 +16,14 @@
 // all points of a polygon without cutting holes into the neighbours, and may reuse removed
 // points in the polygons it writes afterwards.
 //
+// An edit works on its own object (the current one when it opened): another object's items
+// answer to it as gone ones do, and its polygons take corners of its object only, since each
+// object's saves number their own points. Edits may be open at once (a tool's edit stays open
+// across its builds while a command's is opened and committed, say); whatever the order of their
+// ends and undos, a live polygon keeps its corners: taking an edit back leaves a point it made
+// that a live polygon of another edit uses, and a polygon put back brings back the corners
+// another edit removed meanwhile (a polygon over a corner gone for good stays gone itself).
+//
 // Scans deliver the items that exist when the scan starts, in creation order. Info records are
 // the mesh's own and keep their addresses while the mesh lives; a record describes its item
 // until the item is gone for good (made by an edit that took it back before it was committed,
@@ -98,6 +106,11 @@ private:
     // Takes the journal back; forGood: nothing can bring the items it made back (the edit is not
     // committed), so the mesh drops them.
     void Undo(bool forGood);
+    // Sets a polygon's state back as the journal holds it, bringing back the corners it needs.
+    void PutBack(SimPolygon& q, SimItemState state);
+    // Whether the journal set the state of the point of that serial (removed it, or brought it
+    // back for a polygon).
+    bool TouchesPoint(std::uint32_t serial) const;
 
     SimMesh& m_mesh;
     SimCallLog* m_log;

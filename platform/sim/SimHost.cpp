@@ -218,6 +218,7 @@ bool SimHost::Run(SimScript const& script) {
             *m_settings.trace << "# line " << s.line << ": " << SimStepKindText(s.kind) << "\n";
         bool ok = Step(s);
         Parts& p = *m_parts;
+        if (ok) ok = MeshHolds(s);
         HostKeepAnswersInStep(p.xpanels.answers, p.classic.answers);
         bool fails = false;
         std::string const error = ShowReports(s, fails);
@@ -231,6 +232,17 @@ bool SimHost::Run(SimScript const& script) {
         return false;
     }
     return true;
+}
+
+void SimHost::DropTool() {
+    Parts& p = *m_parts;
+    p.tool.Drop();
+    p.xpanels.Hide();
+}
+
+bool SimHost::MeshHolds(SimStep const& s) {
+    std::string const fault = SimCornerFault(m_parts->mesh);
+    return fault.empty() || Fail(s, "the host's mesh is left unsound: " + fault);
 }
 
 bool SimHost::ChooseLibrary(std::filesystem::path const& folder, std::string const& server) {
@@ -402,7 +414,7 @@ bool SimHost::Step(SimStep const& s) {
     Parts& p = *m_parts;
     switch (s.kind) {
     case SimStepKind::New:
-        p.tool.Drop();
+        DropTool();
         p.mesh.SetCurrentObject(p.mesh.AddNewObject());
         return true;
     case SimStepKind::Load:
@@ -466,7 +478,7 @@ bool SimHost::DoLoad(SimStep const& s) {
     std::string ext = path.extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
-    p.tool.Drop();
+    DropTool();
     SimLoadResult const r = ext == ".obj" ? SimLoadObj(p.mesh, text) : SimLoadText(p.mesh, text);
     if (!r.ok) return Fail(s, "cannot load " + path.string() + ": " + r.message);
     p.mesh.SetCurrentObject(r.object);
@@ -544,6 +556,7 @@ bool SimHost::DoActivate(SimStep const& s) {
     m_toolBusy = false;
     m_keptAtStart = p.history.UndoableCount();
     if (server->serverClass == VH_CLASS_TOOL) {
+        DropTool();
         int const r = p.tool.Activate(server->activate, &SimGlobals::Access);
         if (r != VH_ACTIVATE_OK || !p.tool.IsActive())
             return Fail(s, "the tool " + server->name + " did not start (result " +
@@ -553,7 +566,7 @@ bool SimHost::DoActivate(SimStep const& s) {
         return true;
     }
     if (server->serverClass == VH_CLASS_COMMAND) {
-        p.tool.Drop();
+        DropTool();
         int const r = p.module.Activate(server->name, p.command.Local(), &SimGlobals::Access);
         if (r != VH_ACTIVATE_OK)
             return Fail(s, "the command " + server->name + " failed (result " + std::to_string(r) +

@@ -144,6 +144,13 @@ private:
     bool DoEnd(SimStep const& s, bool keep);
     bool DoCommand(SimStep const& s);
     bool DoSave(SimStep const& s);
+    // Whether the step left every live polygon over points the mesh keeps; a step that did not
+    // fails, naming the polygon, so that the step that broke the mesh is the one reported rather
+    // than a later save.
+    bool MeshHolds(SimStep const& s);
+    // The active tool is dropped, and its panel goes with it: a later entry finds no panel
+    // instead of reaching the instance the tool's end deleted.
+    void DropTool();
     bool WriteFile(SimStep const& s, std::string const& name, std::string const& content);
 
     SimHostSettings m_settings;

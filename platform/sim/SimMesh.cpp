@@ -370,6 +370,17 @@ bool SimMesh::CountsHold() const {
     return marks && same(m_pointCounts, points) && same(m_polygonCounts, polygons);
 }
 
+SimPolygon const* SimMesh::PolygonOverAPointNotKept() const {
+    return ForEachPolygon([this](SimPolygon const& p) -> SimPolygon const* {
+        for (HostPointId q : p.points) {
+            SimPoint const* pt = FindPoint(q);
+            if (pt == nullptr || pt->state == SimItemState::Gone || pt->object != p.object)
+                return &p;
+        }
+        return nullptr;
+    });
+}
+
 int SimMesh::SurfaceIndex(int object, char const* name, bool create) {
     SimObject& o = Object(object);
     // Compared in place: a polygon written names its surface, and no copy is made for that.

@@ -289,6 +289,11 @@ public:
     // records: false when something changed a record's state, flags, layer or points behind the
     // mesh's back.
     bool CountsHold() const;
+    // The first live polygon, in creation order, that names a point the mesh does not keep for
+    // it: one whose record went, one that is gone, or one of another object (the saves number
+    // points per object); null when every corner of every live polygon is kept. A dump writes
+    // the live points and the detached ones live polygons still use, so those count as kept.
+    SimPolygon const* PolygonOverAPointNotKept() const;
 
     // Visit live items in creation order, those there were when the walk began: items f makes
     // are not visited. f may answer a value: a true one stops the walk and is its answer (an

@@ -527,6 +527,15 @@ std::string ObjGroup(int layer, std::string_view surface) {
 
 } // namespace
 
+std::string SimCornerFault(SimMesh const& m) {
+    SimPolygon const* p = m.PolygonOverAPointNotKept();
+    if (p == nullptr) return {};
+    Numbering const n = Number(m, p->object);
+    return "polygon " + std::to_string(n.polygons.at(m.Serial(p->info.id))) + " (" +
+           Id(p->info.typeId) + ") of the object " + Quote(m.Object(p->object).name) +
+           " uses a point that is not kept";
+}
+
 std::string SimDumpObj(SimMesh const& m, int object, SimPolygonHandlers* handlers,
                        std::string* fault) {
     Numbering const n = Number(m, object);

@@ -46,3 +46,7 @@ SimLoadResult SimLoadText(SimMesh& mesh, std::string_view text);
 std::string SimDumpObj(SimMesh const& mesh, int object, SimPolygonHandlers* handlers = nullptr,
                        std::string* fault = nullptr);
 SimLoadResult SimLoadObj(SimMesh& mesh, std::string_view text);
+// What a save would fail on for a live polygon over a point that is not kept
+// (SimMesh::PolygonOverAPointNotKept), naming the polygon by its number in its object as the
+// dumps do; empty when every corner is kept.
+std::string SimCornerFault(SimMesh const& mesh);

@@ -196,6 +196,9 @@ public:
     // values read at once). Null, with an error kept, for an id the host does not know.
     SimXPanel* Show(XPanelId id, void* instance);
     SimXPanel* Shown();
+    // The tool the shown panel served is gone: no panel is shown until the next Show, so that no
+    // entry reaches the instance it was shown for.
+    void Hide() { m_shown = nullptr; }
     void Destroy(XPanelId id);
 
     std::deque<SimXPanelAnswer> answers;

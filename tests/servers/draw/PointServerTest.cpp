@@ -309,3 +309,35 @@ TEST(PointServer, FacesWrittenAgainUnderThePointKeepTheirSelection) {
             }
     }
 }
+
+// The current object changes (a new one) while the tool still holds the layer it read; the next
+// press, with the alternate button, keeps the point built so far in the first object and builds
+// anew in the new one. The tool reads the new object, which holds no face to split: the point
+// goes there alone, and the first object keeps its face whole. The press once split the first
+// object's face from the new object's edit, writing into the new object a face over the first
+// one's points, which its save could not number.
+TEST(PointServer, APressAfterTheObjectChangedBuildsInTheNewObjectOnly) {
+    ServerHost h;
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    int const first = h.Object();
+    h.AddMesh({{0, 0, 0}, {2, 0, 0}, {2, 0, 2}, {0, 0, 2}}, {{0, 3, 2, 1}});
+    ASSERT_TRUE(h.Run("activate PointTool\nclick top " + SrvAt({3, 0, 3}) +
+                      "\ncommand NEW\nclick top " + SrvAt({1, 0, 2}) +
+                      " alternate\naccept\nsave s\n"));
+    int const second = h.Object();
+    ASSERT_NE(second, first);
+    EXPECT_EQ(h.Mesh().PolygonOverAPointNotKept(), nullptr);
+    // The new object: the point alone.
+    EXPECT_TRUE(h.Polygons().empty());
+    std::vector<SrvVec> const placed = h.Points();
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_LT(SrvDist(placed[0], {1, 0, 2}), 1e-9);
+    // The first object: its face as it was, and the point of the first press.
+    h.Mesh().SetCurrentObject(first);
+    std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+    ASSERT_EQ(faces.size(), 1u);
+    ASSERT_EQ(faces[0].corners.size(), 4u);
+    SrvVec const n = SrvNewell(faces[0].corners);
+    EXPECT_NEAR(std::hypot(n[0], n[1], n[2]), 2 * 4.0, 1e-9) << "twice the area of the square";
+    EXPECT_EQ(h.FreePoints().size(), 1u);
+}

@@ -16,6 +16,10 @@
 #include "servers/nurbs/TerrainPatchServer.h"
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <variant>
 
 namespace {
 
@@ -405,4 +409,31 @@ TEST(CapHoleServer, ADimensionOnAFaceStaysADimension) {
     ASSERT_EQ(faces[0].corners.size(), 4u);
     EXPECT_NEAR(SrvNewell(faces[0].corners)[1], 8, 1e-9);
     EXPECT_GE(CapErrors(h, c_capHoleOwnBorder), 1);
+}
+
+// The tool goes while its panel is shown (a new object, a file loaded, a command started): an
+// entry after it finds no panel, and the host says so, instead of handing the value to the
+// instance the tool's end deleted.
+TEST(CapHoleServer, AnEntryAfterTheToolWentFindsNoPanel) {
+    for (std::string const step : {"new", "load", "command"}) {
+        SCOPED_TRACE(step);
+        ServerHost h;
+        std::filesystem::path const face = std::filesystem::path(h.out.Path()) / "face.obj";
+        {
+            std::ofstream out(face);
+            out << "v 0 0 0\nv 2 0 0\nv 2 0 2\nv 0 0 2\nf 1 4 3 2\n";
+        }
+        std::string const gone = step == "new"    ? "new\n"
+                                 : step == "load" ? "load " + face.string() + "\n"
+                                                  : "activate UCSoff\n";
+        ASSERT_TRUE(h.Run("new\nlayers 1\nload " + face.string() + "\nactivate CapHoleTool\n"));
+        ASSERT_FALSE(
+            std::holds_alternative<std::monostate>(h.host.ShownValue("Absolute Distance")));
+        SimScript const script = SimReadScript(gone + "set \"Absolute Distance\" 4\n");
+        ASSERT_TRUE(script.ok) << script.message;
+        EXPECT_FALSE(h.host.Run(script));
+        EXPECT_NE(h.host.Error().find("line 2: no panel is shown"), std::string::npos)
+            << h.host.Error();
+        EXPECT_TRUE(std::holds_alternative<std::monostate>(h.host.ShownValue("Absolute Distance")));
+    }
 }
