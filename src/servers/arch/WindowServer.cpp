@@ -3,6 +3,7 @@
 
 #include "servers/arch/ArchServerKit.h"
 
+#include "base/BuildBudget.h"
 #include "cell/Tag.h"
 #include "host/LegacyPlatfLw.h"
 #include "host/LwElements.h"
@@ -22,6 +23,8 @@
 #include "snap/CSnap.h"
 #include "tool/construct/RectCorn.h"
 #include "tool/construct/RectTool.h"
+
+#include <string>
 
 namespace {
 
@@ -54,6 +57,10 @@ void WindowBindCorners(RectCorn& corn, WindowOpt& preset) {
     if (Tag* t = tag(WindowOpt::e_OutFrameUp)) corn.SetUpEdg(*t);
 }
 
+// What a build has told, as bits of st_WindowData::told.
+constexpr int c_window_told_room = 1;
+constexpr int c_window_told_budget = 2;
+
 // The outer frame's sides and the sill are laid inside the dragged rectangle: where they take
 // all of its width or height the window has no room, and nothing is built. Said once an edit,
 // naming the controls that take it.
@@ -62,14 +69,29 @@ bool WindowHasRoom(st_WindowData& d, WindowOpt const& preset, RectToolSize const
     bool const wide = proper.x >= WindowShape::c_sizeMin;
     bool const high = proper.y >= WindowShape::c_sizeMin;
     if (wide && high) return true;
-    if (d.told == 0)
+    if ((d.told & c_window_told_room) == 0)
         ServerErrorMessage(
             !wide ? "The outer frame leaves the window no width: its \"Size\" (Outer Frame) on "
                     "the left and right takes all of the window's \"Width\"; nothing is built."
                   : "The outer frame and the sill leave the window no height: the outer frame's "
                     "\"Size\" above and below and the sill's \"Height\" take all of the "
                     "window's \"Height\"; nothing is built.");
-    d.told = 1;
+    d.told |= c_window_told_room;
+    return false;
+}
+
+// Frozen into polygons, every edge of every pane, bar and frame is divided "Sides per Seg"
+// times, and the panes are "H Count" by "V Count": past the budget the window is not written
+// and the wall not drilled, told once until a window is built.
+bool WindowFrozen(st_WindowData& d, Polys& ps, int divisions) {
+    if (WindowObjFreeze(ps, divisions)) {
+        d.told &= ~c_window_told_budget;
+        return true;
+    }
+    static std::string const refusal = BuildBudgetRefusal({"Sides per Seg", "H Count", "V Count"},
+                                                          {"the edges of the window's parts"});
+    if ((d.told & c_window_told_budget) == 0) ServerErrorMessage(refusal.c_str());
+    d.told |= c_window_told_budget;
     return false;
 }
 
@@ -150,7 +172,7 @@ char const* BuildWindow(void* inst, st_MeshEditOp* op) {
         window.m_polys.m_polTopo.AllocPntPolI();
     }
     window.m_curs.TransfPointsCsToWorld(win);
-    if (geom == 1) WindowObjFreeze(window.m_polys, divisions);
+    if (geom == 1 && !WindowFrozen(d, window.m_polys, divisions)) return ServerBuildEnd(d.codes);
 
     int const sketch = ServerPrimSketch();
     window.m_polys.SetSketchColor(sketch);

@@ -19,6 +19,7 @@
 #include "servers/arch/ArchServerKit.h"
 
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -218,4 +219,59 @@ TEST(BuildBudgetArch, AnEdgeRailingClickedOnALineStairsEdgesShownFinelyIsRefused
     ArchBox const b = ArchBounds(h.Points());
     EXPECT_GT(b.lo[0], -1);
     EXPECT_LT(b.hi[0], 31);
+}
+
+namespace {
+
+// A wall 4 wide, 3 high and 0.3 thick facing the front view, selected.
+void BbaWall(ServerHost& h) {
+    ArchAddBox(h, {-2, 0, 0}, {2, 3, 0.3});
+    h.SelectAll();
+}
+
+// A window of ten by ten panes under an arch, as polygons, dragged on the wall's front face.
+std::string const c_bba_window =
+    "activate WindowTool\nset \"Drill Mode\" 1\nset \"Geometry Type\" 1\nset \"Top\" 2\n"
+    "set \"Glass-Frame Surfaces\" 1\nset \"H Count\" 10\nset \"V Count\" 10\nset \"Outer Frame\" "
+    "0\n"
+    "set \"Sill\" 0\n"
+    "drag front at -0.5 1 0 to at 0.5 2.2 0 steps 4\n";
+
+// The window standing in the wall's opening and the wall drilled through there, still closed:
+// each part within the rectangle's width and the wall's thickness, from the rectangle's bottom
+// to no higher than its arch (a half circle on the top side at most), the glass of ten by ten
+// panes 0.004 thick, the wall less the opening's volume.
+void BbaWindowInItsWall(ServerHost& h) {
+    std::map<std::string, std::vector<SrvPolygon>> parts;
+    for (SrvPolygon const& f : h.Polygons(VH_TYPE_FACE)) parts[f.surface].push_back(f);
+    ASSERT_EQ(parts.size(), 3u);
+    std::vector<SrvPolygon> const& wall = parts.at("Default");
+    EXPECT_TRUE(ArchClosed(wall));
+    double const opening = 4 * 3 * 0.3 - ArchVolume(wall);
+    EXPECT_GT(opening, 1 * 1.2 * 0.3 - 1e-9);
+    EXPECT_LT(opening, (1 * 1.2 + 0.5 * 0.5 * 3.1416 / 2) * 0.3);
+    for (char const* part : {"frame", "glass"}) {
+        ArchBox const b = ArchBounds(parts.at(part));
+        EXPECT_NEAR(b.lo[0], -0.5, 1e-9) << part;
+        EXPECT_NEAR(b.hi[0], 0.5, 1e-9) << part;
+        EXPECT_GT(b.lo[1], 1 - 1e-9) << part;
+        EXPECT_LT(b.hi[1], 2.2 + 0.5 + 1e-9) << part;
+        EXPECT_GT(b.lo[2], -1e-9) << part;
+        EXPECT_LT(b.hi[2], 0.3 + 1e-9) << part;
+    }
+    double const glass = std::fabs(ArchVolume(parts.at("glass")));
+    EXPECT_GT(glass, 0.004 * 0.5);
+    EXPECT_LT(glass, 0.004 * 1.5);
+}
+
+} // namespace
+
+// A window of a hundred panes frozen at "Sides per Seg" 512 would divide every edge of its
+// panes and bars 512 times, some six million points: nothing is written, the wall is not
+// drilled, the user is told once naming the counts; 8 then builds the window in its opening.
+TEST(BuildBudgetArch, AWindowOfManyPanesFrozenFinelyIsRefused) {
+    RefusedExpectUnbuilt({"window", &BbaWall, c_bba_window, "Sides per Seg", "512",
+                          "The product of \"Sides per Seg\", \"H Count\", \"V Count\" and the "
+                          "edges of the window's parts is too large",
+                          true, "8", &BbaWindowInItsWall});
 }
