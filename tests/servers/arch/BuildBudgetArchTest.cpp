@@ -122,6 +122,49 @@ TEST(BuildBudgetArch, AnEdgeRailingOfAThousandSubPostsASegmentShownFinelyIsRefus
                           true, "10", &BbaTenSubPosts});
 }
 
+namespace {
+
+// The railing options as a railing of fifty round sub-posts a segment left them, which a stair's
+// "Railing" "Preset" builds along its rails, shown at a NURBS display division of 128.
+void BbaFiftySubPosts(ServerHost& h) {
+    BbaRailingOptions(h);
+    if (int* p = ServerTagInt(ServerOptSetTag(Opt::e_Railing, RailingOpt::e_SubPostCount))) *p = 50;
+    options.m_obj->SetNurbsDiv(128);
+    ASSERT_TRUE(SaveOptions(options, g_opt));
+}
+
+// The line stair's flights along its chain, without a railing: every point between the ground
+// and the stair's height within the chain's reach, and faces, none of them surfaces.
+void BbaStairWithoutRailing(ServerHost& h) {
+    EXPECT_TRUE(h.Polygons(VH_TYPE_WSUR).empty());
+    std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+    ASSERT_GT(faces.size(), 20u);
+    ArchBox const b = ArchBounds(h.Points());
+    EXPECT_GT(b.lo[0], -1.5);
+    EXPECT_LT(b.hi[0], 4.5);
+    EXPECT_GT(b.lo[1], -1e-9);
+    EXPECT_GT(b.hi[1], 0.5);
+    EXPECT_GT(b.lo[2], -1.5);
+    EXPECT_LT(b.hi[2], 4.5);
+}
+
+} // namespace
+
+// A line stair is written as surfaces, shown at the NURBS display division: its preset railing of
+// fifty round sub-posts on each rail segment (a segment a step), shown at 128, would be some
+// three million faces.
+// Nothing is written, the user is told once naming "Railing", and the stair without its railing
+// is built next.
+TEST(BuildBudgetArch, ALineStairsPresetRailingShownPastTheBudgetIsRefused) {
+    RefusedExpectUnbuilt({"line stair", &BbaFiftySubPosts,
+                          "activate LineStairTool\nset \"Railing\" 0\n" +
+                              ArchClicks("top", {{0, 0, 0}, {4, 0, 0}, {4, 0, 4}}),
+                          "Railing", "3",
+                          "The product of \"Railing\", the parts of the railing options along the "
+                          "stair's rail segments and the NURBS display division is too large",
+                          true, "0", &BbaStairWithoutRailing});
+}
+
 // A sub-post distance of 1e-5 along a segment of 2 would ask for 200 000 sub-posts; the builder
 // makes its ceiling of 1000 a segment, and says so once a run naming "Distance (aprox)". A
 // distance of 0.5 then builds the railing that three sub-posts counted build, without a word.
