@@ -80,17 +80,30 @@ bool WindowHasRoom(st_WindowData& d, WindowOpt const& preset, RectToolSize const
     return false;
 }
 
-// Frozen into polygons, every edge of every pane, bar and frame is divided "Sides per Seg"
-// times, and the panes are "H Count" by "V Count": past the budget the window is not written
-// and the wall not drilled, told once until a window is built.
-bool WindowFrozen(st_WindowData& d, Polys& ps, int divisions) {
-    if (WindowObjFreeze(ps, divisions)) {
+// Past the budget the window is not written and the wall not drilled, told once until a window
+// is built. Frozen into polygons (geometry 1), every edge of every pane, bar and frame is divided
+// "Sides per Seg" times, and the panes are "H Count" by "V Count"; kept as surfaces (2), the host
+// shows each edge divided at the NURBS display division.
+bool WindowWithinBudget(st_WindowData& d, Polys& ps, int geom, int divisions) {
+    bool within = true;
+    char const* refusal = nullptr;
+    if (geom == 1) {
+        static std::string const frozen = BuildBudgetRefusal(
+            {"Sides per Seg", "H Count", "V Count"}, {"the edges of the window's parts"});
+        within = WindowObjFreeze(ps, divisions);
+        refusal = frozen.c_str();
+    } else if (geom == 2) {
+        static std::string const shown =
+            BuildBudgetRefusal({"H Count", "V Count"},
+                               {"the edges of the window's parts", "the NURBS display division"});
+        within = !BuildOverBudget(BuildSum(ps.m_pnts.Length(), ps.FreezeCount(divisions)));
+        refusal = shown.c_str();
+    }
+    if (within) {
         d.told &= ~c_window_told_budget;
         return true;
     }
-    static std::string const refusal = BuildBudgetRefusal({"Sides per Seg", "H Count", "V Count"},
-                                                          {"the edges of the window's parts"});
-    if ((d.told & c_window_told_budget) == 0) ServerErrorMessage(refusal.c_str());
+    if ((d.told & c_window_told_budget) == 0) ServerErrorMessage(refusal);
     d.told |= c_window_told_budget;
     return false;
 }
@@ -172,7 +185,7 @@ char const* BuildWindow(void* inst, st_MeshEditOp* op) {
         window.m_polys.m_polTopo.AllocPntPolI();
     }
     window.m_curs.TransfPointsCsToWorld(win);
-    if (geom == 1 && !WindowFrozen(d, window.m_polys, divisions)) return ServerBuildEnd(d.codes);
+    if (!WindowWithinBudget(d, window.m_polys, geom, divisions)) return ServerBuildEnd(d.codes);
 
     int const sketch = ServerPrimSketch();
     window.m_polys.SetSketchColor(sketch);

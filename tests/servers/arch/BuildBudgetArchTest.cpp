@@ -20,6 +20,7 @@
 
 #include <cmath>
 #include <map>
+#include <string>
 
 namespace {
 
@@ -272,49 +273,84 @@ void BbaWall(ServerHost& h) {
     h.SelectAll();
 }
 
-// A window of ten by ten panes under an arch, as polygons, dragged on the wall's front face.
-std::string const c_bba_window =
-    "activate WindowTool\nset \"Drill Mode\" 1\nset \"Geometry Type\" 1\nset \"Top\" 2\n"
-    "set \"Glass-Frame Surfaces\" 1\nset \"H Count\" 10\nset \"V Count\" 10\nset \"Outer Frame\" "
-    "0\n"
-    "set \"Sill\" 0\n"
-    "drag front at -0.5 1 0 to at 0.5 2.2 0 steps 4\n";
+// The wall shown at a NURBS display division of 512.
+void BbaWallShownFinely(ServerHost& h) {
+    BbaWall(h);
+    options.m_obj->SetNurbsDiv(512);
+    ASSERT_TRUE(SaveOptions(options, g_opt));
+}
 
-// The window standing in the wall's opening and the wall drilled through there, still closed:
-// each part within the rectangle's width and the wall's thickness, from the rectangle's bottom
-// to no higher than its arch (a half circle on the top side at most), the glass of ten by ten
-// panes 0.004 thick, the wall less the opening's volume.
-void BbaWindowInItsWall(ServerHost& h) {
-    std::map<std::string, std::vector<SrvPolygon>> parts;
-    for (SrvPolygon const& f : h.Polygons(VH_TYPE_FACE)) parts[f.surface].push_back(f);
-    ASSERT_EQ(parts.size(), 3u);
-    std::vector<SrvPolygon> const& wall = parts.at("Default");
+// A window of n by n panes under an arch, of the geometry type, dragged on the wall's front face.
+std::string BbaWindow(int geom, int n) {
+    return "activate WindowTool\nset \"Drill Mode\" 1\nset \"Geometry Type\" " +
+           std::to_string(geom) +
+           "\nset \"Top\" 2\nset \"Glass-Frame Surfaces\" 1\nset \"H Count\" " + std::to_string(n) +
+           "\nset \"V Count\" " + std::to_string(n) +
+           "\nset \"Outer Frame\" 0\nset \"Sill\" 0\ndrag front at -0.5 1 0 to at 0.5 2.2 0 steps "
+           "4\n";
+}
+
+// The wall drilled through where the window stands, still closed: less the opening's volume, the
+// rectangle and at most a half circle of arch above it.
+void BbaWallDrilled(std::vector<SrvPolygon> const& wall) {
     EXPECT_TRUE(ArchClosed(wall));
     double const opening = 4 * 3 * 0.3 - ArchVolume(wall);
     EXPECT_GT(opening, 1 * 1.2 * 0.3 - 1e-9);
     EXPECT_LT(opening, (1 * 1.2 + 0.5 * 0.5 * 3.1416 / 2) * 0.3);
-    for (char const* part : {"frame", "glass"}) {
-        ArchBox const b = ArchBounds(parts.at(part));
-        EXPECT_NEAR(b.lo[0], -0.5, 1e-9) << part;
-        EXPECT_NEAR(b.hi[0], 0.5, 1e-9) << part;
-        EXPECT_GT(b.lo[1], 1 - 1e-9) << part;
-        EXPECT_LT(b.hi[1], 2.2 + 0.5 + 1e-9) << part;
-        EXPECT_GT(b.lo[2], -1e-9) << part;
-        EXPECT_LT(b.hi[2], 0.3 + 1e-9) << part;
-    }
+}
+
+// Each part within the rectangle's width and the wall's thickness, from the rectangle's bottom to
+// no higher than its arch.
+void BbaWithinTheOpening(std::vector<SrvPolygon> const& part, char const* name) {
+    ArchBox const b = ArchBounds(part);
+    EXPECT_NEAR(b.lo[0], -0.5, 1e-9) << name;
+    EXPECT_NEAR(b.hi[0], 0.5, 1e-9) << name;
+    EXPECT_GT(b.lo[1], 1 - 1e-9) << name;
+    EXPECT_LT(b.hi[1], 2.2 + 0.5 + 1e-9) << name;
+    EXPECT_GT(b.lo[2], -1e-9) << name;
+    EXPECT_LT(b.hi[2], 0.3 + 1e-9) << name;
+}
+
+// The window of polygons in the wall's opening, the glass of its panes 0.004 thick.
+void BbaWindowInItsWall(ServerHost& h) {
+    std::map<std::string, std::vector<SrvPolygon>> parts;
+    for (SrvPolygon const& f : h.Polygons(VH_TYPE_FACE)) parts[f.surface].push_back(f);
+    ASSERT_EQ(parts.size(), 3u);
+    BbaWallDrilled(parts.at("Default"));
+    for (char const* part : {"frame", "glass"}) BbaWithinTheOpening(parts.at(part), part);
     double const glass = std::fabs(ArchVolume(parts.at("glass")));
     EXPECT_GT(glass, 0.004 * 0.5);
     EXPECT_LT(glass, 0.004 * 1.5);
 }
 
+// The window of surfaces in the wall's opening; the wall alone is polygons.
+void BbaWindowSurfacesInItsWall(ServerHost& h) {
+    std::vector<SrvPolygon> const wall = h.Polygons(VH_TYPE_FACE);
+    ASSERT_FALSE(wall.empty());
+    BbaWallDrilled(wall);
+    std::vector<SrvPolygon> const surfaces = h.Polygons(VH_TYPE_WSUR);
+    ASSERT_GT(surfaces.size(), 20u);
+    BbaWithinTheOpening(surfaces, "surfaces");
+}
+
 } // namespace
 
-// A window of a hundred panes frozen at "Sides per Seg" 512 would divide every edge of its
-// panes and bars 512 times, some six million points: nothing is written, the wall is not
-// drilled, the user is told once naming the counts; 8 then builds the window in its opening.
-TEST(BuildBudgetArch, AWindowOfManyPanesFrozenFinelyIsRefused) {
-    RefusedExpectUnbuilt({"window", &BbaWall, c_bba_window, "Sides per Seg", "512",
-                          "The product of \"Sides per Seg\", \"H Count\", \"V Count\" and the "
-                          "edges of the window's parts is too large",
-                          true, "8", &BbaWindowInItsWall});
+// A window of many panes past the budget, as polygons frozen at "Sides per Seg" 512 (every edge
+// of ten by ten panes and their bars divided 512 times, some six million points), or as surfaces
+// of twenty by two panes shown at a NURBS display division of 512: nothing is written, the
+// wall is not drilled, the user is told once naming the counts; a sound value then builds the
+// window in its opening.
+TEST(BuildBudgetArch, AWindowOfManyPanesFrozenOrShownFinelyIsRefused) {
+    std::string const counts = "\"H Count\", \"V Count\"";
+    RefusedCase const cases[] = {
+        {"window of polygons", &BbaWall, BbaWindow(1, 10), "Sides per Seg", "512",
+         "The product of \"Sides per Seg\", " + counts +
+             " and the edges of the window's parts is too large",
+         true, "8", &BbaWindowInItsWall},
+        {"window of surfaces", &BbaWallShownFinely, BbaWindow(2, 2), "H Count", "20",
+         "The product of " + counts +
+             ", the edges of the window's parts and the NURBS display division is too large",
+         true, "2", &BbaWindowSurfacesInItsWall},
+    };
+    for (RefusedCase const& c : cases) RefusedExpectUnbuilt(c);
 }
