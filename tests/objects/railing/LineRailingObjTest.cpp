@@ -176,7 +176,7 @@ TEST_F(LineRailingObjTest, TheStoredSidesPerSegmentFreezeWithinTheBound) {
 }
 
 // Five hundred round sub-posts on each of two segments frozen at 512 sides a segment would be
-// some eight million points: nothing is built and nothing kept, not even the unfrozen surfaces;
+// millions of points: nothing is built and nothing kept, not even the unfrozen surfaces;
 // ten a segment are built, a surface and its polygons for every sub-post.
 TEST_F(LineRailingObjTest, ARailingFrozenPastTheBuildBudgetBuildsNothing) {
     ChainTop(Tool(), {NV3(0, 0, 0), NV3(3, 0, 0), NV3(3, 3, 0)});

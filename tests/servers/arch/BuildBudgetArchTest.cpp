@@ -152,8 +152,7 @@ void BbaStairWithoutRailing(ServerHost& h) {
 } // namespace
 
 // A line stair is written as surfaces, shown at the NURBS display division: its preset railing of
-// fifty round sub-posts on each rail segment (a segment a step), shown at 128, would be some
-// three million faces.
+// fifty round sub-posts on each rail segment, shown at 128, would be millions of faces.
 // Nothing is written, the user is told once naming "Railing", and the stair without its railing
 // is built next.
 TEST(BuildBudgetArch, ALineStairsPresetRailingShownPastTheBudgetIsRefused) {
@@ -336,7 +335,7 @@ void BbaWindowSurfacesInItsWall(ServerHost& h) {
 } // namespace
 
 // A window of many panes past the budget, as polygons frozen at "Sides per Seg" 512 (every edge
-// of ten by ten panes and their bars divided 512 times, some six million points), or as surfaces
+// of ten by ten panes and their bars divided 512 times, millions of points), or as surfaces
 // of twenty by two panes shown at a NURBS display division of 512: nothing is written, the
 // wall is not drilled, the user is told once naming the counts; a sound value then builds the
 // window in its opening.
