@@ -215,6 +215,9 @@ bool StairBuildShown(Stair& stair, bool force, Tag& height, e_CwAcw acw, double 
 
 bool StairWrite(Stair& stair, LwElements& primary, StairWriteForm const& form, int& warned) {
     if (lw_wrap.m_obj == nullptr) return false;
+    // A preset railing a negative extension left without a rail is not written, as a railing
+    // tool writes no such railing; nor is the stair, which would stand without it.
+    if (!ArchRailingUncropped(stair.RailCropped)) return false;
     Polys& ps = stair.m_polys;
     bool const frozen = form.freeze && StairPolygons();
     if (frozen && BuildOverBudget(ps.FreezeCount(StairSidesPerSeg()))) {
