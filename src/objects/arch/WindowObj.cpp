@@ -193,8 +193,9 @@ void WinObjExtrude(Polys& ps, Container<WinChain>& loops, double length, double 
 }
 
 // Edge segments, topology and the frozen polygons of the surfaces, which then go. The
-// resolution comes from stored presets and is kept to the freezing bound.
-void WinObjFreeze(Polys& ps, int resolution) {
+// resolution comes from stored presets and is kept to the freezing bound. False, nothing
+// frozen and the surfaces kept, when the polygons would be more than one build writes.
+bool WinObjFreeze(Polys& ps, int resolution) {
     for (int i = 0; i < ps.m_surfs.Length(); ++i)
         if (Surf* s = ps.m_surfs.m_items[i]) s->ReAllocEdgSeg();
     ps.ResetTopo();
@@ -203,10 +204,11 @@ void WinObjFreeze(Polys& ps, int resolution) {
     ps.m_surfTopo.m_pnts = &ps.m_pnts;
     ps.m_surfTopo.AllocPntSurfI();
     ps.m_surfTopo.AllocEdges();
-    ps.SurfToPolys(OptLeg::ClampDivisions(resolution));
+    if (!ps.SurfToPolys(OptLeg::ClampDivisions(resolution))) return false;
     ps.ResetNurbs();
     WindowObjOrientOut(ps);
     ps.m_polTopo.AllocPntPolI();
+    return true;
 }
 
 } // namespace
@@ -283,8 +285,8 @@ void WindowObjOrientOut(Polys& ps) {
     }
 }
 
-void WindowObjFreeze(Polys& ps, int resolution) {
-    WinObjFreeze(ps, resolution);
+bool WindowObjFreeze(Polys& ps, int resolution) {
+    return WinObjFreeze(ps, resolution);
 }
 
 bool WindowObjParentVolumes(Wrap& node, GObj& into) {
@@ -338,6 +340,7 @@ void WindowObj::Refresh() {
 
 void WindowObj::RebuildInWall(Wrap& node) {
     ResetGeom();
+    m_overBudget = false;
     // Whatever stops the build below, no opening of the previous build may stay to be cut.
     m_opening.Reset();
     m_drill.reset();
@@ -375,7 +378,14 @@ void WindowObj::RebuildInWall(Wrap& node) {
     int const sides = preset->Int(WindowOpt::e_Sides);
     AllocDrillPolys(measure, *tool, sides, win);
 
-    WinObjFreeze(m_polys, sides);
+    // Past the budget nothing is kept, the opening neither: no hole cut without its window.
+    if (!WinObjFreeze(m_polys, sides)) {
+        m_overBudget = true;
+        m_opening.Reset();
+        m_drill.reset();
+        ResetGeom();
+        return;
+    }
     // From the window frame into the object's (the tool's) frame: z turns round, which mirrors
     // the solids, so their faces are turned back out.
     CSys<double> const toTool(Vec3<double>(1, 0, 0), Vec3<double>(0, 1, 0), Vec3<double>(0, 0, -1),
@@ -605,7 +615,7 @@ bool WindowObj::AllocDrillPolys(WallDepthEdge const& measure, RectTool const& to
             s->RefreshBoxRecur();
         }
     // Frozen in world, facing out whatever the frame's turn.
-    WinObjFreeze(*body, resolution);
+    if (!WinObjFreeze(*body, resolution)) return false;
     m_drill = std::move(body);
     return true;
 }

@@ -61,9 +61,14 @@ class WindowObj : public ArchRectObj {
                      WallDepthEdge const& measure, double tol);
     // Replaces the opening body: the opening outline extruded through the wall, sheared at the
     // sides the tool's corner options ask for, moved from frame (window frame to world) to world
-    // and frozen at resolution. False, no body, without an outline or wall depth.
+    // and frozen at resolution. False, no body, without an outline or wall depth, or when the
+    // frozen body would be more than one build writes (base/BuildBudget.h).
     bool AllocDrillPolys(WallDepthEdge const& measure, RectTool const& tool, int resolution,
                          CSys<double> const& frame);
+
+    // The last rebuild in a wall built nothing, no opening either: frozen at the preset's
+    // "Sides per Seg", its panes and frames would be more than one build writes.
+    bool m_overBudget = false;
 
     Chain const& Opening() const { return m_opening; }
     Polys const* DrillPolys() const { return m_drill.get(); }
@@ -96,8 +101,9 @@ void WindowObjOrientOut(Polys& ps);
 
 // Turns the surfaces of ps into polygons at resolution (brought into 1 .. OptLeg::c_nurbs_div_max)
 // over a rebuilt topology, drops the NURBS data and turns every closed piece facing out
-// (WindowObjOrientOut).
-void WindowObjFreeze(Polys& ps, int resolution);
+// (WindowObjOrientOut). False, nothing frozen and the surfaces kept, when the polygons would be
+// more than one build writes (base/BuildBudget.h).
+bool WindowObjFreeze(Polys& ps, int resolution);
 
 // Subtracts body (world coordinates) from the parent's volumes, in the frame of the tool's
 // work plane; false, nothing cut, for a parent that is no object, an empty body or a rectangle

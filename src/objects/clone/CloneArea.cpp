@@ -3,6 +3,7 @@
 
 #include "objects/clone/CloneObj.h"
 
+#include "base/BuildBudget.h"
 #include "geom/elem/Remap.h"
 #include "library/OldLibFile.h"
 #include "mesh/boolean/CutEdgLeg.h"
@@ -20,6 +21,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -86,9 +88,11 @@ double CloneAreaVolume(Polys const& ps) {
 // over new points (shared where the scene surfaces share them, so that connected picks make
 // one solid), without host identity, flat grids as flat faces, extruded together by thick
 // along their normals with both faces kept, frozen into plain polygons at the given
-// resolution and made ready to be cut. Null when the surfaces give no solid.
+// resolution and made ready to be cut. Null when the surfaces give no solid, and, with
+// overBudget set, when its polygons would be more than one build writes (the count comes from
+// the surfaces' spans before anything is frozen).
 CutEdgLeg* CloneAreaSurfSolid(DynamicArray<Surf const*> const& group, Polys const& scene,
-                              Elements& elems, double thick, int div) {
+                              Elements& elems, double thick, int div, bool& overBudget) {
     Polys face(elems);
     Remap<double> in(face.m_pnts, scene.m_pnts, e_RemapCopyAll);
     for (int g = 0; g < group.Length(); ++g) {
@@ -122,7 +126,10 @@ CutEdgLeg* CloneAreaSurfSolid(DynamicArray<Surf const*> const& group, Polys cons
     solid->m_surfTopo.Reset();
     solid->m_surfTopo.AllocPntSurfI();
     solid->m_surfTopo.AllocEdges();
-    solid->SurfToPolys(div > 0 ? div : 1);
+    if (!solid->SurfToPolys(div > 0 ? div : 1)) {
+        overBudget = true;
+        return nullptr;
+    }
     solid->ResetNurbs();
     solid->ShrinkNull();
     if (solid->m_pols.Length() == 0) return nullptr;
@@ -239,9 +246,23 @@ void CloneObj::AllocArea(GObj const* scene) {
     // front side.
     if (scene == nullptr) return;
     int const div = src != nullptr ? src->NurbsDiv() : 16;
-    for (int g = 0; g < groups.Length(); ++g)
-        m_area.m_obj->m_volumes.MoveObject(
-            CloneAreaSurfSolid(*groups[g], scene->m_polys, *m_elems, d, div), volumes);
+    for (int g = 0; g < groups.Length(); ++g) {
+        bool over = false;
+        CutEdgLeg* solid = CloneAreaSurfSolid(*groups[g], scene->m_polys, *m_elems, d, div, over);
+        // Cut to the rest of the area, the copies over the refused surfaces would vanish
+        // without a word: no copy is made, and the tool says why. Without a cut the area is
+        // not used, and its size refuses nothing.
+        if (over && Boolean() != 0) {
+            static std::string const refusal =
+                BuildBudgetRefusal(
+                    {}, {"the spans of the picked surfaces", "the source's NURBS division"}) +
+                " Turned off, \"Area Cut\" copies onto them uncut.";
+            m_overBudget = refusal;
+            m_area.ResetObj();
+            return;
+        }
+        m_area.m_obj->m_volumes.MoveObject(solid, volumes);
+    }
 }
 
 void CloneObj::AddAreaCut(Polys& copy, double tol) {

@@ -223,6 +223,8 @@ int SurfaceCloneObj::CalcCopyCount() const {
 
 void SurfaceCloneObj::AllocClone(GObj const* scene, double tol) {
     CloneObj::AllocClone(scene, tol);
+    // An area past the budget refuses the copies before the picked surfaces are sampled.
+    if (!m_overBudget.empty()) return;
     SrcCloneDat src;
     if (scene == nullptr || !CalcSrcCloneDat(src)) return;
     AllocCache(*scene);

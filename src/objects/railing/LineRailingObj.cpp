@@ -165,7 +165,13 @@ bool LineRailingObj::AllocLineRailing() {
     m_polys.m_polTopo.AllocPntPolI();
     m_polys.m_surfTopo.AllocPntSurfI();
     m_polys.m_surfTopo.AllocEdges();
-    m_polys.SurfToPolys(OptLeg::ClampDivisions(OptSetInt(*railing, RailingOpt::e_SidesPerSeg, 4)));
+    // Past the budget nothing is kept: not the surfaces without their polygons either.
+    if (!m_polys.SurfToPolys(
+            OptLeg::ClampDivisions(OptSetInt(*railing, RailingOpt::e_SidesPerSeg, 4)))) {
+        paths.Reset();
+        ResetGeom();
+        return false;
+    }
 
     if (paths.Length() == 1) {
         Container<BaseSegment<double>>& only = *paths[0];

@@ -43,7 +43,8 @@ class LineRailingObj : private ObjOwnElems, public RailingObj {
     int CSysOwner() const override { return 0; }
 
     // Builds the railing along the chain (no node needed); false when the chain has fewer than
-    // two points or "Mode" names no path kind.
+    // two points or "Mode" names no path kind, and, nothing kept, when its polygons frozen at
+    // "Sides per Seg" would be more than one build writes (base/BuildBudget.h).
     bool AllocLineRailing();
 
     NetTool* NetM();

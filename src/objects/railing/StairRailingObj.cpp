@@ -114,7 +114,12 @@ bool StairRailingObj::AllocStairRailing(Wrap& parent) {
     m_polys.m_polTopo.AllocPntPolI();
     m_polys.m_surfTopo.AllocPntSurfI();
     m_polys.m_surfTopo.AllocEdges();
-    m_polys.SurfToPolys(OptLeg::ClampDivisions(OptSetInt(*railing, RailingOpt::e_SidesPerSeg, 4)));
+    // Past the budget nothing is kept, neither the unfrozen surfaces nor the parent's hand-over.
+    if (!m_polys.SurfToPolys(
+            OptLeg::ClampDivisions(OptSetInt(*railing, RailingOpt::e_SidesPerSeg, 4)))) {
+        ResetGeom();
+        return false;
+    }
     // A stair parent leaves its railing to its children from now on.
     if (Cell::IsSKeyInherited(obj->CellSKey(), c_stairObjKey))
         StairRailHandOver(const_cast<HCell&>(static_cast<HCell const&>(*obj)));

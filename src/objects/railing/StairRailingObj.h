@@ -44,7 +44,9 @@ class StairRailingObj : private ObjOwnElems, public RailingObj {
     int CSysOwner() const override { return 1; }
 
     // Builds the railing along the curves of parent's object; false when parent holds no
-    // parametric object with a box.
+    // parametric object with a box, or, nothing kept and the parent keeping its own railing,
+    // when its polygons frozen at "Sides per Seg" would be more than one build writes
+    // (base/BuildBudget.h).
     bool AllocStairRailing(Wrap& parent);
 };
 

@@ -114,6 +114,10 @@ class Stair : public _PrimObj {
     // stair whole (ChainBendsTurned): the stair is wider than a bend of its chain allows there,
     // and AllocChain refused it.
     int Turned = 0;
+    // The rails of the preset railing the last BuildStair built that a negative extension
+    // shortened to nothing (RailingObj::m_cropped, its bits of both sides): the railing would
+    // come out without them.
+    int RailCropped = 0;
 
     // The GObj part over elems, the tags, "Steps" bound to steps (which must hold a StepsOpt).
     Stair(Elements& elems, Tag& steps);

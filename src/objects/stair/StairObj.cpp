@@ -198,11 +198,11 @@ std::unique_ptr<Stair> StairObj::NewBuilder() {
     return builder;
 }
 
-void StairObj::FinishBuild(Stair& builder, CsTool& tool, bool forceHeight, e_CwAcw acw,
+bool StairObj::FinishBuild(Stair& builder, CsTool& tool, bool forceHeight, e_CwAcw acw,
                            double tol) {
     StepsOpt* const steps = StepsM();
     Tag* const depth = tool.DepthTag();
-    if (steps == nullptr || depth == nullptr) return;
+    if (steps == nullptr || depth == nullptr) return false;
     RailingOpt const* rail = ObjTagCell<RailingOpt>(*steps, StepsOpt::e_RailPreset);
     PopupRailingObjOpt fallback;
     builder.BuildStair(forceHeight, *depth, acw, rail != nullptr ? *rail : fallback, tol);
@@ -216,13 +216,14 @@ void StairObj::FinishBuild(Stair& builder, CsTool& tool, bool forceHeight, e_CwA
     ps.ResetTopo();
     ps.m_surfTopo.AllocPntSurfI();
     ps.m_surfTopo.AllocEdges();
-    ps.SurfToPolys(OptLeg::ClampDivisions(steps->Int(StepsOpt::e_SidesPerSeg)));
+    // Past the budget the stair takes over nothing: not its flat parts without the curved ones.
+    if (!ps.SurfToPolys(OptLeg::ClampDivisions(steps->Int(StepsOpt::e_SidesPerSeg)))) return false;
     ps.ResetNurbs();
     if (steps->Int(StepsOpt::e_Reduce) != 0) ps.ReducePolysUV(true, true, kStairReduceTol);
     m_curs.AddCurs(m_curs.m_pnts, builder.m_curs);
     m_polys.AddPolysNurbsUV(ps, true, false, false);
     // The material: the custom one when it has a name, else the built-in "stair".
-    if (m_elems == nullptr) return;
+    if (m_elems == nullptr) return true;
     m_elems->m_materials.Reset();
     Cell* const matCell = steps->TagCount() > StepsOpt::e_StairMat
                               ? steps->TagM(StepsOpt::e_StairMat).GetM()
@@ -232,7 +233,7 @@ void StairObj::FinishBuild(Stair& builder, CsTool& tool, bool forceHeight, e_CwA
                                : nullptr;
     if (steps->Int(StepsOpt::e_CustMat) == 0) {
         if (mat != nullptr) mat->Reset();
-        return;
+        return true;
     }
     int index = -1;
     if (mat != nullptr && !mat->Name().IsEmpty()) {
@@ -242,6 +243,7 @@ void StairObj::FinishBuild(Stair& builder, CsTool& tool, bool forceHeight, e_CwA
         index = m_elems->AddMatNameUniq(c_stairMatName, c_stairMatColor, 4);
     }
     m_polys.SetMaterial(index);
+    return true;
 }
 
 // ---- Shared by the kinds ------------------------------------------------------------------------
@@ -340,8 +342,7 @@ bool LineStairObj::AllocLineStair() {
         w != nullptr && w->IsInherited(DblCell::c_skey))
         width = static_cast<DblCell const*>(w)->Val();
     if (!builder->AllocChain(pts, side, width, t->Depth(), nullptr, tol)) return false;
-    FinishBuild(*builder, *t, ForceHeight(e_TagForceHeight), e_CwAcw(0), tol);
-    return true;
+    return FinishBuild(*builder, *t, ForceHeight(e_TagForceHeight), e_CwAcw(0), tol);
 }
 
 void LineStairObj::Draw(BaseViewport<double>& vp, CSys<double> const* cs) {
@@ -398,8 +399,7 @@ bool RectStairObj::AllocRectStair() {
     if (!builder) return false;
     builder->AllocRectangle(t->Mode(), StairInt(*t, CsTool::e_OrientHV), t->SizeOrientX(),
                             t->SizeOrientY(), t->Depth(), nullptr);
-    FinishBuild(*builder, *t, ForceHeight(e_TagForceHeight), e_CwAcw(0), tol);
-    return true;
+    return FinishBuild(*builder, *t, ForceHeight(e_TagForceHeight), e_CwAcw(0), tol);
 }
 
 void RectStairObj::Draw(BaseViewport<double>& vp, CSys<double> const* cs) {
@@ -449,8 +449,7 @@ bool ArcStairObj::AllocArcStair() {
     if (!builder) return false;
     CSys<double> const own = StairToolOwnFrame();
     builder->AllocArc(t->Radius(), a, t->Depth(), &own, tol);
-    FinishBuild(*builder, *t, ForceHeight(e_TagForceHeight), e_CwAcw(a > 0 ? 0 : 1), tol);
-    return true;
+    return FinishBuild(*builder, *t, ForceHeight(e_TagForceHeight), e_CwAcw(a > 0 ? 0 : 1), tol);
 }
 
 void ArcStairObj::Draw(BaseViewport<double>& vp, CSys<double> const* cs) {
@@ -500,8 +499,7 @@ bool SpiralStairObj::AllocSpiralStair() {
     double const r = t->Radius();
     CSys<double> const own = StairToolOwnFrame();
     builder->AllocSpiral(r, t->Scale() * r, a, t->Depth(), &own, tol);
-    FinishBuild(*builder, *t, ForceHeight(e_TagForceHeight), e_CwAcw(a > 0 ? 0 : 1), tol);
-    return true;
+    return FinishBuild(*builder, *t, ForceHeight(e_TagForceHeight), e_CwAcw(a > 0 ? 0 : 1), tol);
 }
 
 void SpiralStairObj::Draw(BaseViewport<double>& vp, CSys<double> const* cs) {

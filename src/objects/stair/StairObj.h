@@ -67,7 +67,9 @@ protected:
     std::unique_ptr<Stair> NewBuilder();
     // The rest of every kind's build after the layout: the stair built with the tool's depth
     // tag, the surfaces frozen into polygons, the result taken over and given its material.
-    void FinishBuild(Stair& builder, CsTool& tool, bool forceHeight, e_CwAcw acw, double tol);
+    // False, nothing taken over, when the frozen polygons would be more than one build writes
+    // (base/BuildBudget.h: "Sides per Seg" times the spans of the steps' and railing's surfaces).
+    bool FinishBuild(Stair& builder, CsTool& tool, bool forceHeight, e_CwAcw acw, double tol);
     bool ForceHeight(int tag) const;
     // Points the steps' tool link at tool.
     void LinkSteps(CsTool& tool);

@@ -395,6 +395,19 @@ char const* ArchRailingRefusal(RailingOpt const& opt) {
 
 } // namespace
 
+bool ArchRailingUncropped(int cropped) {
+    // A negative extension longer than half a path leaves its rail nothing to run along: the
+    // railing would come out without it (or empty), so it is refused naming the control.
+    if (cropped == 0) return true;
+    ServerJudgeResult((cropped & RailingObj::e_CroppedRail) != 0
+                          ? "The railing's \"Extend#1\" shortens its path to nothing at both "
+                            "ends: nothing is built."
+                          : "The sub-rail's \"Extend#2\" shortens its path to nothing at both "
+                            "ends: nothing is built.",
+                      false, false);
+    return false;
+}
+
 bool ArchWriteRailing(RailingObj& railing, RailingOpt const& opt, int& warned) {
     // A part that could not be swept would leave the railing with a gap, or had written points
     // some 1e14 m away: the railing is not written, and the build says why once.
@@ -404,17 +417,7 @@ bool ArchWriteRailing(RailingObj& railing, RailingOpt const& opt, int& warned) {
                           false, false);
         return false;
     }
-    // A negative extension longer than half a path leaves its rail nothing to run along: the
-    // railing would come out without it (or empty), so it is refused naming the control.
-    if (railing.m_cropped != 0) {
-        ServerJudgeResult((railing.m_cropped & RailingObj::e_CroppedRail) != 0
-                              ? "The railing's \"Extend#1\" shortens its path to nothing at both "
-                                "ends: nothing is built."
-                              : "The sub-rail's \"Extend#2\" shortens its path to nothing at both "
-                                "ends: nothing is built.",
-                          false, false);
-        return false;
-    }
+    if (!ArchRailingUncropped(railing.m_cropped)) return false;
     long double const shown =
         BuildSum(BuildSum(railing.m_polys.m_pnts.Length(), railing.m_curs.m_pnts.Length()),
                  railing.m_polys.FreezeCount(NurbsDisplayDiv()));

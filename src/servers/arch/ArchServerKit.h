@@ -317,6 +317,11 @@ bool ArchSetGround(unsigned long id, void* value);
 // cleared at End) that a sub-post distance gave more sub-posts a segment than the builder makes
 // (RailingObj::m_subPostsCapped).
 bool ArchWriteRailing(RailingObj& railing, RailingOpt const& opt, int& warned);
+// Whether a railing built with the cropped bits (RailingObj::m_cropped) has all its rails; when
+// a negative extension took a rail's whole path, the build says why through ServerJudgeResult
+// (once an edit), naming "Extend#1" or "Extend#2": false. ArchWriteRailing asks it, and so do
+// the stairs for their preset railing.
+bool ArchRailingUncropped(int cropped);
 
 // ---- Library shapes ----------------------------------------------------------------------------
 

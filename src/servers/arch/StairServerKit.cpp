@@ -10,6 +10,7 @@
 #include "host/LwElements.h"
 #include "host/LwEvent.h"
 #include "host/LwScene.h"
+#include "host/NurbsPolRead.h"
 #include "mesh/curs/Curs.h"
 #include "mesh/polys/Polys.h"
 #include "mesh/polys/Surf.h"
@@ -214,10 +215,26 @@ bool StairBuildShown(Stair& stair, bool force, Tag& height, e_CwAcw acw, double 
 
 bool StairWrite(Stair& stair, LwElements& primary, StairWriteForm const& form, int& warned) {
     if (lw_wrap.m_obj == nullptr) return false;
+    // A preset railing a negative extension left without a rail is not written, as a railing
+    // tool writes no such railing; nor is the stair, which would stand without it.
+    if (!ArchRailingUncropped(stair.RailCropped)) return false;
     Polys& ps = stair.m_polys;
-    if (form.freeze && StairPolygons() && BuildOverBudget(ps.FreezeCount(StairSidesPerSeg()))) {
+    bool const frozen = form.freeze && StairPolygons();
+    if (frozen && BuildOverBudget(ps.FreezeCount(StairSidesPerSeg()))) {
         static std::string const refusal = BuildBudgetRefusal(
             {"Sides per Seg"}, {"the spans of the stair's and railing's surfaces"});
+        ServerErrorOnce(warned, refusal.c_str());
+        return false;
+    }
+    // Written as surfaces, the stair is shown at the host's NURBS display division, as a railing
+    // tool's railing is: the parts the railing options repeat along each rail segment (a
+    // thousand sub-posts a segment) are held to the same budget as that tool holds them.
+    if (!frozen &&
+        BuildOverBudget(BuildSum(BuildSum(ps.m_pnts.Length(), stair.m_curs.m_pnts.Length()),
+                                 ps.FreezeCount(NurbsDisplayDiv())))) {
+        static std::string const refusal = BuildBudgetRefusal(
+            {"Railing"}, {"the parts of the railing options along the stair's rail segments",
+                          "the NURBS display division"});
         ServerErrorOnce(warned, refusal.c_str());
         return false;
     }
@@ -230,7 +247,7 @@ bool StairWrite(Stair& stair, LwElements& primary, StairWriteForm const& form, i
     if (form.cursFirst) curves();
     if (form.nsurfToFSurf) ps.NSurfToFSurf(ServerViewThresh());
     ps.FSurfToPolys();
-    if (form.freeze && StairPolygons()) {
+    if (frozen) {
         for (int s = 0; s < ps.m_surfs.Length(); ++s)
             if (Surf* surf = ps.m_surfs[s]) surf->ReAllocEdgSeg();
         ps.m_surfTopo.AllocPntSurfI();

@@ -220,10 +220,14 @@ struct StairWriteForm {
 };
 inline constexpr double c_stair_reduce_tol = 0.001;
 inline constexpr double c_stair_reduce_tol_fine = static_cast<double>(1e-5f);
-// Writes what the builder holds through the primary model (opened for writing here). A freeze
+// Writes what the builder holds through the primary model (opened for writing here). A stair
+// whose preset railing lost a rail to a negative extension (Stair::RailCropped) writes nothing,
+// and the build says why (ArchRailingUncropped): false. A freeze
 // that would make more than the build budget (base/BuildBudget.h: "Sides per Seg" times the
 // spans of the steps' and the railing's surfaces) writes nothing and is told once (warned):
-// false.
+// false. So does a stair written as surfaces whose points and the faces the host shows of its
+// surfaces (at the NURBS display division) would be more than the budget: the parts its preset
+// railing repeats along each rail segment, naming "Railing".
 bool StairWrite(Stair& stair, LwElements& primary, StairWriteForm const& form, int& warned);
 
 // ---- The panel block ----------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 
 #include "servers/arch/ArchServerKit.h"
 
+#include "base/BuildBudget.h"
 #include "cell/Tag.h"
 #include "host/LegacyPlatfLw.h"
 #include "host/LwElements.h"
@@ -22,6 +23,8 @@
 #include "snap/CSnap.h"
 #include "tool/construct/RectCorn.h"
 #include "tool/construct/RectTool.h"
+
+#include <string>
 
 namespace {
 
@@ -54,6 +57,10 @@ void WindowBindCorners(RectCorn& corn, WindowOpt& preset) {
     if (Tag* t = tag(WindowOpt::e_OutFrameUp)) corn.SetUpEdg(*t);
 }
 
+// What a build has told, as bits of st_WindowData::told.
+constexpr int c_window_told_room = 1;
+constexpr int c_window_told_budget = 2;
+
 // The outer frame's sides and the sill are laid inside the dragged rectangle: where they take
 // all of its width or height the window has no room, and nothing is built. Said once an edit,
 // naming the controls that take it.
@@ -62,14 +69,42 @@ bool WindowHasRoom(st_WindowData& d, WindowOpt const& preset, RectToolSize const
     bool const wide = proper.x >= WindowShape::c_sizeMin;
     bool const high = proper.y >= WindowShape::c_sizeMin;
     if (wide && high) return true;
-    if (d.told == 0)
+    if ((d.told & c_window_told_room) == 0)
         ServerErrorMessage(
             !wide ? "The outer frame leaves the window no width: its \"Size\" (Outer Frame) on "
                     "the left and right takes all of the window's \"Width\"; nothing is built."
                   : "The outer frame and the sill leave the window no height: the outer frame's "
                     "\"Size\" above and below and the sill's \"Height\" take all of the "
                     "window's \"Height\"; nothing is built.");
-    d.told = 1;
+    d.told |= c_window_told_room;
+    return false;
+}
+
+// Past the budget the window is not written and the wall not drilled, told once until a window
+// is built. Frozen into polygons (geometry 1), every edge of every pane, bar and frame is divided
+// "Sides per Seg" times, and the panes are "H Count" by "V Count"; kept as surfaces (2), the host
+// shows each edge divided at the NURBS display division.
+bool WindowWithinBudget(st_WindowData& d, Polys& ps, int geom, int divisions) {
+    bool within = true;
+    char const* refusal = nullptr;
+    if (geom == 1) {
+        static std::string const frozen = BuildBudgetRefusal(
+            {"Sides per Seg", "H Count", "V Count"}, {"the edges of the window's parts"});
+        within = WindowObjFreeze(ps, divisions);
+        refusal = frozen.c_str();
+    } else if (geom == 2) {
+        static std::string const shown =
+            BuildBudgetRefusal({"H Count", "V Count"},
+                               {"the edges of the window's parts", "the NURBS display division"});
+        within = !BuildOverBudget(BuildSum(ps.m_pnts.Length(), ps.FreezeCount(divisions)));
+        refusal = shown.c_str();
+    }
+    if (within) {
+        d.told &= ~c_window_told_budget;
+        return true;
+    }
+    if ((d.told & c_window_told_budget) == 0) ServerErrorMessage(refusal);
+    d.told |= c_window_told_budget;
     return false;
 }
 
@@ -150,7 +185,7 @@ char const* BuildWindow(void* inst, st_MeshEditOp* op) {
         window.m_polys.m_polTopo.AllocPntPolI();
     }
     window.m_curs.TransfPointsCsToWorld(win);
-    if (geom == 1) WindowObjFreeze(window.m_polys, divisions);
+    if (!WindowWithinBudget(d, window.m_polys, geom, divisions)) return ServerBuildEnd(d.codes);
 
     int const sketch = ServerPrimSketch();
     window.m_polys.SetSketchColor(sketch);

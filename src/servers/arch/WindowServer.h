@@ -15,7 +15,10 @@
 // (the opening through the wall) is subtracted from the wall found behind the rectangle when
 // the measured depth is above 1e-10, and drawn as the tool's cage. An outer frame and a sill
 // that take all of the rectangle's width or height leave no window: nothing is built, and the
-// user is told once an edit which controls take it.
+// user is told once an edit which controls take it. Polygons that frozen at "Sides per Seg", or
+// surfaces that shown at the NURBS display division, would be more than one build writes
+// (base/BuildBudget.h) are not written either, nor is the wall drilled: told once until a window
+// is built, naming the controls that multiply.
 //
 // Panel controls of its own: 0x8000 to 0x8008 drill mode and depth, offset, width, height and
 // fixed size, 0x8010 to 0x8015 the preset, geometry type, divisions and materials, 0x8020 to
@@ -33,7 +36,7 @@
 // The selection is the primary layer's FACE polygons; the working object's closed volumes hold
 // the wall; the tool is the window rectangle.
 struct st_WindowData : ServerToolData<RectTool> {
-    int told; // parts that leave no window have been told this edit
+    int told; // bits: parts that leave no window told this edit, a window past the budget told
 };
 
 // The panel's own controls.

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -172,6 +173,29 @@ TEST_F(LineRailingObjTest, TheStoredSidesPerSegmentFreezeWithinTheBound) {
         EXPECT_TRUE(m_rail->AllocLineRailing());
         return FreezeSidesCounts{m_rail->m_polys.m_pols.Length(), m_rail->m_polys.m_pnts.Length()};
     });
+}
+
+// Five hundred round sub-posts on each of two segments frozen at 512 sides a segment would be
+// millions of points: nothing is built and nothing kept, not even the unfrozen surfaces;
+// ten a segment are built, a surface and its polygons for every sub-post.
+TEST_F(LineRailingObjTest, ARailingFrozenPastTheBuildBudgetBuildsNothing) {
+    ChainTop(Tool(), {NV3(0, 0, 0), NV3(3, 0, 0), NV3(3, 3, 0)});
+    PopupRailingObjOpt& opt = *m_rail->RailingM();
+    for (auto [tag, v] :
+         {std::pair{RailingOpt::e_SubPost, 3}, std::pair{RailingOpt::e_SubPostDivide, 1},
+          std::pair{RailingOpt::e_SubPostCount, 500}, std::pair{RailingOpt::e_SidesPerSeg, 512}})
+        ASSERT_TRUE(OptSetSetInt(opt, tag, v));
+    EXPECT_FALSE(m_rail->AllocLineRailing());
+    EXPECT_EQ(m_rail->m_polys.m_pols.Length(), 0);
+    EXPECT_EQ(m_rail->m_polys.m_surfs.Length(), 0);
+    EXPECT_EQ(m_rail->m_polys.m_pnts.Length(), 0);
+    EXPECT_EQ(m_rail->m_path.Length(), 0);
+    ASSERT_TRUE(OptSetSetInt(opt, RailingOpt::e_SubPostCount, 10));
+    m_rail->ResetGeom();
+    ASSERT_TRUE(m_rail->AllocLineRailing());
+    EXPECT_GT(m_rail->m_polys.m_surfs.Length(), 20);
+    EXPECT_GT(m_rail->m_polys.m_pols.Length(), m_rail->m_polys.m_surfs.Length());
+    EXPECT_EQ(m_rail->m_path.Length(), 2);
 }
 
 } // namespace

@@ -2,10 +2,10 @@
 // (driven through the tools' mouse operations), the height they force or take, the material,
 // the chain actions and what they write; and each built the same by the host tools' way.
 
+#include "StairShapeKit.h"
 #include "tests/objbase/CurveMemElements.h"
 #include "tests/objbase/FreezeSidesCheck.h"
 #include "tests/objbase/SolidCheck.h"
-#include "StairShapeKit.h"
 
 #include "../../tool/construct/ArcCircKit.h"
 
@@ -276,6 +276,30 @@ TEST_F(StairObjFixture, SpiralStairWindsAroundItsCentre) {
     EXPECT_TRUE(SolidCheck(o.m_polys).IsClosedOriented());
 }
 
+// The spiral stair with its railing frozen at "Sides per Seg" 512 would be more than one build
+// writes: it takes over nothing, not its flat parts without the curved ones; at 8 it is built
+// whole, a closed solid.
+TEST_F(StairObjFixture, ASpiralStairFrozenPastTheBuildBudgetTakesOverNothing) {
+    SpiralStairObj o(&m_sink);
+    AngleTool& t = *o.AngleM();
+    Click(t, At(0, 0));
+    Click(t, At(3.0, 0));
+    Click(t, At(-3.0, 0.001));
+    ASSERT_TRUE(t.IsPhased());
+    SoSetDepth(t, 1, 3.0);
+    SetSteps(o, StepsOpt::e_Rail, e_StairRailPreset);
+    SetSteps(o, StepsOpt::e_SidesPerSeg, 512);
+    o.Refresh();
+    EXPECT_EQ(o.m_polys.m_pols.Length(), 0);
+    EXPECT_EQ(o.m_polys.m_pnts.Length(), 0);
+    EXPECT_EQ(o.m_curs.CurCount(), 0);
+    SetSteps(o, StepsOpt::e_SidesPerSeg, 8);
+    o.Refresh();
+    ASSERT_GT(o.m_polys.m_pols.Length(), 0);
+    EXPECT_TRUE(SolidCheck(o.m_polys).IsClosedOriented());
+    EXPECT_GT(o.m_curs.CurCount(), 0);
+}
+
 TEST_F(StairObjFixture, LineStairFollowsItsChainAndItsActions) {
     LineStairObj o(&m_sink);
     NetTool& t = *o.NetM();
@@ -489,6 +513,34 @@ TEST_F(StairObjFixture, TheStairRailingFreezesAtItsStoredSidesPerSegmentWithinTh
         rail->Refresh();
         return FreezeSidesCounts{rail->m_polys.m_pols.Length(), rail->m_polys.m_pnts.Length()};
     });
+}
+
+// A stair railing of a hundred round sub-posts on each rail segment, frozen at 512 sides a
+// segment, would be more than one build writes: nothing is kept and the stair keeps its own
+// railing; with ten a segment at 8 sides it is built and the stair hands its railing over.
+TEST_F(StairObjFixture, AStairRailingFrozenPastTheBuildBudgetKeepsNothing) {
+    SoRailedStair railed(&m_sink);
+    BuildRailedStair(railed.stair);
+    StairRailingObj* rail = railed.rail;
+    ASSERT_NE(rail, nullptr);
+    PopupRailingObjOpt& opt = *rail->RailingM();
+    for (auto [tag, v] :
+         {std::pair{RailingOpt::e_SubPost, 3}, std::pair{RailingOpt::e_SubPostDivide, 1},
+          std::pair{RailingOpt::e_SubPostCount, 100}, std::pair{RailingOpt::e_SidesPerSeg, 512}})
+        ASSERT_TRUE(OptSetSetInt(opt, tag, v));
+    rail->SetNode(&railed.child);
+    rail->Dirty();
+    rail->Refresh();
+    EXPECT_EQ(rail->m_polys.m_pols.Length(), 0);
+    EXPECT_EQ(rail->m_polys.m_surfs.Length(), 0);
+    EXPECT_EQ(railed.stair.StepsC()->Int(StepsOpt::e_Rail), e_StairRailPreset);
+    ASSERT_TRUE(OptSetSetInt(opt, RailingOpt::e_SubPostCount, 10));
+    ASSERT_TRUE(OptSetSetInt(opt, RailingOpt::e_SidesPerSeg, 8));
+    rail->Dirty();
+    rail->Refresh();
+    EXPECT_GT(rail->m_polys.m_surfs.Length(), 20);
+    EXPECT_GT(rail->m_polys.m_pols.Length(), rail->m_polys.m_surfs.Length());
+    EXPECT_EQ(railed.stair.StepsC()->Int(StepsOpt::e_Rail), e_StairRailChildren);
 }
 
 // ---- The stair tools' way and the stair cells ---------------------------------------------------

@@ -19,6 +19,8 @@
 #include "servers/arch/ArchServerKit.h"
 
 #include <cmath>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -121,6 +123,48 @@ TEST(BuildBudgetArch, AnEdgeRailingOfAThousandSubPostsASegmentShownFinelyIsRefus
                           true, "10", &BbaTenSubPosts});
 }
 
+namespace {
+
+// The railing options as a railing of fifty round sub-posts a segment left them, which a stair's
+// "Railing" "Preset" builds along its rails, shown at a NURBS display division of 128.
+void BbaFiftySubPosts(ServerHost& h) {
+    BbaRailingOptions(h);
+    if (int* p = ServerTagInt(ServerOptSetTag(Opt::e_Railing, RailingOpt::e_SubPostCount))) *p = 50;
+    options.m_obj->SetNurbsDiv(128);
+    ASSERT_TRUE(SaveOptions(options, g_opt));
+}
+
+// The line stair's flights along its chain, without a railing: every point between the ground
+// and the stair's height within the chain's reach, and faces, none of them surfaces.
+void BbaStairWithoutRailing(ServerHost& h) {
+    EXPECT_TRUE(h.Polygons(VH_TYPE_WSUR).empty());
+    std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+    ASSERT_GT(faces.size(), 20u);
+    ArchBox const b = ArchBounds(h.Points());
+    EXPECT_GT(b.lo[0], -1.5);
+    EXPECT_LT(b.hi[0], 4.5);
+    EXPECT_GT(b.lo[1], -1e-9);
+    EXPECT_GT(b.hi[1], 0.5);
+    EXPECT_GT(b.lo[2], -1.5);
+    EXPECT_LT(b.hi[2], 4.5);
+}
+
+} // namespace
+
+// A line stair is written as surfaces, shown at the NURBS display division: its preset railing of
+// fifty round sub-posts on each rail segment, shown at 128, would be millions of faces.
+// Nothing is written, the user is told once naming "Railing", and the stair without its railing
+// is built next.
+TEST(BuildBudgetArch, ALineStairsPresetRailingShownPastTheBudgetIsRefused) {
+    RefusedExpectUnbuilt({"line stair", &BbaFiftySubPosts,
+                          "activate LineStairTool\nset \"Railing\" 0\n" +
+                              ArchClicks("top", {{0, 0, 0}, {4, 0, 0}, {4, 0, 4}}),
+                          "Railing", "3",
+                          "The product of \"Railing\", the parts of the railing options along the "
+                          "stair's rail segments and the NURBS display division is too large",
+                          true, "0", &BbaStairWithoutRailing});
+}
+
 // A sub-post distance of 1e-5 along a segment of 2 would ask for 200 000 sub-posts; the builder
 // makes its ceiling of 1000 a segment, and says so once a run naming "Distance (aprox)". A
 // distance of 0.5 then builds the railing that three sub-posts counted build, without a word.
@@ -218,4 +262,94 @@ TEST(BuildBudgetArch, AnEdgeRailingClickedOnALineStairsEdgesShownFinelyIsRefused
     ArchBox const b = ArchBounds(h.Points());
     EXPECT_GT(b.lo[0], -1);
     EXPECT_LT(b.hi[0], 31);
+}
+
+namespace {
+
+// A wall 4 wide, 3 high and 0.3 thick facing the front view, selected.
+void BbaWall(ServerHost& h) {
+    ArchAddBox(h, {-2, 0, 0}, {2, 3, 0.3});
+    h.SelectAll();
+}
+
+// The wall shown at a NURBS display division of 512.
+void BbaWallShownFinely(ServerHost& h) {
+    BbaWall(h);
+    options.m_obj->SetNurbsDiv(512);
+    ASSERT_TRUE(SaveOptions(options, g_opt));
+}
+
+// A window of n by n panes under an arch, of the geometry type, dragged on the wall's front face.
+std::string BbaWindow(int geom, int n) {
+    return "activate WindowTool\nset \"Drill Mode\" 1\nset \"Geometry Type\" " +
+           std::to_string(geom) +
+           "\nset \"Top\" 2\nset \"Glass-Frame Surfaces\" 1\nset \"H Count\" " + std::to_string(n) +
+           "\nset \"V Count\" " + std::to_string(n) +
+           "\nset \"Outer Frame\" 0\nset \"Sill\" 0\ndrag front at -0.5 1 0 to at 0.5 2.2 0 steps "
+           "4\n";
+}
+
+// The wall drilled through where the window stands, still closed: less the opening's volume, the
+// rectangle and at most a half circle of arch above it.
+void BbaWallDrilled(std::vector<SrvPolygon> const& wall) {
+    EXPECT_TRUE(ArchClosed(wall));
+    double const opening = 4 * 3 * 0.3 - ArchVolume(wall);
+    EXPECT_GT(opening, 1 * 1.2 * 0.3 - 1e-9);
+    EXPECT_LT(opening, (1 * 1.2 + 0.5 * 0.5 * 3.1416 / 2) * 0.3);
+}
+
+// Each part within the rectangle's width and the wall's thickness, from the rectangle's bottom to
+// no higher than its arch.
+void BbaWithinTheOpening(std::vector<SrvPolygon> const& part, char const* name) {
+    ArchBox const b = ArchBounds(part);
+    EXPECT_NEAR(b.lo[0], -0.5, 1e-9) << name;
+    EXPECT_NEAR(b.hi[0], 0.5, 1e-9) << name;
+    EXPECT_GT(b.lo[1], 1 - 1e-9) << name;
+    EXPECT_LT(b.hi[1], 2.2 + 0.5 + 1e-9) << name;
+    EXPECT_GT(b.lo[2], -1e-9) << name;
+    EXPECT_LT(b.hi[2], 0.3 + 1e-9) << name;
+}
+
+// The window of polygons in the wall's opening, the glass of its panes 0.004 thick.
+void BbaWindowInItsWall(ServerHost& h) {
+    std::map<std::string, std::vector<SrvPolygon>> parts;
+    for (SrvPolygon const& f : h.Polygons(VH_TYPE_FACE)) parts[f.surface].push_back(f);
+    ASSERT_EQ(parts.size(), 3u);
+    BbaWallDrilled(parts.at("Default"));
+    for (char const* part : {"frame", "glass"}) BbaWithinTheOpening(parts.at(part), part);
+    double const glass = std::fabs(ArchVolume(parts.at("glass")));
+    EXPECT_GT(glass, 0.004 * 0.5);
+    EXPECT_LT(glass, 0.004 * 1.5);
+}
+
+// The window of surfaces in the wall's opening; the wall alone is polygons.
+void BbaWindowSurfacesInItsWall(ServerHost& h) {
+    std::vector<SrvPolygon> const wall = h.Polygons(VH_TYPE_FACE);
+    ASSERT_FALSE(wall.empty());
+    BbaWallDrilled(wall);
+    std::vector<SrvPolygon> const surfaces = h.Polygons(VH_TYPE_WSUR);
+    ASSERT_GT(surfaces.size(), 20u);
+    BbaWithinTheOpening(surfaces, "surfaces");
+}
+
+} // namespace
+
+// A window of many panes past the budget, as polygons frozen at "Sides per Seg" 512 (every edge
+// of ten by ten panes and their bars divided 512 times, millions of points), or as surfaces
+// of twenty by two panes shown at a NURBS display division of 512: nothing is written, the
+// wall is not drilled, the user is told once naming the counts; a sound value then builds the
+// window in its opening.
+TEST(BuildBudgetArch, AWindowOfManyPanesFrozenOrShownFinelyIsRefused) {
+    std::string const counts = "\"H Count\", \"V Count\"";
+    RefusedCase const cases[] = {
+        {"window of polygons", &BbaWall, BbaWindow(1, 10), "Sides per Seg", "512",
+         "The product of \"Sides per Seg\", " + counts +
+             " and the edges of the window's parts is too large",
+         true, "8", &BbaWindowInItsWall},
+        {"window of surfaces", &BbaWallShownFinely, BbaWindow(2, 2), "H Count", "20",
+         "The product of " + counts +
+             ", the edges of the window's parts and the NURBS display division is too large",
+         true, "2", &BbaWindowSurfacesInItsWall},
+    };
+    for (RefusedCase const& c : cases) RefusedExpectUnbuilt(c);
 }

@@ -7,6 +7,7 @@
 #include "ServerHostKit.h"
 
 #include "ArchTestKit.h"
+#include "RefusalKit.h"
 #include "StairTestKit.h"
 #include "servers/arch/LineStairServer.h"
 
@@ -434,4 +435,45 @@ TEST(LineStairServer, ASlabStandingOnALandingStaysAboveThePlane) {
     std::vector<double> const landings = LineStairFlatFaces(faces, 3.0, 1.0);
     EXPECT_TRUE(std::any_of(landings.begin(), landings.end(),
                             [](double y) { return std::fabs(y - 0.15) < 1e-9; }));
+}
+
+namespace {
+
+// The railing options as a railing tool left them with "Extend#1" -1e6, a build it refused: the
+// rail's path is cropped away at both ends.
+void LineStairRailCroppedAway(ServerHost&) {
+    if (double* e = ServerTagDouble(ServerOptSetTag(Opt::e_Railing, RailingOpt::e_RailExtend)))
+        *e = -1e6;
+    ASSERT_TRUE(SaveOptions(options, g_opt));
+}
+
+// The stair built without a railing: faces only, from the ground up to its height.
+void LineStairNoRailing(ServerHost& h) {
+    EXPECT_TRUE(h.Polygons(VH_TYPE_WSUR).empty());
+    std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+    ASSERT_FALSE(faces.empty());
+    EXPECT_TRUE(ArchClosed(faces));
+    ArchBox const b = ArchBounds(h.Points());
+    EXPECT_NEAR(b.lo[1], 0, 1e-9);
+    EXPECT_GT(b.hi[1], 0.5);
+}
+
+} // namespace
+
+// The stairs' preset railing is the railing tool's: with a negative "Extend#1" that leaves its
+// rail no path, the stair would stand with a railing of posts and no rail. Nothing is written,
+// the user is told once naming the control, as the railing tool tells it; the stair without a
+// railing is built next.
+TEST(LineStairServer, APresetRailingWhoseRailIsCroppedAwayIsRefusedNamingIt) {
+    std::string const told = "The railing's \"Extend#1\" shortens its path to nothing";
+    RefusedCase const cases[] = {
+        {"line stair", &LineStairRailCroppedAway,
+         "activate LineStairTool\nset \"Railing\" 0\n" + ArchClicks("top", c_line_stair_chain),
+         "Railing", "3", told, true, "0", &LineStairNoRailing},
+        {"spiral stair", &LineStairRailCroppedAway,
+         "activate SpiralStairTool\nset \"Railing\" 0\n" +
+             ArchClicks("top", {{0, 0, 0}, {3, 0, 0}, {0, 0, 3}}),
+         "Railing", "3", told, true, "0", &LineStairNoRailing},
+    };
+    for (RefusedCase const& c : cases) RefusedExpectUnbuilt(c);
 }

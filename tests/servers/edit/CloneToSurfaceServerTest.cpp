@@ -8,8 +8,12 @@
 #include "ServerHostKit.h"
 
 #include "CloneToTestKit.h"
+#include "ConvertTestKit.h"
 
+#include "base/DynamicGrid.h"
 #include "base/Rand.h"
+#include "geom/surface/NurbsSurface.h"
+#include "mesh/polys/NSurf.h"
 #include "objects/clone/SurfaceClone.h"
 #include "servers/edit/CloneToSurfaceServer.h"
 
@@ -128,6 +132,63 @@ TEST(CloneToSurfaceServer, CopiesPastTheBuildBudgetCopyNothingAndSaySoOnce) {
     EXPECT_NEAR(std::fabs(ArchVolume(std::vector<SrvPolygon>(faces.begin() + 7, faces.end()))), 72,
                 1e-9);
     EXPECT_EQ(XformTold(h, told.c_str()), 1);
+}
+
+namespace {
+
+// A NURBS grid of 80 by 80 control points over x 4 .. 10, z 0 .. 6, rippled a little in height
+// (so that it is no flat face), written unselected: 77 spans each way, whose area slab frozen at
+// the source's division of 16 a span would be some three million points.
+void SurFineGrid(ServerHost& h) {
+    ConvWritePolys(h, [](Polys& ps) {
+        int const n = 80;
+        DynamicGrid<int> g;
+        AllocGridFnc(g.m_rows, g.m_count_u, g.m_count_v, g.m_capacity_u, g.m_capacity_v, n, n);
+        for (int u = 0; u < n; ++u)
+            for (int v = 0; v < n; ++v)
+                g.m_rows[u][v] = ps.m_pnts.AddPoint(
+                    Vec3<double>(4 + 6.0 * u / (n - 1), 0.02 * ((u + v) % 2), 6.0 * v / (n - 1)),
+                    n * n);
+        auto* ns = new NSurf(ps.m_pnts);
+        ns->Nurbs().AllocGrid(g, nullptr);
+        ns->ReAllocEdgSeg();
+        ns->RefreshBoxRecur();
+        ps.m_surfs.m_items = MoveItemToCont(ps.m_surfs.m_items, ps.m_surfs.m_count,
+                                            ps.m_surfs.m_capacity, static_cast<Surf*>(ns), 1);
+    });
+}
+
+} // namespace
+
+// With "Area Cut" on, the copies are cut to a slab over the picked surfaces; over a surface of
+// many spans the slab alone is past the build budget (the count comes from the spans, before
+// anything is frozen or sampled). Nothing is copied and the user is told once naming the
+// product, however often it is built again; the scene is left as it was and the pick is kept.
+TEST(CloneToSurfaceServer, AnAreaCutToASurfaceOfManySpansPastTheBudgetCopiesNothingAndSaysSoOnce) {
+    ServerHost h;
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    h.AddMesh(c_xform_cube, c_xform_cube_faces);
+    h.SelectAll();
+    SurFineGrid(h);
+    // "Area Cut" as the user left it on (it shows only once a surface is picked).
+    *ServerTagInt(ServerOptTag(Opt::e_CloneBoolean)) = 1;
+    ASSERT_TRUE(SaveOptions(options, g_opt));
+    std::string const before = SimDumpText(h.Mesh(), h.Object());
+    std::string const told = "The product of the spans of the picked surfaces and the source's "
+                             "NURBS division is too large";
+    ASSERT_TRUE(h.Run(SurActivate("perspective") + "set \"Count\" 8\n" +
+                      ArchClicks("perspective", {{7, 0.01, 3}})));
+    auto* d = static_cast<st_CloneToData*>(h.host.Tool().Record().instance);
+    ASSERT_NE(d, nullptr);
+    ASSERT_NE(d->clone, nullptr);
+    EXPECT_TRUE(d->clone->IsAreaPick());
+    EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), before);
+    EXPECT_EQ(XformTold(h, told.c_str()), 1);
+    ASSERT_TRUE(h.Run("set \"Count\" 4\n"));
+    EXPECT_TRUE(d->clone->IsAreaPick());
+    EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), before);
+    EXPECT_EQ(XformTold(h, told.c_str()), 1);
+    EXPECT_EQ(h.host.Reports().size(), 1u);
 }
 
 TEST(CloneToSurfaceServer, OneSeedGivesOneScatterAndACountPerSquareUnit) {
