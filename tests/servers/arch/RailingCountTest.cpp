@@ -18,6 +18,7 @@
 #include "options/OptLeg.h"
 #include "options/OptSetTags.h"
 #include "servers/arch/ArchServerKit.h"
+#include "tool/construct/NetTool.h"
 
 #include <string>
 #include <vector>
