@@ -4,7 +4,9 @@
 //
 // Callers (the railing and edge-to-railing tool servers, the stair builder, the line and stair
 // railing objects) make one over an element sink, call AllocRailing once with the option set
-// of their choice, a frame whose Z axis is up and a tolerance, and read or write the result:
+// of their choice, a frame whose Z axis is up, a tolerance and the NURBS division the railing is
+// shown or frozen at (a railing counted past the build budget is not built: m_overBudget, which
+// the caller refuses), and read or write the result:
 // NURBS surfaces and flat faces in the polygon set's surface list (each with a material index)
 // and, for the "Curve" cross-section, curves in the curve set. Nothing is kept between calls;
 // every call appends.
