@@ -60,7 +60,7 @@ void BM_RailingRebuild(benchmark::State& state) {
                              Vec3<double>(0, 0, 0));
     for (auto _ : state) {
         RailingObj obj(sink);
-        obj.AllocRailing(paths, opt, frame, 1e-6);
+        obj.AllocRailing(paths, opt, frame, 1e-6, 16);
         benchmark::DoNotOptimize(obj.m_polys.m_surfs.Length());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -36,6 +36,8 @@ class WindowShape {
 public:
     using Chain = Container<BaseSegment<double>>;
 
+    // The most rows and columns a window builds: the window panel's ceiling of the two counts
+    // too, so that a typed count builds what it shows.
     static constexpr int c_maxDivisions = 50;
     // 89 degrees: a triangle top at most 57 widths high.
     static constexpr double c_maxTriangleSlope = 1.5533430342749532;

@@ -156,7 +156,13 @@ bool LineRailingObj::AllocLineRailing() {
     paths.m_items = MoveItemToCont(paths.m_items, paths.m_count, paths.m_capacity, path, 1);
     CSys<double> frame;
     frame.AllocRCSysInLeft(c_lineRailFrameAxis);
-    AllocRailing(paths, *railing, frame, t->CalcThresh());
+    int const div = OptLeg::ClampDivisions(OptSetInt(*railing, RailingOpt::e_SidesPerSeg, 4));
+    // Counted past the budget, none of its parts is built.
+    if (!AllocRailing(paths, *railing, frame, t->CalcThresh(), div)) {
+        paths.Reset();
+        ResetGeom();
+        return false;
+    }
 
     // Shared edges first, so that neighbouring surfaces freeze to the same points.
     for (int s = 0; s < m_polys.m_surfs.Length(); ++s)
@@ -166,8 +172,7 @@ bool LineRailingObj::AllocLineRailing() {
     m_polys.m_surfTopo.AllocPntSurfI();
     m_polys.m_surfTopo.AllocEdges();
     // Past the budget nothing is kept: not the surfaces without their polygons either.
-    if (!m_polys.SurfToPolys(
-            OptLeg::ClampDivisions(OptSetInt(*railing, RailingOpt::e_SidesPerSeg, 4)))) {
+    if (!m_polys.SurfToPolys(div)) {
         paths.Reset();
         ResetGeom();
         return false;

@@ -1,6 +1,7 @@
 // Where the posts and sub-posts of a railing stand on one rail path.
 
 #include "base/BRay.h"
+#include "base/BuildBudget.h"
 #include "base/CwAcw.h"
 #include "objects/railing/RailingObj.h"
 
@@ -146,61 +147,88 @@ void RailingObj::CalcPostRail(DynamicArray<double>& positions, DynamicArray<Rail
     positions.Add(RailRangeLength(path, 0, n - 1), 2);
 }
 
+void RailingObj::CalcPosts(DynamicArray<double>& positions, DynamicArray<RailPostPivot>& pivots,
+                           RailingOpt const& opt, Vec3<double> const& up,
+                           Container<BaseSegment<double>> const& path, bool closed) const {
+    switch (opt.Int(RailingOpt::e_PostPlace)) {
+    case 0:
+        CalcPostSeg(positions, pivots, opt, up, path, closed);
+        break;
+    case 1:
+        CalcPostCorn(positions, pivots, opt, up, path, closed);
+        break;
+    case 2:
+        CalcPostRail(positions, pivots, opt, up, path, closed);
+        break;
+    default:
+        break;
+    }
+}
+
 // ---- Sub-posts ---------------------------------------------------------------------------------
+
+int RailingObj::CalcSubPostAlong(DynamicArray<double>* along, RailingOpt const& opt, double length,
+                                 bool& capped) {
+    int const divide = opt.Int(RailingOpt::e_SubPostDivide);
+    double const spacing = opt.Dbl(RailingOpt::e_SubPostDistance);
+    if (divide != 0 && divide != 1) return -1;
+    if (divide == 0 && !(spacing > 0.0)) return -1;
+
+    bool const inside = opt.Int(RailingOpt::e_SubPostPlace) <= 2;
+    double const drift = opt.Dbl(RailingOpt::e_SubPostStartEndDrift);
+    double const inner = length - 2.0 * drift;
+    int const limit = c_maxSubPostsPerRange;
+    auto add = [&](double v, int n) {
+        if (along != nullptr) along->Add(v, n);
+    };
+
+    if (divide == 1) {
+        int const count = opt.Int(RailingOpt::e_SubPostCount);
+        if (inside) {
+            int const n = std::clamp(count, 1, limit);
+            double const step = inner / (n + 1);
+            for (int k = 0; along != nullptr && k < n; ++k) add(drift + (k + 1) * step, n);
+            return n;
+        }
+        int const c = count <= 0 ? 2 : std::min(count, limit);
+        if (c == 1) {
+            add(0.0, 1);
+            return 1;
+        }
+        double const step = inner / (c - 1);
+        for (int k = 0; along != nullptr && k < c; ++k) add(drift + k * step, c);
+        return c;
+    }
+    double const ratio = std::floor(inner / spacing + 0.5);
+    if (inside) {
+        // m spans give m - 1 sub-posts.
+        int const m = RailBoundedCount(ratio, limit + 1);
+        if (ratio > limit + 1) capped = true;
+        double const step = m > 0 ? inner / m : 0.0;
+        for (int k = 0; along != nullptr && k + 1 < m; ++k) add(drift + (k + 1) * step, m);
+        return m > 0 ? m - 1 : 0;
+    }
+    // m spans give m + 1 sub-posts, ends included.
+    int const m = RailBoundedCount(ratio, limit - 1);
+    if (ratio > limit - 1) capped = true;
+    if (m == 0) {
+        add(0.0, 1);
+        return 1;
+    }
+    double const step = inner / m;
+    for (int k = 0; along != nullptr && k <= m; ++k) add(drift + k * step, m + 1);
+    return m + 1;
+}
 
 bool RailingObj::CalcSubPostRange(Container<DynamicArray<double>>& positions,
                                   DynamicArray<RailPostPivot>& pivots, RailingOpt const& opt,
                                   Vec3<double> const& up,
                                   Container<BaseSegment<double>> const& path, int first,
                                   int last) const {
-    int const divide = opt.Int(RailingOpt::e_SubPostDivide);
-    double const spacing = opt.Dbl(RailingOpt::e_SubPostDistance);
-    if (divide != 0 && divide != 1) return false;
-    if (divide == 0 && !(spacing > 0.0)) return false;
-
-    bool const inside = opt.Int(RailingOpt::e_SubPostPlace) <= 2;
-    double const length = RailRangeLength(path, first, last);
-    double const drift = opt.Dbl(RailingOpt::e_SubPostStartEndDrift);
-    double const inner = length - 2.0 * drift;
-    int const limit = c_maxSubPostsPerRange;
-
     // The arc lengths within the range, from its start.
     DynamicArray<double> along;
-    if (divide == 1) {
-        int const count = opt.Int(RailingOpt::e_SubPostCount);
-        if (inside) {
-            int const n = std::clamp(count, 1, limit);
-            double const step = inner / (n + 1);
-            for (int k = 0; k < n; ++k) along.Add(drift + (k + 1) * step, n);
-        } else {
-            int const c = count <= 0 ? 2 : std::min(count, limit);
-            if (c == 1) {
-                along.Add(0.0, 1);
-            } else {
-                double const step = inner / (c - 1);
-                for (int k = 0; k < c; ++k) along.Add(drift + k * step, c);
-            }
-        }
-    } else {
-        double const ratio = std::floor(inner / spacing + 0.5);
-        if (inside) {
-            // m spans give m - 1 sub-posts.
-            int const m = RailBoundedCount(ratio, limit + 1);
-            if (ratio > limit + 1) m_subPostsCapped = true;
-            double const step = m > 0 ? inner / m : 0.0;
-            for (int k = 0; k + 1 < m; ++k) along.Add(drift + (k + 1) * step, m);
-        } else {
-            // m spans give m + 1 sub-posts, ends included.
-            int const m = RailBoundedCount(ratio, limit - 1);
-            if (ratio > limit - 1) m_subPostsCapped = true;
-            if (m == 0) {
-                along.Add(0.0, 1);
-            } else {
-                double const step = inner / m;
-                for (int k = 0; k <= m; ++k) along.Add(drift + k * step, m + 1);
-            }
-        }
-    }
+    if (CalcSubPostAlong(&along, opt, RailRangeLength(path, first, last), m_subPostsCapped) < 0)
+        return false;
 
     DynamicArray<double>& out = positions.AddEmptyM(4);
     bool const step = opt.IsOn(RailingOpt::e_SubPostStep);
@@ -222,6 +250,18 @@ bool RailingObj::CalcSubPostRange(Container<DynamicArray<double>>& positions,
     return true;
 }
 
+int RailingObj::CalcSubPostRangeEnd(Container<BaseSegment<double>> const& path, int kind,
+                                    int first) {
+    int const n = path.Length();
+    int last = first;
+    if (kind == 2)
+        last = n - 1;
+    else if (kind == 1)
+        while (last + 1 < n && RailJointAngle(*path[last], *path[last + 1]) < c_railCornerAngle)
+            ++last;
+    return last;
+}
+
 void RailingObj::CalcSubPost(Container<DynamicArray<double>>& positions,
                              DynamicArray<RailPostPivot>& pivots, RailingOpt const& opt,
                              Vec3<double> const& up,
@@ -231,15 +271,29 @@ void RailingObj::CalcSubPost(Container<DynamicArray<double>>& positions,
     int const place = opt.Int(RailingOpt::e_SubPostPlace);
     if (place < 0 || place > 5) return;
     int const kind = place % 3; // 0 segments, 1 corners, 2 the whole rail
-    int first = 0;
-    while (first < n) {
-        int last = first;
-        if (kind == 2)
-            last = n - 1;
-        else if (kind == 1)
-            while (last + 1 < n && RailJointAngle(*path[last], *path[last + 1]) < c_railCornerAngle)
-                ++last;
+    for (int first = 0; first < n;) {
+        int const last = CalcSubPostRangeEnd(path, kind, first);
         if (!CalcSubPostRange(positions, pivots, opt, up, path, first, last)) return;
         first = last + 1;
     }
+}
+
+long double RailingObj::CountSubPosts(DynamicArray<int>& perRange, RailingOpt const& opt,
+                                      Container<BaseSegment<double>> const& path) const {
+    int const n = path.Length();
+    int const place = opt.Int(RailingOpt::e_SubPostPlace);
+    if (n == 0 || place < 0 || place > 5) return 0;
+    int const kind = place % 3;
+    long double total = 0;
+    bool capped = false;
+    for (int first = 0; first < n;) {
+        int const last = CalcSubPostRangeEnd(path, kind, first);
+        int const count =
+            CalcSubPostAlong(nullptr, opt, RailRangeLength(path, first, last), capped);
+        if (count < 0) break;
+        perRange.Add(count, 8);
+        total = BuildSum(total, count);
+        first = last + 1;
+    }
+    return total;
 }

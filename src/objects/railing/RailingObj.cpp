@@ -1,5 +1,6 @@
 #include "objects/railing/RailingObj.h"
 
+#include "base/BuildBudget.h"
 #include "base/CwAcw.h"
 #include "geom/elem/BaseViewport.h"
 #include "geom/knot/PRef.h"
@@ -225,71 +226,206 @@ void RailingObj::SetSurfMaterial(RailRange const& range, int mat) {
 
 // ---- Entry -------------------------------------------------------------------------------------
 
-void RailingObj::AllocRailing(Container<RailChain> const& paths, RailingOpt const& opt,
-                              CSys<double> const& frame, double tol) {
+bool RailingObj::CalcRailPaths(Container<RailChain>& railPaths, RailChain const& path,
+                               RailingOpt const& opt, CSys<double> const& frame, double tol) const {
+    Vec3<double> const z = frame.k;
+    double const offset = opt.Dbl(RailingOpt::e_Offset);
+    // The path in plan, for the drop test and the offset; ids keep the source positions.
+    RailChain flat;
+    bool dropped = false;
+    for (int i = 0; i < path.Length(); ++i) {
+        if (path[i] == nullptr) continue;
+        std::unique_ptr<BaseSegment<double>> copy(path[i]->CloneWorldToCs(frame, e_ClonePFree));
+        if (copy == nullptr) continue;
+        copy->Flatten2D();
+        copy->m_id = i;
+        if ((RailLastCp(*copy) - RailFirstCp(*copy)).Length() < tol) {
+            dropped = true;
+            continue;
+        }
+        RailAppend(flat, copy.release());
+    }
+    if (flat.Length() == 0) return false;
+
+    if (offset != 0.0) {
+        bool const closed = BaseSegment<double>::IsClosedLocked(flat, tol);
+        NOffsetParam<double> param;
+        param.dist = offset;
+        param.side = e_CwAcw(e_CwAcw::c_cw);
+        RailChain shifted;
+        OffsetSegLegacy<double>::OffsetLegacy(true, shifted, flat, param, closed, nullptr, tol);
+        // Back to the world at the heights of the source segments.
+        RailChain pieces;
+        for (int i = 0; i < shifted.Length(); ++i) {
+            BaseSegment<double> const* s = shifted[i];
+            if (s == nullptr || s->m_id < 0 || s->m_id >= path.Length()) continue;
+            BaseSegment<double>* w = s->CloneCsToWorld(frame, e_ClonePFree);
+            if (w == nullptr) continue;
+            BaseSegment<double> const& src = *path[s->m_id];
+            double const a = RailHeightAlong(RailFirstCp(src), RailFirstCp(*w), z);
+            double const b = RailHeightAlong(RailLastCp(src), RailLastCp(*w), z);
+            w->MoveK(z, a, b);
+            w->RefreshBox();
+            w->m_id = s->m_id;
+            RailAppend(pieces, w);
+        }
+        RailSplitRuns(railPaths, pieces);
+    } else if (!dropped) {
+        RailChain& whole = railPaths.AddEmptyM(1);
+        for (int i = 0; i < path.Length(); ++i)
+            if (path[i] != nullptr) RailAppend(whole, path[i]->CloneNoPnt());
+    } else {
+        RailChain pieces;
+        for (int i = 0; i < flat.Length(); ++i) {
+            BaseSegment<double>* w = path[flat[i]->m_id]->CloneNoPnt();
+            w->m_id = flat[i]->m_id;
+            RailAppend(pieces, w);
+        }
+        RailSplitRuns(railPaths, pieces);
+    }
+    for (int r = 0; r < railPaths.Length(); ++r)
+        for (int i = 0; railPaths[r] != nullptr && i < railPaths[r]->Length(); ++i)
+            (*railPaths[r])[i]->AllocLength(c_railLengthTol);
+    return true;
+}
+
+long double RailingObj::CountRailing(Container<RailChain> const& paths, RailingOpt const& opt,
+                                     CSys<double> const& frame, double tol, int div) {
+    if (m_elems == nullptr) return 0;
+    // Every part of a kind writes as much as any other of its kind (its sweep depends on the
+    // section and the path's segments, not on its length or height): one is built on its own,
+    // and what it writes is counted as many times as the builder places it.
+    RailingObj sample(*m_elems);
+    auto written = [&] {
+        return BuildSum(BuildSum(sample.m_polys.m_pnts.Length(), sample.m_curs.m_pnts.Length()),
+                        sample.m_polys.FreezeCount(div));
+    };
+    auto one = [&](auto&& build) {
+        sample.ResetGeom();
+        build();
+        return written();
+    };
+    Vec3<double> const up = frame.k;
+    long double total = 0;
+    for (int p = 0; p < paths.Length(); ++p) {
+        if (paths[p] == nullptr) continue;
+        Container<RailChain> railPaths;
+        CalcRailPaths(railPaths, *paths[p], opt, frame, tol);
+        for (int r = 0; r < railPaths.Length(); ++r) {
+            RailChain const& rail = *railPaths[r];
+            long double const segments = rail.Length();
+            if (segments == 0) continue;
+            bool const closed = BaseSegment<double>::IsClosedLocked(rail, tol);
+            if (opt.Int(RailingOpt::e_RailProfile) != 0)
+                total =
+                    BuildSum(total, one([&] {
+                                 sample.AddRailAt(rail, closed, opt.Dbl(RailingOpt::e_RailExtend),
+                                                  0.0, frame, opt.Int(RailingOpt::e_RailProfile),
+                                                  opt.Dbl(RailingOpt::e_RailSize), tol);
+                             }));
+            long double subRails = 0;
+            if (opt.Int(RailingOpt::e_SubRailProfile) != 0) {
+                subRails = std::clamp(opt.Int(RailingOpt::e_SubRailCount), 0, c_maxSubRails);
+                long double const each = subRails == 0 ? 0 : one([&] {
+                    sample.AddRailAt(rail, closed, opt.Dbl(RailingOpt::e_SubRailExtend), 0.0, frame,
+                                     opt.Int(RailingOpt::e_SubRailProfile),
+                                     opt.Dbl(RailingOpt::e_SubRailSize), tol);
+                });
+                total = BuildSum(total, BuildProduct({subRails, each}));
+            }
+            // A post of unit height at the frame's origin sweeps the section along what every
+            // post sweeps: one line, and its foot when L-shaped.
+            auto member = [&](bool lShape, int profile, double size) {
+                RailPostPivot pivot;
+                pivot.pos = pivot.stepPos = Vec3<double>(0.0, 0.0, 0.0);
+                pivot.perp = pivot.legDir = frame.i;
+                DynamicArray<RailPostPivot> pivots;
+                pivots.Add(pivot, 1);
+                return one([&] {
+                    sample.AddPostSolids(pivots, lShape, true, opt.Dbl(RailingOpt::e_Offset), 0.0,
+                                         1.0, up, profile, size);
+                });
+            };
+            DynamicArray<double> postPositions;
+            if (opt.Int(RailingOpt::e_Post) != 0) {
+                DynamicArray<RailPostPivot> pivots;
+                CalcPosts(postPositions, pivots, opt, up, rail, closed);
+                total = BuildSum(total, BuildProduct({pivots.Length() + 0.0L,
+                                                      member(opt.IsOn(RailingOpt::e_PostLShape),
+                                                             opt.Int(RailingOpt::e_Post),
+                                                             opt.Dbl(RailingOpt::e_PostSize))}));
+            }
+            DynamicArray<int> perRange;
+            long double subPosts = 0;
+            if (opt.Int(RailingOpt::e_SubPost) != 0) {
+                subPosts = CountSubPosts(perRange, opt, rail);
+                total = BuildSum(
+                    total, BuildProduct({subPosts, member(opt.IsOn(RailingOpt::e_SubPostLShape),
+                                                          opt.Int(RailingOpt::e_SubPost),
+                                                          opt.Dbl(RailingOpt::e_SubPostSize))}));
+            }
+            if (!opt.IsOn(RailingOpt::e_Fill)) continue;
+            // The panels by "FillH"; a panel between two places holds the segments it crosses,
+            // so that all of them together hold at most one more segment each than the path.
+            long double panels = 0;
+            long double const posts = postPositions.Length();
+            switch (opt.Int(RailingOpt::e_FillH)) {
+            case 0:
+                panels = segments;
+                break;
+            case 1:
+                panels = 1;
+                break;
+            case 2:
+                panels = std::max(posts - 1, 0.0L);
+                break;
+            case 3:
+                for (int k = 0; k < perRange.Length(); ++k)
+                    panels = BuildSum(panels, std::max(perRange[k] - 1, 0));
+                break;
+            case 4:
+                panels = std::max(BuildSum(posts, subPosts) - 1, 0.0L);
+                break;
+            default:
+                break;
+            }
+            long double const panelSegments =
+                opt.Int(RailingOpt::e_FillH) <= 1 ? segments : BuildSum(panels, segments);
+            long double bands = 0;
+            if (opt.Int(RailingOpt::e_FillV) == 0)
+                bands = 1;
+            else if (opt.Int(RailingOpt::e_FillV) == 1)
+                bands = std::max(subRails - 1, 0.0L);
+            if (panels == 0 || bands == 0) continue;
+            // The most one segment of the path writes as a panel of its own; a slab's offset
+            // sides may gain a joining segment at each joint.
+            double const thick = opt.Dbl(RailingOpt::e_FillThickness);
+            long double each = 0;
+            for (int i = 0; i < rail.Length(); ++i) {
+                RailChain span;
+                RailAppend(span, rail[i]->CloneNoPnt());
+                each = std::max(each, one([&] {
+                                    sample.AddFilling(span, false, thick, 0.0, 1.0, frame, tol);
+                                }));
+            }
+            if (thick > 0.0) each = BuildProduct({each, 2});
+            total = BuildSum(total, BuildProduct({bands, panelSegments, each}));
+        }
+    }
+    return total;
+}
+
+bool RailingObj::AllocRailing(Container<RailChain> const& paths, RailingOpt const& opt,
+                              CSys<double> const& frame, double tol, int div) {
     m_unswept = 0;
     m_subPostsCapped = false;
     m_cropped = 0;
-    Vec3<double> const z = frame.k;
-    double const offset = opt.Dbl(RailingOpt::e_Offset);
+    m_overBudget = BuildOverBudget(CountRailing(paths, opt, frame, tol, div));
+    if (m_overBudget) return false;
     for (int p = 0; p < paths.Length(); ++p) {
         if (paths[p] == nullptr) continue;
-        RailChain const& path = *paths[p];
-
-        // The path in plan, for the drop test and the offset; ids keep the source positions.
-        RailChain flat;
-        bool dropped = false;
-        for (int i = 0; i < path.Length(); ++i) {
-            if (path[i] == nullptr) continue;
-            std::unique_ptr<BaseSegment<double>> copy(path[i]->CloneWorldToCs(frame, e_ClonePFree));
-            if (copy == nullptr) continue;
-            copy->Flatten2D();
-            copy->m_id = i;
-            if ((RailLastCp(*copy) - RailFirstCp(*copy)).Length() < tol) {
-                dropped = true;
-                continue;
-            }
-            RailAppend(flat, copy.release());
-        }
-        if (flat.Length() == 0) continue;
-
         Container<RailChain> railPaths;
-        if (offset != 0.0) {
-            bool const closed = BaseSegment<double>::IsClosedLocked(flat, tol);
-            NOffsetParam<double> param;
-            param.dist = offset;
-            param.side = e_CwAcw(e_CwAcw::c_cw);
-            RailChain shifted;
-            OffsetSegLegacy<double>::OffsetLegacy(true, shifted, flat, param, closed, nullptr, tol);
-            // Back to the world at the heights of the source segments.
-            RailChain pieces;
-            for (int i = 0; i < shifted.Length(); ++i) {
-                BaseSegment<double> const* s = shifted[i];
-                if (s == nullptr || s->m_id < 0 || s->m_id >= path.Length()) continue;
-                BaseSegment<double>* w = s->CloneCsToWorld(frame, e_ClonePFree);
-                if (w == nullptr) continue;
-                BaseSegment<double> const& src = *path[s->m_id];
-                double const a = RailHeightAlong(RailFirstCp(src), RailFirstCp(*w), z);
-                double const b = RailHeightAlong(RailLastCp(src), RailLastCp(*w), z);
-                w->MoveK(z, a, b);
-                w->RefreshBox();
-                w->m_id = s->m_id;
-                RailAppend(pieces, w);
-            }
-            RailSplitRuns(railPaths, pieces);
-        } else if (!dropped) {
-            RailChain& whole = railPaths.AddEmptyM(1);
-            for (int i = 0; i < path.Length(); ++i)
-                if (path[i] != nullptr) RailAppend(whole, path[i]->CloneNoPnt());
-        } else {
-            RailChain pieces;
-            for (int i = 0; i < flat.Length(); ++i) {
-                BaseSegment<double>* w = path[flat[i]->m_id]->CloneNoPnt();
-                w->m_id = flat[i]->m_id;
-                RailAppend(pieces, w);
-            }
-            RailSplitRuns(railPaths, pieces);
-        }
+        if (!CalcRailPaths(railPaths, *paths[p], opt, frame, tol)) continue;
 
         int railMat = -1;
         int fillMat = -1;
@@ -298,7 +434,6 @@ void RailingObj::AllocRailing(Container<RailChain> const& paths, RailingOpt cons
         for (int r = 0; r < railPaths.Length(); ++r) {
             RailChain const& rail = *railPaths[r];
             if (rail.Length() == 0) continue;
-            for (int i = 0; i < rail.Length(); ++i) rail[i]->AllocLength(c_railLengthTol);
             DynamicArray<double> subRailHeights;
             DynamicArray<double> postPositions;
             Container<DynamicArray<double>> subPostPositions;
@@ -316,24 +451,29 @@ void RailingObj::AllocRailing(Container<RailChain> const& paths, RailingOpt cons
                                 fillMat);
         }
     }
+    return true;
 }
 
 // ---- Rails -------------------------------------------------------------------------------------
+
+bool RailingObj::AddRailAt(RailChain const& path, bool closed, double extend, double height,
+                           CSys<double> const& frame, int profile, double size, double tol) {
+    RailChain rail;
+    if (!RailExtendedCopy(rail, path, closed, extend, tol)) return false;
+    Vec3<double> const lift = frame.k * height;
+    for (int i = 0; i < rail.Length(); ++i) rail[i]->MoveCpBB(lift);
+    BaseSegment<double>::ReduceLines(rail, nullptr, closed, c_railMergeAngle);
+    AddProfile(rail, closed, 0, frame.k, frame.i, profile, size);
+    return true;
+}
 
 RailRange RailingObj::AllocRail(RailChain const& path, RailingOpt const& opt,
                                 CSys<double> const& frame, double tol) {
     RailRange range{m_polys.m_surfs.Length(), 0};
     bool const closed = BaseSegment<double>::IsClosedLocked(path, tol);
-    RailChain rail;
-    if (!RailExtendedCopy(rail, path, closed, opt.Dbl(RailingOpt::e_RailExtend), tol)) {
+    if (!AddRailAt(path, closed, opt.Dbl(RailingOpt::e_RailExtend), opt.Dbl(RailingOpt::e_High),
+                   frame, opt.Int(RailingOpt::e_RailProfile), opt.Dbl(RailingOpt::e_RailSize), tol))
         m_cropped |= e_CroppedRail;
-        return range;
-    }
-    Vec3<double> const lift = frame.k * opt.Dbl(RailingOpt::e_High);
-    for (int i = 0; i < rail.Length(); ++i) rail[i]->MoveCpBB(lift);
-    BaseSegment<double>::ReduceLines(rail, nullptr, closed, c_railMergeAngle);
-    AddProfile(rail, closed, 0, frame.k, frame.i, opt.Int(RailingOpt::e_RailProfile),
-               opt.Dbl(RailingOpt::e_RailSize));
     range.count = m_polys.m_surfs.Length() - range.first;
     return range;
 }
@@ -350,15 +490,12 @@ RailRange RailingObj::AllocSubRail(DynamicArray<double>& heights, RailChain cons
     for (int i = 0; i < n; ++i) {
         double const h = lo + i * step;
         heights.Add(h, n);
-        RailChain rail;
-        if (!RailExtendedCopy(rail, path, closed, opt.Dbl(RailingOpt::e_SubRailExtend), tol)) {
+        if (!AddRailAt(path, closed, opt.Dbl(RailingOpt::e_SubRailExtend), h, frame,
+                       opt.Int(RailingOpt::e_SubRailProfile), opt.Dbl(RailingOpt::e_SubRailSize),
+                       tol)) {
             m_cropped |= e_CroppedSubRail;
             break;
         }
-        for (int s = 0; s < rail.Length(); ++s) rail[s]->MoveCpBB(frame.k * h);
-        BaseSegment<double>::ReduceLines(rail, nullptr, closed, c_railMergeAngle);
-        AddProfile(rail, closed, 0, frame.k, frame.i, opt.Int(RailingOpt::e_SubRailProfile),
-                   opt.Dbl(RailingOpt::e_SubRailSize));
     }
     range.count = m_polys.m_surfs.Length() - range.first;
     return range;
@@ -393,19 +530,7 @@ RailRange RailingObj::AllocPost(DynamicArray<double>& positions, RailChain const
     RailRange range{m_polys.m_surfs.Length(), 0};
     bool const closed = BaseSegment<double>::IsClosedLocked(path, tol);
     DynamicArray<RailPostPivot> pivots;
-    switch (opt.Int(RailingOpt::e_PostPlace)) {
-    case 0:
-        CalcPostSeg(positions, pivots, opt, frame.k, path, closed);
-        break;
-    case 1:
-        CalcPostCorn(positions, pivots, opt, frame.k, path, closed);
-        break;
-    case 2:
-        CalcPostRail(positions, pivots, opt, frame.k, path, closed);
-        break;
-    default:
-        break;
-    }
+    CalcPosts(positions, pivots, opt, frame.k, path, closed);
     AddPostSolids(pivots, opt.IsOn(RailingOpt::e_PostLShape), true, opt.Dbl(RailingOpt::e_Offset),
                   opt.Dbl(RailingOpt::e_Low), opt.Dbl(RailingOpt::e_High), frame.k,
                   opt.Int(RailingOpt::e_Post), opt.Dbl(RailingOpt::e_PostSize));

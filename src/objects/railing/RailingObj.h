@@ -4,7 +4,9 @@
 //
 // Callers (the railing and edge-to-railing tool servers, the stair builder, the line and stair
 // railing objects) make one over an element sink, call AllocRailing once with the option set
-// of their choice, a frame whose Z axis is up and a tolerance, and read or write the result:
+// of their choice, a frame whose Z axis is up, a tolerance and the NURBS division the railing is
+// shown or frozen at (a railing counted past the build budget is not built: m_overBudget, which
+// the caller refuses), and read or write the result:
 // NURBS surfaces and flat faces in the polygon set's surface list (each with a material index)
 // and, for the "Curve" cross-section, curves in the curve set. Nothing is kept between calls;
 // every call appends.
@@ -70,6 +72,9 @@ class RailingObj : public GObj {
     // top rail (e_CroppedRail), the sub-rails (e_CroppedSubRail), or both.
     enum e_Cropped : int { e_CroppedRail = 1, e_CroppedSubRail = 2 };
     int m_cropped = 0;
+    // The last AllocRailing counted more points or faces than one build writes (CountRailing,
+    // base/BuildBudget.h) and built nothing: the caller refuses the railing, naming the counts.
+    bool m_overBudget = false;
 
     explicit RailingObj(Elements& elems);
     ~RailingObj() override;
@@ -102,8 +107,18 @@ class RailingObj : public GObj {
     static void AddRailingPanel(NumPanel& panel, s_PanGenHelper& gen);
 
     // ---- The builder ---------------------------------------------------------------------------
-    void AllocRailing(Container<Container<BaseSegment<double>>> const& paths, RailingOpt const& opt,
-                      CSys<double> const& frame, double tol);
+    // Builds the railing along paths, unless CountRailing at div, the NURBS division it is shown
+    // or frozen at, is over the build budget: then nothing is built nor allocated for its parts,
+    // m_overBudget is set and the result is false.
+    bool AllocRailing(Container<Container<BaseSegment<double>>> const& paths, RailingOpt const& opt,
+                      CSys<double> const& frame, double tol, int div);
+    // The points and faces the railing along paths writes, its surfaces shown at the NURBS
+    // division div (their points, their curves' points and their freeze at div), counted before
+    // anything of it is built: the count of each repeated part (sub-rails, posts, sub-posts, the
+    // filling's panels and bands) from the builder's own placement, times what one such part
+    // writes, measured on a single part built on its own. Never below what the build writes.
+    long double CountRailing(Container<Container<BaseSegment<double>>> const& paths,
+                             RailingOpt const& opt, CSys<double> const& frame, double tol, int div);
     RailRange AllocRail(Container<BaseSegment<double>> const& path, RailingOpt const& opt,
                         CSys<double> const& frame, double tol);
     RailRange AllocSubRail(DynamicArray<double>& heights,
@@ -148,6 +163,31 @@ class RailingObj : public GObj {
                      Vec3<double> const& up, Container<BaseSegment<double>> const& path) const;
 
 private:
+    // The rail paths of one source path: flattened into the frame's plan for the drop of
+    // too-short segments, moved by "Offset", split where a segment was dropped; false when the
+    // path has no segment long enough to keep.
+    bool CalcRailPaths(Container<Container<BaseSegment<double>>>& railPaths,
+                       Container<BaseSegment<double>> const& path, RailingOpt const& opt,
+                       CSys<double> const& frame, double tol) const;
+    // One rail along path prolonged (or cropped) by extend and lifted by height; false when a
+    // negative extension leaves nothing to run along.
+    bool AddRailAt(Container<BaseSegment<double>> const& path, bool closed, double extend,
+                   double height, CSys<double> const& frame, int profile, double size, double tol);
+    // The posts by "PostPlace".
+    void CalcPosts(DynamicArray<double>& positions, DynamicArray<RailPostPivot>& pivots,
+                   RailingOpt const& opt, Vec3<double> const& up,
+                   Container<BaseSegment<double>> const& path, bool closed) const;
+    // The arc lengths of the sub-posts of a range of the given length from its start, into along
+    // when given: their count, -1 when placement must stop; capped is set when "Distance
+    // (aprox)" asked for more than c_maxSubPostsPerRange.
+    static int CalcSubPostAlong(DynamicArray<double>* along, RailingOpt const& opt, double length,
+                                bool& capped);
+    // The last segment of the sub-post range starting at first, by kind (0 each segment, 1 up to
+    // the next corner, 2 the whole path).
+    static int CalcSubPostRangeEnd(Container<BaseSegment<double>> const& path, int kind, int first);
+    // The sub-posts CalcSubPost places, range by range into perRange: their total.
+    long double CountSubPosts(DynamicArray<int>& perRange, RailingOpt const& opt,
+                              Container<BaseSegment<double>> const& path) const;
     // Segment ends or, with corners, only the joints that turn by more than 1 degree.
     void CalcPostJoints(DynamicArray<double>& positions, DynamicArray<RailPostPivot>& pivots,
                         RailingOpt const& opt, Vec3<double> const& up,

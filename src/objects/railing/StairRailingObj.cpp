@@ -106,7 +106,12 @@ bool StairRailingObj::AllocStairRailing(Wrap& parent) {
     }
     CSys<double> frame;
     frame.AllocRCSysInLeft(2);
-    AllocRailing(paths, *railing, frame, tol);
+    int const div = OptLeg::ClampDivisions(OptSetInt(*railing, RailingOpt::e_SidesPerSeg, 4));
+    // Counted past the budget, none of its parts is built.
+    if (!AllocRailing(paths, *railing, frame, tol, div)) {
+        ResetGeom();
+        return false;
+    }
     // Shared edges first, so that neighbouring surfaces freeze to the same points.
     for (int s = 0; s < m_polys.m_surfs.Length(); ++s)
         if (Surf* surf = m_polys.m_surfs[s]) surf->ReAllocEdgSeg();
@@ -115,8 +120,7 @@ bool StairRailingObj::AllocStairRailing(Wrap& parent) {
     m_polys.m_surfTopo.AllocPntSurfI();
     m_polys.m_surfTopo.AllocEdges();
     // Past the budget nothing is kept, neither the unfrozen surfaces nor the parent's hand-over.
-    if (!m_polys.SurfToPolys(
-            OptLeg::ClampDivisions(OptSetInt(*railing, RailingOpt::e_SidesPerSeg, 4)))) {
+    if (!m_polys.SurfToPolys(div)) {
         ResetGeom();
         return false;
     }

@@ -118,6 +118,11 @@ class Stair : public _PrimObj {
     // shortened to nothing (RailingObj::m_cropped, its bits of both sides): the railing would
     // come out without them.
     int RailCropped = 0;
+    // The NURBS division the preset railing is shown or frozen at, which its count before it is
+    // built (RailingObj::CountRailing) takes; and whether that count was past the build budget,
+    // when BuildStair built the stair without the railing and its caller refuses the stair.
+    int RailDiv = 1;
+    bool RailOverBudget = false;
 
     // The GObj part over elems, the tags, "Steps" bound to steps (which must hold a StepsOpt).
     Stair(Elements& elems, Tag& steps);

@@ -67,6 +67,7 @@ bool StairSameCp(Vec3<double> const& a, Vec3<double> const& b, double tol) {
 void Stair::BuildStair(bool forceHeight, Tag& height, e_CwAcw acw, RailingOpt const& rail,
                        double tol) {
     RailCropped = 0;
+    RailOverBudget = false;
     StepsOpt* const opts = StepsM();
     if (opts == nullptr || !Frame) return;
     if (tol > opts->Dbl(StepsOpt::e_StepDepth)) return;
@@ -230,8 +231,9 @@ void Stair::BuildRail(int side, RailingOpt const& rail, double tol) {
             StairOwn(*paths[0], pathCopy[k]);
             pathCopy[k] = nullptr;
         }
-        railing.AllocRailing(paths, rail, *Frame, tol);
+        railing.AllocRailing(paths, rail, *Frame, tol, RailDiv);
         RailCropped |= railing.m_cropped;
+        RailOverBudget = RailOverBudget || railing.m_overBudget;
         m_polys.AddPolysNurbsUV(railing.m_polys, false, true, false);
         m_curs.AddCurs(m_curs.m_pnts, railing.m_curs);
     }

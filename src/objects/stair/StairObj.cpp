@@ -205,7 +205,10 @@ bool StairObj::FinishBuild(Stair& builder, CsTool& tool, bool forceHeight, e_CwA
     if (steps == nullptr || depth == nullptr) return false;
     RailingOpt const* rail = ObjTagCell<RailingOpt>(*steps, StepsOpt::e_RailPreset);
     PopupRailingObjOpt fallback;
+    builder.RailDiv = OptLeg::ClampDivisions(steps->Int(StepsOpt::e_SidesPerSeg));
     builder.BuildStair(forceHeight, *depth, acw, rail != nullptr ? *rail : fallback, tol);
+    // A preset railing counted past the budget was not built: the stair takes over nothing.
+    if (builder.RailOverBudget) return false;
     Polys& ps = builder.m_polys;
     // Everything leaves as plain polygons: flat NURBS faces become flat faces, straight flat
     // faces polygons, the rest is frozen at the steps' resolution with shared edges.

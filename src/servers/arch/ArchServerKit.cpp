@@ -421,7 +421,9 @@ bool ArchWriteRailing(RailingObj& railing, RailingOpt const& opt, int& warned) {
     long double const shown =
         BuildSum(BuildSum(railing.m_polys.m_pnts.Length(), railing.m_curs.m_pnts.Length()),
                  railing.m_polys.FreezeCount(NurbsDisplayDiv()));
-    if (BuildOverBudget(shown)) {
+    // The builder refuses what it counts past the budget before building any part of it; the
+    // count of what it did build is the exact one.
+    if (railing.m_overBudget || BuildOverBudget(shown)) {
         if ((warned & c_arch_told_budget) == 0) ServerErrorMessage(ArchRailingRefusal(opt));
         warned |= c_arch_told_budget;
         return false;

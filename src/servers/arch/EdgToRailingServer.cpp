@@ -8,6 +8,7 @@
 #include "host/LwEvent.h"
 #include "host/LwScene.h"
 #include "host/LwViewport.h"
+#include "host/NurbsPolRead.h"
 #include "mesh/polys/Pol.h"
 #include "mesh/polys/Polys.h"
 #include "objects/railing/RailingObj.h"
@@ -136,7 +137,8 @@ char const* BuildEdgToRailing(void* inst, st_MeshEditOp* op) {
     RailingObj railing(*d.mesh);
     CSys<double> cs;
     cs.AllocRCSysInLeft(axis);
-    railing.AllocRailing(rails, static_cast<RailingOpt const&>(*opt), cs, ServerViewThresh());
+    railing.AllocRailing(rails, static_cast<RailingOpt const&>(*opt), cs, ServerViewThresh(),
+                         NurbsDisplayDiv());
     ArchWriteRailing(railing, static_cast<RailingOpt const&>(*opt), d.warned);
     return ServerBuildEnd(d.codes);
 }

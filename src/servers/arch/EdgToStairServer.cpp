@@ -146,6 +146,7 @@ char const* BuildEdgToStair(void* inst, st_MeshEditOp* op) {
         if (!laid) ServerErrorOnce(d.warned, c_edg_stair_no_first_edge);
         if (laid && StairHeightSound(force, *height, d.warned)) {
             stair.SidesPerSeg = StairSidesPerSeg();
+            stair.RailDiv = StairRailDiv();
             stair.BuildStair(force, *height, e_CwAcw(c_edg_stair_winding), StairRailing(), tol);
             StairShowBuilt(*height, shown, xpanfEdgToStair, panelEdgToStair);
             StairWrite(stair, *d.primary, {false, true, true, c_stair_reduce_tol, false, false},

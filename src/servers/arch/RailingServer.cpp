@@ -8,6 +8,7 @@
 #include "host/LwEvent.h"
 #include "host/LwScene.h"
 #include "host/LwViewport.h"
+#include "host/NurbsPolRead.h"
 #include "objects/railing/LineRailingObj.h"
 #include "objects/railing/RailingObj.h"
 #include "objects/railing/RailingOpt.h"
@@ -124,7 +125,7 @@ char const* BuildRailing(void* inst, st_MeshEditOp* op) {
     LwElements sink;
     sink.m_op = op;
     RailingObj railing(sink);
-    railing.AllocRailing(rails, *opt, cs, ServerViewThresh());
+    railing.AllocRailing(rails, *opt, cs, ServerViewThresh(), NurbsDisplayDiv());
     ArchWriteRailing(railing, *opt, d.warned);
     return ServerBuildEnd(d.codes);
 }

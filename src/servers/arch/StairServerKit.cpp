@@ -109,6 +109,12 @@ bool StairPolygons() {
     return o == nullptr || int(o->Number(Opt::e_PolygonsNurbs)) == 0;
 }
 
+int StairRailDiv() {
+    // Whether the stair is frozen is the writing tool's to say; the finer of the two divisions
+    // it may be written at is what its preset railing's count need not exceed.
+    return StairPolygons() ? std::min(StairSidesPerSeg(), NurbsDisplayDiv()) : NurbsDisplayDiv();
+}
+
 // ---- Models, activation, end --------------------------------------------------------------------
 
 void StairConnectDepth(CsTool& tool) {
@@ -207,6 +213,7 @@ bool StairBuildShown(Stair& stair, bool force, Tag& height, e_CwAcw acw, double 
     if (!StairHeightSound(force, height, warned)) return false;
     StairShown const before = StairShownNow(&height);
     stair.SidesPerSeg = StairSidesPerSeg();
+    stair.RailDiv = StairRailDiv();
     stair.CurvedWallSurfaces = !StairPolygons();
     stair.BuildStair(force, height, acw, StairRailing(), tol);
     StairShowBuilt(height, before, xpanf, panel);
@@ -220,7 +227,10 @@ bool StairWrite(Stair& stair, LwElements& primary, StairWriteForm const& form, i
     if (!ArchRailingUncropped(stair.RailCropped)) return false;
     Polys& ps = stair.m_polys;
     bool const frozen = form.freeze && StairPolygons();
-    if (frozen && BuildOverBudget(ps.FreezeCount(StairSidesPerSeg()))) {
+    // A preset railing counted past the budget was not built: the stair is refused as one
+    // whose count is past it.
+    bool const railOver = stair.RailOverBudget;
+    if (frozen && (railOver || BuildOverBudget(ps.FreezeCount(StairSidesPerSeg())))) {
         static std::string const refusal = BuildBudgetRefusal(
             {"Sides per Seg"}, {"the spans of the stair's and railing's surfaces"});
         ServerErrorOnce(warned, refusal.c_str());
@@ -229,9 +239,11 @@ bool StairWrite(Stair& stair, LwElements& primary, StairWriteForm const& form, i
     // Written as surfaces, the stair is shown at the host's NURBS display division, as a railing
     // tool's railing is: the parts the railing options repeat along each rail segment (a
     // thousand sub-posts a segment) are held to the same budget as that tool holds them.
-    if (!frozen &&
-        BuildOverBudget(BuildSum(BuildSum(ps.m_pnts.Length(), stair.m_curs.m_pnts.Length()),
-                                 ps.FreezeCount(NurbsDisplayDiv())))) {
+    auto const shown = [&] {
+        return BuildSum(BuildSum(ps.m_pnts.Length(), stair.m_curs.m_pnts.Length()),
+                        ps.FreezeCount(NurbsDisplayDiv()));
+    };
+    if (!frozen && (railOver || BuildOverBudget(shown()))) {
         static std::string const refusal = BuildBudgetRefusal(
             {"Railing"}, {"the parts of the railing options along the stair's rail segments",
                           "the NURBS display division"});

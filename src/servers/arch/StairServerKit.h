@@ -141,6 +141,9 @@ int StairGroundAxis();
 bool StairIs2d();
 // Whether "Geometry Type" asks for polygons (also before start-up).
 bool StairPolygons();
+// The NURBS division the stair's preset railing is counted at before it is built (Stair::RailDiv):
+// with "polygons" the smaller of "Sides per Seg" and the display division, else the display one.
+int StairRailDiv();
 
 // ---- Models, activation, end --------------------------------------------------------------------
 

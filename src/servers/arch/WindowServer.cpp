@@ -114,6 +114,7 @@ int Activate_w_WindowTool(int version, HostGlobalFunc* global, void* local, void
     ServerToolRecord<st_WindowData> d(version, global, local, s_window_tool);
     if (!d) return d.result;
     ArchMakeModels(d->primary, d->snapMesh, d->work, d->snap);
+    WindowHoldShapeCounts();
     RectTool* t = d->tool = new RectTool();
     if (Tag* size = ServerOptSetTag(Opt::e_Window, WindowObjOpt::e_Size)) t->SetSize(*size);
     if (Tag* fix = ServerOptTag(Opt::e_Fix)) t->IniFix(*fix);

@@ -80,6 +80,11 @@ inline constexpr int c_window_color_build_max = 2847;
 inline constexpr double c_window_min_depth = 1e-10;
 
 int Activate_w_WindowTool(int version, HostGlobalFunc* global, void* local, void* serverData);
+// A row or column count of the current preset's shape stored past what the window's builder takes
+// (WindowShape::c_maxDivisions, by an older version or a hand-edited file) is brought to it: the
+// panel shows, and the options keep, the count the window is built with. Counts below 1 are left,
+// since the builder reads them as 1 as the shape's options say.
+void WindowHoldShapeCounts();
 
 void DoneWindow(void* inst);
 void DrawWindow(void* inst, st_LWWireDrawAccess* access);

@@ -8,6 +8,7 @@
 #include "host/LwSysIO.h"
 #include "mesh/polys/Elements.h"
 #include "objects/arch/WindowOpt.h"
+#include "objects/arch/WindowShape.h"
 #include "options/Opt.h"
 #include "options/RectToolSize.h"
 #include "sys/PopupCellManager.h"
@@ -71,8 +72,8 @@ constexpr auto c_window_rows = ServerRowsOf(
     RowFlag(e_WindowCtlMaterials, "Glass-Frame Surfaces", AtPreset(W::e_Materials)).When(&WindowGeometryShown),
     RowOf(ServerKind::Color, e_WindowCtlGlassColor, "Glass", AtOwnTag(0, W::e_GlassMat)).When(&WindowColorShown),
     RowOf(ServerKind::Color, e_WindowCtlFrameColor, "Frame", AtOwnTag(0, W::e_FrameMat)).When(&WindowColorShown).EndsGroup(),
-    RowCount(e_WindowCtlHCount, "H Count", AtShape(WindowShapeOpt::e_HCount)).Range(1),
-    RowCount(e_WindowCtlVCount, "V Count", AtShape(WindowShapeOpt::e_VCount)).Range(1).When(&WindowVCountShown),
+    RowCount(e_WindowCtlHCount, "H Count", AtShape(WindowShapeOpt::e_HCount)).Range(1, WindowShape::c_maxDivisions),
+    RowCount(e_WindowCtlVCount, "V Count", AtShape(WindowShapeOpt::e_VCount)).Range(1, WindowShape::c_maxDivisions).When(&WindowVCountShown),
     RowPop(e_WindowCtlTop, "Top", AtShape(WindowShapeOpt::e_TopType)).Names(c_window_top_names),
     RowAngle(e_WindowCtlTopSlope, "Top Slope", AtShape(WindowShapeOpt::e_TopSlope)).Clamp(0.0, std::numbers::pi / 2).When(&WindowTopSloped).EndsGroup(),
     RowFlag(e_WindowCtlGlass, "Glass", AtPreset(W::e_Glass)).When(&WindowGeometryShown),
@@ -265,6 +266,15 @@ bool WindowSetOwn(st_WindowData& d, unsigned long id, void* value) {
 constexpr ServerForm<st_WindowData> c_window_form{c_window_rows, &WindowGetOwn, &WindowSetOwn};
 
 } // namespace
+
+void WindowHoldShapeCounts() {
+    for (int tag : {WindowShapeOpt::e_HCount, WindowShapeOpt::e_VCount}) {
+        Tag* t = WindowShapeTag(tag);
+        int const* v = ServerTagInt(t);
+        if (v == nullptr || *v <= WindowShape::c_maxDivisions) continue;
+        if (int* slot = t->IntDirt()) *slot = WindowShape::c_maxDivisions;
+    }
+}
 
 void* PanelWindow(void* inst) {
     window_sizeSL = WindowSizePresets();

@@ -21,13 +21,15 @@ protected:
     CSys<double> const frame{Vec3<double>(1, 0, 0), Vec3<double>(0, 1, 0), Vec3<double>(0, 0, 1),
                              Vec3<double>(0, 0, 0)};
     static constexpr double tol = 1e-6;
+    // The NURBS division the railing is counted at against the build budget.
+    static constexpr int div = 16;
 
     // Runs the builder on one poly-line path.
     static void Build(RailingObj& obj, RailingOpt const& opt, std::vector<Vec3<double>> const& pts,
                       bool closed, CSys<double> const& cs) {
         Container<Chain> paths;
         RailTestPath(paths.AddEmptyM(1), pts, closed);
-        obj.AllocRailing(paths, opt, cs, tol);
+        obj.AllocRailing(paths, opt, cs, tol, div);
     }
     // The box of the surfaces [first, first + count).
     static BBox<double> SurfBox(RailingObj const& obj, int first, int count) {

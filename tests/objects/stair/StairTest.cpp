@@ -1,9 +1,9 @@
 // The stair builder: option sets, layouts, steps and landings, closed step solids, the height
 // written back, 2-D outlines, rails and beams.
 
-#include "tests/objbase/SolidCheck.h"
 #include "MemElements.h"
 #include "StairShapeKit.h"
+#include "tests/objbase/SolidCheck.h"
 
 #include "cell/Cell.h"
 #include "cell/ParamCells.h"
@@ -823,6 +823,48 @@ TEST_F(StairRails, CurveRailClimbsWithTheSteps) {
     }
     EXPECT_NEAR(lo, 0.9 + 0.2, 1e-9);
     EXPECT_NEAR(hi, 0.9 + 0.8, 1e-9);
+}
+
+// The preset railing is counted before any of its parts is built, at the division the stair is
+// shown or frozen at: a thousand round sub-posts on each rail segment at 64 are millions of
+// points, so the stair builds no part of it (its surfaces are the stair's alone, as with a curve
+// rail) and says so; ten of them at 8 are built.
+TEST_F(StairRails, APresetRailingCountedPastTheBudgetBuildsNoneOfItsParts) {
+    struct Built {
+        int faces = 0;    // the stair's own polygons
+        int surfaces = 0; // the railing's swept surfaces
+        bool over = true;
+    };
+    auto build = [](int rail, int subPosts, int div) {
+        StairKit kit;
+        kit.Set(StepsOpt::e_StepDepth, 1.0);
+        kit.Set(StepsOpt::e_StepHeight, 0.2);
+        kit.Set(StepsOpt::e_Rail, rail);
+        OptSetSetInt(kit.rail, RailingOpt::e_Post, 0);
+        OptSetSetInt(kit.rail, RailingOpt::e_SubPost, 3);
+        OptSetSetInt(kit.rail, RailingOpt::e_SubPostDivide, 1);
+        OptSetSetInt(kit.rail, RailingOpt::e_SubPostPlace, 0);
+        OptSetSetInt(kit.rail, RailingOpt::e_SubPostCount, subPosts);
+        Stair s(kit.mem, *kit.steps);
+        s.AllocRectangle(1, 0, 3.0, 1.0, 1.0, nullptr);
+        s.RailDiv = div;
+        s.BuildStair(false, *kit.height, e_CwAcw(1), kit.rail, 1e-6);
+        return Built{s.m_polys.m_pols.Length(), s.m_polys.m_surfs.Length(), s.RailOverBudget};
+    };
+    Built const alone = build(e_StairRailCurve, 1000, 64);
+    EXPECT_FALSE(alone.over);
+    ASSERT_GT(alone.faces, 0);
+    EXPECT_EQ(alone.surfaces, 0);
+    Built const refused = build(e_StairRailPreset, 1000, 64);
+    EXPECT_TRUE(refused.over);
+    EXPECT_EQ(refused.faces, alone.faces);
+    EXPECT_EQ(refused.surfaces, 0);
+    // Ten round sub-posts a segment and their top rail on each side: each sub-post four
+    // quarter-round sides and two caps.
+    Built const built = build(e_StairRailPreset, 10, 8);
+    EXPECT_FALSE(built.over);
+    EXPECT_EQ(built.faces, alone.faces);
+    EXPECT_GT(built.surfaces, 2 * 10 * 6);
 }
 
 // Beams run under the treads of separate steps.

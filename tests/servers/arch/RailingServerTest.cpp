@@ -9,6 +9,7 @@
 #include "ArchTestKit.h"
 
 #include "cell/Tag.h"
+#include "host/NurbsPolRead.h"
 #include "objects/railing/LineRailingObj.h"
 #include "objects/railing/RailingObj.h"
 #include "objects/railing/RailingOpt.h"
@@ -100,7 +101,7 @@ std::vector<SrvPolygon> RailingExpected(ServerHost& h, std::vector<SrvVec> const
     RailingObj railing(sink);
     Tag* t = ServerOptTag(Opt::e_Railing);
     RailingOpt const& opt = *static_cast<RailingOpt*>(t->GetM());
-    railing.AllocRailing(rails, opt, ground, 1e-6);
+    railing.AllocRailing(rails, opt, ground, 1e-6, NurbsDisplayDiv());
     int warned = 0;
     EXPECT_TRUE(ArchWriteRailing(railing, opt, warned));
     sink.BuildEnd();

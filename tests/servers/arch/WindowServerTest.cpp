@@ -8,12 +8,14 @@
 #include "ServerHostKit.h"
 
 #include "SimGlobals.h"
+#include "SimTool.h"
 
 #include "ArchTestKit.h"
 
 #include "cell/Tag.h"
 #include "objects/arch/WallObj.h"
 #include "objects/arch/WindowOpt.h"
+#include "objects/arch/WindowShape.h"
 #include "options/Opt.h"
 #include "options/OptFiles.h"
 #include "options/OptLeg.h"
@@ -446,5 +448,108 @@ TEST(WindowServer, AnOuterFrameAndSillThatTakeAllOfTheRectangleBuildNothingAndSa
         EXPECT_NEAR(b.lo[0], -0.8, 1e-9);
         EXPECT_NEAR(b.hi[0], 1.4, 1e-9);
         EXPECT_EQ(h.host.Reports().size(), before + 1);
+    }
+}
+
+namespace {
+
+// The current preset's shape: its row and column counts and its top.
+WindowShapeOpt& WindowTestShape() {
+    return *static_cast<WindowShapeOpt*>(WindowTestPreset().TagM(WindowOpt::e_WindowShape).GetM());
+}
+
+// How many of the reports from first on warn that a value was out of range, naming the control.
+int WindowRangeWarned(ServerHost& h, std::size_t first, char const* control) {
+    int n = 0;
+    std::vector<std::string> const& r = h.host.Reports();
+    for (std::size_t i = first; i < r.size(); ++i)
+        n += r[i].find("warning: Value out of range!") != std::string::npos &&
+             r[i].find(control) != std::string::npos;
+    return n;
+}
+
+// The faces of a flat-topped window of polygons drawn on the front wall with the counts typed
+// after the tool starts, as comparable records.
+std::vector<SrvPolygon> WindowWithCounts(ServerHost& h, std::string const& typed) {
+    WindowSettings s;
+    s.materials = 0;
+    WindowOptions(s);
+    EXPECT_TRUE(h.Run("new\nlayers 1\n"));
+    ArchAddBox(h, c_win_front.wallLo, c_win_front.wallHi);
+    h.SelectAll();
+    EXPECT_TRUE(h.Run("activate WindowTool\n" + c_srv_calibrate + "set \"Top\" 0\n" + typed +
+                      WindowDrag(c_win_front) + "accept\n"));
+    return h.Polygons(VH_TYPE_FACE);
+}
+
+struct WindowCountRow {
+    char const* control;
+    int tag;
+    char const* other; // the other count, kept at 2
+};
+WindowCountRow const c_window_count_rows[] = {
+    {"H Count", WindowShapeOpt::e_HCount, "V Count"},
+    {"V Count", WindowShapeOpt::e_VCount, "H Count"},
+};
+
+} // namespace
+
+// The row and column counts are what the window's builder takes: 1 to 50. A larger count typed
+// is stored as 50 with one warning naming the control, and builds the window 50 typed builds:
+// panes of a fiftieth of the rectangle, no more; 50 typed is taken without a word.
+TEST(WindowServer, TheRowAndColumnCountsAreTakenUpToWhatTheBuilderUses) {
+    for (WindowCountRow const& row : c_window_count_rows) {
+        SCOPED_TRACE(row.control);
+        std::string const other = "set \"" + std::string(row.other) + "\" 2\n";
+        ServerHost fifty;
+        std::vector<SrvPolygon> const built =
+            WindowWithCounts(fifty, other + "set \"" + row.control + "\" 50\n");
+        EXPECT_EQ(WindowRangeWarned(fifty, 0, row.control), 0);
+        ASSERT_GT(built.size(), 100u);
+        ServerHost h;
+        std::vector<SrvPolygon> const typed =
+            WindowWithCounts(h, other + "set \"" + row.control + "\" 1000\n");
+        EXPECT_EQ(OptSetInt(WindowTestShape(), row.tag, 0), WindowShape::c_maxDivisions);
+        EXPECT_EQ(WindowRangeWarned(h, 0, row.control), 1);
+        ASSERT_EQ(typed.size(), built.size());
+        for (std::size_t k = 0; k < typed.size(); ++k) {
+            ASSERT_EQ(typed[k].corners.size(), built[k].corners.size());
+            for (std::size_t c = 0; c < typed[k].corners.size(); ++c)
+                EXPECT_LT(SrvDist(typed[k].corners[c], built[k].corners[c]), 1e-9);
+        }
+        // Every point within the wall's box: the window stands in its opening.
+        for (SrvVec const& p : h.Points())
+            for (int a = 0; a < 3; ++a) {
+                EXPECT_GE(p[a], c_win_front.wallLo[a] - 1e-9);
+                EXPECT_LE(p[a], c_win_front.wallHi[a] + 1e-9);
+            }
+    }
+}
+
+// A count past 50 left in the options by an older version or a hand-edited file is brought to 50
+// when the tool starts: the panel shows the count the window is built with, the options keep it,
+// and the other count is left as it was.
+TEST(WindowServer, AStoredRowOrColumnCountPastTheBuildersIsShownAsTheOneBuilt) {
+    for (WindowCountRow const& row : c_window_count_rows) {
+        SCOPED_TRACE(row.control);
+        ServerHost h;
+        WindowOptions({});
+        WindowShapeOpt& shape = WindowTestShape();
+        OptSetSetInt(shape, WindowShapeOpt::e_TopType, 0);
+        OptSetSetInt(shape, WindowShapeOpt::e_HCount, 2);
+        OptSetSetInt(shape, WindowShapeOpt::e_VCount, 2);
+        OptSetSetInt(shape, row.tag, 1000000);
+        ASSERT_TRUE(SaveOptions(options, g_opt));
+        ASSERT_TRUE(h.Run("new\nlayers 1\nactivate WindowTool\n"));
+        void* inst = h.host.Tool().Record().instance;
+        unsigned long const id =
+            row.tag == WindowShapeOpt::e_HCount ? e_WindowCtlHCount : e_WindowCtlVCount;
+        unsigned long const otherId =
+            row.tag == WindowShapeOpt::e_HCount ? e_WindowCtlVCount : e_WindowCtlHCount;
+        ASSERT_NE(GetWindow(inst, id), nullptr);
+        EXPECT_EQ(*static_cast<int*>(GetWindow(inst, id)), WindowShape::c_maxDivisions);
+        ASSERT_NE(GetWindow(inst, otherId), nullptr);
+        EXPECT_EQ(*static_cast<int*>(GetWindow(inst, otherId)), 2);
+        EXPECT_EQ(OptSetInt(WindowTestShape(), row.tag, 0), WindowShape::c_maxDivisions);
     }
 }
