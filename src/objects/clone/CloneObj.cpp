@@ -375,7 +375,9 @@ void CloneObj::AllocClone(GObj const* scene, double /*tol*/) {
     if (scene != nullptr) m_sceneObj = SSlave<GObj>(const_cast<GObj&>(*scene));
     if (IsAreaPick()) {
         m_area.ResetObj();
-        AllocArea(scene != nullptr ? scene : m_sceneObj.GetObj());
+        // Only a cut uses the area: without one, building its slab over the picked surfaces
+        // would take longer than sampling them.
+        if (Boolean() != 0) AllocArea(scene != nullptr ? scene : m_sceneObj.GetObj());
     }
 }
 
