@@ -17,6 +17,7 @@
 #include "objects/clone/SurfaceClone.h"
 #include "servers/edit/CloneToSurfaceServer.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -318,6 +319,63 @@ TEST(CloneToSurfaceServer, LibraryInstancesThatCollideAreDeleted) {
     EXPECT_GE(kept, 4u);
     EXPECT_LE(kept, 16u + 9u);
     EXPECT_TRUE(h.Polygons(VH_TYPE_FACE).size() == 1u);
+}
+
+// "Scene" collision set to "Del": a copy whose collision box meets one of the scene's instances
+// (unit cubes kept from an edit before, as boxes) is deleted, and only such a copy. The same
+// seed scatters the same copies with "Scene" at "None" and at "Del"; the second keeps exactly
+// those of the first whose box keeps apart from every instance kept before.
+TEST(CloneToSurfaceServer, LibraryInstancesMeetingTheScenesInstancesAreDeleted) {
+    ServerHost h;
+    CloneToLibrary lib;
+    lib.PutCube("cube.s3d");
+    lib.Use();
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    h.AddMesh({{20, 0, 0}, {20, 0, 4}, {24, 0, 4}, {24, 0, 0}}, {{0, 1, 2, 3}});
+    std::string const settings = "set \"Source\" 1\nset \"Lib Type\" 2\nset \"Instances\" 1\n"
+                                 "set \"Collision\" 2\nset \"Self\" 0\nset \"Scene\" 0\n";
+    Rand::m_lcr_value = 5;
+    ASSERT_TRUE(h.Run(SurActivate("top") + settings + "set \"Count\" 6\n" +
+                      ArchClicks("top", {{22, 0, 0}}) + "accept\n"));
+    // The middle of each instance's box: its corners are its frame's origin and the ends of its
+    // three axes scaled by its size. Every copy stands unturned on the face.
+    auto origins = [&h] {
+        std::vector<SrvVec> out;
+        for (SrvPolygon const& p : h.Polygons(VH_TYPE_SHP3)) {
+            SrvVec m = p.corners.at(0);
+            for (int c = 1; c <= 3; ++c)
+                for (int a = 0; a < 3; ++a) m[a] += (p.corners.at(c)[a] - p.corners[0][a]) / 2;
+            out.push_back(m);
+        }
+        return out;
+    };
+    std::vector<SrvVec> const kept = origins();
+    ASSERT_EQ(kept.size(), 6u);
+    auto fresh = [&kept](std::vector<SrvVec> const& all) {
+        std::vector<SrvVec> out;
+        for (SrvVec const& o : all)
+            if (std::find(kept.begin(), kept.end(), o) == kept.end()) out.push_back(o);
+        return out;
+    };
+    ASSERT_TRUE(h.Run(SurActivate("top") + settings + ArchClicks("top", {{22, 0, 0}})));
+    Rand::m_lcr_value = 21;
+    ASSERT_TRUE(h.Run("set \"Count\" 100\n"));
+    std::vector<SrvVec> const all = fresh(origins());
+    ASSERT_EQ(all.size(), 100u);
+    Rand::m_lcr_value = 21;
+    ASSERT_TRUE(h.Run("set \"Scene\" 1\n"));
+    std::vector<SrvVec> const left = fresh(origins());
+    std::vector<SrvVec> apart;
+    for (SrvVec const& o : all) {
+        bool meets = false;
+        for (SrvVec const& k : kept)
+            meets = meets || (std::fabs(o[0] - k[0]) <= 1 && std::fabs(o[1] - k[1]) <= 1 &&
+                              std::fabs(o[2] - k[2]) <= 1);
+        if (!meets) apart.push_back(o);
+    }
+    EXPECT_LT(apart.size(), all.size());
+    EXPECT_GT(apart.size(), 0u);
+    EXPECT_EQ(left, apart);
 }
 
 TEST(CloneToSurfaceServer, Code3DropsThePicksAndEndLeavesTheWorkPlane) {
