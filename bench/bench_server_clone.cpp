@@ -76,6 +76,38 @@ struct BenchCloneHost : BenchServerHost {
     }
 };
 
+// The same ground with n instances kept from a first edit, and a second edit of n more that
+// deletes those touching the kept ones ("Scene" collision, bubbles).
+struct BenchCloneSceneHost : BenchCloneHost {
+    explicit BenchCloneSceneHost(int copies) : BenchCloneHost(copies) {
+        tool->Accept();
+        void* inst = tool->Record().instance;
+        auto set = [inst](unsigned long id, int v) { SetCloneToSurface(inst, id, &v); };
+        set(e_CloneToCtlSelf, 0);
+        set(e_CloneToCtlScene, 1);
+        double const half = 2.0 * std::sqrt(double(copies));
+        Build();
+        Click(SimViewKind::Top, {0.0, 0.0, -half});
+    }
+};
+
+void BM_CloneToSurfaceSceneCollision(benchmark::State& state) {
+    int const n = int(state.range(0));
+    BenchCloneSceneHost h(n);
+    long long kept = 0;
+    for (auto _ : state) {
+        Rand::m_lcr_value = 2;
+        h.Build();
+        state.PauseTiming();
+        kept = 0;
+        h.mesh.ForEachPolygon(
+            [&kept](SimPolygon const& p) { kept += p.info.typeId == VH_TYPE_SHP3; });
+        state.ResumeTiming();
+    }
+    state.counters["kept"] = double(kept);
+    state.SetComplexityN(n);
+}
+
 void BM_CloneToSurfaceCollision(benchmark::State& state) {
     int const n = int(state.range(0));
     BenchCloneHost h(n);
@@ -93,18 +125,28 @@ void BM_CloneToSurfaceCollision(benchmark::State& state) {
     state.SetComplexityN(n);
 }
 
+// A unit cube at the origin, selected: the source of the copies.
+void BenchCloneSelectedCube(SimMesh& mesh) {
+    int const obj = mesh.CurrentObject();
+    std::vector<HostPointId> cube;
+    for (int k = 0; k < 8; ++k) {
+        double const p[3] = {double(k & 1), double((k >> 1) & 1), double((k >> 2) & 1)};
+        cube.push_back(mesh.NewPoint(obj, 0, p));
+    }
+    for (auto const& f : {std::array{0, 2, 3, 1}, std::array{4, 5, 7, 6}, std::array{0, 1, 5, 4},
+                          std::array{2, 6, 7, 3}, std::array{0, 4, 6, 2}, std::array{1, 3, 7, 5}}) {
+        HostPolygonId const id = mesh.NewPolygon(
+            obj, 0, VH_TYPE_FACE, {cube[f[0]], cube[f[1]], cube[f[2]], cube[f[3]]}, "Default");
+        mesh.Select(*mesh.LivePolygon(id), true);
+    }
+}
+
 // The scene: a cubic NURBS patch of spans by spans over x 4 .. 10, z 0 .. 6, its control points
-// rippled by 0.02 in height (no flat face), picked in the perspective view; the source 16 library
-// cubes as instances.
+// rippled by 0.02 in height (no flat face), picked in the perspective view; the source a selected
+// unit cube, copied 16 times.
 struct BenchCloneSpansHost : BenchServerHost {
     explicit BenchCloneSpansHost(int spans) : BenchServerHost("bench_server_clone_spans_home") {
-        std::filesystem::path const lib = home / "lib";
-        std::filesystem::create_directories(lib / "ShapeLib3D" / "F");
-        std::ofstream(lib / "ShapeLib3D" / "F" / "cube.s3d") << c_bench_clone_cube;
-        GlobalOpt& g = g_opt.m_obj->Global();
-        if (int* t = static_cast<Tag&>(g.TagM(GlobalOpt::e_PresetPathType)).IntM()) *t = 1;
-        g.SetPresetPath(lib.c_str());
-        SaveOptions(options, g_opt);
+        BenchCloneSelectedCube(mesh);
         SimEdit edit(mesh);
         LwElements w;
         w.AddLwMesh(0, 0, VH_LAYERS_PRIMARY, edit.Op());
@@ -130,11 +172,8 @@ struct BenchCloneSpansHost : BenchServerHost {
         edit.Commit();
         Activate(&Activate_CloneToSurface);
         void* inst = tool->Record().instance;
-        auto set = [inst](unsigned long id, int v) { SetCloneToSurface(inst, id, &v); };
-        set(e_CloneToCtlSource, 1);
-        set(e_CloneToCtlLibType, 2);
-        set(e_CloneToCtlInstances, 1);
-        set(e_CloneSurCtlCount, 16);
+        int count = 16;
+        SetCloneToSurface(inst, e_CloneSurCtlCount, &count);
         Build();
         Click(SimViewKind::Perspective, {7.0, 0.01, 3.0});
     }
@@ -150,9 +189,7 @@ void BM_CloneToSurfaceSpans(benchmark::State& state) {
         if (clone != nullptr) clone->ResetCache();
         h.Build();
     }
-    long long kept = 0;
-    h.mesh.ForEachPolygon([&kept](SimPolygon const& q) { kept += q.info.typeId == VH_TYPE_SHP3; });
-    state.counters["kept"] = double(kept);
+    state.counters["faces"] = double(h.Polygons());
     state.SetComplexityN(spans * spans);
 }
 
@@ -160,19 +197,8 @@ void BM_CloneToSurfaceSpans(benchmark::State& state) {
 // view; the build copies the cube n times onto it.
 struct BenchCloneCopiesHost : BenchServerHost {
     explicit BenchCloneCopiesHost(int copies) : BenchServerHost("bench_server_clone_copies_home") {
+        BenchCloneSelectedCube(mesh);
         int const obj = mesh.CurrentObject();
-        std::vector<HostPointId> cube;
-        for (int k = 0; k < 8; ++k) {
-            double const p[3] = {double(k & 1), double((k >> 1) & 1), double((k >> 2) & 1)};
-            cube.push_back(mesh.NewPoint(obj, 0, p));
-        }
-        for (auto const& f :
-             {std::array{0, 2, 3, 1}, std::array{4, 5, 7, 6}, std::array{0, 1, 5, 4},
-              std::array{2, 6, 7, 3}, std::array{0, 4, 6, 2}, std::array{1, 3, 7, 5}}) {
-            HostPolygonId const id = mesh.NewPolygon(
-                obj, 0, VH_TYPE_FACE, {cube[f[0]], cube[f[1]], cube[f[2]], cube[f[3]]}, "Default");
-            mesh.Select(*mesh.LivePolygon(id), true);
-        }
         std::vector<HostPointId> ids;
         for (auto [x, z] : {std::pair{4.0, 0.0}, {4.0, 6.0}, {10.0, 6.0}, {10.0, 0.0}}) {
             double const p[3] = {x, 0.0, z};
@@ -212,6 +238,12 @@ BENCHMARK(BM_CloneToSurfaceSpans)
     ->Arg(40)
     ->Arg(80)
     ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_CloneToSurfaceSceneCollision)
+    ->RangeMultiplier(2)
+    ->Range(1250, 10000)
+    ->Complexity(benchmark::oNLogN)
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_CloneToSurfaceCollision)
