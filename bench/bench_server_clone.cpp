@@ -4,16 +4,29 @@
 // with n (16 square units a copy), so that about the same share of copies collides at every n
 // and the figure shows how the build grows in the copies; the goal is n log n (the collision
 // index is a sorted grid of the kept copies' bounds).
+//
+// And the build over a picked NURBS patch of s by s spans (20, 40, 80: the last past the build
+// budget at the source's division of 16, refused before it is sampled) with "Area Cut" off,
+// its sampling cache dropped first, as after a change of the patch, so that the picked surface is
+// sampled again: the goal is linear in
+// the triangles the sampling makes (s squared).
 
 #include "BenchServerHost.h"
 
+#include "base/DynamicGrid.h"
 #include "base/Rand.h"
+#include "geom/surface/NurbsSurface.h"
+#include "host/LwElements.h"
+#include "mesh/polys/NSurf.h"
+#include "mesh/polys/Polys.h"
+#include "objects/clone/SurfaceClone.h"
 #include "options/GlobalOpt.h"
 #include "options/Opt.h"
 #include "options/OptFiles.h"
 #include "options/OptLeg.h"
 #include "servers/edit/CloneToSurfaceServer.h"
 
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <vector>
@@ -63,6 +76,38 @@ struct BenchCloneHost : BenchServerHost {
     }
 };
 
+// The same ground with n instances kept from a first edit, and a second edit of n more that
+// deletes those touching the kept ones ("Scene" collision, bubbles).
+struct BenchCloneSceneHost : BenchCloneHost {
+    explicit BenchCloneSceneHost(int copies) : BenchCloneHost(copies) {
+        tool->Accept();
+        void* inst = tool->Record().instance;
+        auto set = [inst](unsigned long id, int v) { SetCloneToSurface(inst, id, &v); };
+        set(e_CloneToCtlSelf, 0);
+        set(e_CloneToCtlScene, 1);
+        double const half = 2.0 * std::sqrt(double(copies));
+        Build();
+        Click(SimViewKind::Top, {0.0, 0.0, -half});
+    }
+};
+
+void BM_CloneToSurfaceSceneCollision(benchmark::State& state) {
+    int const n = int(state.range(0));
+    BenchCloneSceneHost h(n);
+    long long kept = 0;
+    for (auto _ : state) {
+        Rand::m_lcr_value = 2;
+        h.Build();
+        state.PauseTiming();
+        kept = 0;
+        h.mesh.ForEachPolygon(
+            [&kept](SimPolygon const& p) { kept += p.info.typeId == VH_TYPE_SHP3; });
+        state.ResumeTiming();
+    }
+    state.counters["kept"] = double(kept);
+    state.SetComplexityN(n);
+}
+
 void BM_CloneToSurfaceCollision(benchmark::State& state) {
     int const n = int(state.range(0));
     BenchCloneHost h(n);
@@ -80,7 +125,126 @@ void BM_CloneToSurfaceCollision(benchmark::State& state) {
     state.SetComplexityN(n);
 }
 
+// A unit cube at the origin, selected: the source of the copies.
+void BenchCloneSelectedCube(SimMesh& mesh) {
+    int const obj = mesh.CurrentObject();
+    std::vector<HostPointId> cube;
+    for (int k = 0; k < 8; ++k) {
+        double const p[3] = {double(k & 1), double((k >> 1) & 1), double((k >> 2) & 1)};
+        cube.push_back(mesh.NewPoint(obj, 0, p));
+    }
+    for (auto const& f : {std::array{0, 2, 3, 1}, std::array{4, 5, 7, 6}, std::array{0, 1, 5, 4},
+                          std::array{2, 6, 7, 3}, std::array{0, 4, 6, 2}, std::array{1, 3, 7, 5}}) {
+        HostPolygonId const id = mesh.NewPolygon(
+            obj, 0, VH_TYPE_FACE, {cube[f[0]], cube[f[1]], cube[f[2]], cube[f[3]]}, "Default");
+        mesh.Select(*mesh.LivePolygon(id), true);
+    }
+}
+
+// The scene: a cubic NURBS patch of spans by spans over x 4 .. 10, z 0 .. 6, its control points
+// rippled by 0.02 in height (no flat face), picked in the perspective view; the source a selected
+// unit cube, copied 16 times.
+struct BenchCloneSpansHost : BenchServerHost {
+    explicit BenchCloneSpansHost(int spans) : BenchServerHost("bench_server_clone_spans_home") {
+        BenchCloneSelectedCube(mesh);
+        SimEdit edit(mesh);
+        LwElements w;
+        w.AddLwMesh(0, 0, VH_LAYERS_PRIMARY, edit.Op());
+        w.BuildBegin();
+        Polys ps(w);
+        int const n = spans + 3;
+        DynamicGrid<int> grid;
+        AllocGridFnc(grid.m_rows, grid.m_count_u, grid.m_count_v, grid.m_capacity_u,
+                     grid.m_capacity_v, n, n);
+        for (int u = 0; u < n; ++u)
+            for (int v = 0; v < n; ++v)
+                grid.m_rows[u][v] = ps.m_pnts.AddPoint(
+                    Vec3<double>(4 + 6.0 * u / (n - 1), 0.02 * ((u + v) % 2), 6.0 * v / (n - 1)),
+                    n * n);
+        auto* ns = new NSurf(ps.m_pnts);
+        ns->Nurbs().AllocGrid(grid, nullptr);
+        ns->ReAllocEdgSeg();
+        ns->RefreshBoxRecur();
+        ps.m_surfs.m_items = MoveItemToCont(ps.m_surfs.m_items, ps.m_surfs.m_count,
+                                            ps.m_surfs.m_capacity, static_cast<Surf*>(ns), 1);
+        w.WriteSurfaces(ps.m_surfs, ps.m_pnts);
+        w.BuildEnd();
+        edit.Commit();
+        Activate(&Activate_CloneToSurface);
+        void* inst = tool->Record().instance;
+        int count = 16;
+        SetCloneToSurface(inst, e_CloneSurCtlCount, &count);
+        Build();
+        Click(SimViewKind::Perspective, {7.0, 0.01, 3.0});
+    }
+};
+
+void BM_CloneToSurfaceSpans(benchmark::State& state) {
+    int const spans = int(state.range(0));
+    BenchCloneSpansHost h(spans);
+    auto* clone = dynamic_cast<SurfaceCloneObj*>(CloneToData(h.tool->Record().instance).clone);
+    for (auto _ : state) {
+        Rand::m_lcr_value = 1;
+        // As after a change of the patch: the sampling cache built again.
+        if (clone != nullptr) clone->ResetCache();
+        h.Build();
+    }
+    state.counters["faces"] = double(h.Polygons());
+    state.SetComplexityN(spans * spans);
+}
+
+// The scene: a unit cube, selected (the source), and a ground face of 6 by 6 picked from the top
+// view; the build copies the cube n times onto it.
+struct BenchCloneCopiesHost : BenchServerHost {
+    explicit BenchCloneCopiesHost(int copies) : BenchServerHost("bench_server_clone_copies_home") {
+        BenchCloneSelectedCube(mesh);
+        int const obj = mesh.CurrentObject();
+        std::vector<HostPointId> ids;
+        for (auto [x, z] : {std::pair{4.0, 0.0}, {4.0, 6.0}, {10.0, 6.0}, {10.0, 0.0}}) {
+            double const p[3] = {x, 0.0, z};
+            ids.push_back(mesh.NewPoint(obj, 0, p));
+        }
+        mesh.NewPolygon(obj, 0, VH_TYPE_FACE, ids, "Default");
+        Activate(&Activate_CloneToSurface);
+        void* inst = tool->Record().instance;
+        int n = copies;
+        SetCloneToSurface(inst, e_CloneSurCtlCount, &n);
+        Build();
+        Click(SimViewKind::Top, {7.0, 0.0, 0.0});
+    }
+};
+
+void BM_CloneToSurfaceCopies(benchmark::State& state) {
+    int const n = int(state.range(0));
+    BenchCloneCopiesHost h(n);
+    for (auto _ : state) {
+        Rand::m_lcr_value = 1;
+        h.Build();
+    }
+    state.counters["faces"] = double(h.Polygons());
+    state.SetComplexityN(n);
+}
+
 } // namespace
+
+BENCHMARK(BM_CloneToSurfaceCopies)
+    ->RangeMultiplier(2)
+    ->Range(10000, 80000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_CloneToSurfaceSpans)
+    ->Arg(20)
+    ->Arg(40)
+    ->Arg(80)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_CloneToSurfaceSceneCollision)
+    ->RangeMultiplier(2)
+    ->Range(1250, 10000)
+    ->Complexity(benchmark::oNLogN)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_CloneToSurfaceCollision)
     ->RangeMultiplier(2)

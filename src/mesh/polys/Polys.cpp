@@ -444,28 +444,30 @@ int Polys::FSurfToPolys() {
     return ShrinkNull();
 }
 
-long double Polys::FreezeCount(int resolution) const {
+long double Polys::SurfFreezeCount(Surf const& surf, int resolution) {
     int const n = resolution < 1 ? 1 : resolution;
+    if (surf.IsNSurf())
+        return static_cast<NSurf const&>(surf).Nurbs().CalcIsoPntCount(n, e_IsoRangeAll);
+    if (!surf.IsFSurf()) return 0;
+    // A flat face samples each edge of its loops at its divisions (at least 2).
+    auto const& f = static_cast<FSurf const&>(surf);
+    long double const div = n < 2 ? 2 : n;
     long double count = 0;
-    for (int s = 0; s < m_surfs.Length(); ++s) {
-        Surf const* surf = m_surfs[s];
-        if (surf == nullptr) continue;
-        if (surf->IsNSurf()) {
-            auto const& g = static_cast<NSurf const*>(surf)->Nurbs();
-            count = BuildSum(count, g.CalcIsoPntCount(n, e_IsoRangeAll));
-        } else if (surf->IsFSurf()) {
-            // A flat face samples each edge of its loops at its divisions (at least 2).
-            auto const& f = *static_cast<FSurf const*>(surf);
-            long double const div = n < 2 ? 2 : n;
-            for (int ih = 0; ih < f.loops.Length(); ++ih) {
-                NurbsCurve<double> const* loop = f.loops[ih];
-                if (loop == nullptr) continue;
-                for (int k = 0; k < loop->SegCount(); ++k)
-                    if (BaseSegment<double> const* seg = loop->Seg()[k])
-                        count = BuildSum(count, BuildProduct({seg->Count() + 0.0L, div}) + 1);
-            }
-        }
+    for (int ih = 0; ih < f.loops.Length(); ++ih) {
+        NurbsCurve<double> const* loop = f.loops[ih];
+        if (loop == nullptr) continue;
+        for (int k = 0; k < loop->SegCount(); ++k)
+            if (BaseSegment<double> const* seg = loop->Seg()[k])
+                count = BuildSum(count, BuildProduct({seg->Count() + 0.0L, div}) + 1);
     }
+    return count;
+}
+
+long double Polys::FreezeCount(int resolution) const {
+    long double count = 0;
+    for (int s = 0; s < m_surfs.Length(); ++s)
+        if (Surf const* surf = m_surfs[s])
+            count = BuildSum(count, SurfFreezeCount(*surf, resolution));
     return count;
 }
 

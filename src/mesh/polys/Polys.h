@@ -132,6 +132,8 @@ public:
     // well, counted before anything is allocated: a grid's iso points (spans x divisions in each
     // direction), a flat face's points along its loops.
     long double FreezeCount(int resolution) const;
+    // The same count for one surface: what its Freeze makes at the resolution.
+    static long double SurfFreezeCount(Surf const& surf, int resolution);
     // Builds the cached projection of every polygon that lacks one.
     void AllocMissing2D();
     // Removes the null polygons with their UV polygons, then the null surface polygons, keeping

@@ -373,9 +373,13 @@ void CloneObj::AllocClone(GObj const* scene, double /*tol*/) {
     m_tooMany = false;
     m_overBudget.clear();
     if (scene != nullptr) m_sceneObj = SSlave<GObj>(const_cast<GObj&>(*scene));
+    // The scene may have changed since the last build.
+    m_sceneCollRead = false;
     if (IsAreaPick()) {
         m_area.ResetObj();
-        AllocArea(scene != nullptr ? scene : m_sceneObj.GetObj());
+        // Only a cut uses the area: without one, building its slab over the picked surfaces
+        // would take longer than sampling them.
+        if (Boolean() != 0) AllocArea(scene != nullptr ? scene : m_sceneObj.GetObj());
     }
 }
 
@@ -474,11 +478,26 @@ void CloneObj::AddInstance(Shape& shape, CSys<double> const* f, Vec3<double> con
             CSys<double> object;
             if (CSysOwner() == 0 && CalcObjRCSys(object)) world.TransfCStoWorld(object);
             Container<ShpInst> const& others = scene->m_polys.m_shpInsts;
-            for (int k = 0; k < others.Length(); ++k)
-                if (others[k] != nullptr && world.CalcCollision(*others[k])) {
-                    delete inst;
-                    return;
-                }
+            // The scene's instances are indexed once a build: testing every copy against every
+            // one of them costs copies times instances.
+            if (!m_sceneCollRead) {
+                m_sceneCollRead = true;
+                m_sceneCollIndex.Reset();
+                for (int k = 0; k < others.Length() && others[k] != nullptr; ++k)
+                    m_sceneCollIndex.Add(*others[k]);
+            }
+            bool hit = false;
+            if (m_sceneCollIndex.Count() == others.Length()) {
+                hit = m_sceneCollIndex.Collides(world, others);
+            } else {
+                // A list with gaps is not indexed.
+                for (int k = 0; k < others.Length() && !hit; ++k)
+                    hit = others[k] != nullptr && world.CalcCollision(*others[k]);
+            }
+            if (hit) {
+                delete inst;
+                return;
+            }
         }
     }
     Container<ShpInst>& held = m_polys.m_shpInsts;
@@ -588,6 +607,7 @@ void CloneObj::ResetGeom() {
     m_railTicks.clear();
     m_copyEnds.Reset();
     m_collIndex.Reset();
+    m_sceneCollRead = false;
     GObj::ResetGeom();
 }
 

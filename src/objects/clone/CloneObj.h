@@ -213,4 +213,8 @@ private:
     void AddAreaCut(Polys& copy, double tol);
 
     CloneCollIndex m_collIndex; // the held instances, for the self-collision test
+    // The scene object's instances, for the scene-collision test: read at the first test of a
+    // build (m_sceneCollRead), and used only when the scene's list has no gap.
+    CloneCollIndex m_sceneCollIndex;
+    bool m_sceneCollRead = false;
 };

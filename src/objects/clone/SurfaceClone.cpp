@@ -3,6 +3,7 @@
 #include "base/BuildBudget.h"
 #include "cell/ValueCells.h"
 #include "mesh/polys/Pol.h"
+#include "mesh/polys/Polys.h"
 #include "mesh/polys/Surf.h"
 #include "objects/clone/BRand.h"
 #include "objects/clone/CloneOpt.h"
@@ -13,6 +14,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
 
 namespace {
 
@@ -163,47 +165,66 @@ std::uint64_t SurfaceCloneObj::SceneKey(GObj const& scene) const {
     return h;
 }
 
-void SurfaceCloneObj::AllocCache(GObj const& scene) {
+bool SurfaceCloneObj::AllocCache(GObj const& scene) {
     // A cache built from other geometry (the layers changed, or another scene object) or at
     // another density no longer lies on the surfaces: it is built again.
     std::uint64_t const key = SceneKey(scene);
-    if (m_cachePnts.Length() > 0 && key == m_cacheKey) return;
+    if (m_cachePnts.Length() > 0 && key == m_cacheKey) return true;
     ResetCache();
     ExtrSurfTool const* tool = ExtrM();
-    if (tool == nullptr) return;
+    if (tool == nullptr) return true;
     Container<GeomPick<double>> picks;
     tool->ExportPicks(picks);
-    if (picks.Length() == 0) return;
+    if (picks.Length() == 0) return true;
     CloneSrcOpt const* src = SrcM();
     int const div = src != nullptr && src->NurbsDiv() > 0 ? src->NurbsDiv() : 1;
     Polys const& ps = scene.m_polys;
-    for (int k = 0; k < ps.m_pnts.Length(); ++k)
-        m_cachePnts.AddPoint(ps.m_pnts.m_pnts[k].m_pos, ps.m_pnts.Length());
-    // One point list per topology edge, so that neighbouring surfaces share their frozen
-    // edge points.
-    Container<DynamicArray<int>> edgPnts(ps.m_surfTopo.m_edges.Length());
+    // What the sampling makes, counted from the picked surfaces' spans before anything is
+    // frozen: a surface freezes into SurfFreezeCount points and fewer than twice as many
+    // triangles (a grid's cells cut in two, a face's loops cut up).
+    DynamicArray<Surf const*> surfs;
+    long double frozenPnts = 0;
     for (int k = 0; k < picks.Length(); ++k) {
         GeomPick<double> const* pick = picks[k];
         if (pick == nullptr || !pick->IsESurfPick()) continue;
         // A pick made before the layers changed may name no surface any more, or another one.
         Surf const* surf = ClonePickSurfC(*pick, ps);
         if (surf == nullptr) continue;
+        surfs.Add(surf, picks.Length());
+        frozenPnts = BuildSum(frozenPnts, Polys::SurfFreezeCount(*surf, div));
+    }
+    long double const tris = BuildProduct({frozenPnts, 2});
+    if (BuildOverBudget(frozenPnts) || BuildOverBudget(tris)) return false;
+    // Reserved whole, so that no growth copies what is held already.
+    m_cachePnts.m_pnts.ReAllocMem(ps.m_pnts.Length() + static_cast<int>(frozenPnts));
+    m_cacheTris.ReAllocMem(static_cast<int>(tris));
+    for (int k = 0; k < ps.m_pnts.Length(); ++k)
+        m_cachePnts.AddPoint(ps.m_pnts.m_pnts[k].m_pos, ps.m_pnts.Length());
+    // One point list per topology edge, so that neighbouring surfaces share their frozen
+    // edge points.
+    Container<DynamicArray<int>> edgPnts(ps.m_surfTopo.m_edges.Length());
+    DynamicArray<Vec3<int>> cut;
+    for (int k = 0; k < surfs.Length(); ++k) {
         Container<Pol> frozen;
-        surf->Freeze(frozen, m_cachePnts, edgPnts, ps.m_surfTopo, div);
+        surfs[k]->Freeze(frozen, m_cachePnts, edgPnts, ps.m_surfTopo, div);
         for (int f = 0; f < frozen.Length(); ++f) {
             Pol* pol = frozen[f];
             if (pol == nullptr) continue;
-            DynamicArray<Vec3<int>> tris;
-            pol->CalcTriple(tris, nullptr);
-            for (int t = 0; t < tris.Length(); ++t) m_cacheTris.Add(tris[t], 64);
+            cut.Reset();
+            pol->CalcTriple(cut, nullptr);
+            // Within the count no growth happens; beyond it, one doubles.
+            for (int t = 0; t < cut.Length(); ++t)
+                m_cacheTris.Add(cut[t], m_cacheTris.Length() + 1);
         }
     }
+    m_cacheSums.ReAllocMem(m_cacheTris.Length());
     double sum = 0.0;
     for (int t = 0; t < m_cacheTris.Length(); ++t) {
         sum += AreaTriangle(m_cachePnts, m_cacheTris[t]);
-        m_cacheSums.Add(sum, m_cacheTris.Length());
+        m_cacheSums.AddFast(sum);
     }
     m_cacheKey = key;
+    return true;
 }
 
 int SurfaceCloneObj::CalcCopyCount() const {
@@ -227,7 +248,15 @@ void SurfaceCloneObj::AllocClone(GObj const* scene, double tol) {
     if (!m_overBudget.empty()) return;
     SrcCloneDat src;
     if (scene == nullptr || !CalcSrcCloneDat(src)) return;
-    AllocCache(*scene);
+    if (!AllocCache(*scene)) {
+        // No control of the panel sets the division: the user can only pick less.
+        static std::string const refusal =
+            BuildBudgetRefusal(
+                {}, {"the spans of the picked surfaces", "the source's NURBS division"}) +
+            " Pick fewer surfaces, or surfaces of fewer spans.";
+        m_overBudget = refusal;
+        return;
+    }
     int const n = CalcCopyCount();
     if (n > c_surfaceMaxCopies) {
         m_tooMany = true;

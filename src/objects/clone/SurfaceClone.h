@@ -8,8 +8,9 @@
 //
 // The picked surfaces are tessellated once into a cache (points, triangles and running area
 // sums) that serves the rebuilds until the picks, the scene geometry or the tessellation
-// density change. The draws come from the module generator (BRand) in a fixed order per copy:
-// the triangle, the point (pairs until one falls inside), the turn, the size.
+// density change; picks whose tessellation would be past the build budget are refused before
+// anything is tessellated. The draws come from the module generator (BRand) in a fixed order per
+// copy: the triangle, the point (pairs until one falls inside), the turn, the size.
 
 #include "base/DynamicArray.h"
 #include "cell/EnumICell.h"
@@ -73,8 +74,11 @@ class SurfaceCloneObj : public CloneObj {
 
     // Empties the sampling cache.
     void ResetCache();
-    // Fills the cache from the picked surfaces of scene when it is empty or out of date.
-    void AllocCache(GObj const& scene);
+    // Fills the cache from the picked surfaces of scene when it is empty or out of date. False,
+    // the cache left empty, when sampling them would make more triangles or points than one
+    // build writes (base/BuildBudget.h): their spans times the source's NURBS division squared
+    // has no ceiling. The count is made from the spans before anything is frozen.
+    bool AllocCache(GObj const& scene);
     // The number of copies the options ask for over the cached area; a number beyond the most
     // one layout makes is answered as that most plus one.
     int CalcCopyCount() const;

@@ -190,6 +190,8 @@ protected:
             t.m_sceneObj = SSlave<Cell>();
         }
         t.AddZone(0, zone);
+        // The area is built only for a cut ("Area Cut" on).
+        *obj->TagM(CloneObj::e_TagBoolean).IntDirt() = 1;
         obj->Dirty();
         obj->Refresh();
         // The base's part of a build alone: the area, no scattered copies.

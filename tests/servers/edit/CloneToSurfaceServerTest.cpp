@@ -17,6 +17,7 @@
 #include "objects/clone/SurfaceClone.h"
 #include "servers/edit/CloneToSurfaceServer.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -136,12 +137,12 @@ TEST(CloneToSurfaceServer, CopiesPastTheBuildBudgetCopyNothingAndSaySoOnce) {
 
 namespace {
 
-// A NURBS grid of 80 by 80 control points over x 4 .. 10, z 0 .. 6, rippled a little in height
-// (so that it is no flat face), written unselected: 77 spans each way, whose area slab frozen at
-// the source's division of 16 a span would be some three million points.
-void SurFineGrid(ServerHost& h) {
-    ConvWritePolys(h, [](Polys& ps) {
-        int const n = 80;
+// A cubic NURBS grid of n by n control points over x 4 .. 10, z 0 .. 6, rippled a little in
+// height (so that it is no flat face: the surface lies within y 0 .. 0.02), written unselected:
+// n - 3 spans each way. At 80 points, 77 spans, its area slab frozen at the source's division
+// of 16 a span would be some three million points.
+void SurFineGrid(ServerHost& h, int n = 80) {
+    ConvWritePolys(h, [n](Polys& ps) {
         DynamicGrid<int> g;
         AllocGridFnc(g.m_rows, g.m_count_u, g.m_count_v, g.m_capacity_u, g.m_capacity_v, n, n);
         for (int u = 0; u < n; ++u)
@@ -156,6 +157,20 @@ void SurFineGrid(ServerHost& h) {
         ps.m_surfs.m_items = MoveItemToCont(ps.m_surfs.m_items, ps.m_surfs.m_count,
                                             ps.m_surfs.m_capacity, static_cast<Surf*>(ns), 1);
     });
+}
+
+// The unit normal of a face from its corners (Newell's sum).
+SrvVec SurFaceNormal(SrvPolygon const& f) {
+    SrvVec n{0, 0, 0};
+    for (std::size_t i = 0; i < f.corners.size(); ++i) {
+        SrvVec const& a = f.corners[i];
+        SrvVec const& b = f.corners[(i + 1) % f.corners.size()];
+        n[0] += (a[1] - b[1]) * (a[2] + b[2]);
+        n[1] += (a[2] - b[2]) * (a[0] + b[0]);
+        n[2] += (a[0] - b[0]) * (a[1] + b[1]);
+    }
+    double const l = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    return l > 0 ? SrvVec{n[0] / l, n[1] / l, n[2] / l} : n;
 }
 
 } // namespace
@@ -189,6 +204,79 @@ TEST(CloneToSurfaceServer, AnAreaCutToASurfaceOfManySpansPastTheBudgetCopiesNoth
     EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), before);
     EXPECT_EQ(XformTold(h, told.c_str()), 1);
     EXPECT_EQ(h.host.Reports().size(), 1u);
+}
+
+// With "Area Cut" off the picked surfaces are sampled alone: frozen at the source's division of
+// 16 a span, two triangles a cell. A patch of 20 spans each way (some 200 000 triangles) gets
+// the count of copies standing on it; one of 77 (some three million) is past the build budget,
+// counted from its spans before anything is frozen: nothing is copied, the user is told once
+// naming the product however often it is built again, the scene is left as it was and the
+// pick is kept. No control of the panel sets the division, so the text asks for fewer picks.
+TEST(CloneToSurfaceServer, APatchOfManySpansIsSampledWithinTheBudgetAndRefusedPastIt) {
+    struct Case {
+        int spans;
+        bool refused;
+    };
+    std::string const told = "The product of the spans of the picked surfaces and the source's "
+                             "NURBS division is too large: the build would write more than "
+                             "2000000 points or faces. Nothing is built. Pick fewer surfaces, or "
+                             "surfaces of fewer spans.";
+    for (Case const c : {Case{20, false}, Case{77, true}}) {
+        SCOPED_TRACE(c.spans);
+        ServerHost h;
+        ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+        h.AddMesh(c_xform_cube, c_xform_cube_faces);
+        h.SelectAll();
+        SurFineGrid(h, c.spans + 3);
+        std::string const before = SimDumpText(h.Mesh(), h.Object());
+        std::size_t const faces0 = h.Polygons(VH_TYPE_FACE).size();
+        Rand::m_lcr_value = 7;
+        ASSERT_TRUE(h.Run(SurActivate("perspective") + "set \"Count\" 8\n" +
+                          ArchClicks("perspective", {{7, 0.01, 3}})));
+        auto* d = static_cast<st_CloneToData*>(h.host.Tool().Record().instance);
+        ASSERT_NE(d, nullptr);
+        ASSERT_NE(d->clone, nullptr);
+        EXPECT_TRUE(d->clone->IsAreaPick());
+        if (c.refused) {
+            EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), before);
+            EXPECT_EQ(XformTold(h, told.c_str()), 1);
+            ASSERT_TRUE(h.Run("set \"Count\" 4\n"));
+            EXPECT_TRUE(d->clone->IsAreaPick());
+            EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), before);
+            EXPECT_EQ(XformTold(h, told.c_str()), 1);
+            EXPECT_EQ(h.host.Reports().size(), 1u);
+            continue;
+        }
+        ASSERT_TRUE(h.Run("accept\n"));
+        EXPECT_TRUE(h.host.Reports().empty());
+        std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+        ASSERT_EQ(faces.size(), faces0 + 8 * 6);
+        for (std::size_t k = faces0; k < faces.size(); k += 6) {
+            std::vector<SrvPolygon> const copy(faces.begin() + long(k),
+                                               faces.begin() + long(k + 6));
+            // A unit cube, whole.
+            EXPECT_NEAR(ArchVolume(copy), 1, 1e-9);
+            SrvVec centre{0, 0, 0};
+            for (SrvPolygon const& f : copy)
+                for (SrvVec const& p : f.corners)
+                    for (int a = 0; a < 3; ++a) centre[a] += p[a] / 24.0;
+            // Its top along the surface's normal, nearly up over the gentle ripple, and the
+            // middle of its base (its pivot) a point of the frozen surface: within the control
+            // points' heights and the patch.
+            SrvVec up{0, -1, 0};
+            for (SrvPolygon const& f : copy)
+                if (SrvVec const n = SurFaceNormal(f); n[1] > up[1]) up = n;
+            EXPECT_GT(up[1], 0.9);
+            SrvVec const base{centre[0] - 0.5 * up[0], centre[1] - 0.5 * up[1],
+                              centre[2] - 0.5 * up[2]};
+            EXPECT_GE(base[1], -1e-9);
+            EXPECT_LE(base[1], 0.02 + 1e-9);
+            EXPECT_GE(base[0], 4 - 1e-9);
+            EXPECT_LE(base[0], 10 + 1e-9);
+            EXPECT_GE(base[2], -1e-9);
+            EXPECT_LE(base[2], 6 + 1e-9);
+        }
+    }
 }
 
 TEST(CloneToSurfaceServer, OneSeedGivesOneScatterAndACountPerSquareUnit) {
@@ -231,6 +319,63 @@ TEST(CloneToSurfaceServer, LibraryInstancesThatCollideAreDeleted) {
     EXPECT_GE(kept, 4u);
     EXPECT_LE(kept, 16u + 9u);
     EXPECT_TRUE(h.Polygons(VH_TYPE_FACE).size() == 1u);
+}
+
+// "Scene" collision set to "Del": a copy whose collision box meets one of the scene's instances
+// (unit cubes kept from an edit before, as boxes) is deleted, and only such a copy. The same
+// seed scatters the same copies with "Scene" at "None" and at "Del"; the second keeps exactly
+// those of the first whose box keeps apart from every instance kept before.
+TEST(CloneToSurfaceServer, LibraryInstancesMeetingTheScenesInstancesAreDeleted) {
+    ServerHost h;
+    CloneToLibrary lib;
+    lib.PutCube("cube.s3d");
+    lib.Use();
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    h.AddMesh({{20, 0, 0}, {20, 0, 4}, {24, 0, 4}, {24, 0, 0}}, {{0, 1, 2, 3}});
+    std::string const settings = "set \"Source\" 1\nset \"Lib Type\" 2\nset \"Instances\" 1\n"
+                                 "set \"Collision\" 2\nset \"Self\" 0\nset \"Scene\" 0\n";
+    Rand::m_lcr_value = 5;
+    ASSERT_TRUE(h.Run(SurActivate("top") + settings + "set \"Count\" 6\n" +
+                      ArchClicks("top", {{22, 0, 0}}) + "accept\n"));
+    // The middle of each instance's box: its corners are its frame's origin and the ends of its
+    // three axes scaled by its size. Every copy stands unturned on the face.
+    auto origins = [&h] {
+        std::vector<SrvVec> out;
+        for (SrvPolygon const& p : h.Polygons(VH_TYPE_SHP3)) {
+            SrvVec m = p.corners.at(0);
+            for (int c = 1; c <= 3; ++c)
+                for (int a = 0; a < 3; ++a) m[a] += (p.corners.at(c)[a] - p.corners[0][a]) / 2;
+            out.push_back(m);
+        }
+        return out;
+    };
+    std::vector<SrvVec> const kept = origins();
+    ASSERT_EQ(kept.size(), 6u);
+    auto fresh = [&kept](std::vector<SrvVec> const& all) {
+        std::vector<SrvVec> out;
+        for (SrvVec const& o : all)
+            if (std::find(kept.begin(), kept.end(), o) == kept.end()) out.push_back(o);
+        return out;
+    };
+    ASSERT_TRUE(h.Run(SurActivate("top") + settings + ArchClicks("top", {{22, 0, 0}})));
+    Rand::m_lcr_value = 21;
+    ASSERT_TRUE(h.Run("set \"Count\" 100\n"));
+    std::vector<SrvVec> const all = fresh(origins());
+    ASSERT_EQ(all.size(), 100u);
+    Rand::m_lcr_value = 21;
+    ASSERT_TRUE(h.Run("set \"Scene\" 1\n"));
+    std::vector<SrvVec> const left = fresh(origins());
+    std::vector<SrvVec> apart;
+    for (SrvVec const& o : all) {
+        bool meets = false;
+        for (SrvVec const& k : kept)
+            meets = meets || (std::fabs(o[0] - k[0]) <= 1 && std::fabs(o[1] - k[1]) <= 1 &&
+                              std::fabs(o[2] - k[2]) <= 1);
+        if (!meets) apart.push_back(o);
+    }
+    EXPECT_LT(apart.size(), all.size());
+    EXPECT_GT(apart.size(), 0u);
+    EXPECT_EQ(left, apart);
 }
 
 TEST(CloneToSurfaceServer, Code3DropsThePicksAndEndLeavesTheWorkPlane) {
