@@ -10,6 +10,9 @@
 // its sampling cache dropped first, as after a change of the patch, so that the picked surface is
 // sampled again: the goal is linear in
 // the triangles the sampling makes (s squared).
+//
+// And n copies of a 1D library shape as curves onto a ground face, n from 10 000 to 80 000: the
+// goal is linear in the copies (each copy measures only its own curves).
 
 #include "BenchServerHost.h"
 
@@ -225,9 +228,57 @@ void BM_CloneToSurfaceCopies(benchmark::State& state) {
     state.SetComplexityN(n);
 }
 
+// The ground face of 6 by 6 picked from the top view, and n copies of a 1D library shape (a bent
+// line of two segments) as curves: the goal is linear in the copies.
+struct BenchCloneCurvesHost : BenchServerHost {
+    explicit BenchCloneCurvesHost(int copies) : BenchServerHost("bench_server_clone_curves_home") {
+        std::filesystem::path const lib = home / "lib";
+        std::filesystem::create_directories(lib / "ShapeLib1D" / "F");
+        std::ofstream(lib / "ShapeLib1D" / "F" / "bend.s1d")
+            << "shape library 1D version 2\n0\n1 1 0\n-1\n2\n2\n0 0 0 1\n0.5 0.25 0 1\n2\n"
+               "0.5 0.25 0 1\n1 0 0 1\n";
+        GlobalOpt& g = g_opt.m_obj->Global();
+        if (int* t = static_cast<Tag&>(g.TagM(GlobalOpt::e_PresetPathType)).IntM()) *t = 1;
+        g.SetPresetPath(lib.c_str());
+        SaveOptions(options, g_opt);
+        int const obj = mesh.CurrentObject();
+        std::vector<HostPointId> ids;
+        for (auto [x, z] : {std::pair{4.0, 0.0}, {4.0, 6.0}, {10.0, 6.0}, {10.0, 0.0}}) {
+            double const p[3] = {x, 0.0, z};
+            ids.push_back(mesh.NewPoint(obj, 0, p));
+        }
+        mesh.NewPolygon(obj, 0, VH_TYPE_FACE, ids, "Default");
+        Activate(&Activate_CloneToSurface);
+        void* inst = tool->Record().instance;
+        auto set = [inst](unsigned long id, int v) { SetCloneToSurface(inst, id, &v); };
+        set(e_CloneToCtlSource, 1);
+        set(e_CloneToCtlLibType, 0);
+        set(e_CloneSurCtlCount, copies);
+        Build();
+        Click(SimViewKind::Top, {7.0, 0.0, 0.0});
+    }
+};
+
+void BM_CloneToSurfaceCurves(benchmark::State& state) {
+    int const n = int(state.range(0));
+    BenchCloneCurvesHost h(n);
+    for (auto _ : state) {
+        Rand::m_lcr_value = 1;
+        h.Build();
+    }
+    state.counters["curves"] = double(h.Polygons());
+    state.SetComplexityN(n);
+}
+
 } // namespace
 
 BENCHMARK(BM_CloneToSurfaceCopies)
+    ->RangeMultiplier(2)
+    ->Range(10000, 80000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_CloneToSurfaceCurves)
     ->RangeMultiplier(2)
     ->Range(10000, 80000)
     ->Complexity(benchmark::oN)

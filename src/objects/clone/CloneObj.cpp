@@ -22,6 +22,7 @@
 #include "tool/construct/CsArea.h"
 #include "tool/construct/CsTool.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -425,14 +426,18 @@ void CloneObj::AddLibClone(Shape& shape, CSys<double> const* f, Vec3<double> con
     CSys<double> const place = CloneObjPlaceFrame(f, pivot, s);
     if (Curs* curs = shape.CursMP(); curs != nullptr && curs->CurCount() > 0) {
         int const first = m_curs.m_pnts.Length();
+        int const firstCur = m_curs.CurCount();
+        // The curves grow by as many as they hold, and only the new ones are measured: a copy
+        // costs its own curves, not all those of the copies before it.
+        int const growth = std::max(curs->CurCount(), firstCur);
         Remap<double> remap(m_curs.m_pnts, curs->m_pnts, e_RemapCopyAll);
         for (int c = 0; c < curs->CurCount(); ++c)
-            if (Cur const* cur = curs->m_curs[c]) m_curs.AddCurEx(remap, *cur, curs->CurCount());
+            if (Cur const* cur = curs->m_curs[c]) m_curs.AddCurEx(remap, *cur, growth);
         for (int k = first; k < m_curs.m_pnts.Length(); ++k) {
             Vec3<double>& p = m_curs.m_pnts.m_pnts[k].m_pos;
             place.CalcPntCsToWorld(p, Vec3<double>(p));
         }
-        for (int c = 0; c < m_curs.CurCount(); ++c)
+        for (int c = firstCur; c < m_curs.CurCount(); ++c)
             if (Cur* cur = m_curs.m_curs[c]) cur->ReAllocLength();
     }
     Polys* polys = shape.PolysMP();

@@ -15,7 +15,9 @@
 #include "servers/edit/CloneToArrayServer.h"
 #include "tool/construct/ArrayTool.h"
 
+#include <array>
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -226,6 +228,40 @@ TEST(CloneToArrayServer, LibraryShapesArePlacedAsPolygonsOrAsInstancesWithSelfCo
             EXPECT_NEAR(std::fabs(ArchVolume(faces)), 4.0, 1e-9);
         }
     }
+}
+
+// A 1D library shape is copied as curves: every copy the same bent line, at its own grid point.
+// Each copy measures only its own curves, so copies are cheap however many came before.
+TEST(CloneToArrayServer, A1DLibraryShapeIsCopiedAsTheSameCurveAtEveryGridPoint) {
+    ServerHost h;
+    CloneToLibrary lib;
+    lib.root.Put("ShapeLib1D", "bend.s1d", LibShape1D({{0, 0}, {0.5, 0.25}, {1, 0}}));
+    lib.Use();
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    ASSERT_TRUE(h.Run(ArrActivate() +
+                      "set \"Source\" 1\nset \"Lib Type\" 0\nset \"Count X\" 3\n"
+                      "set \"Count Y\" 2\nset \"Count Z\" 1\n" +
+                      ArchClicks("top", {{0, 0, 0}}) +
+                      "set \"Size X\" 6\nset \"Size Y\" 4\naccept\n"));
+    std::vector<SrvPolygon> curves;
+    for (SrvPolygon const& p : h.Polygons())
+        if (p.type != VH_TYPE_FACE) curves.push_back(p);
+    ASSERT_EQ(curves.size(), 6u);
+    EXPECT_TRUE(h.Polygons(VH_TYPE_FACE).empty());
+    std::set<std::array<long long, 3>> starts;
+    for (SrvPolygon const& c : curves) {
+        SCOPED_TRACE(::testing::PrintToString(c.corners.front()));
+        ASSERT_EQ(c.corners.size(), curves[0].corners.size());
+        // The same shape: each corner the first copy's, moved by the same vector.
+        for (std::size_t k = 0; k < c.corners.size(); ++k)
+            for (int a = 0; a < 3; ++a)
+                EXPECT_NEAR(c.corners[k][a] - c.corners[0][a],
+                            curves[0].corners[k][a] - curves[0].corners[0][a], 1e-9);
+        EXPECT_GT(SrvDist(c.corners.back(), c.corners.front()), 0.1);
+        auto q = [](double v) { return std::llround(v * 1e6); };
+        starts.insert({q(c.corners[0][0]), q(c.corners[0][1]), q(c.corners[0][2])});
+    }
+    EXPECT_EQ(starts.size(), 6u) << "one copy at each grid point";
 }
 
 TEST(CloneToArrayServer, RebuildsReplaceTheArrayAndCancelKeepAndASecondEditWork) {
