@@ -46,15 +46,33 @@ char const* const c_bench_clone_cube =
     "0\n1\n4 cube\n0.5 0.5 0.5\n0\n-1\n0\n-1\n0\n-1\n0\n-1\n0\n-1\n"
     "0\n-1\n0\n0\n0\n0\n0\n";
 
+// A library of the host's own holding one shape, type/F/file, made the options' preset path.
+void BenchCloneLibrary(BenchServerHost const& h, char const* type, char const* file,
+                       char const* text) {
+    std::filesystem::path const lib = h.home / "lib";
+    std::filesystem::create_directories(lib / type / "F");
+    std::ofstream(lib / type / "F" / file) << text;
+    GlobalOpt& g = g_opt.m_obj->Global();
+    if (int* t = static_cast<Tag&>(g.TagM(GlobalOpt::e_PresetPathType)).IntM()) *t = 1;
+    g.SetPresetPath(lib.c_str());
+    SaveOptions(options, g_opt);
+}
+
+// A ground face of 6 by 6 on the plane y = 0, over x 4 .. 10 and z 0 .. 6, picked from the top
+// view at (7, 0, 0).
+void BenchCloneGround(SimMesh& mesh) {
+    int const obj = mesh.CurrentObject();
+    std::vector<HostPointId> ids;
+    for (auto [x, z] : {std::pair{4.0, 0.0}, {4.0, 6.0}, {10.0, 6.0}, {10.0, 0.0}}) {
+        double const p[3] = {x, 0.0, z};
+        ids.push_back(mesh.NewPoint(obj, 0, p));
+    }
+    mesh.NewPolygon(obj, 0, VH_TYPE_FACE, ids, "Default");
+}
+
 struct BenchCloneHost : BenchServerHost {
     explicit BenchCloneHost(int copies) : BenchServerHost("bench_server_clone_home") {
-        std::filesystem::path const lib = home / "lib";
-        std::filesystem::create_directories(lib / "ShapeLib3D" / "F");
-        std::ofstream(lib / "ShapeLib3D" / "F" / "cube.s3d") << c_bench_clone_cube;
-        GlobalOpt& g = g_opt.m_obj->Global();
-        if (int* t = static_cast<Tag&>(g.TagM(GlobalOpt::e_PresetPathType)).IntM()) *t = 1;
-        g.SetPresetPath(lib.c_str());
-        SaveOptions(options, g_opt);
+        BenchCloneLibrary(*this, "ShapeLib3D", "cube.s3d", c_bench_clone_cube);
         // The ground: a square of 16 square units a copy on the plane y = 0.
         double const half = 2.0 * std::sqrt(double(copies));
         int const obj = mesh.CurrentObject();
@@ -94,12 +112,14 @@ struct BenchCloneSceneHost : BenchCloneHost {
     }
 };
 
-void BM_CloneToSurfaceSceneCollision(benchmark::State& state) {
+// The builds of a collision host from the seed, counting the instances each keeps.
+template <class Host>
+void BenchCloneKept(benchmark::State& state, unsigned seed) {
     int const n = int(state.range(0));
-    BenchCloneSceneHost h(n);
+    Host h(n);
     long long kept = 0;
     for (auto _ : state) {
-        Rand::m_lcr_value = 2;
+        Rand::m_lcr_value = seed;
         h.Build();
         state.PauseTiming();
         kept = 0;
@@ -111,21 +131,12 @@ void BM_CloneToSurfaceSceneCollision(benchmark::State& state) {
     state.SetComplexityN(n);
 }
 
+void BM_CloneToSurfaceSceneCollision(benchmark::State& state) {
+    BenchCloneKept<BenchCloneSceneHost>(state, 2);
+}
+
 void BM_CloneToSurfaceCollision(benchmark::State& state) {
-    int const n = int(state.range(0));
-    BenchCloneHost h(n);
-    long long kept = 0;
-    for (auto _ : state) {
-        Rand::m_lcr_value = 1;
-        h.Build();
-        state.PauseTiming();
-        kept = 0;
-        h.mesh.ForEachPolygon(
-            [&kept](SimPolygon const& p) { kept += p.info.typeId == VH_TYPE_SHP3; });
-        state.ResumeTiming();
-    }
-    state.counters["kept"] = double(kept);
-    state.SetComplexityN(n);
+    BenchCloneKept<BenchCloneHost>(state, 1);
 }
 
 // A unit cube at the origin, selected: the source of the copies.
@@ -201,13 +212,7 @@ void BM_CloneToSurfaceSpans(benchmark::State& state) {
 struct BenchCloneCopiesHost : BenchServerHost {
     explicit BenchCloneCopiesHost(int copies) : BenchServerHost("bench_server_clone_copies_home") {
         BenchCloneSelectedCube(mesh);
-        int const obj = mesh.CurrentObject();
-        std::vector<HostPointId> ids;
-        for (auto [x, z] : {std::pair{4.0, 0.0}, {4.0, 6.0}, {10.0, 6.0}, {10.0, 0.0}}) {
-            double const p[3] = {x, 0.0, z};
-            ids.push_back(mesh.NewPoint(obj, 0, p));
-        }
-        mesh.NewPolygon(obj, 0, VH_TYPE_FACE, ids, "Default");
+        BenchCloneGround(mesh);
         Activate(&Activate_CloneToSurface);
         void* inst = tool->Record().instance;
         int n = copies;
@@ -232,22 +237,10 @@ void BM_CloneToSurfaceCopies(benchmark::State& state) {
 // line of two segments) as curves: the goal is linear in the copies.
 struct BenchCloneCurvesHost : BenchServerHost {
     explicit BenchCloneCurvesHost(int copies) : BenchServerHost("bench_server_clone_curves_home") {
-        std::filesystem::path const lib = home / "lib";
-        std::filesystem::create_directories(lib / "ShapeLib1D" / "F");
-        std::ofstream(lib / "ShapeLib1D" / "F" / "bend.s1d")
-            << "shape library 1D version 2\n0\n1 1 0\n-1\n2\n2\n0 0 0 1\n0.5 0.25 0 1\n2\n"
-               "0.5 0.25 0 1\n1 0 0 1\n";
-        GlobalOpt& g = g_opt.m_obj->Global();
-        if (int* t = static_cast<Tag&>(g.TagM(GlobalOpt::e_PresetPathType)).IntM()) *t = 1;
-        g.SetPresetPath(lib.c_str());
-        SaveOptions(options, g_opt);
-        int const obj = mesh.CurrentObject();
-        std::vector<HostPointId> ids;
-        for (auto [x, z] : {std::pair{4.0, 0.0}, {4.0, 6.0}, {10.0, 6.0}, {10.0, 0.0}}) {
-            double const p[3] = {x, 0.0, z};
-            ids.push_back(mesh.NewPoint(obj, 0, p));
-        }
-        mesh.NewPolygon(obj, 0, VH_TYPE_FACE, ids, "Default");
+        BenchCloneLibrary(*this, "ShapeLib1D", "bend.s1d",
+                          "shape library 1D version 2\n0\n1 1 0\n-1\n2\n2\n0 0 0 1\n"
+                          "0.5 0.25 0 1\n2\n0.5 0.25 0 1\n1 0 0 1\n");
+        BenchCloneGround(mesh);
         Activate(&Activate_CloneToSurface);
         void* inst = tool->Record().instance;
         auto set = [inst](unsigned long id, int v) { SetCloneToSurface(inst, id, &v); };
