@@ -159,18 +159,24 @@ void SurFineGrid(ServerHost& h, int n = 80) {
     });
 }
 
-// The unit normal of a face from its corners (Newell's sum).
+// The unit normal of a face from its corners.
 SrvVec SurFaceNormal(SrvPolygon const& f) {
-    SrvVec n{0, 0, 0};
-    for (std::size_t i = 0; i < f.corners.size(); ++i) {
-        SrvVec const& a = f.corners[i];
-        SrvVec const& b = f.corners[(i + 1) % f.corners.size()];
-        n[0] += (a[1] - b[1]) * (a[2] + b[2]);
-        n[1] += (a[2] - b[2]) * (a[0] + b[0]);
-        n[2] += (a[0] - b[0]) * (a[1] + b[1]);
-    }
+    SrvVec const n = SrvNewell(f.corners);
     double const l = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
     return l > 0 ? SrvVec{n[0] / l, n[1] / l, n[2] / l} : n;
+}
+
+// A refused build: the scene as it was, the pick kept, told once; and again so after a new
+// count has built it again.
+void SurExpectRefusedOnce(ServerHost& h, st_CloneToData const& d, std::string const& before,
+                          std::string const& told) {
+    EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), before);
+    EXPECT_EQ(XformTold(h, told.c_str()), 1);
+    ASSERT_TRUE(h.Run("set \"Count\" 4\n"));
+    EXPECT_TRUE(d.clone->IsAreaPick());
+    EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), before);
+    EXPECT_EQ(XformTold(h, told.c_str()), 1);
+    EXPECT_EQ(h.host.Reports().size(), 1u);
 }
 
 } // namespace
@@ -197,13 +203,7 @@ TEST(CloneToSurfaceServer, AnAreaCutToASurfaceOfManySpansPastTheBudgetCopiesNoth
     ASSERT_NE(d, nullptr);
     ASSERT_NE(d->clone, nullptr);
     EXPECT_TRUE(d->clone->IsAreaPick());
-    EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), before);
-    EXPECT_EQ(XformTold(h, told.c_str()), 1);
-    ASSERT_TRUE(h.Run("set \"Count\" 4\n"));
-    EXPECT_TRUE(d->clone->IsAreaPick());
-    EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), before);
-    EXPECT_EQ(XformTold(h, told.c_str()), 1);
-    EXPECT_EQ(h.host.Reports().size(), 1u);
+    SurExpectRefusedOnce(h, *d, before, told);
 }
 
 // With "Area Cut" off the picked surfaces are sampled alone: frozen at the source's division of
@@ -238,13 +238,7 @@ TEST(CloneToSurfaceServer, APatchOfManySpansIsSampledWithinTheBudgetAndRefusedPa
         ASSERT_NE(d->clone, nullptr);
         EXPECT_TRUE(d->clone->IsAreaPick());
         if (c.refused) {
-            EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), before);
-            EXPECT_EQ(XformTold(h, told.c_str()), 1);
-            ASSERT_TRUE(h.Run("set \"Count\" 4\n"));
-            EXPECT_TRUE(d->clone->IsAreaPick());
-            EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), before);
-            EXPECT_EQ(XformTold(h, told.c_str()), 1);
-            EXPECT_EQ(h.host.Reports().size(), 1u);
+            SurExpectRefusedOnce(h, *d, before, told);
             continue;
         }
         ASSERT_TRUE(h.Run("accept\n"));
