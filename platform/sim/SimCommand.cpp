@@ -85,6 +85,13 @@ st_MeshEditOp* SimCommand::EditThunk(int, int, int selection) {
     return e.Op();
 }
 
+int SimCommand::OpenSince(int first) const {
+    int open = 0;
+    for (std::size_t i = static_cast<std::size_t>(std::max(first, 0)); i < m_edits.size(); ++i)
+        if (!m_edits[i]->IsDone()) ++open;
+    return open;
+}
+
 int SimCommand::Refuse(std::string const& text, std::string const& why) {
     refused.push_back(text);
     messages.push_back("refused \"" + text + "\": " + why);

@@ -30,7 +30,9 @@
 // whose selection the command rewrites); the mode is kept with the edit. Another mode is refused
 // with a message and answered by an operation without edit state, on which every call answers
 // VH_ERR_NO_EDIT: the module sees nothing to edit. An edit the module never ends is reverted when
-// the history goes.
+// the history goes; a command that returns with its edit still open is a fault of the module
+// (what it wrote is never kept, and the open edit stays under every later one), which the host
+// tells by OpenSince.
 #pragma once
 
 #include "SimMesh.h"
@@ -73,6 +75,9 @@ public:
     SimPolygonHandlers* handlers = nullptr;
     int editCount = 0; // edits opened
     SimEdit* LastEdit() { return m_edits.empty() ? nullptr : m_edits.back(); }
+    // The edits opened since editCount was first (a count read before a command ran) that are
+    // still open: neither done by the module nor ended by the host.
+    int OpenSince(int first) const;
 
     int Run(char const* command);
 

@@ -567,10 +567,18 @@ bool SimHost::DoActivate(SimStep const& s) {
     }
     if (server->serverClass == VH_CLASS_COMMAND) {
         DropTool();
+        int const opened = p.command.editCount;
         int const r = p.module.Activate(server->name, p.command.Local(), &SimGlobals::Access);
         if (r != VH_ACTIVATE_OK)
             return Fail(s, "the command " + server->name + " failed (result " + std::to_string(r) +
                                ")");
+        // An edit the command left open is never kept and stays under every later edit, which
+        // could then be taken back in an order no host allows: the command's fault, told here
+        // rather than as a later step's lost work.
+        if (int const open = p.command.OpenSince(opened); open > 0)
+            return Fail(s, "the command " + server->name + " returned with " +
+                               std::to_string(open) + (open == 1 ? " edit" : " edits") +
+                               " it opened still open (neither done nor reverted)");
         return true;
     }
     return Fail(s, "the server " + server->name + " is a " + server->serverClass +

@@ -18,7 +18,8 @@
 // - `activate` names a server by its full name, or by the part after the module's "MENU_..._"
 //   prefix when exactly one server ends in "_" and that part. Activating a tool ends the active
 //   one keeping its result, as a host does when the user picks another tool. A command server
-//   runs at once; its mesh edits are committed when it returns.
+//   runs at once and ends the mesh edits it opens itself; one it returns from with an edit
+//   still open fails its step, naming the command.
 // - Mouse steps need an active tool. `click` is a press and a release at one place; `drag`
 //   presses at the start, moves in equal steps and releases at the end; `move` while the
 //   button is down drags, else it is a move without a button. A world position goes to the

@@ -159,6 +159,21 @@ TEST(SimHost, ACommandServerRunsAndSavesIntoTheOutputFolder) {
     fs::remove_all(f.out);
 }
 
+// A command that returns with the edit it opened still open fails its own step, naming the
+// command: what it wrote is never kept, and the edit would stay under every later one.
+TEST(SimHost, ACommandThatLeavesItsEditOpenFailsItsStep) {
+    HostFixture f("open-edit");
+    ASSERT_FALSE(f.Run("new\nactivate OpenEdit\nsave after\n"));
+    std::string const error = f.host.Error();
+    EXPECT_EQ(error.rfind("line 2: ", 0), 0u) << error;
+    EXPECT_NE(error.find("the command MENU_SimTest_OpenEdit returned with 1 edit it opened still "
+                         "open"),
+              std::string::npos)
+        << error;
+    EXPECT_FALSE(fs::exists(f.out / "after.obj")) << "the run stops at the command";
+    fs::remove_all(f.out);
+}
+
 // A face over a point the mesh no longer keeps is the module's fault: the save says so, naming
 // the polygon, and writes no file, instead of dying on the lookup.
 TEST(SimHost, ASaveOfAFaceOverAPointThatIsGoneFailsNamingIt) {

@@ -215,7 +215,7 @@ TEST(SimModule, LinkedTestModuleAndItsBadTwin) {
 
     ASSERT_TRUE(loader.Attach(SimTestPluginDescriptor())) << loader.Error();
     EXPECT_EQ(stats->startups, starts + 1);
-    ASSERT_EQ(loader.Servers().size(), 5u);
+    ASSERT_EQ(loader.Servers().size(), 6u);
     EXPECT_EQ(loader.Find("MENU_SimTest_NewSave")->enable, "");
     int const refused = stats->refusedVersions;
     st_HostEditTool tool{};
@@ -277,7 +277,7 @@ TEST(SimModule, OpensTheBuiltModuleAndRefusesItsBadTwin) {
     EXPECT_FALSE(loader.IsLoaded());
 
     ASSERT_TRUE(loader.Open(SIM_TEST_PLUGIN_PATH)) << loader.Error();
-    ASSERT_EQ(loader.Servers().size(), 5u);
+    ASSERT_EQ(loader.Servers().size(), 6u);
     EXPECT_EQ(loader.Servers()[0].name, "MENU_SimTest_QuadTool");
     EXPECT_EQ(loader.Servers()[4].serverClass, VH_CLASS_POLYGON_TYPE);
 

@@ -293,6 +293,20 @@ int ActivateNewSave(int version, HostGlobalFunc*, void* local, void*) {
     return VH_ACTIVATE_OK;
 }
 
+// A faulty command: it writes a triangle into the edit it opens and returns without ending it.
+int ActivateOpenEdit(int version, HostGlobalFunc*, void* local, void*) {
+    if (!VersionIs(version, VH_COMMAND_VERSION)) return VH_ACTIVATE_WRONG_VERSION;
+    auto* cmd = static_cast<st_HostCommand*>(local);
+    st_MeshEditOp* op = cmd->editBegin(0, 0, 1);
+    if (op && op->editState) {
+        double const c[3][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+        HostPointId p[3];
+        for (int k = 0; k < 3; ++k) p[k] = op->newPoint(op->editState, c[k]);
+        op->newFace(op->editState, nullptr, 3, p);
+    }
+    return VH_ACTIVATE_OK;
+}
+
 // ---- Polygon handler -------------------------------------------------------------------------
 
 void TypeDraw(void*, HostPolygonId pol, st_LWPtypeWireDrawAccess const* draw,
@@ -369,6 +383,8 @@ st_HostServerTag g_newSaveTags[] = {{"New Save", VH_SERVER_USER_NAME},
                                     {"SimTest_Commands", VH_SERVER_GROUP},
                                     {"", VH_SERVER_ENABLE},
                                     {"", 0}};
+st_HostServerTag g_openEditTags[] = {
+    {"Open Edit", VH_SERVER_USER_NAME}, {"SimTest_Commands", VH_SERVER_GROUP}, {"", 0}};
 st_HostServerTag g_typeTags[] = {{"SimTestType", VH_SERVER_USER_NAME}, {nullptr, 0}};
 
 st_HostServer g_servers[] = {
@@ -377,6 +393,7 @@ st_HostServer g_servers[] = {
     {VH_CLASS_TOOL, "MENU_SimTest_StubbornTool", ActivateStubborn, g_stubbornTags},
     {VH_CLASS_COMMAND, "MENU_SimTest_NewSave", ActivateNewSave, g_newSaveTags},
     {VH_CLASS_POLYGON_TYPE, "MENU_SimTest_SimTestType", ActivateType, g_typeTags},
+    {VH_CLASS_COMMAND, "MENU_SimTest_OpenEdit", ActivateOpenEdit, g_openEditTags},
     {nullptr, nullptr, nullptr, nullptr}};
 
 constexpr std::uint32_t c_badSync = 0x12345678u;
