@@ -222,15 +222,21 @@ struct BenchCloneCopiesHost : BenchServerHost {
     }
 };
 
-void BM_CloneToSurfaceCopies(benchmark::State& state) {
+// The builds of a host of n copies from one seed, counting the polygons the last one left.
+template <class Host>
+void BenchCloneCopies(benchmark::State& state, char const* counter) {
     int const n = int(state.range(0));
-    BenchCloneCopiesHost h(n);
+    Host h(n);
     for (auto _ : state) {
         Rand::m_lcr_value = 1;
         h.Build();
     }
-    state.counters["faces"] = double(h.Polygons());
+    state.counters[counter] = double(h.Polygons());
     state.SetComplexityN(n);
+}
+
+void BM_CloneToSurfaceCopies(benchmark::State& state) {
+    BenchCloneCopies<BenchCloneCopiesHost>(state, "faces");
 }
 
 // The ground face of 6 by 6 picked from the top view, and n copies of a 1D library shape (a bent
@@ -253,14 +259,7 @@ struct BenchCloneCurvesHost : BenchServerHost {
 };
 
 void BM_CloneToSurfaceCurves(benchmark::State& state) {
-    int const n = int(state.range(0));
-    BenchCloneCurvesHost h(n);
-    for (auto _ : state) {
-        Rand::m_lcr_value = 1;
-        h.Build();
-    }
-    state.counters["curves"] = double(h.Polygons());
-    state.SetComplexityN(n);
+    BenchCloneCopies<BenchCloneCurvesHost>(state, "curves");
 }
 
 } // namespace

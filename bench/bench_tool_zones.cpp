@@ -111,6 +111,12 @@ struct BenchSurfRow {
     }
 };
 
+// Whether the tool holds one zone, of all n surfaces of the row.
+bool BenchOneZoneOfAll(PickSurfTool const& tool, int n) {
+    return tool.ZoneListCount() > 0 && tool.ZonesC(0).Length() == 1 &&
+           static_cast<SurfZone const*>(tool.ZonesC(0)[0])->PickCount() == n;
+}
+
 void BM_SurfZoneJoin(benchmark::State& state) {
     BenchZonesRegister();
     int const n = static_cast<int>(state.range(0));
@@ -121,8 +127,7 @@ void BM_SurfZoneJoin(benchmark::State& state) {
         e_Bool flag = -1;
         for (int i = 0; i < n; ++i)
             tool.AddPickToZones(0, ESurPick<double>(i, -1, -1, -1, 0.0), flag, 1);
-        if (tool.ZoneListCount() == 0 || tool.ZonesC(0).Length() != 1 ||
-            static_cast<SurfZone const*>(tool.ZonesC(0)[0])->PickCount() != n)
+        if (!BenchOneZoneOfAll(tool, n))
             state.SkipWithError("the row did not make one zone of every surface");
         benchmark::ClobberMemory();
     }
@@ -146,8 +151,7 @@ void BM_SurfZoneDrag(benchmark::State& state) {
             ZoneContAdd<GeomPick<double>>(picks, new ESurPick<double>(i, -1, -1, -1, 0.0));
             tool.ProcessingPicksToZones(picks, ranges, 0, true);
         }
-        if (tool.ZoneListCount() == 0 || tool.ZonesC(0).Length() != 1 ||
-            static_cast<SurfZone const*>(tool.ZonesC(0)[0])->PickCount() != n)
+        if (!BenchOneZoneOfAll(tool, n))
             state.SkipWithError("the drag did not make one zone of every surface");
         benchmark::ClobberMemory();
     }
