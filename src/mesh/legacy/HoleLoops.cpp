@@ -107,16 +107,11 @@ int BorderOwner(int a, int b) {
     return -1;
 }
 
-Vec3<double> Newell(Vec3<double> const* pos, int const* index, std::size_t n) {
-    Vec3<double> s(0, 0, 0);
-    for (std::size_t k = 0; k < n; ++k) {
-        Vec3<double> const& u = pos[index[k]];
-        Vec3<double> const& v = pos[index[(k + 1) % n]];
-        s.x += (u.y - v.y) * (u.z + v.z);
-        s.y += (u.z - v.z) * (u.x + v.x);
-        s.z += (u.x - v.x) * (u.y + v.y);
-    }
-    return s;
+// The positions of the snapshot points that index lists.
+std::vector<Vec3<double>> LoopCorners(int const* index, std::size_t n) {
+    std::vector<Vec3<double>> c(n);
+    for (std::size_t k = 0; k < n; ++k) c[k] = elements.pntPos[index[k]];
+    return c;
 }
 
 // Whether a cap over the closed loop (path c from its point `from`) would lie on the faces along
@@ -138,7 +133,7 @@ bool CapWouldOverlie(st_Cesta const& c, std::size_t from) {
         if (owners[k] < 0) return false;
     }
     if (forward != int(n) && forward != -int(n)) return false;
-    Vec3<double> loop = Newell(elements.pntPos, c.pnts.data() + from, n);
+    Vec3<double> loop = LoopNewell(LoopCorners(c.pnts.data() + from, n));
     if (forward < 0) loop = loop * -1.0;
     double const area = loop.Length();
     if (!(area > 0)) return false;
@@ -146,7 +141,7 @@ bool CapWouldOverlie(st_Cesta const& c, std::size_t from) {
         int const m = elements.polPntCount[p];
         int const* corners = elements.polPnt[p];
         if (m < 3 || std::find(corners, corners + m, -1) != corners + m) return false;
-        Vec3<double> const face = Newell(elements.pntPos, corners, std::size_t(m));
+        Vec3<double> const face = LoopNewell(LoopCorners(corners, std::size_t(m)));
         double const len = face.Length();
         if (!(len > 0) || face.Dot(loop) < (1 - 1e-6) * len * area) return false;
     }
@@ -232,6 +227,13 @@ int* findHole(int& count, int* ownBorderEdges) {
         return loop;
     }
     return nullptr;
+}
+
+Vec3<double> LoopNewell(std::vector<Vec3<double>> const& corners) {
+    Vec3<double> n{0, 0, 0};
+    for (std::size_t i = 0; i < corners.size(); ++i)
+        n = n + corners[i].Cross(corners[(i + 1) % corners.size()]);
+    return n;
 }
 
 double findLongestEdge(int const* loop, int n) {

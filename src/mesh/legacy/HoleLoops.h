@@ -9,7 +9,10 @@
 // per start edge, so a mesh with many branching border points cannot make it run away. The
 // table lives in the module global edges until freeEdges; the cap-hole tool reads its edge count.
 
+#include "base/Vec3.h"
 #include "mesh/legacy/LegacyMeshEdit.h"
+
+#include <vector>
 
 struct st_EDGES {
     int count;        // border edges
@@ -30,6 +33,8 @@ void freeEdges();
 // a cap over it would lay a reversed copy on the faces, a shell of no thickness. Its edges are
 // used up and counted into *ownBorderEdges, and the search goes on.
 int* findHole(int& count, int* ownBorderEdges = nullptr);
+// Newell's vector of a corner loop: twice its area along its facing.
+Vec3<double> LoopNewell(std::vector<Vec3<double>> const& corners);
 // Largest distance between consecutive loop points, the closing edge included.
 double findLongestEdge(int const* loop, int n);
 // 1 when every snapshot polygon has 3 or more points and a normal at its first corner.

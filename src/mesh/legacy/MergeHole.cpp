@@ -66,13 +66,6 @@ void findMergePnts(Work& w) {
 // corners onto one another, so what is left is either a sound share or rounding.
 constexpr double c_mhCollapsedShare = 1e-9;
 
-// Newell's vector of the corner loop: twice its area along its facing.
-Vec3<double> MergeNewell(std::vector<Vec3<double>> const& c) {
-    Vec3<double> n{0, 0, 0};
-    for (std::size_t i = 0; i < c.size(); ++i) n = n + c[i].Cross(c[(i + 1) % c.size()]);
-    return n;
-}
-
 // Whether fusing the groups would weld the faces around the hole away or fold them. A face
 // whose fused corners leave it fewer than three is a sliver across the crack the merge closes
 // and goes, as welding means; but a face left with corners and no area, or turned over, would
@@ -109,7 +102,7 @@ bool MergeCollapsesANeighbour(Work const& w) {
                 ids[std::size_t(i)] = f != fused.end() ? f->second.first : elements.polPntID[p][i];
                 after[std::size_t(i)] = f != fused.end() ? f->second.second : elements.pntPos[at];
             }
-            Vec3<double> const was = MergeNewell(before);
+            Vec3<double> const was = LoopNewell(before);
             if (was.LengthSq() == 0) continue; // had no area before: not the merge's doing
             ++faces;
             std::vector<int> idx(static_cast<std::size_t>(m));
@@ -119,7 +112,7 @@ bool MergeCollapsesANeighbour(Work const& w) {
             if (n < 3) continue;
             std::vector<Vec3<double>> left;
             for (int i = 0; i < n; ++i) left.push_back(after[std::size_t(idx[std::size_t(i)])]);
-            if (MergeNewell(left).Dot(was) <= c_mhCollapsedShare * was.Dot(was)) return true;
+            if (LoopNewell(left).Dot(was) <= c_mhCollapsedShare * was.Dot(was)) return true;
             ++kept;
         }
     }
