@@ -424,8 +424,7 @@ bool ArchWriteRailing(RailingObj& railing, RailingOpt const& opt, int& warned) {
     // The builder refuses what it counts past the budget before building any part of it; the
     // count of what it did build is the exact one.
     if (railing.m_overBudget || BuildOverBudget(shown)) {
-        if ((warned & c_arch_told_budget) == 0) ServerErrorMessage(ArchRailingRefusal(opt));
-        warned |= c_arch_told_budget;
+        ServerErrorOnce(warned, c_arch_told_budget, ArchRailingRefusal(opt));
         return false;
     }
     // Built: a refusal after this one is told again; the sub-posts' ceiling once a run.

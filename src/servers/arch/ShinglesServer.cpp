@@ -140,12 +140,11 @@ char const* Buildshingle(void* inst, st_MeshEditOp* op) {
     int const axis = int(vp.PAxis());
     if (axis < 0 || axis >= c_arch_view_axis_count) ArchViewFrame(c_arch_view_axis_default, frame);
     roof.BuildShingles(out, frame, roof.Preset(), shapes, ShingleRoof::c_shingleTol, nullptr);
-        // Overlaps as wide as a piece leave it no room, overhangs that push the rows off the roof
+    // Overlaps as wide as a piece leave it no room, overhangs that push the rows off the roof
     // leave none on it: a build of a list of pieces that lays nothing says so, once until one
     // lays a piece again.
     if (out.m_pols.Length() == 0 && roof.Preset().m_list.Length() > 0) {
-        if ((d.warned & c_shinglesToldNothingLaid) == 0) ServerErrorMessage(c_shinglesNothingLaid);
-        d.warned |= c_shinglesToldNothingLaid;
+        ServerErrorOnce(d.warned, c_shinglesToldNothingLaid, c_shinglesNothingLaid);
     } else {
         d.warned &= ~c_shinglesToldNothingLaid;
     }

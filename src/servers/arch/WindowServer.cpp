@@ -69,14 +69,13 @@ bool WindowHasRoom(st_WindowData& d, WindowOpt const& preset, RectToolSize const
     bool const wide = proper.x >= WindowShape::c_sizeMin;
     bool const high = proper.y >= WindowShape::c_sizeMin;
     if (wide && high) return true;
-    if ((d.told & c_window_told_room) == 0)
-        ServerErrorMessage(
-            !wide ? "The outer frame leaves the window no width: its \"Size\" (Outer Frame) on "
-                    "the left and right takes all of the window's \"Width\"; nothing is built."
-                  : "The outer frame and the sill leave the window no height: the outer frame's "
-                    "\"Size\" above and below and the sill's \"Height\" take all of the "
-                    "window's \"Height\"; nothing is built.");
-    d.told |= c_window_told_room;
+    ServerErrorOnce(d.told, c_window_told_room,
+                    !wide ? "The outer frame leaves the window no width: its \"Size\" (Outer "
+                            "Frame) on the left and right takes all of the window's \"Width\"; "
+                            "nothing is built."
+                          : "The outer frame and the sill leave the window no height: the outer "
+                            "frame's \"Size\" above and below and the sill's \"Height\" take all "
+                            "of the window's \"Height\"; nothing is built.");
     return false;
 }
 
@@ -103,8 +102,7 @@ bool WindowWithinBudget(st_WindowData& d, Polys& ps, int geom, int divisions) {
         d.told &= ~c_window_told_budget;
         return true;
     }
-    if ((d.told & c_window_told_budget) == 0) ServerErrorMessage(refusal);
-    d.told |= c_window_told_budget;
+    ServerErrorOnce(d.told, c_window_told_budget, refusal);
     return false;
 }
 

@@ -112,6 +112,11 @@ void ServerErrorOnce(int& told, char const* text) {
     told = 1;
 }
 
+void ServerErrorOnce(int& told, int bit, char const* text) {
+    if ((told & bit) == 0) ServerErrorMessage(text);
+    told |= bit;
+}
+
 void ServerSetSceneSnap(CSnap* snap) {
     if (lw_scene.m_obj == nullptr) return;
     lw_scene.m_obj->m_snap = snap != nullptr ? SSlave<CSnap>(snap) : SSlave<CSnap>();
