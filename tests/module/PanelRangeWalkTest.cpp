@@ -38,7 +38,9 @@
 #include "library/ParamPreset.h"
 #include "module/ServerTable.h"
 #include "objects/roof/ShingleParts.h"
+#include "scene/Ucs.h"
 #include "servers/WebCmds.h"
+#include "servers/draw/UcsServerKit.h"
 #include "tests/servers/draw/ServerHostKit.h"
 #include "tests/servers/draw/SolidCheck.h"
 #include "tests/servers/edit/LibInstTestKit.h"
@@ -58,6 +60,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -128,10 +131,6 @@ struct RangeTool {
     // and the name of that mode; empty for the tool's own start.
     char const* prelude = "";
     char const* mode = "";
-    // Whether an error the tool gives is a refusal, after which its input must be as it was;
-    // false for a tool whose error follows its edit (the cap-hole tool says "No more holes!"
-    // once it has merged and capped the one there was).
-    bool refuses = true;
     // Whether the tool places shapes of the library: it is given the walk's small one.
     bool library = false;
 };
@@ -163,15 +162,15 @@ constexpr RangeTool c_range_tools[] = {
     {"WallTool", RangeScene::Empty, range_gesture::c_chain},
     {"FloorTool", RangeScene::Box, range_gesture::c_pick},
     {"WindowTool", RangeScene::Empty, range_gesture::c_drag},
-    {"WinDoorTool", RangeScene::Wall, range_gesture::c_opening, "", "", true, true},
-    {"ElementTool", RangeScene::Empty, range_gesture::c_pick, "", "", true, true},
+    {"WinDoorTool", RangeScene::Wall, range_gesture::c_opening, "", "", true},
+    {"ElementTool", RangeScene::Empty, range_gesture::c_pick, "", "", true},
     {"AutoRoof", RangeScene::Loop, range_gesture::c_pick},
     {"RoofLineTool", RangeScene::Empty, range_gesture::c_chain},
     {"RoofRectangleTool", RangeScene::Empty, range_gesture::c_drag},
     {"RoofCircleTool", RangeScene::Empty, range_gesture::c_drag},
     {"ExtendRoof", RangeScene::RoofFace, range_gesture::c_view},
-    {"ShinglesTool", RangeScene::RoofFace, range_gesture::c_view, "", "", true, true},
-    {"FenceTool", RangeScene::Empty, range_gesture::c_chain, "", "", true, true},
+    {"ShinglesTool", RangeScene::RoofFace, range_gesture::c_view, "", "", true},
+    {"FenceTool", RangeScene::Empty, range_gesture::c_chain, "", "", true},
     {"Railing", RangeScene::Empty, range_gesture::c_chain},
     {"EdgToRailing", RangeScene::Curve, range_gesture::c_chain},
     {"LineStairTool", RangeScene::Empty, range_gesture::c_chain},
@@ -179,11 +178,11 @@ constexpr RangeTool c_range_tools[] = {
     {"SpiralStairTool", RangeScene::Empty, range_gesture::c_chain},
     {"ArcStairTool", RangeScene::Empty, range_gesture::c_arc},
     {"EdgToStair", RangeScene::Curve, range_gesture::c_chain},
-    {"lib1d", RangeScene::Curve, range_gesture::c_none, "", "", true, true},
-    {"lib2d", RangeScene::Loop, range_gesture::c_none, "", "", true, true},
-    {"lib3d", RangeScene::Box, range_gesture::c_none, "", "", true, true},
-    {"ArchLib", RangeScene::Box, range_gesture::c_none, "", "", true, true},
-    {"InstManager", RangeScene::Instance, range_gesture::c_turn, "", "", true, true},
+    {"lib1d", RangeScene::Curve, range_gesture::c_none, "", "", true},
+    {"lib2d", RangeScene::Loop, range_gesture::c_none, "", "", true},
+    {"lib3d", RangeScene::Box, range_gesture::c_none, "", "", true},
+    {"ArchLib", RangeScene::Box, range_gesture::c_none, "", "", true},
+    {"InstManager", RangeScene::Instance, range_gesture::c_turn, "", "", true},
     {"MENU_VEMRO2023_Join", RangeScene::Curve, range_gesture::c_none},
     {"EdgeJoin", RangeScene::Curve, range_gesture::c_chain},
     {"MENU_VEMRO2023_Refine", RangeScene::Patch, range_gesture::c_none},
@@ -206,9 +205,8 @@ constexpr RangeTool c_range_tools[] = {
     {"RoundTool", RangeScene::BoxTop, range_gesture::c_none,
      "set \"Radius-Distance <shift>\" 0.2\n"},
     {"ProfileTool", RangeScene::CurvePart, range_gesture::c_none, "set \"Diameter <shift>\" 0.2\n",
-     "", true, true},
-    {"EngraverTool", RangeScene::BoxTop, range_gesture::c_none, "set \"Offset\" 0.2\n", "", true,
-     true},
+     "", true},
+    {"EngraverTool", RangeScene::BoxTop, range_gesture::c_none, "set \"Offset\" 0.2\n", "", true},
     {"ExtrudeTool", RangeScene::Face, range_gesture::c_rise},
     {"KnifeTool", RangeScene::Box, range_gesture::c_vector},
     {"CurDivide", RangeScene::Curve, range_gesture::c_none},
@@ -218,7 +216,7 @@ constexpr RangeTool c_range_tools[] = {
     {"Road TR", RangeScene::Curve, range_gesture::c_chain},
     {"CrossWalk", RangeScene::Empty, range_gesture::c_chain},
     {"RoadLines", RangeScene::Loop, range_gesture::c_none},
-    {"FurnitureTool", RangeScene::Empty, range_gesture::c_drag, "", "", true, true},
+    {"FurnitureTool", RangeScene::Empty, range_gesture::c_drag, "", "", true},
     // What it builds is the work plane, which the object does not hold.
     {"UCSface", RangeScene::Box, range_gesture::c_pick_top},
     {"LineMagnetTool", RangeScene::Face, range_gesture::c_near_edge, "set \"Threshold\" 0.2\n"},
@@ -238,7 +236,7 @@ constexpr RangeTool c_range_tools[] = {
     {"CursToSurfTool", RangeScene::Loop, range_gesture::c_none},
     {"FreezeNurbsTool", RangeScene::Patch, range_gesture::c_none},
     {"CurveConvert", RangeScene::Curve, range_gesture::c_none},
-    {"CapHoleTool", RangeScene::OpenBox, range_gesture::c_none, "", "", false},
+    {"CapHoleTool", RangeScene::OpenBox, range_gesture::c_none},
     {"DistanceTool", RangeScene::Empty, range_gesture::c_vector},
     {"AngleTool", RangeScene::Empty, range_gesture::c_chain},
     // The modes whose controls the start hides.
@@ -446,22 +444,26 @@ std::string RangeShapeText(S3dFixtureShape s) {
 // standing on its pivot, a shingle piece and the preset that lists it, a fence piece (two posts
 // and a board, the board repeated along the path) and its column, a table, a square profile to
 // sweep and a tent profile to engrave.
+// Its shapes' real sizes scaled by scale: a scene scaled whole, library included.
 struct RangeLibrary {
     LibShapeRoot root;
 
-    RangeLibrary() {
+    explicit RangeLibrary(double scale = 1) {
+        auto sized = [scale](std::array<double, 3> d) {
+            return std::array<double, 3>{d[0] * scale, d[1] * scale, d[2] * scale};
+        };
         S3dFixtureShape frame;
         S3dFixtureAddBox(frame, {0, 0, -1}, {1, 1, 0});
         frame.outline = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}};
-        frame.dim = {1, 1, 0.1};
+        frame.dim = sized({1, 1, 0.1});
         frame.materials = {"Frame"};
         frame.polMats.assign(frame.polygons.size(), 0);
         root.lib.Write("ShapeLibWindow/F/frame.s3d", S3dFixtureText(frame));
         root.lib.Write("ShapeLibDoor/F/leaf.s3d", S3dFixtureText(frame));
-        S3dFixtureShape post = RangeShape({0.5, 0.3, 2});
+        S3dFixtureShape post = RangeShape(sized({0.5, 0.3, 2}));
         post.pivots = {{0.5, 0.5, 0}};
         root.lib.Write("ShapeLibElement/F/post.s3d", RangeShapeText(post));
-        S3dFixtureShape piece = RangeShape({0.5, 0.6, 0.02});
+        S3dFixtureShape piece = RangeShape(sized({0.5, 0.6, 0.02}));
         piece.subType = e_PartShingle;
         root.lib.Write("ShapeLibShingle/Clay/piece.s3d", RangeShapeText(piece));
         std::filesystem::create_directories(root.lib.root / "ShingleRoof/Roofs");
@@ -475,11 +477,13 @@ struct RangeLibrary {
         S3dFixtureAddBox(fence, {0, 0, -0.5}, {0.1, 1, 0.5});
         S3dFixtureAddBox(fence, {0.3, 0, -0.5}, {0.7, 1, 0.5});
         S3dFixtureAddBox(fence, {0.9, 0, -0.5}, {1, 1, 0.5});
-        fence.dim = {2, 0.8, 0.1};
+        fence.dim = sized({2, 0.8, 0.1});
         fence.pattern = {0.25, 0.75};
         root.lib.Write("ShapeLibFence/F/fence.s3d", RangeShapeText(fence));
-        root.lib.Write("ShapeLibColumn/F/column.s3d", RangeShapeText(RangeShape({0.2, 1.5, 0.3})));
-        root.lib.Write("ShapeLibFurniture/F/table.s3d", RangeShapeText(RangeShape({1, 1, 1})));
+        root.lib.Write("ShapeLibColumn/F/column.s3d",
+                       RangeShapeText(RangeShape(sized({0.2, 1.5, 0.3}))));
+        root.lib.Write("ShapeLibFurniture/F/table.s3d",
+                       RangeShapeText(RangeShape(sized({1, 1, 1}))));
         root.Put("ShapeLib2D", "square.s2d", LibShape2D({{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}));
         root.Put("ShapeLib1D", "tent.s1d", LibShape1D({{0, 0}, {0.5, 1}, {1, 0}}));
     }
@@ -520,7 +524,7 @@ bool RangeShownWithin(SimPanelValue const& v) {
     if (auto const* t = std::get_if<std::array<double, 3>>(&v))
         return std::hypot((*t)[0], (*t)[1], (*t)[2]) <=
                std::sqrt(3.0) * c_range_widest * (1 + 1e-12);
-    return true; // nothing shown (a hidden control)
+    return false; // nothing shown: no value to judge
 }
 
 // The controls that keep a count as typed: a seed picks a sequence and makes nothing larger;
@@ -624,6 +628,8 @@ struct RangeFloor {
     RangeFloorFrom from = RangeFloorFrom::Unknown;
     double value = 0;
     bool refused = false; // the floor itself is refused ("more than")
+    std::string why;      // Unknown: what the host said of the value typed
+    bool hidden = false;  // the panel shows no value for the control as the tool works
 };
 
 // The least value an error names for the control ("<label> must be more than 0.001: ...",
@@ -647,7 +653,7 @@ bool RangeRuleFloor(std::string const& text, std::string const& label, RangeFloo
         unit.remove_prefix(std::min(unit.find_first_not_of(' '), unit.size()));
         if (unit.starts_with("degrees")) v *= std::numbers::pi / 180;
         if (unit.starts_with("%")) v /= 100;
-        floor = {RangeFloorFrom::Rule, v, rule.refused};
+        floor = {RangeFloorFrom::Rule, v, rule.refused, {}};
         return true;
     }
     return false;
@@ -668,6 +674,7 @@ std::vector<RangeFloor> RangeFloors(RangeTool const& tool,
         std::string typed = c.cls == "integer" ? c_range_int_far_below : c_range_far_below;
         if (RangeTriple(c.cls)) typed += " " + typed + " " + typed;
         std::size_t const from = h.host.Reports().size();
+        bool const hidden = std::holds_alternative<std::monostate>(h.host.ShownValue(c.name));
         bool const entered = h.host.Run(SimReadScript("set \"" + c.name + "\" " + typed + "\n"));
         double const shown = RangeShownNumber(h.host.ShownValue(c.name));
         RangeFloor floor;
@@ -682,7 +689,14 @@ std::vector<RangeFloor> RangeFloors(RangeTool const& tool,
         }
         if (!ruled && entered && std::isfinite(shown))
             floor = {cut || shown <= -c_range_widest ? RangeFloorFrom::Cut : RangeFloorFrom::Raised,
-                     shown, false};
+                     shown,
+                     false,
+                     {}};
+        if (floor.from == RangeFloorFrom::Unknown)
+            floor.why = !entered ? "the panel did not take it: " + h.host.Error()
+                                 : "the panel shows " + PanelValueText(h.host.ShownValue(c.name)) +
+                                       " after it, and no rule names a least value";
+        floor.hidden = hidden;
         out.push_back(floor);
     }
     return out;
@@ -847,15 +861,25 @@ bool RangeMessage(std::string const& t) {
 bool RangeCutWord(std::string const& t) {
     return t.find("Value out of range!") != std::string::npos;
 }
-// Whether a message of the edit says something of what the tool built or did not build: any
-// but a range's word that it cut a value. From the tool's start: a tool says why once an edit,
-// and the value the case before left in the options may have made it say so at the first
-// build, before the value is typed.
-// A message the tool gives with the values it starts with too (a hint at its start, a note of
-// what it built) says nothing of the value.
+// A row's refusal of a typed value ("<control> must be ...: <value> is not taken."): nothing
+// was stored, and the tool builds with the value it had.
+bool RangeRefusesATypedValue(std::string const& t) {
+    return t.find(": error: ") != std::string::npos && t.find(" must ") != std::string::npos &&
+           t.find(" is not taken") != std::string::npos;
+}
+// Whether a message of the edit says something of what the tool built or did not build: a
+// refusal or a warning of the build. Not an information (a hint, a note of what was built), not
+// a range's word that it cut a value, and not a refusal of a value as typed (the row kept the
+// value before it, with which the tool builds). From the tool's start: a tool says why once an
+// edit, and the value the case before left in the options may have made it say so at the first
+// build, before the value is typed. A message the tool gives with the values it starts with too
+// says nothing of the value.
 bool RangeSaysWhy(RangeOutcome const& o, RangeStartBuild const& start) {
     return std::any_of(o.reports.begin(), o.reports.end(), [&start](std::string const& t) {
-        return RangeMessage(t) && !RangeCutWord(t) && start.said.count(RangeReportText(t)) == 0;
+        bool const build =
+            t.find(": error: ") != std::string::npos || t.find(": warning: ") != std::string::npos;
+        return build && !RangeCutWord(t) && !RangeRefusesATypedValue(t) &&
+               start.said.count(RangeReportText(t)) == 0;
     });
 }
 // Whether a message of the edit holds the words (that the result has faces of no area, that it
@@ -875,12 +899,12 @@ bool RangeRefusedAsTyped(RangeCase const& c, RangeOutcome const& o) {
             return true;
     return false;
 }
-// Whether the tool refused to build: an error of a tool whose errors are refusals.
-bool RangeRefused(RangeTool const& tool, RangeOutcome const& o) {
-    return tool.refuses &&
-           std::any_of(o.reports.begin(), o.reports.end(), [](std::string const& t) {
-               return t.find(": error: ") != std::string::npos;
-           });
+// Whether the tool refused to build: an error (every error of a tool is a refusal, after which
+// its input is as it was).
+bool RangeRefused(RangeOutcome const& o) {
+    return std::any_of(o.reports.begin(), o.reports.end(), [](std::string const& t) {
+        return t.find(": error: ") != std::string::npos;
+    });
 }
 
 // ---- Closed shells ------------------------------------------------------------------------------
@@ -989,9 +1013,15 @@ void RangeCheckTyped(RangeOutcome const& o, RangeFail const& fail) {
 
 // The panel shows what was stored, within the ranges, and a value cut to its top is said once,
 // by a warning naming the control and the end. A value refused as typed is not cut.
-void RangeCheckShown(RangeCase const& c, RangeOutcome const& o, RangeFail const& fail) {
+void RangeCheckShown(RangeCase const& c, RangeOutcome const& o, bool hidden,
+                     RangeFail const& fail) {
     double const value = std::stod(c.value);
     std::string const& control = c.typed.front().name;
+    if (std::holds_alternative<std::monostate>(o.shown)) {
+        // A control hidden as the tool works is told once, with the tool's plan.
+        if (!hidden) fail("the panel shows nothing for the value typed");
+        return;
+    }
     if (std::abs(value) > c_range_widest && !RangeShownWithin(o.shown) &&
         !RangeKeptAsTyped(c.server, control))
         fail("the panel shows " + PanelValueText(o.shown) + ", beyond every range");
@@ -1151,9 +1181,9 @@ void RangeCheckBuilds(RangeTool const& tool, RangePlan const& plan, RangeCase co
 
 // A value refused as typed builds nothing: what the tool had built from the gesture stays as
 // it was. After a refusal of a build, the input is there as it was.
-void RangeCheckRefusal(ServerHost& h, RangeTool const& tool, RangeCase const& c,
-                       RangeOutcome const& o, RangeFail const& fail) {
-    if (!RangeRefused(tool, o)) return;
+void RangeCheckRefusal(ServerHost& h, RangeCase const& c, RangeOutcome const& o,
+                       RangeFail const& fail) {
+    if (!RangeRefused(o)) return;
     if (!c.ceilings && RangeRefusedAsTyped(c, o)) {
         if (o.afterSet != o.beforeSet) fail("refused as typed, and the tool's result changed");
         return;
@@ -1171,14 +1201,14 @@ void RangeRun(ServerHost& h, RangeTool const& tool, RangePlan const& plan, Range
     };
     RangeOutcome const o = RangeTry(h, tool, c);
     RangeCheckTyped(o, fail);
-    if (!c.ceilings) RangeCheckShown(c, o, fail);
+    if (!c.ceilings) RangeCheckShown(c, o, plan.floors[c.host].hidden, fail);
     RangeCheckReports(o, fail);
     RangeCheckPoints(h, fail);
     RangeCheckMaps(h, fail);
     RangeCheckFaces(h, c, o, fail);
     RangeCheckOutward(h, plan, c, o, fail);
     RangeCheckBuilds(tool, plan, c, o, fail);
-    RangeCheckRefusal(h, tool, c, o, fail);
+    RangeCheckRefusal(h, c, o, fail);
 }
 
 // Walks the tool's cases from the first given on, in this process (a child of the walk's); a
@@ -1211,6 +1241,12 @@ void RangeWalkFrom(RangeTool const& tool, RangePlan const& plan, std::size_t fir
 
 class PanelRangeWalk : public ::testing::TestWithParam<RangeTool> {};
 
+// The tool as a failure names it: its server and its mode.
+std::string RangeToolText(RangeTool const& tool) {
+    return std::string(tool.server) + (tool.mode[0] != '\0' ? " (" : "") + tool.mode +
+           (tool.mode[0] != '\0' ? ")" : "");
+}
+
 TEST_P(PanelRangeWalk, EveryNumericControlAtTheEndsOfWhatCanBeTyped) {
     RangeTool const& tool = GetParam();
     SetWebPageOpener(&RangeOpenPage);
@@ -1225,6 +1261,23 @@ TEST_P(PanelRangeWalk, EveryNumericControlAtTheEndsOfWhatCanBeTyped) {
         watchdog.Begin(std::string(tool.server) + "'s plan's end");
     }
     EXPECT_FALSE(plan.controls.empty()) << tool.server << " lists no numeric control";
+    // A control the panel shows no value for as the tool works (hidden in this mode), whose
+    // values the walk cannot judge, and a floor the walk cannot find, beside which it cannot
+    // walk, are told, once for the tool.
+    std::string hidden;
+    for (std::size_t i = 0; i < plan.controls.size(); ++i) {
+        if (plan.floors[i].hidden) {
+            hidden += (hidden.empty() ? "\"" : ", \"") + plan.controls[i].name + "\"";
+        } else if (plan.floors[i].from == RangeFloorFrom::Unknown) {
+            ADD_FAILURE() << RangeToolText(tool) << ": the floor of \"" << plan.controls[i].name
+                          << "\" is not found: " << c_range_far_below << " typed, "
+                          << plan.floors[i].why;
+        }
+    }
+    EXPECT_TRUE(hidden.empty()) << RangeToolText(tool) << ": the panel shows no value for "
+                                << hidden
+                                << " as the tool works: the walk cannot judge what is typed into "
+                                   "them; walk them in a mode of the tool that shows them";
     if (!RangeBuildsElsewhere(tool.server)) {
         EXPECT_TRUE(plan.start.builds) << tool.server << " " << tool.mode
                                        << " builds nothing on its scene with the values it "
@@ -1383,5 +1436,488 @@ TEST(PanelRanges, TheRowsRangesHoldThroughTheirPanels) {
     }
     SetWebPageOpener(nullptr);
 }
+
+// ---- The same result wherever the scene lies and whatever its size ----------------------------
+
+// A placement of a tool's scene and gestures: scaled about the origin, turned about an axis
+// through it, then moved (p -> offset + turn(scale p)).
+struct RangePlacement {
+    char const* name;
+    double scale;
+    SrvVec axis;
+    double degrees;
+    SrvVec offset;
+};
+
+// Far from the origin (where the doubles hold a length to about 1e-11 m), turned about an axis
+// that none of the views looks along, and a part 5 mm wide and one 500 m wide.
+constexpr RangePlacement c_range_placements[] = {
+    {"moved by (1e4, 0, 1e4)", 1, {0, 1, 0}, 0, {1e4, 0, 1e4}},
+    {"moved by (1e5, 0, -1e5)", 1, {0, 1, 0}, 0, {1e5, 0, -1e5}},
+    {"rotated 30 degrees about (1, 2, 3)", 1, {1, 2, 3}, 30, {0, 0, 0}},
+    {"scaled by 0.005", 0.005, {0, 1, 0}, 0, {0, 0, 0}},
+    {"scaled by 500", 500, {0, 1, 0}, 0, {0, 0, 0}},
+};
+
+// A placement as a rotation matrix, a scale and an offset, with its way back.
+class RangePlacer {
+public:
+    explicit RangePlacer(RangePlacement const& p) : m_scale(p.scale), m_offset(p.offset) {
+        double const n = std::hypot(p.axis[0], p.axis[1], p.axis[2]);
+        double const x = p.axis[0] / n, y = p.axis[1] / n, z = p.axis[2] / n;
+        double const a = p.degrees * std::numbers::pi / 180, c = std::cos(a), s = std::sin(a),
+                     t = 1 - c;
+        m_turn = {{{t * x * x + c, t * x * y - s * z, t * x * z + s * y},
+                   {t * x * y + s * z, t * y * y + c, t * y * z - s * x},
+                   {t * x * z - s * y, t * y * z + s * x, t * z * z + c}}};
+        m_turned = p.degrees != 0;
+    }
+    double Scale() const { return m_scale; }
+    bool Turned() const { return m_turned; }
+    // A direction turned (not scaled, not moved).
+    SrvVec Turn(SrvVec const& d) const {
+        SrvVec out{};
+        for (int r = 0; r < 3; ++r)
+            out[r] = m_turn[r][0] * d[0] + m_turn[r][1] * d[1] + m_turn[r][2] * d[2];
+        return out;
+    }
+    SrvVec Place(SrvVec const& p) const {
+        SrvVec const q = Turn({p[0] * m_scale, p[1] * m_scale, p[2] * m_scale});
+        return {q[0] + m_offset[0], q[1] + m_offset[1], q[2] + m_offset[2]};
+    }
+    // The point moved back: the offset taken off, turned back, scaled back.
+    SrvVec Back(SrvVec const& q) const {
+        SrvVec const d{q[0] - m_offset[0], q[1] - m_offset[1], q[2] - m_offset[2]};
+        SrvVec out{};
+        for (int r = 0; r < 3; ++r)
+            out[r] = (m_turn[0][r] * d[0] + m_turn[1][r] * d[1] + m_turn[2][r] * d[2]) / m_scale;
+        return out;
+    }
+
+private:
+    double m_scale;
+    SrvVec m_offset;
+    std::array<std::array<double, 3>, 3> m_turn{};
+    bool m_turned = false;
+};
+
+// The scene of the tool made and placed: every point of the object moved to its place (the
+// points of a NURBS surface are its control points); the instance is written where its placed
+// frame puts it, its size scaled.
+void RangeMakePlaced(ServerHost& h, RangeScene scene, RangePlacer const& at) {
+    if (scene == RangeScene::Instance) {
+        h.host.Run(SimReadScript("new\nlayers 1\n"));
+        LibInst table;
+        table.file = "table.s3d";
+        table.origin = at.Place({1, 0, 1});
+        table.i = at.Turn({1, 0, 0});
+        table.j = at.Turn({0, 0, 1});
+        table.k = at.Turn({0, 1, 0});
+        table.size = {2 * at.Scale(), at.Scale(), at.Scale()};
+        LibInstWrite(h, {table});
+        return;
+    }
+    RangeMake(h, scene);
+    int const object = h.Object();
+    h.Mesh().ForEachPoint([&](SimPoint& p) {
+        if (p.object != object) return;
+        SrvVec const q = at.Place({p.info.position[0], p.info.position[1], p.info.position[2]});
+        std::copy(q.begin(), q.end(), p.info.position);
+    });
+}
+
+// The views placed with the scene: the orthographic views centred on the placed origin, their
+// pixels and grid scaled (no grid for a turned scene: its points lie on no grid of the world),
+// the camera's eye and target placed. A click at a placed world point is then the click the
+// user makes on the placed scene.
+// Where the clicks of an orthographic view are made in the perspective view (a turned scene),
+// the camera looks at the placed origin along the placed axis of that view, from as far as
+// makes its pixel at the origin the orthographic view's: a pick finds what the orthographic
+// view's would, and a snap reaches as far.
+void RangePlaceViews(ServerHost& h, RangePlacer const& at, int ortho) {
+    for (SimView& v : h.host.Views().All()) {
+        if (v.IsPerspective()) {
+            SimVec3 eye = v.Eye(), target = v.Target();
+            if (ortho >= 0) {
+                SimView const& o =
+                    h.host.Views().Get(ortho == 1 ? SimViewKind::Top : SimViewKind::Front);
+                double const far = o.PixelSize() * v.Height() /
+                                   (2 * std::tan(v.FieldOfView() * std::numbers::pi / 360));
+                SimVec3 const back = o.ViewVector();
+                target = {0, 0, 0};
+                eye = {back[0] * far, back[1] * far, back[2] * far};
+            }
+            EXPECT_TRUE(v.SetCamera(at.Place(eye), at.Place(target), v.FieldOfView()));
+            continue;
+        }
+        v.SetCenter(at.Place(v.Center()));
+        v.SetPixelSize(v.PixelSize() * at.Scale());
+        v.SetGridStep(at.Turned() ? 0.0 : v.GridStep() * at.Scale());
+    }
+}
+
+// The work plane fixed at the placed plane of the view the gesture works in (the ground, or
+// for a gesture in the front view the plane z = 0, as the module frames them), so that a click
+// lands on the placed plane and a tool that builds on the work plane builds on the placed one.
+void RangePlaceWorkPlane(RangePlacer const& at, bool front) {
+    SrvVec const o = at.Place({0, 0, 0});
+    SrvVec const i = at.Turn({1, 0, 0});
+    SrvVec const j = at.Turn(front ? SrvVec{0, 1, 0} : SrvVec{0, 0, 1});
+    SrvVec const k = at.Turn(front ? SrvVec{0, 0, -1} : SrvVec{0, 1, 0});
+    auto v = [](SrvVec const& a) { return Vec3<double>(a[0], a[1], a[2]); };
+    UcsFocusPlaneSet(CSys<double>(v(i), v(j), v(k), v(o)));
+    UcsModeSet(Ucs::e_ModeFix);
+    ServerSaveOptions();
+}
+
+// A number as typed, scaled.
+std::string RangeScaledWord(std::string const& word, double scale) {
+    char* end = nullptr;
+    double const v = std::strtod(word.c_str(), &end);
+    if (end == word.c_str() || *end != '\0') return word;
+    return RangeTyped(v * scale);
+}
+
+// A step of a prelude or a gesture placed: each world position ("at X Y Z") placed, and each
+// length typed ("set" of a control the panel lists as a length) scaled.
+std::string RangePlacedStep(std::string const& step, RangePlacer const& at,
+                            std::vector<RangeControl> const& controls) {
+    std::istringstream in(step);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    if (!words.empty() && words[0] == "set") {
+        std::size_t const open = step.find('"');
+        std::size_t const close = step.find('"', open + 1);
+        if (open == std::string::npos || close == std::string::npos) return step;
+        std::string const name = step.substr(open + 1, close - open - 1);
+        auto const c =
+            std::ranges::find_if(controls, [&](RangeControl const& k) { return k.name == name; });
+        if (c == controls.end() || !RangeLength(c->cls)) return step;
+        std::istringstream values(step.substr(close + 1));
+        std::string out = step.substr(0, close + 1);
+        for (std::string w; values >> w;) out += " " + RangeScaledWord(w, at.Scale());
+        return out;
+    }
+    // A turned scene's points lie on no plane an orthographic view clicks on: the click is made
+    // in the perspective view, onto the placed work plane or the model under the cursor, at the
+    // point the orthographic view's click lands on (the coordinate along its axis lost).
+    int lost = -1;
+    if (at.Turned() && words.size() >= 3 && words[2] == "at" &&
+        (words[1] == "top" || words[1] == "front")) {
+        lost = words[1] == "top" ? 1 : 2;
+        words[1] = "perspective";
+    }
+    std::string out;
+    for (std::size_t n = 0; n < words.size(); ++n) {
+        if (!out.empty()) out += ' ';
+        char* end = nullptr;
+        if (words[n] == "at" && n + 3 < words.size()) {
+            SrvVec p{};
+            bool ok = true;
+            for (int k = 0; k < 3 && ok; ++k) {
+                p[std::size_t(k)] = std::strtod(words[n + 1 + std::size_t(k)].c_str(), &end);
+                ok = end != words[n + 1 + std::size_t(k)].c_str() && *end == '\0';
+            }
+            if (ok) {
+                if (lost >= 0) p[std::size_t(lost)] = 0;
+                SrvVec const q = at.Place(p);
+                out += "at " + RangeTyped(q[0]) + " " + RangeTyped(q[1]) + " " + RangeTyped(q[2]);
+                n += 3;
+                continue;
+            }
+        }
+        out += words[n];
+    }
+    return out;
+}
+
+// What a result is, moved back to the origin and to its size there: its polygons by type, the
+// area of its faces, the volume of its closed shells, its open and flipped edges and faces of
+// no area (edges by the corners moved back), the bounds of its points, and the errors said.
+struct RangeShapeOf {
+    std::map<HostId, int> polygons;
+    double area = 0, volume = 0;
+    int closed = 0, open = 0, flipped = 0, noArea = 0;
+    SrvVec lo{}, hi{};
+    double extent = 0;
+    double size = 0; // the extent, or for a result of no extent its distance from the origin
+    std::vector<std::string> errors;
+};
+
+RangeShapeOf RangeMeasure(ServerHost& h, RangePlacer const& at,
+                          std::vector<std::string> const& reports) {
+    RangeShapeOf out;
+    std::vector<SrvVec> points;
+    for (SrvVec const& p : h.Points()) points.push_back(at.Back(p));
+    std::tie(out.lo, out.hi) = SrvBounds(points);
+    out.extent = RangeExtent(points);
+    out.size = std::max({out.extent, std::hypot(out.lo[0], out.lo[1], out.lo[2]),
+                         std::hypot(out.hi[0], out.hi[1], out.hi[2])});
+    // The faces' corners moved back and put on a grid of a billionth of the size: corners that
+    // meet at the origin meet when placed too, where the doubles round the two a little apart.
+    double const step = std::max(out.size, 1e-300) * 1e-9;
+    std::vector<SrvPolygon> faces;
+    for (SrvPolygon p : h.Polygons()) {
+        ++out.polygons[p.type];
+        if (p.type != VH_TYPE_FACE || p.corners.size() < 3) continue;
+        for (SrvVec& c : p.corners) {
+            c = at.Back(c);
+            for (double& x : c) x = std::round(x / step) * step;
+        }
+        faces.push_back(std::move(p));
+    }
+    std::map<std::pair<SrvVec, SrvVec>, int> directed;
+    for (SrvPolygon const& f : faces) {
+        SrvVec const n = SrvNewell(f.corners);
+        out.area += std::hypot(n[0], n[1], n[2]) / 2;
+        if (RangeFaceFullness(f.corners) < c_range_no_area) ++out.noArea;
+        for (std::size_t k = 0; k < f.corners.size(); ++k)
+            ++directed[{f.corners[k], f.corners[(k + 1) % f.corners.size()]}];
+    }
+    std::map<RangeEdge, int> uses;
+    for (auto const& [e, n] : directed) {
+        uses[RangeUndirected(e.first, e.second)] += n;
+        if (n > 1) ++out.flipped;
+    }
+    for (auto const& [e, n] : uses)
+        if (n == 1) ++out.open;
+    for (std::vector<SrvPolygon> shell : RangeShells(faces)) {
+        if (!RangeShellClosed(shell)) continue;
+        ++out.closed;
+        // Measured from the shell's own corner, as the walk's check of a shell's facing.
+        std::vector<SrvVec> corners;
+        for (SrvPolygon const& f : shell)
+            corners.insert(corners.end(), f.corners.begin(), f.corners.end());
+        SrvVec const lo = SrvBounds(corners).first;
+        for (SrvPolygon& f : shell)
+            for (SrvVec& c : f.corners) c = {c[0] - lo[0], c[1] - lo[1], c[2] - lo[2]};
+        out.volume += SrvVolume(shell);
+    }
+    for (std::string const& t : reports)
+        if (t.find(": error: ") != std::string::npos) out.errors.push_back(RangeReportText(t));
+    return out;
+}
+
+// The tool run on its scene placed, with the values it starts with and its mode, every length
+// of its panel scaled as the scene is: its prelude, then its lengths, then its gesture, each
+// step placed, and the result accepted. Null: at the origin, as the walk runs it.
+RangeShapeOf RangeRunPlaced(RangeTool const& tool, std::vector<RangeControl> const& controls,
+                            RangePlacement const* placement) {
+    RangePlacer const at(placement != nullptr ? *placement
+                                              : RangePlacement{"", 1, {0, 1, 0}, 0, {0, 0, 0}});
+    std::unique_ptr<RangeLibrary const> library;
+    if (tool.library) library = std::make_unique<RangeLibrary const>(at.Scale());
+    ServerHost h;
+    h.host.Log().enabled = false;
+    RangeHome(library.get());
+    RangeMakePlaced(h, tool.scene, at);
+    std::string const steps = std::string(tool.prelude) + tool.gesture;
+    bool const front = steps.find(" front ") != std::string::npos;
+    bool const ortho = steps.find(" top at ") != std::string::npos ||
+                       steps.find(" front at ") != std::string::npos;
+    if (placement != nullptr) {
+        RangePlaceViews(h, at, at.Turned() && ortho ? (front ? 2 : 1) : -1);
+        RangePlaceWorkPlane(at, front);
+    }
+    std::size_t const from = h.host.Reports().size();
+    auto run = [&](std::string const& text) {
+        std::istringstream lines(text);
+        for (std::string step; std::getline(lines, step);)
+            if (!step.empty())
+                h.host.Run(SimReadScript(placement != nullptr ? RangePlacedStep(step, at, controls)
+                                                              : step));
+    };
+    h.host.Run(SimReadScript("activate \"" + std::string(tool.server) + "\"\n"));
+    // The perspective view's camera, known to the module after two presses far apart, where
+    // the clicks of an orthographic view are made there.
+    if (at.Turned() && ortho) h.host.Run(SimReadScript(c_srv_calibrate));
+    run(tool.prelude);
+    // The lengths the tool starts with scaled, but for those the prelude types (scaled).
+    if (placement != nullptr && at.Scale() != 1)
+        for (RangeControl const& c : controls) {
+            if (!RangeLength(c.cls) ||
+                std::string(tool.prelude).find("set \"" + c.name + "\"") != std::string::npos)
+                continue;
+            SimPanelValue const v = h.host.ShownValue(c.name);
+            std::string typed;
+            if (auto const* d = std::get_if<double>(&v); d != nullptr && *d != 0)
+                typed = RangeTyped(*d * at.Scale());
+            if (auto const* t = std::get_if<std::array<double, 3>>(&v);
+                t != nullptr && (*t != std::array<double, 3>{}))
+                typed = RangeTyped((*t)[0] * at.Scale()) + " " + RangeTyped((*t)[1] * at.Scale()) +
+                        " " + RangeTyped((*t)[2] * at.Scale());
+            if (!typed.empty()) h.host.Run(SimReadScript("set \"" + c.name + "\" " + typed + "\n"));
+        }
+    run(tool.gesture);
+    h.host.Run(SimReadScript("accept\n"));
+    std::vector<std::string> const reports(h.host.Reports().begin() + std::ptrdiff_t(from),
+                                           h.host.Reports().end());
+    return RangeMeasure(h, at, reports);
+}
+
+std::string RangeTypeName(HostId t) {
+    std::string out;
+    for (int s = 24; s >= 0; s -= 8) out += char((t >> s) & 0xff);
+    return out;
+}
+
+std::string RangeVecText(SrvVec const& v) {
+    std::ostringstream out;
+    out << "(" << v[0] << ", " << v[1] << ", " << v[2] << ")";
+    return out.str();
+}
+
+// What differs between the result placed, moved back, and the result at the origin: the
+// polygons of each type, the area and the volume within 1e-6 of what they are at the origin
+// (against the extent, for one that is nearly 0), the bounds within 1e-6 of the extent, the
+// open edges, no more flipped edges or faces of no area, and a refusal alike.
+std::vector<std::string> RangeDiffer(RangeShapeOf const& origin, RangeShapeOf const& placed) {
+    std::vector<std::string> out;
+    constexpr double rel = 1e-6;
+    double const size = std::max(origin.size, 1e-300);
+    std::ostringstream line;
+    line.precision(12);
+    std::set<HostId> types;
+    for (auto const& [t, n] : origin.polygons) types.insert(t);
+    for (auto const& [t, n] : placed.polygons) types.insert(t);
+    for (HostId t : types) {
+        auto count = [t](RangeShapeOf const& s) {
+            auto const f = s.polygons.find(t);
+            return f == s.polygons.end() ? 0 : f->second;
+        };
+        if (count(placed) != count(origin))
+            out.push_back(std::to_string(count(placed)) + " polygons of type " + RangeTypeName(t) +
+                          " against " + std::to_string(count(origin)));
+    }
+    if (std::abs(placed.area - origin.area) > rel * origin.area + 1e-12 * size * size) {
+        line.str("");
+        line << "the faces' area " << placed.area << " against " << origin.area;
+        out.push_back(line.str());
+    }
+    if (placed.closed != origin.closed)
+        out.push_back(std::to_string(placed.closed) + " closed shells against " +
+                      std::to_string(origin.closed));
+    else if (origin.closed > 0 && std::abs(placed.volume - origin.volume) >
+                                      rel * std::abs(origin.volume) + 1e-12 * size * size * size) {
+        line.str("");
+        line << "the closed shells' volume " << placed.volume << " against " << origin.volume;
+        out.push_back(line.str());
+    }
+    if (placed.open != origin.open)
+        out.push_back(std::to_string(placed.open) + " open edges against " +
+                      std::to_string(origin.open));
+    if (placed.flipped > origin.flipped)
+        out.push_back(std::to_string(placed.flipped) + " flipped edges against " +
+                      std::to_string(origin.flipped));
+    if (placed.noArea > origin.noArea)
+        out.push_back(std::to_string(placed.noArea) + " faces of no area against " +
+                      std::to_string(origin.noArea));
+    bool const counts = out.empty();
+    for (int k = 0; k < 3 && counts; ++k)
+        if (std::abs(placed.lo[std::size_t(k)] - origin.lo[std::size_t(k)]) > rel * size ||
+            std::abs(placed.hi[std::size_t(k)] - origin.hi[std::size_t(k)]) > rel * size) {
+            out.push_back("its points lie from " + RangeVecText(placed.lo) + " to " +
+                          RangeVecText(placed.hi) + " against " + RangeVecText(origin.lo) + " to " +
+                          RangeVecText(origin.hi));
+            break;
+        }
+    if (placed.errors.empty() != origin.errors.empty()) {
+        auto said = [](RangeShapeOf const& s) {
+            return s.errors.empty() ? std::string("no error") : "\"" + s.errors.front() + "\"";
+        };
+        out.push_back("says " + said(placed) + " where the origin says " + said(origin));
+    }
+    return out;
+}
+
+// The entries known to give another result where their scene is placed, each with what differs,
+// until their tools are mended: a listed entry is still run and measured, and one that gives
+// the origin's result fails, so that the list holds no entry that no longer differs.
+struct RangeKnownToDiffer {
+    char const* tool;      // as RangeToolText names it
+    char const* placement; // as c_range_placements names it
+    char const* what;
+};
+constexpr char const* c_range_turned = "rotated 30 degrees about (1, 2, 3)";
+constexpr RangeKnownToDiffer c_range_known_to_differ[] = {
+    {"AutoRoof", c_range_turned, "builds no roof over the turned loop, and says nothing"},
+    {"CloneToArray", c_range_turned, "the copies lie elsewhere"},
+    {"CloneToLine", c_range_turned, "the copies do not touch as at the origin"},
+    {"CloneToPoint", c_range_turned, "the copies lie elsewhere"},
+    {"CloneToRadial", c_range_turned, "the copies lie elsewhere"},
+    // Its copies differ between two runs on the same scene already.
+    {"CloneToSurface", "moved by (1e4, 0, 1e4)", "the copies lie elsewhere"},
+    {"CloneToSurface", "moved by (1e5, 0, -1e5)", "one face against 17"},
+    {"CloneToSurface", c_range_turned, "the copies lie elsewhere"},
+    {"CloneToSurface", "scaled by 0.005", "the copies lie elsewhere"},
+    {"CloneToSurface", "scaled by 500", "one face against 17"},
+    {"EdgToRailing", c_range_turned, "the posts stand along the world's up"},
+    {"EdgToRailing (Parts)", c_range_turned, "area and volume"},
+    {"EdgToRailing (Relative)", c_range_turned, "the posts stand along the world's up"},
+    {"EdgToStair", c_range_turned, "area and volume"},
+    {"FloorTool", c_range_turned, "builds no floor"},
+    {"Offset TR", c_range_turned, "the offset leaves the curve's plane"},
+    {"Offset legacy", c_range_turned, "the offset leaves the curve's plane"},
+    {"RoadLines", c_range_turned, "the lines leave the loop's plane"},
+    {"RoadLines", "scaled by 0.005", "refused: the lines lie too close for the view"},
+    {"RoadLines (Double)", c_range_turned, "the lines leave the loop's plane"},
+    {"RoadLines (Double)", "scaled by 0.005", "refused: the lines lie too close for the view"},
+    {"ShinglesTool", c_range_turned, "more faces and flipped edges"},
+    {"Terrain Patch", c_range_turned, "the patch lies elsewhere"},
+    {"Terrain Patch", "scaled by 0.005", "the patch rises 6e-3 higher"},
+    {"Terrain Patch", "scaled by 500", "the patch rises 3e-5 lower"},
+    {"WallTool", c_range_turned, "area 0.7998 against 0.8"},
+};
+
+RangeKnownToDiffer const* RangeKnownDiffer(std::string const& tool, std::string_view placement) {
+    for (RangeKnownToDiffer const& k : c_range_known_to_differ)
+        if (tool == k.tool && placement == k.placement) return &k;
+    return nullptr;
+}
+
+class PanelRangePlaced : public ::testing::TestWithParam<RangeTool> {};
+
+// Each tool of the walk, with the values it starts with and its mode, on its scene and gestures
+// moved far from the origin, turned and scaled: each result, moved back, is the result at the
+// origin. Each placement in turn, in a child of the test's process (a crash or a hang fails that
+// placement alone).
+TEST_P(PanelRangePlaced, TheSameResultWhereverTheSceneLiesAndWhateverItsSize) {
+    RangeTool const& tool = GetParam();
+    SetWebPageOpener(&RangeOpenPage);
+    std::vector<RangeControl> controls;
+    {
+        std::unique_ptr<RangeLibrary const> library;
+        if (tool.library) library = std::make_unique<RangeLibrary const>();
+        ServerHost h;
+        RangeHome(library.get());
+        controls = RangeControls(h, tool.server);
+    }
+    std::string const name = RangeToolText(tool);
+    std::vector<std::string> const failures =
+        WalkInChildren(c_range_limits, [&](std::size_t first, WalkSink& sink) {
+            sink.Begin(first, name + " at the origin");
+            RangeShapeOf const origin = RangeRunPlaced(tool, controls, nullptr);
+            for (std::size_t k = first; k < std::size(c_range_placements); ++k) {
+                RangePlacement const& p = c_range_placements[k];
+                sink.Begin(k, name + " " + p.name);
+                std::vector<std::string> const differs =
+                    RangeDiffer(origin, RangeRunPlaced(tool, controls, &p));
+                RangeKnownToDiffer const* known = RangeKnownDiffer(name, p.name);
+                if (known != nullptr && differs.empty())
+                    sink.Fail(name + ", " + p.name +
+                              ": gives the origin's result, but is listed "
+                              "as known to differ (" +
+                              known->what + "): take it off the list");
+                if (known != nullptr) continue;
+                for (std::string const& d : differs) sink.Fail(name + ", " + p.name + ": " + d);
+            }
+            sink.Begin(std::size(c_range_placements), name + "'s end");
+        });
+    for (std::string const& f : failures) ADD_FAILURE() << f;
+    SetWebPageOpener(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTool, PanelRangePlaced, ::testing::ValuesIn(c_range_tools),
+                         &RangeToolName);
 
 } // namespace
