@@ -1639,6 +1639,7 @@ struct RangeShapeOf {
     double area = 0, volume = 0;
     int closed = 0, open = 0, flipped = 0, noArea = 0;
     SrvVec lo{}, hi{};
+    std::vector<SrvVec> points; // moved back, in order
     double extent = 0;
     double size = 0; // the extent, or for a result of no extent its distance from the origin
     std::vector<std::string> errors;
@@ -1650,6 +1651,8 @@ RangeShapeOf RangeMeasure(ServerHost& h, RangePlacer const& at,
     std::vector<SrvVec> points;
     for (SrvVec const& p : h.Points()) points.push_back(at.Back(p));
     std::tie(out.lo, out.hi) = SrvBounds(points);
+    out.points = points;
+    std::ranges::sort(out.points);
     out.extent = RangeExtent(points);
     out.size = std::max({out.extent, std::hypot(out.lo[0], out.lo[1], out.lo[2]),
                          std::hypot(out.hi[0], out.hi[1], out.hi[2])});
@@ -1771,6 +1774,9 @@ std::string RangeVecText(SrvVec const& v) {
 // polygons of each type, the area and the volume within 1e-6 of what they are at the origin
 // (against the extent, for one that is nearly 0), the bounds within 1e-6 of the extent, the
 // open edges, no more flipped edges or faces of no area, and a refusal alike.
+// The most points whose every one is matched with one of the placed result's.
+constexpr std::size_t c_range_matched_points = 4000;
+
 std::vector<std::string> RangeDiffer(RangeShapeOf const& origin, RangeShapeOf const& placed) {
     std::vector<std::string> out;
     constexpr double rel = 1e-6;
@@ -1813,6 +1819,32 @@ std::vector<std::string> RangeDiffer(RangeShapeOf const& origin, RangeShapeOf co
         out.push_back(std::to_string(placed.noArea) + " faces of no area against " +
                       std::to_string(origin.noArea));
     bool const counts = out.empty();
+    if (counts && placed.points.size() != origin.points.size())
+        out.push_back(std::to_string(placed.points.size()) + " points against " +
+                      std::to_string(origin.points.size()));
+    // Every point of the origin's result has one of the placed result's beside it (the points
+    // of a NURBS surface are its control points, as the module writes them): the pairs grow
+    // with the square, so a result of many points is judged by its bounds alone.
+    if (counts && placed.points.size() == origin.points.size() &&
+        origin.points.size() <= c_range_matched_points) {
+        std::vector<bool> taken(placed.points.size(), false);
+        for (SrvVec const& p : origin.points) {
+            std::size_t best = placed.points.size();
+            double nearest = rel * size;
+            for (std::size_t q = 0; q < placed.points.size(); ++q)
+                if (!taken[q])
+                    if (double const d = SrvDist(p, placed.points[q]); d <= nearest) {
+                        nearest = d;
+                        best = q;
+                    }
+            if (best == placed.points.size()) {
+                out.push_back("no point lies at " + RangeVecText(p) +
+                              ", where the origin's result has one");
+                break;
+            }
+            taken[best] = true;
+        }
+    }
     for (int k = 0; k < 3 && counts; ++k)
         if (std::abs(placed.lo[std::size_t(k)] - origin.lo[std::size_t(k)]) > rel * size ||
             std::abs(placed.hi[std::size_t(k)] - origin.hi[std::size_t(k)]) > rel * size) {
@@ -1919,5 +1951,46 @@ TEST_P(PanelRangePlaced, TheSameResultWhereverTheSceneLiesAndWhateverItsSize) {
 
 INSTANTIATE_TEST_SUITE_P(EveryTool, PanelRangePlaced, ::testing::ValuesIn(c_range_tools),
                          &RangeToolName);
+
+// The placing itself changes nothing: a tool run through it, placed nowhere (the views, the work
+// plane and the steps placed as the placements place them), gives the origin's result; and a
+// result that differs is told, by what differs.
+TEST(PanelRangePlacedKit, APlacementOfNothingGivesTheOriginsResultAndADifferenceIsTold) {
+    SetWebPageOpener(&RangeOpenPage);
+    RangePlacement const nowhere{"placed nowhere", 1, {0, 1, 0}, 0, {0, 0, 0}};
+    for (RangeTool const& tool : c_range_tools) {
+        std::string_view const server = tool.server;
+        if (server != "BoxTool" && server != "WallTool" && server != "EdgToRailing" &&
+            server != "KnifeTool")
+            continue;
+        SCOPED_TRACE(RangeToolText(tool));
+        std::vector<RangeControl> controls;
+        {
+            ServerHost h;
+            controls = RangeControls(h, tool.server);
+        }
+        RangeShapeOf const origin = RangeRunPlaced(tool, controls, nullptr);
+        EXPECT_GT(origin.polygons.size(), 0u);
+        std::vector<std::string> const same =
+            RangeDiffer(origin, RangeRunPlaced(tool, controls, &nowhere));
+        EXPECT_TRUE(same.empty()) << same.front();
+        // A face fewer, a point a millionth of the size and more away, an error on one side.
+        RangeShapeOf fewer = origin;
+        --fewer.polygons.begin()->second;
+        EXPECT_FALSE(RangeDiffer(origin, fewer).empty());
+        RangeShapeOf moved = origin;
+        ASSERT_FALSE(moved.points.empty());
+        moved.points.front()[0] += 2e-6 * origin.size;
+        std::vector<std::string> const away = RangeDiffer(origin, moved);
+        ASSERT_EQ(away.size(), 1u);
+        EXPECT_EQ(away[0].rfind("no point lies at", 0), 0u) << away[0];
+        RangeShapeOf refused = origin;
+        refused.errors.push_back("error: refused");
+        std::vector<std::string> const said = RangeDiffer(origin, refused);
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_NE(said[0].find("where the origin says no error"), std::string::npos) << said[0];
+    }
+    SetWebPageOpener(nullptr);
+}
 
 } // namespace
