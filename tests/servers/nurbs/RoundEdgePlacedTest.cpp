@@ -4,7 +4,8 @@
 // 0.005 and by 500 with the typed radius scaled alike. Each result, moved back, has the
 // polygons of the result at the origin (their kinds, their knots and their control points in
 // the same order, so the same faces turned the same way), the same area and volume within
-// 1e-6 relative, the same open edges, and no surface of no area.
+// 1e-6 relative, the same open edges, and no surface of no area. Far out, where the host's
+// single-precision display cannot show rounds of that size, the tool says so once.
 //
 // The one edge is picked through the tool as a click on it would pick it: at 5 mm the
 // perspective view's pick takes two edges of the box at once.
@@ -141,6 +142,7 @@ struct RpResult {
     double volume = 0;
     int openEdges = -1;
     int flatSurfaces = 0; // grid surfaces of no area
+    int displayNotes = 0; // the notes that the host's display cannot show the rounds
 };
 
 // The open edges of a model (the topology tool's analysis).
@@ -214,6 +216,8 @@ RpResult RpRun(RpPlacement const& pl, RpCase const& c) {
     char radius[64];
     std::snprintf(radius, sizeof radius, "%.17g", c_rp_radius * pl.scale);
     EXPECT_TRUE(h.Run(std::string("set \"Radius-Distance <shift>\" ") + radius + "\naccept\n"));
+    for (std::string const& t : h.host.Reports())
+        if (t.find("the host draws surfaces in steps of") != std::string::npos) ++r.displayNotes;
     std::vector<SrvPolygon> faces;
     for (SrvPolygon p : h.Polygons()) {
         for (SrvVec& q : p.corners) q = RpBack(pl, q);
@@ -249,6 +253,7 @@ TEST(RoundEdgePlaced, TheResultIsTheSameWhereverTheBoxLiesAndWhateverItsSize) {
         ASSERT_GT(origin.polygons.size(), 6u) << c.name << ": nothing rounded at the origin";
         ASSERT_GT(origin.area, 0) << c.name;
         EXPECT_EQ(origin.flatSurfaces, 0) << c.name;
+        EXPECT_EQ(origin.displayNotes, 0) << c.name;
         for (std::size_t k = 1; k < c_rp_placements.size(); ++k) {
             RpPlacement const& pl = c_rp_placements[k];
             SCOPED_TRACE(std::string(c.name) + ", " + pl.name);
@@ -267,6 +272,10 @@ TEST(RoundEdgePlaced, TheResultIsTheSameWhereverTheBoxLiesAndWhateverItsSize) {
             EXPECT_NEAR(r.volume, origin.volume, 1e-6 * std::abs(origin.volume));
             EXPECT_EQ(r.openEdges, origin.openEdges);
             EXPECT_EQ(r.flatSurfaces, 0);
+            // The host draws surface polygons in single precision: 1e4 m out its step is 1e-3
+            // m, too coarse for rounds of 0.1 m, which is said once; elsewhere nothing is said.
+            bool const farOut = pl.move != SrvVec{0, 0, 0};
+            EXPECT_EQ(r.displayNotes, farOut ? 1 : 0);
         }
     }
 }
