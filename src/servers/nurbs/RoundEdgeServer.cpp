@@ -27,12 +27,26 @@ void RoundEdgeBind(OffsetTool& t) {
     OffsetServerBindShow(t, Opt::e_RoundEdg, REdgOpt::e_ShowHnd, REdgOpt::e_ShowDim);
 }
 
+// The smallest size the picked edges are rounded by (infinite without one).
+double RoundEdgeSmallest(RoundEdgNurbs<double> const& round) {
+    double size = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < round.m_run.SelVal.Length(); ++i)
+        if (round.m_run.SelVal[i] > 0) size = std::min(size, round.m_run.SelVal[i]);
+    if (round.m_run.SelVal.Length() == 0 && round.m_run.Opt.Val() > 0) size = round.m_run.Opt.Val();
+    return size;
+}
+
+// A round below the tools' length tolerance cuts nothing back (the faces' cuts that close are
+// taken as none), so no strip can be made; said as such rather than as a round too large.
 // Edges that got their iso rounds but no strip of faces between them: the rounds are wider
 // than the faces beside the edges (a radius of half a face's width or more leaves that face
 // nothing), and nothing is rounded. Said rather than left as an edit that changes nothing. A
 // round that reaches exactly across a face beside its edge trims that face to a strip of no
 // width: a face of no area, which is said as well rather than written.
 char const* RoundEdgeTooLarge(RoundEdgNurbs<double> const& round) {
+    if (RoundEdgeSmallest(round) < c_nurbs_server_tol)
+        return "\"Radius-Distance <shift>\" is below 1e-05 m, the smallest length the tools "
+               "resolve; nothing is rounded. Type 1e-05 or more.";
     if (round.m_run.Last.rounded > 0 && round.m_elems.Length() == 0)
         return "The rounds do not fit: \"Radius-Distance <shift>\" is larger than the faces "
                "beside the picked edges allow; nothing is rounded.";
@@ -54,10 +68,7 @@ constexpr double c_round_edge_display_step = 1e-4;
 // The note that the host cannot draw the rounds as they are, so far from the origin; empty
 // when it can.
 std::string RoundEdgeFarNote(RoundEdgNurbs<double> const& round) {
-    double size = std::numeric_limits<double>::infinity();
-    for (int i = 0; i < round.m_run.SelVal.Length(); ++i)
-        if (round.m_run.SelVal[i] > 0) size = std::min(size, round.m_run.SelVal[i]);
-    if (round.m_run.SelVal.Length() == 0 && round.m_run.Opt.Val() > 0) size = round.m_run.Opt.Val();
+    double const size = RoundEdgeSmallest(round);
     double far = 0;
     for (int i = 0; i < round.m_points.Length(); ++i) {
         Vec3<double> const& p = round.m_points.m_pnts[i].m_pos;

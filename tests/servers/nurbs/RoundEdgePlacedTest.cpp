@@ -281,3 +281,25 @@ TEST(RoundEdgePlaced, TheResultIsTheSameWhereverTheBoxLiesAndWhateverItsSize) {
 }
 
 } // namespace
+
+// A box of 30 micrometres rounded by a tenth of its size: the round lies below the tools'
+// length tolerance (the module's smallest length), cuts nothing and is refused as such, not as
+// a round too large for the faces, with the box kept as it was.
+TEST(RoundEdgePlaced, ARoundBelowTheSmallestLengthIsRefusedAsSuch) {
+    RpPlacement const tiny{"scaled by 3e-5", {0, 0, 0}, 0, 3e-5, {0, 0, 0}};
+    ServerHost h;
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    std::vector<SrvVec> box;
+    for (SrvVec const& p : c_srv_box_points) box.push_back(RpPlace(tiny, p));
+    h.AddMesh(box, c_srv_box_faces);
+    std::string const before = NurbsText(h);
+    ASSERT_TRUE(h.Run("activate \"Round Edge TR\"\nbutton \"Select All <ctrl-LMB>\"\n"
+                      "expect error \"is below 1e-05 m, the smallest length\"\n"
+                      "set \"Radius-Distance <shift>\" 3e-06\naccept\n"));
+    bool named = false;
+    for (std::string const& t : h.host.Reports())
+        named = named || (t.find("\"Radius-Distance <shift>\" at 3e-06") != std::string::npos &&
+                          t.find("Type 1e-05 or more") != std::string::npos);
+    EXPECT_TRUE(named) << "the refusal names the control, the value typed and the way to go";
+    EXPECT_EQ(NurbsText(h), before);
+}
