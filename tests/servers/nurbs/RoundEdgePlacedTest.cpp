@@ -1,7 +1,7 @@
 // The Round Edge server gives the same result wherever the scene lies and whatever its size:
-// the unit box rounded with "Select All" and on one edge, with the scene at the origin, moved
-// to (1e4, 0, 1e4) and to (1e5, 0, -1e5), turned 30 degrees about (1, 2, 3), and scaled by
-// 0.005 and by 500 with the typed radius scaled alike. Each result, moved back, has the
+// the unit box rounded with "Select All" and on one edge, in each "Mode", with the scene at the
+// origin, moved to (1e4, 0, 1e4) and to (1e5, 0, -1e5), turned 30 degrees about (1, 2, 3), and
+// scaled by 0.005 and by 500 with the typed radius scaled alike. Each result, moved back, has the
 // polygons of the result at the origin (their kinds, their knots and their control points in
 // the same order, so the same faces turned the same way), the same area and volume within
 // 1e-6 relative, the same open edges, and no surface of no area. Far out, where the host's
@@ -16,6 +16,7 @@
 #include "geom/elem/GeomPick.h"
 #include "geom/elem/PolPick.h"
 #include "geom/surface/GridSurface.h"
+#include "host/LwPol.h"
 #include "ntools/edit/TopologyNurbs.h"
 #include "options/Opt.h"
 #include "options/TopologyOpt.h"
@@ -84,10 +85,14 @@ enum class RpPick { SelectAll, OneEdge };
 struct RpCase {
     char const* name;
     RpPick pick;
+    int mode; // "Mode": 0 fillet, 1 chamfer, 2 blend (the default)
 };
 
-std::vector<RpCase> const c_rp_cases{{"Select All", RpPick::SelectAll},
-                                     {"one edge", RpPick::OneEdge}};
+std::vector<RpCase> const c_rp_cases{
+    {"Select All, blend", RpPick::SelectAll, 2},   {"one edge, blend", RpPick::OneEdge, 2},
+    {"Select All, fillet", RpPick::SelectAll, 0},  {"one edge, fillet", RpPick::OneEdge, 0},
+    {"Select All, chamfer", RpPick::SelectAll, 1}, {"one edge, chamfer", RpPick::OneEdge, 1},
+};
 
 // The radius at the origin's size (the walk's).
 constexpr double c_rp_radius = 0.1;
@@ -208,7 +213,7 @@ RpResult RpRun(RpPlacement const& pl, RpCase const& c) {
     std::vector<SrvVec> box;
     for (SrvVec const& p : c_srv_box_points) box.push_back(RpPlace(pl, p));
     h.AddMesh(box, c_srv_box_faces);
-    EXPECT_TRUE(h.Run("activate \"Round Edge TR\"\n"));
+    EXPECT_TRUE(h.Run("activate \"Round Edge TR\"\nset \"Mode\" " + std::to_string(c.mode) + "\n"));
     if (c.pick == RpPick::SelectAll)
         EXPECT_TRUE(h.Run("button \"Select All <ctrl-LMB>\"\n"));
     else
@@ -230,11 +235,26 @@ RpResult RpRun(RpPlacement const& pl, RpCase const& c) {
     return r;
 }
 
-// A polygon's tags but the check value, which sums the placed control points.
+// A polygon's tags but the check value, which sums the placed control points, and the
+// weights, which are compared as numbers.
 std::vector<std::pair<HostId, std::string>> RpTags(SrvPolygon const& p) {
     std::vector<std::pair<HostId, std::string>> out;
     for (auto const& t : p.tags)
-        if (t.first != VH_TAG_CHCK) out.push_back(t);
+        if (t.first != VH_TAG_CHCK && t.first != VH_TAG_NWGT) out.push_back(t);
+    return out;
+}
+
+// The weights of a surface polygon, as stored. A weight taken from the directions of the
+// faces (the cosine of an arc's half angle) differs by the step of the doubles over the radius
+// once the scene is moved or turned: about 1e-10 at 1e5 m for a radius of 0.1 m.
+std::vector<double> RpWeights(SrvPolygon const& p) {
+    std::vector<double> out;
+    for (auto const& t : p.tags) {
+        if (t.first != VH_TAG_NWGT) continue;
+        LWChunkString text(t.second.c_str());
+        double w = 0;
+        while (text.ChunkReadDouble(w)) out.push_back(w);
+    }
     return out;
 }
 
@@ -242,6 +262,10 @@ std::vector<std::pair<HostId, std::string>> RpTags(SrvPolygon const& p) {
 bool RpSamePolygon(SrvPolygon const& a, SrvPolygon const& b) {
     if (a.type != b.type || RpTags(a) != RpTags(b) || a.corners.size() != b.corners.size())
         return false;
+    std::vector<double> const wa = RpWeights(a), wb = RpWeights(b);
+    if (wa.size() != wb.size()) return false;
+    for (std::size_t k = 0; k < wa.size(); ++k)
+        if (std::abs(wa[k] - wb[k]) > 1e-9) return false;
     for (std::size_t k = 0; k < a.corners.size(); ++k)
         if (SrvDist(a.corners[k], b.corners[k]) > 1e-9) return false;
     return true;
