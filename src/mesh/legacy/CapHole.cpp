@@ -613,7 +613,7 @@ int CapHoleBuild(st_CAPHOLETOOLDATA* tool, LegacyMeshEdit* op) {
     if (!tool->mh.hole) {
         Say(tool, edges.count > ownBorderEdges ? "No more regular holes. Open edges in object(s)!"
                   : ownBorderEdges > 0         ? c_capHoleOwnBorder
-                                               : "No more holes!");
+                                               : c_capHoleNoMoreHoles);
         return 0;
     }
     tool->mh.absDist = tool->mh.relDist * findLongestEdge(tool->mh.hole, tool->mh.holeCount);

@@ -32,6 +32,8 @@ struct st_CAPHOLEOPT {
 };
 
 constexpr int c_capHoleMaxMessages = 4;
+// Said when the selected polygons have no border loop left: after a cap, the work is done.
+inline constexpr char const* c_capHoleNoMoreHoles = "No more holes!";
 // Said when the merge distance would weld the faces around the hole away or fold one of them;
 // nothing is built.
 inline constexpr char const* c_capHoleMergeCollapses =
