@@ -45,6 +45,12 @@ inline constexpr char const* c_capHoleMergeCollapses =
 inline constexpr char const* c_capHoleOwnBorder =
     "No more holes! The outline of flat faces is not a hole: a cap would lie over them.";
 
+// Said when the hole's border points lie on one line (a slit, as along a T-junction): there is
+// no area to cap and nothing is built.
+inline constexpr char const* c_capHoleNoArea =
+    "The hole has no area: its border points lie on one line, so there is nothing to cap. Mend "
+    "the edge it runs along (a point on it that its face does not hold)!";
+
 struct st_CAPHOLETOOLDATA {
     st_MH mh;
     st_CAPHOLEOPT opt;
@@ -63,8 +69,8 @@ void resetCapHoleTool(st_CAPHOLETOOLDATA* tool);
 void capHole(st_CAPHOLETOOLDATA* tool);
 // One build on the host mesh op (stored as editm): frees and re-reads the snapshot of the
 // primary layer (its polygons of the tool's type), finds the next hole, merges and caps it. Returns
-// 1 when a hole was found and capped; 0 when there is none or the merge is refused
-// (c_capHoleMergeCollapses), nothing built.
+// 1 when a hole was found and capped; 0 when there is none, the merge is refused
+// (c_capHoleMergeCollapses) or the hole has no area (c_capHoleNoArea), nothing built.
 int CapHoleBuild(st_CAPHOLETOOLDATA* tool, LegacyMeshEdit* op);
 // Frees the hole loop, the merge-hole loops, the edge table and the snapshot.
 void CapHoleEnd(st_CAPHOLETOOLDATA* tool);

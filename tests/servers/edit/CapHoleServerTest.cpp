@@ -133,6 +133,45 @@ TEST(CapHoleServer, TheStepsAfterACapOrARefusalGoOnWithoutAnError) {
     }
 }
 
+// A slit along a T-junction is no hole to cap: a block whose top is split in two at a point
+// of its side's edge, which that side does not hold, leaves one border loop, three points on
+// one line. The tool says so once and writes nothing: no face of no area. Moved far and scaled.
+TEST(CapHoleServer, ASlitAlongATJunctionIsNotCappedWithAFaceOfNoArea) {
+    for (double const scale : {1.0, 0.01, 40.0})
+        for (SrvVec const at : {SrvVec{0, 0, 0}, SrvVec{3e4, -2e3, 5e4}}) {
+            SCOPED_TRACE(scale);
+            SCOPED_TRACE(at[0]);
+            // The block x 0..2, y 0..0.9, z -1..0; its top z = 0 split at y = 0.75.
+            std::vector<SrvVec> pts{{0, 0, -1},   {2, 0, -1},  {2, 0.9, -1}, {0, 0.9, -1},
+                                    {0, 0, 0},    {2, 0, 0},   {2, 0.9, 0},  {0, 0.9, 0},
+                                    {2, 0.75, 0}, {0, 0.75, 0}};
+            for (SrvVec& p : pts)
+                for (int k = 0; k < 3; ++k) p[k] = at[k] + p[k] * scale;
+            std::vector<std::vector<int>> const faces{{0, 3, 2, 1}, {4, 5, 8, 9},    {9, 8, 6, 7},
+                                                      {0, 1, 5, 4}, {0, 4, 9, 7, 3}, {1, 2, 6, 5},
+                                                      {3, 7, 6, 2}};
+            ServerHost h(&_mod_descrip, true);
+            ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+            h.AddMesh(pts, faces);
+            h.SelectAll();
+            ASSERT_TRUE(h.Run("expect error \"no area\"\nactivate CapHoleTool\naccept\nsave a\n"));
+            EXPECT_EQ(CapSaid(h, "expected error", c_capHoleNoArea), 1);
+            EXPECT_EQ(CapErrors(h, c_capHoleNoArea), 0) << "said once";
+            // Taken about the block's corner, so that the far block keeps its digits.
+            std::vector<SrvPolygon> left = h.Polygons(VH_TYPE_FACE);
+            for (SrvPolygon& f : left)
+                for (SrvVec& c : f.corners)
+                    for (int k = 0; k < 3; ++k) c[k] -= at[k];
+            EXPECT_EQ(left.size(), faces.size());
+            double const area = scale * scale;
+            for (SrvPolygon const& f : left) {
+                SrvVec const n = SrvNewell(f.corners);
+                EXPECT_GT(std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]), 0.1 * area);
+            }
+            EXPECT_NEAR(ArchVolume(left), 1.8 * area * scale, 1e-9 * area * scale);
+        }
+}
+
 TEST(CapHoleServer, AbsoluteDistanceBeforeAHoleAndThePanel) {
     ServerHost h;
     ASSERT_TRUE(h.Run("new\nlayers 1\n"));
