@@ -117,4 +117,87 @@ TEST(LegacyScript, RoundLegacyTypedOnTheWholeSelectionRoundsEveryEdgeOfTheBox) {
     }
     EXPECT_EQ(sides, 6);
     EXPECT_GT(onRound, 12 * 2 * 8);
+    // The eight corners where three rounds meet close the solid, facing out as the rounds do:
+    // the cube shrunk by r and grown again by a ball of r (a^3 + 6 a^2 r + 3 pi a r^2 +
+    // 4/3 pi r^3, a = 1 - 2r), less the little the chords of the tessellation cut inside it.
+    EXPECT_TRUE(LegClosed(faces));
+    double const a = 1 - 2 * r;
+    double const rounded = a * a * a + 6 * a * a * r + 3 * std::numbers::pi * a * r * r +
+                           4.0 / 3 * std::numbers::pi * r * r * r;
+    double const v = LegVolume(faces);
+    EXPECT_LT(v, rounded);
+    EXPECT_GT(v, rounded - 0.02 * (1 - rounded));
+}
+
+// The chamfer of every edge: the faces of the chamfers r wide, set back r / sqrt 2 on each side,
+// meet at each corner in a triangle, facing out: the cube less twelve prisms of d^2 / 2 along
+// 1 - 2d and eight corners of 5/6 d^3 each, exactly.
+TEST(LegacyScript, RoundLegacyChamfersEveryEdgeOfTheWholeSelectionIntoAClosedSolid) {
+    double const r = 0.1, d = r / std::sqrt(2.0);
+    ServerHost h(&_mod_descrip, true);
+    ASSERT_TRUE(h.Run("new\nlayers 1\nload \"" + ScriptBoxFile(h) +
+                      "\"\ncommand SEL_POLYGON ALL\nactivate RoundTool\nset Mode 1\n"
+                      "set \"Radius-Distance <shift>\" 0.1\naccept\n"));
+    std::vector<SrvPolygon> const faces = LegFaces(h);
+    EXPECT_EQ(faces.size(), 6u + 12 + 8);
+    EXPECT_TRUE(LegClosed(faces));
+    EXPECT_NEAR(LegVolume(faces), 1 - 12 * d * d / 2 * (1 - 2 * d) - 8 * 5.0 / 6 * d * d * d,
+                1e-12);
+}
+
+// A corner where three rounds fill a hollow in: the unit cube less the cube of half its size at
+// its far corner, every edge filleted. The inner corner of the notch, whose three edges all
+// turn inwards, closes the solid facing out as well. Each round of an outer edge takes
+// (1 - pi/4) r^2 of every unit of its length and each of the notch's three inner edges adds as
+// much: 13.5 units of outer edges and 1.5 of inner ones, less what the corners take or give.
+TEST(LegacyScript, RoundLegacyClosesAHollowCornerFacingOut) {
+    double const h2 = 0.5;
+    // The faces, each given by its corners and the side it faces.
+    struct Face {
+        std::vector<SrvVec> corners;
+        SrvVec out;
+    };
+    std::vector<Face> const notched = {
+        {{{0, 0, 0}, {0, 1, 0}, {0, 1, 1}, {0, 0, 1}}, {-1, 0, 0}},
+        {{{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}, {0, -1, 0}},
+        {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {0, 0, -1}},
+        {{{1, 0, 0}, {1, 1, 0}, {1, 1, h2}, {1, h2, h2}, {1, h2, 1}, {1, 0, 1}}, {1, 0, 0}},
+        {{{0, 1, 0}, {1, 1, 0}, {1, 1, h2}, {h2, 1, h2}, {h2, 1, 1}, {0, 1, 1}}, {0, 1, 0}},
+        {{{0, 0, 1}, {1, 0, 1}, {1, h2, 1}, {h2, h2, 1}, {h2, 1, 1}, {0, 1, 1}}, {0, 0, 1}},
+        {{{h2, h2, h2}, {h2, 1, h2}, {h2, 1, 1}, {h2, h2, 1}}, {1, 0, 0}},
+        {{{h2, h2, h2}, {1, h2, h2}, {1, h2, 1}, {h2, h2, 1}}, {0, 1, 0}},
+        {{{h2, h2, h2}, {1, h2, h2}, {1, 1, h2}, {h2, 1, h2}}, {0, 0, 1}},
+    };
+    ServerHost h(&_mod_descrip, true);
+    // Written as a user's OBJ file, each face wound anticlockwise seen from the side it faces.
+    std::vector<SrvVec> points;
+    std::string obj, faces;
+    for (Face const& f : notched) {
+        std::vector<SrvVec> c = f.corners;
+        SrvVec const n = SrvNewell(c);
+        if (n[0] * f.out[0] + n[1] * f.out[1] + n[2] * f.out[2] < 0)
+            std::reverse(c.begin(), c.end());
+        faces += "f";
+        for (SrvVec const& p : c) {
+            auto at = std::find(points.begin(), points.end(), p);
+            if (at == points.end()) {
+                points.push_back(p);
+                obj += "v " + std::to_string(p[0]) + " " + std::to_string(p[1]) + " " +
+                       std::to_string(p[2]) + "\n";
+                at = points.end() - 1;
+            }
+            faces += " " + std::to_string(at - points.begin() + 1);
+        }
+        faces += "\n";
+    }
+    std::string const path = h.out.Path() + "/notched.obj";
+    std::ofstream(path) << obj << faces;
+    ASSERT_TRUE(h.Run("new\nlayers 1\nload \"" + path +
+                      "\"\ncommand SEL_POLYGON ALL\nactivate RoundTool\n"
+                      "set \"Radius-Distance <shift>\" 0.1\naccept\n"));
+    std::vector<SrvPolygon> const rounded = LegFaces(h);
+    ASSERT_GT(rounded.size(), notched.size());
+    EXPECT_TRUE(LegClosed(rounded));
+    double const r = 0.1, round = (1 - std::numbers::pi / 4) * r * r;
+    EXPECT_NEAR(LegVolume(rounded), 7.0 / 8 - (13.5 - 1.5) * round, 0.15 * 12 * round);
 }
