@@ -29,6 +29,13 @@
 // integers at INT_MAX and INT_MIN (both beyond every count's range), 0 and -1. Then every count
 // of a tool at its ceiling at once (a tool may refuse the product, saying so). A tool's scene is
 // made anew for each value, in a host of the tool's own.
+//
+// Each tool is also run, with the values it starts with and its mode, on its scene placed far
+// from the origin, turned and scaled (PanelRangePlaced): its scene, its library's shapes, its
+// gestures and every length typed placed alike, the views and the work plane with them. Each
+// result, moved back, must be the one at the origin: its polygons, points, area, closed shells
+// and their volume, its open edges, no flipped edge or face of no area more, and a refusal
+// alike.
 
 #include "ArchTestKit.h"
 #include "LibShapeKit.h"
@@ -1877,7 +1884,8 @@ constexpr RangeKnownToDiffer c_range_known_to_differ[] = {
     {"CloneToLine", c_range_turned, "the copies do not touch as at the origin"},
     {"CloneToPoint", c_range_turned, "the copies lie elsewhere"},
     {"CloneToRadial", c_range_turned, "the copies lie elsewhere"},
-    // Its copies differ between two runs on the same scene already.
+    // Placed nowhere (through the placing, its work plane fixed at the ground) its copies lie
+    // elsewhere already.
     {"CloneToSurface", "moved by (1e4, 0, 1e4)", "the copies lie elsewhere"},
     {"CloneToSurface", "moved by (1e5, 0, -1e5)", "one face against 17"},
     {"CloneToSurface", c_range_turned, "the copies lie elsewhere"},
