@@ -16,13 +16,14 @@
 #include "geom/surface/NurbsSurface.h"
 #include "mesh/polys/PolNormal.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
-// Bridging tolerance of the flat surfaces: in the units of the surface, far below a display
-// division, so a bridge never snaps onto a loop it does not touch.
-constexpr float kBridgeTol = 1e-5f;
+// Bridging tolerance of the flat surfaces, against the outer loop's extent: far below a display
+// division, so a bridge never snaps onto a loop it does not touch, at any size or place.
+constexpr double kBridgeRel = 1e-5;
 
 // Control entries per point when control weights are made.
 constexpr int kCtrl = 4;
@@ -91,6 +92,19 @@ bool OuterFrame(CSys<T>& fr, PosArray<T> const& pos, DynamicArray<int> const& id
     Vec3<T> const ay(T(0), T(1), T(0));
     Vec3<T> const& ref = std::abs(nrm.x) < std::abs(nrm.y) ? ax : ay;
     return fr.AllocK(pos[idx[0]], nrm, ref);
+}
+
+// The largest side of the box of a loop's points.
+template <class T>
+T LoopExtent(PosArray<T> const& pos, DynamicArray<int> const& idx) {
+    if (idx.Length() == 0) return T(0);
+    Vec3<T> lo = pos[idx[0]], hi = lo;
+    for (int k = 1; k < idx.Length(); ++k) {
+        Vec3<T> const& p = pos[idx[k]];
+        lo = Vec3<T>(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+        hi = Vec3<T>(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+    }
+    return std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z});
 }
 
 bool IsClosedKnot(auto const& knot) {
@@ -217,7 +231,8 @@ void NurbsFreeze<T>::AllocFSurf(Container<NurbsCurve<T>> const& loops, int n, bo
         DynamicArray<int> chain;
         // A hole that no bridge reaches would leave a partial walk that cuts across the
         // surface: nothing is drawn filled then, only the outlines.
-        if (IhToLwPolFnc<T, int, Pol2DIHWrap<T, PosArray<T>>>(chain, wrap, false, T(kBridgeTol))) {
+        if (IhToLwPolFnc<T, int, Pol2DIHWrap<T, PosArray<T>>>(
+                chain, wrap, false, T(kBridgeRel) * LoopExtent(m_pos, outerIdx))) {
             int const m = chain.Length();
             DynamicArray<Vec2<T>> flat(m);
             for (int k = 0; k < m; ++k) outer->frame.CalcPntWorldToCs(flat[k], m_pos[chain[k]]);
@@ -374,3 +389,25 @@ void NurbsFreeze<T>::AllocNSurf(NurbsSurface<T> const& s, int n, bool /*withNorm
 }
 
 template class NurbsFreeze<float>;
+template class NurbsFreeze<double>;
+
+void NurbsFreezeNarrow(NurbsFreeze<float>& out, NurbsFreeze<double> const& in) {
+    out.Reset();
+    auto narrow = [](Vec3<double> const& v) {
+        return Vec3<float>(float(v.x), float(v.y), float(v.z));
+    };
+    out.m_pos.ReAlloc(in.m_pos.Length());
+    for (int k = 0; k < in.m_pos.Length(); ++k) out.m_pos[k] = narrow(in.m_pos[k]);
+    out.m_norm.ReAlloc(in.m_norm.Length());
+    for (int k = 0; k < in.m_norm.Length(); ++k) out.m_norm[k] = narrow(in.m_norm[k]);
+    out.m_ctrlCount = in.m_ctrlCount;
+    out.m_ctrlIdx = in.m_ctrlIdx;
+    out.m_ctrlW.ReAlloc(in.m_ctrlW.Length());
+    for (int k = 0; k < in.m_ctrlW.Length(); ++k) out.m_ctrlW[k] = float(in.m_ctrlW[k]);
+    out.m_polVerts = in.m_polVerts;
+    out.m_cellsU = in.m_cellsU;
+    out.m_cellsV = in.m_cellsV;
+    out.m_idx = in.m_idx;
+    for (int l = 0; l < in.m_outlines.Length(); ++l)
+        AppendOwned(out.m_outlines, new DynamicArray<int>(*in.m_outlines[l]));
+}
