@@ -1,7 +1,7 @@
 // The road lines tool on the same loop wherever it lies and whatever its size, through the
 // stand-in host: a 2 by 2 loop with dashes of 1 and gaps of 1 along its 8 m takes three dashes
 // (the fourth would end exactly at the loop's end), moved 1e4 and 1e5 m out, turned 30 degrees
-// about a tilted axis, both, and scaled by 500 with every length typed scaled alike.
+// about a tilted axis, both, and scaled by 0.005 and 500 with every length typed scaled alike.
 // The path's length summed from its segments rounds differently out there, and once laid a
 // fourth dash.
 
@@ -26,6 +26,7 @@ RlPlace const c_rl_places[] = {{"at the origin", {0, 0, 0}, 0, 1},
                                {"turned", {0, 0, 0}, 30, 1},
                                {"turned at (1e4, 3e3, -2e4)", {1e4, 3e3, -2e4}, 30, 1},
                                {"turned at (1e5, 0, -1e5)", {1e5, 0, -1e5}, 30, 1},
+                               {"at 0.005", {0, 0, 0}, 0, 0.005},
                                {"at 500", {0, 0, 0}, 0, 500}};
 
 // p scaled, turned about (1, 2, 3) by Rodrigues' rule, then moved.
@@ -59,8 +60,13 @@ RlResult RlRunPlaced(RlPlace const& at, bool dbl) {
         std::string(dbl ? "set \"Mode\" 1\n" : "") + "set \"Line 1\" \"dash\"\nset \"Width\" " +
         len(0.13) + "\nset \"Length\" " + len(1) + "\nset \"Dash Space\" " + len(1) + "\n" +
         (dbl ? "set \"Line 2\" \"solid\"\nset \"Lines Space\" " + len(0.2) + "\n" : "");
-    EXPECT_TRUE(h.Run("activate RoadLines\n" + entries + "accept\n"));
-    for (std::string const& said : h.host.Reports()) ADD_FAILURE() << said;
+    // The values are typed one by one, and a build between them may find no mark that fits;
+    // the last build, with them all, paints without a word.
+    EXPECT_TRUE(h.Run("activate RoadLines\n" + entries));
+    std::size_t const told = h.host.Reports().size();
+    EXPECT_TRUE(h.Run("accept\n"));
+    for (std::size_t k = told; k < h.host.Reports().size(); ++k)
+        ADD_FAILURE() << h.host.Reports()[k];
     RlResult r;
     for (SrvCurve const& c : h.Curves(16)) {
         r.closed += c.closed;
