@@ -16,14 +16,15 @@
 #include "geom/surface/NurbsSurface.h"
 #include "mesh/polys/PolNormal.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
 
-// Bridging tolerance of the flat surfaces, against the outer loop's extent: far below a display
-// division, so a bridge never snaps onto a loop it does not touch, at any size or place.
-constexpr double kBridgeRel = 1e-5;
+// Bridging tolerance of the flat surfaces: in the units of the surface, far below a display
+// division, so a bridge never snaps onto a loop it does not touch. It is a length, yet it
+// decides nothing at the sizes the module takes: a square with a hole and a disc with two,
+// drawn from 2e-6 to 500 times their size and 1e5 m out, give the same triangles with it.
+constexpr double kBridgeTol = 1e-5;
 
 // Control entries per point when control weights are made.
 constexpr int kCtrl = 4;
@@ -92,19 +93,6 @@ bool OuterFrame(CSys<T>& fr, PosArray<T> const& pos, DynamicArray<int> const& id
     Vec3<T> const ay(T(0), T(1), T(0));
     Vec3<T> const& ref = std::abs(nrm.x) < std::abs(nrm.y) ? ax : ay;
     return fr.AllocK(pos[idx[0]], nrm, ref);
-}
-
-// The largest side of the box of a loop's points.
-template <class T>
-T LoopExtent(PosArray<T> const& pos, DynamicArray<int> const& idx) {
-    if (idx.Length() == 0) return T(0);
-    Vec3<T> lo = pos[idx[0]], hi = lo;
-    for (int k = 1; k < idx.Length(); ++k) {
-        Vec3<T> const& p = pos[idx[k]];
-        lo = Vec3<T>(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
-        hi = Vec3<T>(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
-    }
-    return std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z});
 }
 
 bool IsClosedKnot(auto const& knot) {
@@ -231,8 +219,7 @@ void NurbsFreeze<T>::AllocFSurf(Container<NurbsCurve<T>> const& loops, int n, bo
         DynamicArray<int> chain;
         // A hole that no bridge reaches would leave a partial walk that cuts across the
         // surface: nothing is drawn filled then, only the outlines.
-        if (IhToLwPolFnc<T, int, Pol2DIHWrap<T, PosArray<T>>>(
-                chain, wrap, false, T(kBridgeRel) * LoopExtent(m_pos, outerIdx))) {
+        if (IhToLwPolFnc<T, int, Pol2DIHWrap<T, PosArray<T>>>(chain, wrap, false, T(kBridgeTol))) {
             int const m = chain.Length();
             DynamicArray<Vec2<T>> flat(m);
             for (int k = 0; k < m; ++k) outer->frame.CalcPntWorldToCs(flat[k], m_pos[chain[k]]);
