@@ -242,6 +242,10 @@ class GObj : public Obj, public WrapObj {
     // (the plane's normal by |factor|); the host points move in place.
     void Scale(Vec3<double> const& p1, Vec3<double> const& p2, int type, double factor,
                CSys<double> const& plane);
+    // Where Scale takes a point at pos.
+    static Vec3<double> ScaledPnt(Vec3<double> const& pos, Vec3<double> const& p1,
+                                  Vec3<double> const& p2, int type, double factor,
+                                  CSys<double> const& plane);
     // Random (or, uniform, the maximum) displacement of single points (geomMode 0) or whole
     // volumes moved, turned and scaled about their pivots (geomMode 1); the same seed gives
     // the same result. pivots receives the volumes' new pivots.
