@@ -204,7 +204,9 @@ class GObj : public Obj, public WrapObj {
                   e_PAxis viewAxis);
     // The boolean of volume vol (as the tool) with the other volumes; with mode 2 and keep the
     // cutting object is written again as new geometry. An index naming no volume does nothing.
-    void BoolVolumes(int vol, e_RTBOOL mode, int keep, double tol);
+    // False, with nothing written or removed, for an intersection that leaves nothing (volumes
+    // that only touch or lie apart): the input is kept.
+    bool BoolVolumes(int vol, e_RTBOOL mode, int keep, double tol);
 
     // ---- Slicing, knife and trimming -----------------------------------------------------------
     // Slices the volumes by the curves frozen into poly-lines; mode 0 nothing, 1 the split
