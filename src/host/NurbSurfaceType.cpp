@@ -18,11 +18,47 @@ static_assert(sizeof(Vec3<float>) == 3 * sizeof(float),
 
 // ---- Instance -----------------------------------------------------------------------------------
 
+namespace {
+
+// The value over the polygon's control points and weights as the host holds them (the change
+// check), read afresh; false when the record does not read.
+bool NurbSurfaceFold(unsigned& sum, st_LWPolygonTypeAccess* access, st_GCorePolygon* pol) {
+    NurbsPolVerts const verts(access, pol);
+    TypeAccessLWPol const reader(access);
+    NurbsPolTexts t;
+    if (!t.ReadCheckTexts(reader, pol)) return false;
+    int kind = 0;
+    if (!t.nurb.ChunkReadInt(kind)) return false;
+    sum = 0;
+    if (kind != 1) return FoldNurbsPolGrid(sum, t, verts);
+    int loopCount = 0;
+    if (!t.nurb.ChunkReadInt(loopCount)) return false;
+    int next = 0;
+    for (int l = 0; l < loopCount; ++l) {
+        int segs = 0;
+        if (!t.nurb.ChunkReadInt(segs) || !FoldNurbsPolSegments(sum, t, verts, next, segs))
+            return false;
+    }
+    return true;
+}
+
+// The tessellation's points back where the polygon lies, rounded once.
+void NurbSurfaceMoveBack(NurbsFreeze<float>& mesh, Vec3<float> const& origin) {
+    for (int i = 0; i < mesh.m_pos.Length(); ++i)
+        mesh.m_pos[i] = Vec3<float>(mesh.m_pos[i].x + origin.x, mesh.m_pos[i].y + origin.y,
+                                    mesh.m_pos[i].z + origin.z);
+}
+
+} // namespace
+
 void st_NurbSurfaceInstance::AllocMesh(NurbsFreeze<float>& mesh, unsigned& check,
                                        st_LWPolygonTypeAccess* access, st_GCorePolygon* pol) {
     mesh.Reset();
     check = 0;
-    NurbsPolVerts const verts(access, pol);
+    // The surface is read and tessellated about its first control point: where it lies, the
+    // single precision the host hands the points in would be spent on the distance from the
+    // origin (at 1e4 m a rail 4 cm wide loses its end faces and folds its sides).
+    NurbsPolVerts const verts(access, pol, true);
     TypeAccessLWPol const reader(access);
     NurbsPolTexts t;
     if (!t.Read(reader, pol)) return;
@@ -31,6 +67,7 @@ void st_NurbSurfaceInstance::AllocMesh(NurbsFreeze<float>& mesh, unsigned& check
     int kind = 0;
     if (!t.nurb.ChunkReadInt(kind)) return;
     int const div = NurbsDisplayDiv();
+    unsigned sum = 0;
     if (kind == 1) {
         int loopCount = 0;
         if (!t.nurb.ChunkReadInt(loopCount)) return;
@@ -46,20 +83,23 @@ void st_NurbSurfaceInstance::AllocMesh(NurbsFreeze<float>& mesh, unsigned& check
             loops.m_items =
                 MoveItemToCont(loops.m_items, loops.m_count, loops.m_capacity, loop, loopCount);
             if (!t.nurb.ChunkReadInt(segs) ||
-                !ReadNurbsPolSegments(*loop, t, verts, next, segs, e_NurbsDegRule::c_loop)) {
-                check = 0;
+                !ReadNurbsPolSegments(*loop, t, verts, next, segs, e_NurbsDegRule::c_loop))
                 return;
-            }
-            loop->WangSumF32_Pw(check);
         }
+        // The change check is over the positions the host holds, as IsValid folds them.
+        if (!NurbSurfaceFold(sum, access, pol)) return;
+        check = sum;
         if (loops.Length() > 0) mesh.AllocFSurf(loops, div, true, true);
+        NurbSurfaceMoveBack(mesh, verts.Origin());
         return;
     }
     Points<float> store;
     NurbsSurface<float> s(store);
     if (!ReadNurbsPolGrid(s, t, verts)) return;
-    s.WangSumF32(check);
+    if (!NurbSurfaceFold(sum, access, pol)) return;
+    check = sum;
     if (s.CountU() > 0 && s.CountV() > 0) mesh.AllocNSurf(s, div, true, true);
+    NurbSurfaceMoveBack(mesh, verts.Origin());
 }
 
 NurbsFreeze<float> const& st_NurbSurfaceInstance::GetMesh(st_LWPolygonTypeAccess* access,

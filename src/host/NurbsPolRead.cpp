@@ -20,18 +20,25 @@ int NurbsDisplayDiv() {
 
 // ---- Polygon access ---------------------------------------------------------------------------
 
-NurbsPolVerts::NurbsPolVerts(st_LWPolygonTypeAccess* access, st_GCorePolygon* pol)
+NurbsPolVerts::NurbsPolVerts(st_LWPolygonTypeAccess* access, st_GCorePolygon* pol, bool aboutFirst)
     : m_access(access), m_pol(pol) {
     if (m_access && m_access->vertexCount) m_count = m_access->vertexCount(m_access->hostData, pol);
     if (m_count < 0 || !m_access || !m_access->vertexPoint || !m_access->pointPosition) m_count = 0;
+    if (aboutFirst && !Raw(0, m_origin)) m_origin = Vec3<float>(0.0f, 0.0f, 0.0f);
 }
 
-bool NurbsPolVerts::Position(int i, Vec3<float>& out) const {
+bool NurbsPolVerts::Raw(int i, Vec3<float>& out) const {
     if (i < 0 || i >= m_count) return false;
     float p[3] = {0.0f, 0.0f, 0.0f};
     m_access->pointPosition(m_access->hostData, m_access->vertexPoint(m_access->hostData, m_pol, i),
                             p);
     out = Vec3<float>(p[0], p[1], p[2]);
+    return true;
+}
+
+bool NurbsPolVerts::Position(int i, Vec3<float>& out) const {
+    if (!Raw(i, out)) return false;
+    out = Vec3<float>(out.x - m_origin.x, out.y - m_origin.y, out.z - m_origin.z);
     return true;
 }
 

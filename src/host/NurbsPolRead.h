@@ -40,18 +40,25 @@ int NurbsDisplayDiv();
 
 // ---- Polygon access ---------------------------------------------------------------------------
 
-// The vertices of one polygon as the handler sees them.
+// The vertices of one polygon as the handler sees them; about its first vertex, the positions
+// are given less that vertex's (Origin()): single precision then holds a small polygon far from
+// the origin as finely as one beside it, a difference of close floats being exact.
 class NurbsPolVerts {
 public:
-    NurbsPolVerts(st_LWPolygonTypeAccess* access, st_GCorePolygon* pol);
+    NurbsPolVerts(st_LWPolygonTypeAccess* access, st_GCorePolygon* pol, bool aboutFirst = false);
     int Count() const { return m_count; }
     // The position of vertex i; false for an index outside the polygon.
     bool Position(int i, Vec3<float>& out) const;
+    // What Position takes off: the first vertex's position, or 0.
+    Vec3<float> const& Origin() const { return m_origin; }
 
 private:
+    bool Raw(int i, Vec3<float>& out) const;
+
     st_LWPolygonTypeAccess* m_access;
     st_GCorePolygon* m_pol;
     int m_count = 0;
+    Vec3<float> m_origin{0.0f, 0.0f, 0.0f};
 };
 
 // The three texts of a NURBS polygon ("NURB", "NKNT", "NWGT", single tags or chains).
