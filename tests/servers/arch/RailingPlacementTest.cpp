@@ -12,12 +12,17 @@
 
 #include "ArchTestKit.h"
 
+#include "host/LwElements.h"
 #include "objects/railing/LineRailingObj.h"
+#include "objects/railing/RailingObj.h"
 #include "objects/railing/RailingOpt.h"
 #include "options/Opt.h"
 #include "options/OptFiles.h"
 #include "options/OptLeg.h"
+#include "servers/arch/ArchServerKit.h"
+#include "tool/construct/NetTool.h"
 
+#include "SimEdit.h"
 #include "SimGlobals.h"
 #include "SimPolygonHandlers.h"
 
@@ -28,23 +33,36 @@
 
 namespace {
 
-// Where the scene lies: p goes to offset + scale * (p turned by turn about the up axis y).
+// Where the scene lies: p goes to offset + scale * (p turned by turn about axis).
 struct RailPlace {
     char const* name;
     SrvVec offset;
     double turn; // radians
     double scale;
+    SrvVec axis{0, 1, 0};
 
-    SrvVec To(SrvVec const& p) const {
-        double const c = std::cos(turn), s = std::sin(turn);
-        return {offset[0] + scale * (c * p[0] + s * p[2]), offset[1] + scale * p[1],
-                offset[2] + scale * (-s * p[0] + c * p[2])};
+    // p turned by angle a about the axis (Rodrigues).
+    SrvVec Turned(SrvVec const& p, double a) const {
+        double const len = std::hypot(axis[0], axis[1], axis[2]);
+        SrvVec const u{axis[0] / len, axis[1] / len, axis[2] / len};
+        double const c = std::cos(a), s = std::sin(a);
+        double const d = u[0] * p[0] + u[1] * p[1] + u[2] * p[2];
+        SrvVec const x{u[1] * p[2] - u[2] * p[1], u[2] * p[0] - u[0] * p[2],
+                       u[0] * p[1] - u[1] * p[0]};
+        SrvVec out;
+        for (int k = 0; k < 3; ++k) out[k] = p[k] * c + x[k] * s + u[k] * d * (1 - c);
+        return out;
     }
+    SrvVec To(SrvVec const& p) const {
+        SrvVec const t = Turned(p, turn);
+        return {offset[0] + scale * t[0], offset[1] + scale * t[1], offset[2] + scale * t[2]};
+    }
+    // A direction, turned only.
+    SrvVec Dir(SrvVec const& d) const { return Turned(d, turn); }
     SrvVec Back(SrvVec const& q) const {
-        SrvVec const p{(q[0] - offset[0]) / scale, (q[1] - offset[1]) / scale,
-                       (q[2] - offset[2]) / scale};
-        double const c = std::cos(turn), s = std::sin(turn);
-        return {c * p[0] - s * p[2], p[1], s * p[0] + c * p[2]};
+        return Turned(
+            {(q[0] - offset[0]) / scale, (q[1] - offset[1]) / scale, (q[2] - offset[2]) / scale},
+            -turn);
     }
     // The largest coordinate of the placed scene (a path about 2 m wide, a railing 1 m high).
     double Reach() const {
@@ -146,10 +164,38 @@ void RailPlaceOptions(RailMode const& m, RailPath const& path, double scale) {
 // shows of each surface polygon (its render mesh, moved back).
 struct RailResult {
     std::vector<SrvPolygon> polygons;
-    std::vector<std::vector<SrvVec>> shown; // per surface polygon: its faces' corners in order
+    std::vector<std::vector<SrvVec>> shown; // per surface polygon: its render points
     std::vector<int> shownFaces;            // per surface polygon: its render faces
     std::string told;
 };
+
+// The polygons of the current object after its first `skip` (the scene's own), and the faces
+// the host shows of each surface polygon (their count and the points they run through), all
+// taken back by back.
+template <class Back>
+void RailCollect(RailResult& out, ServerHost& h, std::size_t skip, Back const& back) {
+    for (std::string const& r : h.host.Reports()) out.told += r + "\n";
+    SimPolygonHandlers handlers(h.Mesh());
+    handlers.ActivateAll(_mod_descrip.serverTable, &SimGlobals::Access);
+    std::size_t index = 0;
+    h.Mesh().ForEachPolygon([&](SimPolygon const& p) {
+        if (p.object != h.Object() || index++ < skip || p.info.typeId != VH_TYPE_WSUR) return;
+        st_LWGPolMeshInfo const mi = handlers.RenderMesh(p.info.id);
+        std::vector<SrvVec> points;
+        for (int i = 0; i < mi.pointCount; ++i) {
+            float const* q = mi.positions + 3 * i;
+            points.push_back(back(SrvVec{q[0], q[1], q[2]}));
+        }
+        out.shown.push_back(points);
+        out.shownFaces.push_back(mi.polygonCount);
+    });
+    std::vector<SrvPolygon> const all = h.Polygons();
+    for (std::size_t i = skip; i < all.size(); ++i) {
+        SrvPolygon p = all[i];
+        for (SrvVec& c : p.corners) c = back(c);
+        out.polygons.push_back(p);
+    }
+}
 
 RailResult RailPlaceBuild(char const* tool, RailMode const& m, RailPath const& path,
                           RailPlace const& at) {
@@ -172,28 +218,46 @@ RailResult RailPlaceBuild(char const* tool, RailMode const& m, RailPath const& p
     }
     std::size_t const curves = h.Polygons().size();
     EXPECT_TRUE(h.Run(steps + "accept\n"));
-    for (std::string const& r : h.host.Reports()) out.told += r + "\n";
-    SimPolygonHandlers handlers(h.Mesh());
-    handlers.ActivateAll(_mod_descrip.serverTable, &SimGlobals::Access);
-    std::size_t index = 0;
-    h.Mesh().ForEachPolygon([&](SimPolygon const& p) {
-        if (p.object != h.Object() || index++ < curves || p.info.typeId != VH_TYPE_WSUR) return;
-        st_LWGPolMeshInfo const mi = handlers.RenderMesh(p.info.id);
-        std::vector<SrvVec> corners;
-        for (int f = 0; f < mi.polygonCount; ++f)
-            for (int k = 0; k < mi.verticesPerPolygon; ++k) {
-                float const* q = mi.positions + 3 * mi.indices[f * mi.verticesPerPolygon + k];
-                corners.push_back(at.Back({q[0], q[1], q[2]}));
-            }
-        out.shown.push_back(corners);
-        out.shownFaces.push_back(mi.polygonCount);
-    });
-    std::vector<SrvPolygon> const all = h.Polygons();
-    for (std::size_t i = curves; i < all.size(); ++i) {
-        SrvPolygon p = all[i];
-        for (SrvVec& c : p.corners) c = at.Back(c);
-        out.polygons.push_back(p);
+    RailCollect(out, h, curves, [&](SrvVec const& q) { return at.Back(q); });
+    return out;
+}
+
+// The same railing built by the builder both tools share, over the host's mesh as a tool
+// writes it, in the frame of a work plane through the origin turned with the scene (up its
+// turned y), with the tolerance of a view zoomed with the scene (a hundredth of a pixel of 1 cm).
+RailResult RailBuilderBuild(RailMode const& m, RailPath const& path, RailPlace const& at) {
+    RailResult out;
+    ServerHost h;
+    RailPlaceOptions(m, path, at.scale);
+    EXPECT_TRUE(h.Run("new\nlayers 1\n"));
+    {
+        SimEdit edit(h.Mesh());
+        LwElements sink;
+        sink.m_op = edit.Op();
+        sink.BuildBegin();
+        NetTool::Pts3 pts;
+        for (SrvVec const& p : path.points) {
+            SrvVec const q = at.To(p);
+            pts.Add(Vec3<double>(q[0], q[1], q[2]), 8);
+        }
+        Container<Container<BaseSegment<double>>> rails;
+        auto* chain = new Container<BaseSegment<double>>();
+        EXPECT_TRUE(LineRailingPath(*chain, pts, DynamicArray<double>(), path.mode, path.closed));
+        rails.m_items = MoveItemToCont(rails.m_items, rails.m_count, rails.m_capacity, chain, 1);
+        auto v = [&](SrvVec const& d) {
+            SrvVec const t = at.Dir(d);
+            return Vec3<double>(t[0], t[1], t[2]);
+        };
+        CSys<double> const frame(v({1, 0, 0}), v({0, 0, 1}), v({0, 1, 0}), Vec3<double>(0, 0, 0));
+        RailingObj railing(sink);
+        RailingOpt const& opt = *static_cast<RailingOpt*>(ServerOptTag(Opt::e_Railing)->GetM());
+        railing.AllocRailing(rails, opt, frame, 1e-4 * at.scale, NurbsDisplayDiv());
+        int warned = 0;
+        EXPECT_TRUE(ArchWriteRailing(railing, opt, warned));
+        sink.BuildEnd();
+        edit.Commit();
     }
+    RailCollect(out, h, 0, [&](SrvVec const& q) { return at.Back(q); });
     return out;
 }
 
@@ -205,6 +269,37 @@ double RailFacesArea(std::vector<SrvPolygon> const& polys) {
         a += std::hypot(n[0], n[1], n[2]) / 2;
     }
     return a;
+}
+
+// The result at a placement against the origin's, both moved back: the same messages; the
+// polygons the host keeps each where the origin's lies, to the rounding of coordinates as
+// large as the placed scene's, and the faces' area within 1e-6; what the host shows of the
+// surfaces as many faces as the origin's, through points where the origin's lie to the rounding
+// of single precision that far out (which of the faces a cap's corners make may differ there).
+void RailCompare(RailResult const& r, RailResult const& base, RailPlace const& at) {
+    EXPECT_EQ(r.told, base.told);
+    ASSERT_EQ(r.polygons.size(), base.polygons.size());
+    double const near = 64 * DBL_EPSILON * at.Reach() / at.scale;
+    double worst = 0;
+    for (std::size_t i = 0; i < r.polygons.size(); ++i) {
+        ASSERT_EQ(r.polygons[i].type, base.polygons[i].type);
+        ASSERT_EQ(r.polygons[i].surface, base.polygons[i].surface);
+        ASSERT_EQ(r.polygons[i].corners.size(), base.polygons[i].corners.size());
+        for (std::size_t k = 0; k < r.polygons[i].corners.size(); ++k)
+            worst = std::max(worst, SrvDist(r.polygons[i].corners[k], base.polygons[i].corners[k]));
+    }
+    EXPECT_LE(worst, near);
+    double const area = RailFacesArea(base.polygons);
+    EXPECT_NEAR(RailFacesArea(r.polygons), area, 1e-6 * area);
+    ASSERT_EQ(r.shownFaces, base.shownFaces);
+    double const shownNear = 8 * FLT_EPSILON * at.Reach() / at.scale;
+    double shownWorst = 0;
+    for (std::size_t i = 0; i < r.shown.size(); ++i) {
+        ASSERT_EQ(r.shown[i].size(), base.shown[i].size());
+        for (std::size_t k = 0; k < r.shown[i].size(); ++k)
+            shownWorst = std::max(shownWorst, SrvDist(r.shown[i][k], base.shown[i][k]));
+    }
+    EXPECT_LE(shownWorst, shownNear);
 }
 
 } // namespace
@@ -222,40 +317,41 @@ TEST(RailingPlacement, TheRailingIsTheSameWhereverItsPathLiesAndWhateverItsSize)
                 RailResult const base = RailPlaceBuild(tool, m, path, c_rail_places[0]);
                 ASSERT_FALSE(base.polygons.empty()) << tool << " " << path.name << " " << m.name;
                 ASSERT_FALSE(base.shownFaces.empty());
-                double const area = RailFacesArea(base.polygons);
                 for (RailPlace const& at : c_rail_places) {
                     SCOPED_TRACE(std::string(tool) + " along the " + path.name + ", " + m.name +
                                  ", " + at.name);
                     RailResult const r = RailPlaceBuild(tool, m, path, at);
-                    EXPECT_EQ(r.told, base.told);
-                    // The polygons the host keeps: each where the origin's lies, to the rounding
-                    // of coordinates as large as the placed scene's.
-                    ASSERT_EQ(r.polygons.size(), base.polygons.size());
-                    double const near = 64 * DBL_EPSILON * at.Reach() / at.scale;
-                    double worst = 0;
-                    for (std::size_t i = 0; i < r.polygons.size(); ++i) {
-                        ASSERT_EQ(r.polygons[i].type, base.polygons[i].type);
-                        ASSERT_EQ(r.polygons[i].surface, base.polygons[i].surface);
-                        ASSERT_EQ(r.polygons[i].corners.size(), base.polygons[i].corners.size());
-                        for (std::size_t k = 0; k < r.polygons[i].corners.size(); ++k)
-                            worst = std::max(worst, SrvDist(r.polygons[i].corners[k],
-                                                            base.polygons[i].corners[k]));
-                    }
-                    EXPECT_LE(worst, near);
-                    EXPECT_NEAR(RailFacesArea(r.polygons), area, 1e-6 * std::max(area, 1e-300));
-                    // What the host shows of the surfaces: the origin's faces, their corners
-                    // where the origin's lie to the rounding of single precision that far out.
-                    ASSERT_EQ(r.shownFaces, base.shownFaces);
-                    double const shownNear = 8 * FLT_EPSILON * at.Reach() / at.scale;
-                    double shownWorst = 0;
-                    for (std::size_t i = 0; i < r.shown.size(); ++i) {
-                        ASSERT_EQ(r.shown[i].size(), base.shown[i].size());
-                        for (std::size_t k = 0; k < r.shown[i].size(); ++k)
-                            shownWorst =
-                                std::max(shownWorst, SrvDist(r.shown[i][k], base.shown[i][k]));
-                    }
-                    EXPECT_LE(shownWorst, shownNear);
+                    RailCompare(r, base, at);
                 }
+            }
+        }
+}
+
+// The stand-in host's views are 8 m wide and stay so: clicks 1 cm apart land on one pixel, and a
+// tool's view threshold there is that of a metre-sized scene. The builder the two tools share is
+// driven in the frames and at the sizes a user's work plane and zoom give instead.
+TEST(RailingPlacement, TheBuilderGivesTheSameRailingTurnedAboutATiltedAxisAndAtEverySize) {
+    RailPlace const places[] = {
+        {"origin", {0, 0, 0}, 0, 1},
+        {"turned 30 degrees about (1, 2, 3)", {0, 0, 0}, std::numbers::pi / 6, 1, {1, 2, 3}},
+        {"turned about (1, 2, 3) at (1e4, 0, 1e4)",
+         {1e4, 0, 1e4},
+         std::numbers::pi / 6,
+         1,
+         {1, 2, 3}},
+        {"at (1e5, 0, -1e5)", {1e5, 0, -1e5}, 0, 1},
+        {"scaled by 0.005", {0, 0, 0}, 0, 0.005},
+        {"scaled by 500", {0, 0, 0}, 0, 500},
+    };
+    // No length the modes type goes below the least size of its row ("Size", "Thickness":
+    // 1e-5 m) at 0.005 of its size: the smallest, the filling's 0.01 m thickness, is 5e-5 m.
+    for (RailPath const& path : c_rail_paths)
+        for (RailMode const& m : c_rail_modes) {
+            RailResult const base = RailBuilderBuild(m, path, places[0]);
+            ASSERT_FALSE(base.polygons.empty()) << path.name << " " << m.name;
+            for (RailPlace const& at : places) {
+                SCOPED_TRACE(std::string(path.name) + ", " + m.name + ", " + at.name);
+                RailCompare(RailBuilderBuild(m, path, at), base, at);
             }
         }
 }
