@@ -88,7 +88,7 @@ bool RailExtendedCopy(RailChain& out, RailChain const& path, bool closed, double
     return true;
 }
 
-// Whether a control point of the chains lies beyond the module's range along some axis (NaN
+// Whether a control point of the chain lies beyond the module's range along some axis (NaN
 // included): a NURBS curve lies within its control points, and the host keeps them.
 bool RailChainBeyond(RailChain const& chain) {
     for (int i = 0; i < chain.Length(); ++i) {
@@ -456,7 +456,8 @@ bool RailingObj::AllocRailing(Container<RailChain> const& paths, RailingOpt cons
         if (paths[p] == nullptr) continue;
         Container<RailChain> railPaths;
         if (!CalcRailPaths(railPaths, *paths[p], opt, frame, tol)) continue;
-        // A rail set off beyond the range is not built at all.
+        // A path that lies beyond the range, or whose rails the offset sets off there, is not
+        // built at all.
         if (RailChainBeyond(*paths[p])) m_beyond = e_BeyondPath;
         for (int r = 0; r < railPaths.Length() && m_beyond == e_BeyondNone; ++r)
             if (railPaths[r] != nullptr && RailChainBeyond(*railPaths[r])) m_beyond = e_BeyondParts;
