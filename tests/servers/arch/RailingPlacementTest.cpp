@@ -13,6 +13,7 @@
 #include "ArchTestKit.h"
 
 #include "host/LwElements.h"
+#include "host/NurbsPolRead.h"
 #include "objects/railing/LineRailingObj.h"
 #include "objects/railing/RailingObj.h"
 #include "objects/railing/RailingOpt.h"
@@ -20,6 +21,7 @@
 #include "options/OptFiles.h"
 #include "options/OptLeg.h"
 #include "servers/arch/ArchServerKit.h"
+#include "servers/frame/ToolServer.h"
 #include "tool/construct/NetTool.h"
 
 #include "SimEdit.h"
