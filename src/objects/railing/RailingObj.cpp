@@ -456,12 +456,11 @@ bool RailingObj::AllocRailing(Container<RailChain> const& paths, RailingOpt cons
         if (paths[p] == nullptr) continue;
         Container<RailChain> railPaths;
         if (!CalcRailPaths(railPaths, *paths[p], opt, frame, tol)) continue;
-        // A path that lies beyond the range, or whose rails the offset sets off there, is not
-        // built at all.
+        // A path that lies beyond the range, or whose rails the offset sets off there: the
+        // railing is built as ever (a stair takes its railing as built), and the tools refuse it.
         if (RailChainBeyond(*paths[p])) m_beyond = e_BeyondPath;
         for (int r = 0; r < railPaths.Length() && m_beyond == e_BeyondNone; ++r)
             if (railPaths[r] != nullptr && RailChainBeyond(*railPaths[r])) m_beyond = e_BeyondParts;
-        if (m_beyond != e_BeyondNone) return false;
 
         int railMat = -1;
         int fillMat = -1;
@@ -488,11 +487,10 @@ bool RailingObj::AllocRailing(Container<RailChain> const& paths, RailingOpt cons
         }
     }
     // Raised, prolonged or sized beyond the range: nothing of it is to be written.
-    if (RailPointsBeyond(m_polys.m_pnts) || RailPointsBeyond(m_curs.m_pnts)) {
+    if (m_beyond == e_BeyondNone &&
+        (RailPointsBeyond(m_polys.m_pnts) || RailPointsBeyond(m_curs.m_pnts)))
         m_beyond = e_BeyondParts;
-        return false;
-    }
-    return true;
+    return m_beyond == e_BeyondNone;
 }
 
 // ---- Rails -------------------------------------------------------------------------------------
