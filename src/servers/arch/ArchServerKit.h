@@ -308,10 +308,8 @@ bool ArchSetGround(unsigned long id, void* value);
 // The common step that writes a railing the builder made: flat faces with straight edges become
 // plain polygons, everything gets the options' "SketchColor", then the curves, the polygons with
 // their UV maps and the surfaces go through the object's sink. A railing with a part the
-// builder could not sweep (RailingObj::m_unswept), whose negative extension took a rail's
-// whole path (RailingObj::m_cropped) or that would reach beyond 1e6 m from the origin
-// (RailingObj::m_beyond, naming the offset, height or extension that carries it there) is not
-// written, and the build says why; nor is
+// builder could not sweep (RailingObj::m_unswept) or whose negative extension took a rail's
+// whole path (RailingObj::m_cropped) is not written, and the build says why; nor is
 // a railing whose points and the faces the host shows of its surfaces (at the NURBS display
 // division) would be more than one build writes (base/BuildBudget.h): told once (warned), naming
 // the counts of the parts opt repeats along the path. Either answers false. A railing written
