@@ -132,6 +132,25 @@ void GObj::AddPoint(Vec3<double> const& pos, Container<GeomPick<double>> const& 
     WriteSurfacesSelectedAsRead(*m_elems, fresh.m_surfs, fresh.m_pnts, surfSelected);
 }
 
+Vec3<double> GObj::ScaledPnt(Vec3<double> const& pos, Vec3<double> const& p1,
+                             Vec3<double> const& p2, int type, double factor,
+                             CSys<double> const& plane) {
+    if (type == 0) {
+        Vec3<double> const r = p2 - p1;
+        double const rr = r.Dot(r);
+        if (!(rr > 0.0)) return pos;
+        double const w = (pos - p1).Dot(r) / rr;
+        Vec3<double> const foot = p1 + r * w;
+        return p1 + r * (factor * w) + (pos - foot);
+    }
+    Vec3<double> const d = pos - p1;
+    double const x = d.Dot(plane.i) * factor;
+    double const y = d.Dot(plane.j) * factor;
+    double z = d.Dot(plane.k);
+    if (type == 2) z *= std::fabs(factor);
+    return p1 + plane.i * x + plane.j * y + plane.k * z;
+}
+
 void GObj::Scale(Vec3<double> const& p1, Vec3<double> const& p2, int type, double factor,
                  CSys<double> const& plane) {
     int const n = m_elems->InPntCount();
@@ -139,18 +158,7 @@ void GObj::Scale(Vec3<double> const& p1, Vec3<double> const& p2, int type, doubl
     Vec3<double> const r = p2 - p1;
     double const rr = r.Dot(r);
     auto scaled = [&](Vec3<double> const& pos) {
-        if (type == 0) {
-            if (!(rr > 0.0)) return pos;
-            double const w = (pos - p1).Dot(r) / rr;
-            Vec3<double> const foot = p1 + r * w;
-            return p1 + r * (factor * w) + (pos - foot);
-        }
-        Vec3<double> const d = pos - p1;
-        double const x = d.Dot(plane.i) * factor;
-        double const y = d.Dot(plane.j) * factor;
-        double z = d.Dot(plane.k);
-        if (type == 2) z *= std::fabs(factor);
-        return p1 + plane.i * x + plane.j * y + plane.k * z;
+        return ScaledPnt(pos, p1, p2, type, factor, plane);
     };
     // A negative factor along one line mirrors (in the plane or in space it only turns the
     // points half round): the faces and the NURBS surfaces are written again turned round, as a

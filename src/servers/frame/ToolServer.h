@@ -390,6 +390,19 @@ void ServerCommandDone(st_MeshEditOp* op, int selection);
 // ("Offset" at 1e+308) when there is one, unless the reason lies elsewhere (nameTyped false); a
 // sound result that wrote something lets the next refusal be told again.
 void ServerJudgeResult(char const* why, bool wrote, bool nameTyped = true);
+// The module's range: a point of a result farther than c_typedLengthMax (1e6 m) from the origin
+// in an axis, or not a number, is beyond it, and such a result is refused before it is written
+// (the arc's circle through three nearly collinear points, a transform's copies).
+bool ServerWithinRange(Vec3<double> const& p);
+// The farthest a point reaches from the origin in an axis (a NaN for one that is not a number).
+double ServerReach(Vec3<double> const& p);
+// Refuses a result that would reach `reach` m from the origin, beyond the range: told once an
+// edit as ServerJudgeResult tells a refusal, naming the control typed just before, as
+// "<what> would reach <reach> m from the origin, beyond 1e+06 m<carried>: nothing is <done>.
+// Lower <lower>." (carried: what carries it there, as ", \"Clone Count\" at 100 carries them
+// there", or empty; lower: the controls, as a script sets them).
+void ServerRefuseBeyondRange(char const* what, double reach, std::string const& carried,
+                             char const* done, char const* lower);
 // A new edit begins (an activation, an End, a press that keeps the result and starts anew): its
 // refusal is told even if the last edit's was.
 void ServerNewEdit();
