@@ -143,9 +143,23 @@ struct RangeTool {
 };
 
 // The railing tools' parts on, and their sub-posts divided by a count.
-constexpr char const* c_range_railing_parts =
-    "set \"Sub-Rail\" 2\nset \"Posts\" 2\nset \"Sub-Posts\" 2\nset \"Filling\" 1\n";
+#define RANGE_RAILING_PARTS                                                                        \
+    "set \"Sub-Rail\" 2\nset \"Posts\" 2\nset \"Sub-Posts\" 2\nset \"Filling\" 1\n"
+constexpr char const* c_range_railing_parts = RANGE_RAILING_PARTS;
 constexpr char const* c_range_railing_relative = "set \"Sub-Posts\" 3\nset \"Divide\" 1\n";
+
+// The choices of the modes that show the rest of the controls: a UV map of real-world size; a
+// new curve sliced into the selected polygons (then frozen into polygons);
+// the sub-posts laid out by a distance; a stair of steps with a railing and two beams; copies
+// laid out by their bounds with a gap, moved at random; copies of the library's 3D shape placed
+// as instances that collide.
+#define RANGE_UV "set \"Make UV Map\" 1\nset \"Real-World Size\" 1\n"
+#define RANGE_SLICE "set \"Boolean Mode\" 1\n"
+#define RANGE_ABSOLUTE "set \"Divide\" 0\n"
+#define RANGE_TREADS "set \"Type\" 2\nset \"Railing\" 2\nset \"Beams\" 2\nset \"Count\" 2\n"
+#define RANGE_BOUND "set \"Spacing\" 1\nset \"Priority\" 1\nset \"Random\" 1\n"
+#define RANGE_INSTANCES                                                                            \
+    "set \"Source\" 1\nset \"Lib Type\" 2\nset \"Instances\" 1\nset \"Collision\" 1\n"
 
 // Each tool whose panel has a numeric control, on a scene it builds on and with the steps it
 // builds by. The tools that add to the shape library are given one too, so that they start,
@@ -270,6 +284,75 @@ constexpr RangeTool c_range_tools[] = {
     {"CrossWalk", RangeScene::Empty, range_gesture::c_chain, "set \"Mode\" 3\n", "Dashed"},
     {"CrossWalk", RangeScene::Empty, range_gesture::c_chain, "set \"Mode\" 4\n", "Zebra"},
     {"CrossWalk", RangeScene::Empty, range_gesture::c_chain, "set \"Mode\" 5\n", "Ladder"},
+    // The modes that show the rest: a UV map of real-world size, drawn in 3D, from a shape of
+    // the library, made into polygons, laid out by bounds, instances that collide.
+    {"ArcSectionTool", RangeScene::Empty, range_gesture::c_arc,
+     "set \"Inverted Mode\" 1\nset \"\" 1\n" RANGE_UV, "InvertedUV3D"},
+    {"ArcTool", RangeScene::Empty, range_gesture::c_chain, "set \"\" 1\n", "3D"},
+    {"ArcTool", RangeScene::Box, range_gesture::c_chain, RANGE_SLICE, "Slice"},
+    {"BoxTool", RangeScene::Empty, range_gesture::c_drag, "set \"\" 1\n" RANGE_UV, "UV3D"},
+    {"BoxTool", RangeScene::Empty, range_gesture::c_drag, "set \"Primitive\" 2\n", "Lib2D", true},
+    {"CircleTool", RangeScene::Empty, range_gesture::c_drag, "set \"Base Mode\" 3\n", "Elliptic"},
+    {"CircleTool", RangeScene::Box, range_gesture::c_drag, RANGE_SLICE, "Slice"},
+    {"CylinderTool", RangeScene::Empty, range_gesture::c_drag,
+     "set \"\" 1\nset \"Depth\" 1\n" RANGE_UV, "UV3D"},
+    {"SphereTool", RangeScene::Empty, range_gesture::c_drag, RANGE_UV, "UV"},
+    {"PipeTool", RangeScene::Empty, range_gesture::c_chain, RANGE_UV, "UV"},
+    {"LineTool", RangeScene::Empty, range_gesture::c_chain, "set \"Mode\" 1\n", "Curve"},
+    {"LineTool", RangeScene::Box, range_gesture::c_chain, "set \"Mode\" 1\n" RANGE_SLICE,
+     "CurveSlice"},
+    {"RectangleTool", RangeScene::Box, range_gesture::c_drag, "set \"Primitive\" 2\n" RANGE_SLICE,
+     "Lib2DSlice", true},
+    {"RectangleUVTool", RangeScene::Box, range_gesture::c_drag, "set \"Mapping Mode\" 2\n", "Proj"},
+    {"WallTool", RangeScene::Empty, range_gesture::c_chain, "set \"\" 1\n" RANGE_UV, "UV3D"},
+    {"FloorTool", RangeScene::Box, range_gesture::c_pick, RANGE_UV, "UV"},
+    {"WindowTool", RangeScene::Empty, range_gesture::c_drag,
+     "set \"Geometry Type\" 1\nset \"Top\" 2\n", "ArchedPolygons"},
+    {"WinDoorTool", RangeScene::Wall, range_gesture::c_opening,
+     "set \"Drill Mode\" 2\nset \"Grid\" 2\n" RANGE_UV, "UserUV", true},
+    {"ElementTool", RangeScene::Empty, range_gesture::c_vector, "set \"Shape\" 1\n", "TwoPivots",
+     true},
+    {"RoofLineTool", RangeScene::Empty, range_gesture::c_chain,
+     "set \"Roof Type\" 1\nset \"Custom Front-Back\" 1\n" RANGE_UV, "HippedUV"},
+    {"RoofRectangleTool", RangeScene::Empty, range_gesture::c_drag,
+     "set \"Roof Type\" 1\nset \"Custom Front-Back\" 1\n" RANGE_UV, "HippedUV"},
+    {"RoofCircleTool", RangeScene::Empty, range_gesture::c_drag, RANGE_UV, "UV"},
+    {"Railing", RangeScene::Empty, range_gesture::c_chain, RANGE_RAILING_PARTS RANGE_ABSOLUTE,
+     "Absolute"},
+    {"EdgToRailing", RangeScene::Curve, range_gesture::c_chain, RANGE_RAILING_PARTS RANGE_ABSOLUTE,
+     "Absolute"},
+    {"LineStairTool", RangeScene::Empty, range_gesture::c_chain, RANGE_TREADS, "Treads"},
+    {"RectangleStairTool", RangeScene::Empty, range_gesture::c_drag, RANGE_TREADS, "Treads"},
+    {"SpiralStairTool", RangeScene::Empty, range_gesture::c_chain, RANGE_TREADS, "Treads"},
+    {"ArcStairTool", RangeScene::Empty, range_gesture::c_arc, RANGE_TREADS, "Treads"},
+    {"EdgToStair", RangeScene::Curve, range_gesture::c_chain, RANGE_TREADS, "Treads"},
+    {"Divide", RangeScene::Box, range_gesture::c_none, "set \"Mode\" 1\n", "Distance"},
+    {"DivideEdge", RangeScene::Curve, range_gesture::c_chain, "set \"Mode\" 1\n", "Distance"},
+    {"FreezeNurbs", RangeScene::Patch, range_gesture::c_none, "set \"Freeze Mode\" 1\n",
+     "Adaptive"},
+    {"Offset legacy", RangeScene::CurvePart, range_gesture::c_none,
+     "set \"Offset <shift>\" 0.25\nset \"Approximation\" 1\n", "Approximation"},
+    {"ProfileTool", RangeScene::CurvePart, range_gesture::c_none,
+     "set \"Diameter <shift>\" 0.2\n" RANGE_UV, "UV", true},
+    {"ExtrudeTool", RangeScene::Face, range_gesture::c_rise, RANGE_UV, "UV"},
+    {"Road TR", RangeScene::Curve, range_gesture::c_chain,
+     "set \"Road Lanes\" 1\nset \"Road Side Lane\" 1\n", "Lanes"},
+    {"RoadLines", RangeScene::Loop, range_gesture::c_none,
+     "set \"Mode\" 1\nset \"Line 1\" 3\nset \"Line 2\" 2\n", "DoubleDashDotDot"},
+    {"MoveTool", RangeScene::Box, range_gesture::c_vector, "set \"Cloned <ShiftKey>\" 1\n",
+     "Cloned"},
+    {"RotTool", RangeScene::Box, range_gesture::c_chain, "set \"Cloned <ShiftKey>\" 1\n", "Cloned"},
+    {"RadialClone", RangeScene::Box, range_gesture::c_chain, "set \"\" 1\n", "3D"},
+    {"CloneToArray", RangeScene::Box, range_gesture::c_pick,
+     "set \"Source Viewport\" 1\n" RANGE_BOUND, "Bound"},
+    {"CloneToLine", RangeScene::Box, range_gesture::c_vector, RANGE_BOUND, "Bound"},
+    {"CloneToRadial", RangeScene::Box, range_gesture::c_chain, RANGE_BOUND "set \"Spiral\" 1\n",
+     "BoundSpiral"},
+    {"CloneToArray", RangeScene::Box, range_gesture::c_pick, RANGE_INSTANCES, "Instances", true},
+    {"CloneToLine", RangeScene::Box, range_gesture::c_vector, RANGE_INSTANCES, "Instances", true},
+    {"CloneToPoint", RangeScene::Box, range_gesture::c_vector, RANGE_INSTANCES, "Instances", true},
+    {"CloneToRadial", RangeScene::Box, range_gesture::c_chain, RANGE_INSTANCES, "Instances", true},
+    {"CloneToSurface", RangeScene::Face, range_gesture::c_drag, RANGE_INSTANCES, "Instances", true},
 };
 
 // ---- The values ---------------------------------------------------------------------------------
@@ -470,6 +553,9 @@ struct RangeLibrary {
         S3dFixtureShape post = RangeShape(sized({0.5, 0.3, 2}));
         post.pivots = {{0.5, 0.5, 0}};
         root.lib.Write("ShapeLibElement/F/post.s3d", RangeShapeText(post));
+        S3dFixtureShape rail = RangeShape(sized({1, 0.2, 0.2}));
+        rail.pivots = {{0, 0.5, 0}, {1, 0.5, 0}};
+        root.lib.Write("ShapeLibElement/F/rail.s3d", RangeShapeText(rail));
         S3dFixtureShape piece = RangeShape(sized({0.5, 0.6, 0.02}));
         piece.subType = e_PartShingle;
         root.lib.Write("ShapeLibShingle/Clay/piece.s3d", RangeShapeText(piece));
@@ -489,6 +575,8 @@ struct RangeLibrary {
         root.lib.Write("ShapeLibFence/F/fence.s3d", RangeShapeText(fence));
         root.lib.Write("ShapeLibColumn/F/column.s3d",
                        RangeShapeText(RangeShape(sized({0.2, 1.5, 0.3}))));
+        root.lib.Write("ShapeLib3D/F/block.s3d",
+                       RangeShapeText(RangeShape(sized({0.5, 0.5, 0.5}))));
         root.lib.Write("ShapeLibFurniture/F/table.s3d",
                        RangeShapeText(RangeShape(sized({1, 1, 1}))));
         root.Put("ShapeLib2D", "square.s2d", LibShape2D({{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}));
@@ -1254,6 +1342,24 @@ std::string RangeToolText(RangeTool const& tool) {
            (tool.mode[0] != '\0' ? ")" : "");
 }
 
+// The faults of tools the walk finds and that are known, each with what fails, until their
+// tools are mended: an entry's failures of a listed control are not told, and a listed control
+// that walks clean fails, so that the list holds no fault that is mended.
+struct RangeKnownFault {
+    char const* tool;    // as RangeToolText names it
+    char const* control; // as a script sets it
+    char const* what;
+};
+constexpr RangeKnownFault c_range_known_faults[] = {
+    {"", "", ""},
+};
+
+RangeKnownFault const* RangeKnownFaultOf(std::string const& tool, std::string const& control) {
+    for (RangeKnownFault const& k : c_range_known_faults)
+        if (tool == k.tool && control == k.control) return &k;
+    return nullptr;
+}
+
 TEST_P(PanelRangeWalk, EveryNumericControlAtTheEndsOfWhatCanBeTyped) {
     RangeTool const& tool = GetParam();
     SetWebPageOpener(&RangeOpenPage);
@@ -1268,23 +1374,25 @@ TEST_P(PanelRangeWalk, EveryNumericControlAtTheEndsOfWhatCanBeTyped) {
         watchdog.Begin(std::string(tool.server) + "'s plan's end");
     }
     EXPECT_FALSE(plan.controls.empty()) << tool.server << " lists no numeric control";
-    // A control the panel shows no value for as the tool works (hidden in this mode), whose
-    // values the walk cannot judge, and a floor the walk cannot find, beside which it cannot
-    // walk, are told, once for the tool.
-    std::string hidden;
+    std::string const name = RangeToolText(tool);
+    // The faults known of the entry: each is still walked and must still fail as it does.
+    std::set<std::string> faulted;
+    auto known = [&](std::string const& control, std::string const& failure) {
+        bool const is = RangeKnownFaultOf(name, control) != nullptr &&
+                        failure.rfind(name + " \"" + control + "\"", 0) == 0;
+        if (is) faulted.insert(control);
+        return is;
+    };
+    // A floor the walk cannot find, beside which it cannot walk, is told. A control the panel
+    // shows no value for as the tool works (hidden in this mode) is walked by another entry of
+    // the server that shows it (PanelRangeWalkShown).
     for (std::size_t i = 0; i < plan.controls.size(); ++i) {
-        if (plan.floors[i].hidden) {
-            hidden += (hidden.empty() ? "\"" : ", \"") + plan.controls[i].name + "\"";
-        } else if (plan.floors[i].from == RangeFloorFrom::Unknown) {
-            ADD_FAILURE() << RangeToolText(tool) << ": the floor of \"" << plan.controls[i].name
-                          << "\" is not found: " << c_range_far_below << " typed, "
-                          << plan.floors[i].why;
-        }
+        if (plan.floors[i].hidden || plan.floors[i].from != RangeFloorFrom::Unknown) continue;
+        std::string const failure = name + " \"" + plan.controls[i].name +
+                                    "\": its floor is not found: " + c_range_far_below +
+                                    " typed, " + plan.floors[i].why;
+        if (!known(plan.controls[i].name, failure)) ADD_FAILURE() << failure;
     }
-    EXPECT_TRUE(hidden.empty()) << RangeToolText(tool) << ": the panel shows no value for "
-                                << hidden
-                                << " as the tool works: the walk cannot judge what is typed into "
-                                   "them; walk them in a mode of the tool that shows them";
     if (!RangeBuildsElsewhere(tool.server)) {
         EXPECT_TRUE(plan.start.builds) << tool.server << " " << tool.mode
                                        << " builds nothing on its scene with the values it "
@@ -1294,7 +1402,16 @@ TEST_P(PanelRangeWalk, EveryNumericControlAtTheEndsOfWhatCanBeTyped) {
         WalkInChildren(c_range_limits, [&](std::size_t first, WalkSink& sink) {
             RangeWalkFrom(tool, plan, first, sink);
         });
-    for (std::string const& f : failures) ADD_FAILURE() << f;
+    for (std::string const& f : failures) {
+        bool excused = false;
+        for (RangeControl const& c : plan.controls) excused = excused || known(c.name, f);
+        if (!excused) ADD_FAILURE() << f;
+    }
+    for (RangeKnownFault const& k : c_range_known_faults)
+        if (name == k.tool && faulted.count(k.control) == 0)
+            ADD_FAILURE() << name << " \"" << k.control
+                          << "\": walks clean, but is listed as a known fault (" << k.what
+                          << "): take it off the list";
     SetWebPageOpener(nullptr);
 }
 
@@ -1366,6 +1483,62 @@ TEST(PanelRangeWalkTable, HoldsEveryToolWithANumericControl) {
         for (std::string const& name : listed)
             EXPECT_EQ(tools.count(name), 1u) << name << " is no tool of the server table";
     }
+    SetWebPageOpener(nullptr);
+}
+
+// The numeric controls a panel shows in no mode of its tool as it works, and why: the walk
+// types into them as into any (what is typed is kept in the options), but cannot judge what
+// the panel makes of it.
+struct RangeNeverShown {
+    char const* server;
+    char const* control;
+    char const* why;
+};
+constexpr RangeNeverShown c_range_never_shown[] = {
+    // The sphere's circle tool shows its depth only while it draws in 3D, and nothing makes it
+    // do so: the sphere's panel has no 2D/3D choice and its depth type is linked to no option.
+    {"SphereTool", "Depth", "its tool never draws in 3D"},
+};
+
+// Every numeric control of every walked server shows a value as the tool works in at least one
+// of the server's entries (its prelude and gesture): the walk judges what is typed into a
+// control only where the panel shows it. Each entry is activated on its scene and used, and
+// what its panel shows read, nothing typed.
+TEST(PanelRangeWalkShown, EveryNumericControlShowsAValueInOneOfItsServersEntries) {
+    SetWebPageOpener(&RangeOpenPage);
+    std::map<std::string, std::vector<RangeControl>> controls;
+    std::map<std::string, std::set<std::string>> shown;
+    for (RangeTool const& tool : c_range_tools) {
+        std::unique_ptr<RangeLibrary const> library;
+        if (tool.library) library = std::make_unique<RangeLibrary const>();
+        ServerHost h;
+        h.host.Log().enabled = false;
+        RangeHome(library.get());
+        std::vector<RangeControl> const listed = RangeControls(h, tool.server);
+        controls.emplace(tool.server, listed);
+        RangeMake(h, tool.scene);
+        RangeStart(h, tool);
+        for (RangeControl const& c : listed)
+            if (!std::holds_alternative<std::monostate>(h.host.ShownValue(c.name)))
+                shown[tool.server].insert(c.name);
+    }
+    for (auto const& [server, listed] : controls) {
+        std::string none;
+        for (RangeControl const& c : listed) {
+            bool const never = std::ranges::any_of(c_range_never_shown, [&](auto const& n) {
+                return server == n.server && c.name == n.control;
+            });
+            bool const seen = shown[server].count(c.name) == 1;
+            EXPECT_FALSE(never && seen) << server << " \"" << c.name
+                                        << "\" is shown, but is listed as shown in no mode: take "
+                                           "it off the list";
+            if (!never && !seen) none += (none.empty() ? "\"" : ", \"") + c.name + "\"";
+        }
+        EXPECT_TRUE(none.empty()) << server << ": no entry of the walk shows a value for " << none
+                                  << " as the tool works: walk them in a mode that shows them";
+    }
+    for (RangeNeverShown const& n : c_range_never_shown)
+        EXPECT_EQ(controls.count(n.server), 1u) << n.server << " is not walked";
     SetWebPageOpener(nullptr);
 }
 
