@@ -153,16 +153,19 @@ public:
                        DynamicArray<int> const& elems);
     // Why the model may not be written (LwResultCheck over the points its elements use), or null.
     static char const* Unsound(Nurbs<double> const& model);
-    // Removes the elements the edit replaces (when it asks for that), then writes its output.
-    static void WriteRemove(st_MeshEditOp* op, EditNurbs<double> const& edit);
+    // Removes the elements the edit replaces (when it asks for that), then writes its output;
+    // with keepSelection, as RemoveWrite with it.
+    static void WriteRemove(st_MeshEditOp* op, EditNurbs<double> const& edit,
+                            bool keepSelection = false);
     // Removes the listed elements of in (as the list form of Remove), keeping the host points
-    // that out goes on using, then writes out; when every listed element that stands for a host
-    // polygon was selected, what is written in their place is selected, so that the next edit
-    // of the selection takes it along. The commit of an operation whose removal list
+    // that out goes on using, then writes out. The commit of an operation whose removal list
     // and output come from different stages: removing first and writing after would leave the
-    // output on host points the removal took away.
+    // output on host points the removal took away. With keepSelection, when every listed element
+    // that stands for a host polygon was selected, what is written in their place is selected,
+    // so that the next edit of the selection takes it along.
     static void RemoveWrite(st_MeshEditOp* op, Nurbs<double> const& in,
-                            DynamicArray<int> const& elems, Nurbs<double> const& out);
+                            DynamicArray<int> const& elems, Nurbs<double> const& out,
+                            bool keepSelection = false);
 
 private:
     // Removes the source polygons of the flagged elements (all when flags is null) and the host

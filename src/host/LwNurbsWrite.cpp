@@ -482,7 +482,8 @@ char const* LwNurbs::Unsound(Nurbs<double> const& model) {
 }
 
 void LwNurbs::RemoveWrite(st_MeshEditOp* op, Nurbs<double> const& in,
-                          DynamicArray<int> const& elems, Nurbs<double> const& outModel) {
+                          DynamicArray<int> const& elems, Nurbs<double> const& outModel,
+                          bool keepSelection) {
     int const nIn = in.m_elems.Length();
     DynamicArray<bool> flags(nIn);
     for (int k = 0; k < nIn; ++k) flags[k] = false;
@@ -495,7 +496,8 @@ void LwNurbs::RemoveWrite(st_MeshEditOp* op, Nurbs<double> const& in,
     }
     // Read before the removal: whether every replaced host polygon was selected.
     bool selected = false;
-    if (any && op != nullptr && op->editState != nullptr && op->isPolygonSelected != nullptr) {
+    if (keepSelection && any && op != nullptr && op->editState != nullptr &&
+        op->isPolygonSelected != nullptr) {
         selected = true;
         bool hosted = false;
         for (int k = 0; k < nIn && selected; ++k) {
@@ -523,10 +525,10 @@ void LwNurbs::RemoveWrite(st_MeshEditOp* op, Nurbs<double> const& in,
     Write(op, outModel, selected);
 }
 
-void LwNurbs::WriteRemove(st_MeshEditOp* op, EditNurbs<double> const& edit) {
+void LwNurbs::WriteRemove(st_MeshEditOp* op, EditNurbs<double> const& edit, bool keepSelection) {
     Nurbs<double> const* in = edit.InNurbs();
     if (in && edit.IsRemoveEditElemI()) {
-        RemoveWrite(op, *in, edit.m_edit_elems, *edit.OutNurbs());
+        RemoveWrite(op, *in, edit.m_edit_elems, *edit.OutNurbs(), keepSelection);
         return;
     }
     Write(op, *edit.OutNurbs());
