@@ -490,3 +490,38 @@ TEST(FloorServer, OverlappingGrownFootprintsAreJoinedIntoOneFloor) {
         }
     }
 }
+
+// An outline inside another is a hole of the floor: grown by the offset the floor's outline
+// grows and its hole shrinks, both by the offset, and the faces on the floor plane cover the
+// ring between them, moved and scaled alike.
+TEST(FloorServer, AnOffsetGrowsTheOutlineAndShrinksTheHole) {
+    for (double const scale : {1.0, 30.0}) {
+        SCOPED_TRACE(scale);
+        SrvVec const at{-200 * scale, 7, 50 * scale};
+        ServerHost h;
+        FloorSettings s;
+        s.offset = 0.1 * scale;
+        s.mode3d = 0;
+        FloorOptions(s);
+        ASSERT_TRUE(h.Run(c_floor_start));
+        auto box = [&](double lo, double hi, double height) {
+            ArchAddBox(h, {at[0] + lo * scale, at[1], at[2] + lo * scale},
+                       {at[0] + hi * scale, at[1] + height * scale, at[2] + hi * scale});
+        };
+        box(0, 4, 2);
+        box(1.5, 2.5, 1);
+        std::size_t const boxFaces = h.Polygons(VH_TYPE_FACE).size();
+        h.SelectAll();
+        ASSERT_TRUE(h.Run("activate FloorTool\nclick top 400 300\naccept\n"));
+        std::vector<SrvPolygon> const all = h.Polygons(VH_TYPE_FACE);
+        ASSERT_GT(all.size(), boxFaces);
+        double area = 0;
+        for (std::size_t k = boxFaces; k < all.size(); ++k) {
+            EXPECT_FALSE(FloorCrossesItself(all[k].corners));
+            area += std::fabs(SrvGroundArea(all[k].corners));
+        }
+        double const want = (4.2 * 4.2 - 0.8 * 0.8) * scale * scale;
+        EXPECT_NEAR(area, want, 1e-9 * want);
+        EXPECT_TRUE(h.host.Reports().empty());
+    }
+}
