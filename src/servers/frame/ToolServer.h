@@ -236,6 +236,9 @@ void ServerErrorMessage(char const* text, char const* second = nullptr);
 // The error said once until told is cleared (a refusal said once an edit, told cleared when a
 // build succeeds or the tool ends): told is set to 1.
 void ServerErrorOnce(int& told, char const* text);
+// How a budget refusal names the host's NURBS display division, which no tool's panel holds.
+inline constexpr char const* c_server_nurbs_division =
+    "the NURBS display division (\"Nurbs Divisions\" of the \"VEMRO Options\" command)";
 // The same for one bit of told, for a tool that tells several refusals once each: said while
 // the bit is clear, which it then sets.
 void ServerErrorOnce(int& told, int bit, char const* text);
