@@ -1,5 +1,6 @@
 #include "host/LwNurbs.h"
 #include "host/LwResultCheck.h"
+#include "host/LwSurfaceReach.h"
 
 #include "base/Sort.h"
 #include "geom/curve/NurbsCurve.h"
@@ -314,13 +315,17 @@ void LwNurbs::Write(st_MeshEditOp* op, Nurbs<double> const& model, bool select) 
                 pol = WritePOL(op, pntMap, verts, *i);
             break;
         case e_ElemFlatSurface:
-            if (auto const* f = dynamic_cast<FlatSurface<double> const*>(e))
+            if (auto const* f = dynamic_cast<FlatSurface<double> const*>(e)) {
                 pol = WriteFSUR(op, pntMap, verts, text, *f);
+                if (pol) LwBuild::Surface(op, LwFlatLoopsReach(f->m_loops, store));
+            }
             break;
         case e_ElemBezierSurface:
         case e_ElemNurbsSurface:
-            if (auto const* g = dynamic_cast<GridSurface<double> const*>(e))
+            if (auto const* g = dynamic_cast<GridSurface<double> const*>(e)) {
                 pol = WriteGSUR(op, pntMap, verts, text, *g);
+                if (pol) LwBuild::Surface(op, LwGridReach(*g, store));
+            }
             break;
         default:
             break;

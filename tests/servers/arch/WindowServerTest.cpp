@@ -214,7 +214,7 @@ TEST(WindowServer, DrillModesAndGeometryTypes) {
             if (p.type != VH_TYPE_FACE) ++other;
         EXPECT_EQ(other > 0, c.nurbs || c.curves);
         EXPECT_EQ(h.Curves().size() > 0, c.curves);
-        EXPECT_TRUE(h.host.Reports().empty());
+        EXPECT_TRUE(SrvReportsButDisplayNote(h).empty());
     }
 }
 
