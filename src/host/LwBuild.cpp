@@ -39,6 +39,7 @@ struct LwBuildRecord {
     std::vector<HostPointId> addedPolPnts;
     std::vector<LwMovedPoint> moved;
     std::vector<LwRemoval> removals;
+    LwSurfaceReach surfaces;        // the NURBS surface polygons written
     std::vector<void const*> views; // the host mesh views that wrote
     void const* lastView = nullptr; // the writer last seen, one of views
     // Who ends the build: the frame (begun by Begin), the view whose own bracket began it
@@ -57,6 +58,7 @@ struct LwBuildRecord {
         addedPolPnts.clear();
         moved.clear();
         removals.clear();
+        surfaces = LwSurfaceReach{};
         views.clear();
         lastView = nullptr;
         framed = false;
@@ -340,6 +342,14 @@ bool LwBuild::MovePoint(st_MeshEditOp* op, HostPointId id, Vec3<double> const& t
 
 void LwBuild::Keeps(st_MeshEditOp* op, Vec3<double> const& at, void const* view) {
     if (HasEdit(op)) Through(op, view).check.Add(at);
+}
+
+void LwBuild::Surface(st_MeshEditOp* op, LwSurfaceReach const& one) {
+    if (HasEdit(op) && s_build.op == op) s_build.surfaces.Add(one);
+}
+
+LwSurfaceReach const& LwBuild::Surfaces() {
+    return s_build.surfaces;
 }
 
 void LwBuild::RemovePoint(st_MeshEditOp* op, HostPointId id, void const* view) {

@@ -36,6 +36,28 @@
 #include "base/Vec3.h"
 #include "hostsdk/MeshEditOp.h"
 
+#include <limits>
+
+// How far out and how small the NURBS surface polygons ("WSUR") a build writes are. The host
+// takes their display in single precision (their control points reach the polygon type as
+// floats, and the mesh it draws goes back as floats), so far from the origin the float step
+// may be too coarse for the smallest of them: the frame tells the user so (ServerJudgeBuild).
+// Curves are not measured: their display is a line, which loses no area.
+struct LwSurfaceReach {
+    double far = 0; // the largest coordinate, in magnitude, of a written surface's control point
+    double breadth = std::numeric_limits<double>::infinity(); // the least breadth written
+
+    // Some surface of a breadth was written.
+    bool Any() const { return breadth < std::numeric_limits<double>::infinity(); }
+    // One more surface: its control points reach far, and it is breadth across. A surface of
+    // no breadth (degenerate, whatever its place) is not counted.
+    void Add(LwSurfaceReach const& one) {
+        if (!(one.breadth > 0) || !(one.far >= 0)) return;
+        if (one.far > far) far = one.far;
+        if (one.breadth < breadth) breadth = one.breadth;
+    }
+};
+
 class LwBuild {
 public:
     // The frame's build through op begins (judged once, by End): whatever an earlier build left
@@ -75,6 +97,12 @@ public:
                           void const* view = nullptr);
     // A host point the result goes on using where it stands.
     static void Keeps(st_MeshEditOp* op, Vec3<double> const& at, void const* view = nullptr);
+    // A NURBS surface polygon just written through op, as far out and as broad as one says.
+    // Only the running build through op records it: a write outside any build (a file read
+    // into the layer by a command of its own) begins none for it.
+    static void Surface(st_MeshEditOp* op, LwSurfaceReach const& one);
+    // The surfaces the running build wrote so far (none without a build); End forgets them.
+    static LwSurfaceReach const& Surfaces();
 
     // ---- Removals: asked for now, carried out by End when the result is sound ------------------
 

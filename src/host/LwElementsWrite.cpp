@@ -9,6 +9,7 @@
 #include "host/LwBuild.h"
 #include "host/LwGlobal.h"
 #include "host/LwPol.h"
+#include "host/LwSurfaceReach.h"
 #include "mesh/curs/Cur.h"
 #include "mesh/polys/FSurf.h"
 #include "mesh/polys/NSurf.h"
@@ -308,6 +309,7 @@ st_GCorePolygon* LwElements::WriteFSurf(Points<double>& pnts, FSurf& surf) {
     WriteNurbsTags(m_op, pol, nurb, knots, weights);
     WriteCheck(m_op, pol, ids.Length());
     SetPolAttributes(pol, surf.elemI, surf.matI, surf.sketchColor);
+    LwBuild::Surface(m_op, LwFlatLoopsReach(surf.loops, pnts));
     return pol;
 }
 
@@ -337,6 +339,7 @@ st_GCorePolygon* LwElements::WriteNSurf(Points<double>& pnts, NSurf& surf) {
     WriteNurbsTags(m_op, pol, nurb, knots, weights);
     WriteCheck(m_op, pol, rows * cols);
     SetPolAttributes(pol, surf.elemI, surf.matI, surf.sketchColor);
+    LwBuild::Surface(m_op, LwGridReach(ns, pnts));
     return pol;
 }
 

@@ -99,6 +99,7 @@ public:
         m_ended = false;
         m_idleTold = nullptr;
         ServerNewEdit();
+        ServerNewActivation();
         LoadOptions(options, g_opt);
         if (version != VH_TOOL_VERSION) return VH_ACTIVATE_WRONG_VERSION;
         m_redraw = 0;

@@ -47,6 +47,7 @@ bool ServerToolBegin(int version, HostGlobalFunc* global, void* local, int& resu
     globalm = global;
     LoadOptions(options, g_opt);
     ServerNewEdit();
+    ServerNewActivation();
     // Without a record there is nowhere to put the instance: nothing is made.
     if (local == nullptr) {
         result = VH_ACTIVATE_NO_SERVICE;
@@ -340,10 +341,50 @@ void ServerSayNothingToDo(int& told, char const* text) {
     if (SysIO* io = SysIOAccess()) io->MessageWarning("Nothing to do", text);
 }
 
+namespace {
+
+// The display's note was told since the activation.
+bool s_toldDisplay = false;
+
+} // namespace
+
+// The host takes the display of a NURBS surface polygon in single precision: its control points
+// reach the polygon type as floats and the mesh it draws goes back as floats. The float step
+// grows with the distance from the origin (9.8e-4 m at 1e4 m, 7.8e-3 m at 1e5 m); once it is a
+// noticeable part of a surface, the drawn surface folds and shows faces of no area, though the
+// module stores it exactly in double. That is the host's one rounding, which no tool can avoid,
+// so it is measured against the surfaces themselves, not against the scene.
+std::string ServerSurfaceDisplayNote(LwSurfaceReach const& reach) {
+    double const far = reach.far;
+    if (!reach.Any() || !(far > 0) || !(far <= std::numeric_limits<float>::max())) return {};
+    float const f = static_cast<float>(far);
+    double const step =
+        static_cast<double>(std::nextafter(f, std::numeric_limits<float>::max()) - f);
+    if (!(step > c_server_display_step * reach.breadth)) return {};
+    char text[360];
+    std::snprintf(text, sizeof text,
+                  "The surfaces are stored exactly, but with points %g m out along an axis the "
+                  "host draws surfaces in steps of %g m, too coarse for surfaces %g m across: "
+                  "their display shows folds and faces of no area. Model them nearer to the "
+                  "origin to see them as they are.",
+                  far, step, reach.breadth);
+    return text;
+}
+
+void ServerNewActivation() {
+    s_toldDisplay = false;
+}
+
 void ServerJudgeBuild() {
     bool wrote = false;
+    LwSurfaceReach const surfaces = LwBuild::Surfaces();
     char const* why = LwBuild::End(&wrote);
     ServerJudgeResult(why, wrote);
+    if (why != nullptr || s_toldDisplay) return;
+    std::string const note = ServerSurfaceDisplayNote(surfaces);
+    if (note.empty()) return;
+    s_toldDisplay = true;
+    ServerInfoMessage(note.c_str());
 }
 
 char const* ServerBuildEnd(st_ServerCodes& c) {
@@ -361,6 +402,7 @@ void ServerEditDone(st_MeshEditOp* op, int selection) {
 st_MeshEditOp* ServerCommandEdit(st_HostCommand const* cmd, int selection) {
     if (cmd == nullptr || cmd->editBegin == nullptr) return nullptr;
     st_MeshEditOp* op = cmd->editBegin(0, 0, selection);
+    ServerNewActivation();
     if (op != nullptr && op->editState != nullptr) LwBuild::Begin(op);
     return op;
 }

@@ -37,8 +37,9 @@
 //               both models are handed the current operation and nothing is read; the server
 //               then writes between the primary model's BuildBegin and the end of the call;
 //               ServerBuildEnd judges what the build wrote and removed (LwBuild: an unsound
-//               result is taken back whole and told) and sets test 0. Build never reports an
-//               error to the host (answers null).
+//               result is taken back whole and told; NURBS surfaces too small for the host's
+//               single-precision display so far out are told once an activation) and sets
+//               test 0. Build never reports an error to the host (answers null).
 //   end         the geometry, models, snap objects and core tool are reset, the curve and
 //               primitive tools copy their work plane into the scene focus's (ServerEndCurveOrder),
 //               the options saved, test 1. End deletes nothing: the instance stays usable.
@@ -95,6 +96,7 @@
 #include "hostsdk/XPanel.h"
 #include "servers/frame/ServerRows.h"
 
+#include <string>
 #include <vector>
 
 class BTool;
@@ -109,6 +111,7 @@ class NetTool;
 class RectTool;
 class Scene;
 class Tag;
+struct LwSurfaceReach;
 
 // The test code and dirty flag that end every instance record: adjacent, written together where
 // both change.
@@ -236,6 +239,9 @@ void ServerErrorMessage(char const* text, char const* second = nullptr);
 // The error said once until told is cleared (a refusal said once an edit, told cleared when a
 // build succeeds or the tool ends): told is set to 1.
 void ServerErrorOnce(int& told, char const* text);
+// How a budget refusal names the host's NURBS display division, which no tool's panel holds.
+inline constexpr char const* c_server_nurbs_division =
+    "the NURBS display division (\"Nurbs Divisions\" of the \"VEMRO Options\" command)";
 // The same for one bit of told, for a tool that tells several refusals once each: said while
 // the bit is clear, which it then sets.
 void ServerErrorOnce(int& told, int bit, char const* text);
@@ -373,7 +379,16 @@ char const* ServerBuildEnd(st_ServerCodes& c);
 // Ends the running build (LwBuild::End): an unsound result is taken back whole, removals
 // included, and told (ServerJudgeResult); a sound one has its removals carried out. Every
 // build ends with it, and so does every edit before it is closed (ServerEditDone).
+// A sound build whose NURBS surfaces the host cannot draw as they are, so far from the origin
+// (ServerSurfaceDisplayNote), says so as an info, once an activation (ServerNewActivation).
 void ServerJudgeBuild();
+// The note that the host draws the surfaces of reach too coarsely: its display, in single
+// precision, steps by more than c_server_display_step of the smallest surface's breadth at
+// the farthest control point. Empty when it draws them well enough.
+inline constexpr double c_server_display_step = 1e-4;
+std::string ServerSurfaceDisplayNote(LwSurfaceReach const& reach);
+// A tool is activated or a command begins: the display's note is told again, once.
+void ServerNewActivation();
 // The end of an edit a tool closes itself within its build: the build judged, then the host's
 // done with no error and the selection mode.
 void ServerEditDone(st_MeshEditOp* op, int selection);

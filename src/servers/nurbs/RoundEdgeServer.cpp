@@ -7,10 +7,7 @@
 #include "servers/nurbs/OffsetServerKit.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
 #include <limits>
-#include <string>
 
 RoundEdgeTRLwPlugin RoundEdgeTR_lw_plugin;
 
@@ -57,43 +54,9 @@ char const* RoundEdgeTooLarge(RoundEdgNurbs<double> const& round) {
     return nullptr;
 }
 
-// The host takes the display of a surface polygon in single precision: its control points and
-// the points of the mesh it draws are floats, whose step grows with the distance from the
-// origin (about 1e-3 m at 1e4 m). Once that step is more than c_round_edge_display_step of the
-// smallest round, the drawn rounds (and any mesh the host makes of them) fold and show faces of
-// no area, though the surfaces are stored exactly. This is a limit of the host's display and
-// not a length of the scene, so it is measured against the rounds themselves.
-constexpr double c_round_edge_display_step = 1e-4;
-
-// The note that the host cannot draw the rounds as they are, so far from the origin; empty
-// when it can.
-std::string RoundEdgeFarNote(RoundEdgNurbs<double> const& round) {
-    double const size = RoundEdgeSmallest(round);
-    double far = 0;
-    for (int i = 0; i < round.m_points.Length(); ++i) {
-        Vec3<double> const& p = round.m_points.m_pnts[i].m_pos;
-        far = std::max({far, std::abs(p.x), std::abs(p.y), std::abs(p.z)});
-    }
-    if (!std::isfinite(size) || !(far > 0) || far > std::numeric_limits<float>::max()) return {};
-    float const f = static_cast<float>(far);
-    double const step =
-        static_cast<double>(std::nextafter(f, std::numeric_limits<float>::max()) - f);
-    if (!(step > c_round_edge_display_step * size)) return {};
-    char text[320];
-    std::snprintf(text, sizeof text,
-                  "The rounds are stored exactly, but with points %g m out along an axis the host "
-                  "draws surfaces in steps of %g m, too coarse for rounds of %g m "
-                  "(\"Radius-Distance <shift>\"): their display shows folds and faces of no area. "
-                  "Model them nearer to the origin to see them as they are.",
-                  far, step, size);
-    return text;
-}
-
 } // namespace
 
 void RoundEdgeTRLwPlugin::UpdateMesh(st_MeshEditOp* op) {
-    // A new tool (a new activation, or after a reset) tells the display's limit again.
-    if (m_tool.m_obj == nullptr) m_farTold = false;
     LwNurbs& model = NurbsServerModel(*this, op, c_round_edge_read);
     OffsetTool& tool = OffsetServerTool(*this, c_round_edge_masks, &RoundEdgeBind);
     REdgOpt const* opt = NurbsServerOptSet<REdgOpt>(Opt::e_RoundEdg);
@@ -107,12 +70,4 @@ void RoundEdgeTRLwPlugin::UpdateMesh(st_MeshEditOp* op) {
     }
     NurbsServerCommitJudged(*this, op, new RoundEdgNurbs<double>(), &RoundEdgeTooLarge, sel, model,
                             *opt);
-    auto const* round = dynamic_cast<RoundEdgNurbs<double> const*>(m_result.m_obj);
-    if (m_farTold || round == nullptr || round->m_elems.Length() == 0 ||
-        RoundEdgeTooLarge(*round) != nullptr)
-        return;
-    std::string const note = RoundEdgeFarNote(*round);
-    if (note.empty()) return;
-    ServerInfoMessage(note.c_str());
-    m_farTold = true;
 }

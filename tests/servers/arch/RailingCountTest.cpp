@@ -105,7 +105,7 @@ std::vector<RcSet> RcSubPosts(std::vector<RcSet> more) {
 } // namespace
 
 // A thousand round sub-posts on each segment counted, or spaced 1e-5 apart (held to a thousand),
-// a thousand round sub-rails, or a filling band between each two of them, shown at a display
+// or a thousand round sub-rails, shown at a display
 // division of 64, are millions of points: the builder makes no surface and no point of them,
 // ArchWriteRailing writes nothing and tells once, naming the controls that repeat the parts.
 TEST(RailingCount, ARailingCountedPastTheBudgetIsRefusedWithNoPartBuilt) {
@@ -127,16 +127,6 @@ TEST(RailingCount, ARailingCountedPastTheBudgetIsRefusedWithNoPartBuilt) {
           {RailingOpt::e_SubRailCount, 1000},
           {RailingOpt::e_Fill, 0}},
          "The product of \"Count#1\", the path's segments"},
-        {"filling between sub-rails",
-         {{RailingOpt::e_Post, 0},
-          {RailingOpt::e_SubPost, 0},
-          {RailingOpt::e_SubRailProfile, 1},
-          {RailingOpt::e_SubRailCount, 1000},
-          {RailingOpt::e_Fill, 1},
-          {RailingOpt::e_FillThickness, 0.02},
-          {RailingOpt::e_FillH, 0},
-          {RailingOpt::e_FillV, 1}},
-         "The product of \"Count#1\", the path's segments"},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -157,6 +147,30 @@ TEST(RailingCount, ARailingCountedPastTheBudgetIsRefusedWithNoPartBuilt) {
         EXPECT_EQ(RefusedTold(h, reported, c.told), 1);
         EXPECT_EQ(h.host.Reports().size(), reported + 1);
     }
+}
+
+// A filling band between each two of a thousand flat sub-rails, shown at a display division of
+// 64: the bands and the rails are flat faces of straight edges, which the display shows as they
+// are, so the railing is some twenty thousand points, far within the budget, and is built and
+// written (a count that divided every straight edge refused it).
+TEST(RailingCount, AFillingBetweenAThousandFlatSubRailsIsWithinTheBudget) {
+    ServerHost h;
+    ASSERT_TRUE(h.Run("new\nlayers 1\nactivate Railing\n"));
+    RcBuilt const r = RcBuild(h, c_rc_chain, false,
+                              {{RailingOpt::e_Post, 0},
+                               {RailingOpt::e_SubPost, 0},
+                               {RailingOpt::e_SubRailProfile, 1},
+                               {RailingOpt::e_SubRailCount, 1000},
+                               {RailingOpt::e_Fill, 1},
+                               {RailingOpt::e_FillThickness, 0.02},
+                               {RailingOpt::e_FillH, 0},
+                               {RailingOpt::e_FillV, 1}},
+                              64);
+    EXPECT_FALSE(BuildOverBudget(r.count));
+    EXPECT_TRUE(r.built);
+    EXPECT_GT(r.surfaces, 2000);
+    EXPECT_FALSE(BuildOverBudget(r.shown));
+    EXPECT_TRUE(r.written);
 }
 
 // Railings of every part and placement, open and closed, shown at two divisions: each is built

@@ -156,7 +156,7 @@ TEST(RailingServer, AChainClickedInEachViewBecomesTheRailingTheBuilderMakes) {
         EXPECT_NEAR(b.hi[2], 1.6, 1e-9);
         EXPECT_NEAR(b.lo[1], 0, 1e-9);
         EXPECT_NEAR(b.hi[1], 0.92, 1e-9);
-        EXPECT_TRUE(h.host.Reports().empty());
+        EXPECT_TRUE(SrvReportsButDisplayNote(h).empty());
         EXPECT_EQ(RailKeys(polys), RailKeys(RailingExpected(h, c_rail_chain, 0, false)));
     }
 }

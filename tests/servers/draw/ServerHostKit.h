@@ -258,6 +258,19 @@ struct ServerHost {
     }
 };
 
+// The words of the note that the host's single-precision display is too coarse for the
+// surfaces written so far from the origin (an info, said once an activation).
+inline constexpr char const* c_srv_display_note = "the host draws surfaces in steps of";
+
+// What the host was told but that note: c_srv_calibrate's presses in the perspective view land
+// some 370 m out, where the tools that write small surfaces rightly say it.
+inline std::vector<std::string> SrvReportsButDisplayNote(ServerHost const& h) {
+    std::vector<std::string> out;
+    for (std::string const& r : h.host.Reports())
+        if (r.find(c_srv_display_note) == std::string::npos) out.push_back(r);
+    return out;
+}
+
 // The views a server is driven in: one orthographic, one perspective.
 struct SrvView {
     char const* name; // as the script names it

@@ -222,7 +222,7 @@ RpResult RpRun(RpPlacement const& pl, RpCase const& c) {
     std::snprintf(radius, sizeof radius, "%.17g", c_rp_radius * pl.scale);
     EXPECT_TRUE(h.Run(std::string("set \"Radius-Distance <shift>\" ") + radius + "\naccept\n"));
     for (std::string const& t : h.host.Reports())
-        if (t.find("the host draws surfaces in steps of") != std::string::npos) ++r.displayNotes;
+        if (t.find(c_srv_display_note) != std::string::npos) ++r.displayNotes;
     std::vector<SrvPolygon> faces;
     for (SrvPolygon p : h.Polygons()) {
         for (SrvVec& q : p.corners) q = RpBack(pl, q);
@@ -297,7 +297,8 @@ TEST(RoundEdgePlaced, TheResultIsTheSameWhereverTheBoxLiesAndWhateverItsSize) {
             EXPECT_EQ(r.openEdges, origin.openEdges);
             EXPECT_EQ(r.flatSurfaces, 0);
             // The host draws surface polygons in single precision: 1e4 m out its step is 1e-3
-            // m, too coarse for rounds of 0.1 m, which is said once; elsewhere nothing is said.
+            // m, too coarse for the rounds (0.2 m across), which the frame says once for the
+            // activation; elsewhere nothing is said.
             bool const farOut = pl.move != SrvVec{0, 0, 0};
             EXPECT_EQ(r.displayNotes, farOut ? 1 : 0);
         }
