@@ -28,7 +28,11 @@
 // range the frame gives (±1e308 and ±1e9, which a range must bring to its ends), 0 and -1;
 // integers at INT_MAX and INT_MIN (both beyond every count's range), 0 and -1. Then every count
 // of a tool at its ceiling at once (a tool may refuse the product, saying so). A tool's scene is
-// made anew for each value, in a host of the tool's own.
+// made anew for each value, in a host of the tool's own. A control hidden in an entry's mode is
+// walked shown by another entry of its tool (PanelRangeWalkShown: every numeric control shows a
+// value in one of its tool's entries, or is listed with why it shows in none). The faults known
+// of tools are listed (c_range_known_faults) and still walked: a listed control that walks clean
+// fails, so that the list holds no fault that is mended.
 //
 // Each tool is also run, with the values it starts with and its mode, on its scene placed far
 // from the origin, turned and scaled (PanelRangePlaced): its scene, its library's shapes, its
@@ -107,6 +111,8 @@ constexpr char const* c_vector = "click top at 0 0 0\nclick top at 2 0 0\n";
 // A vector rising off the ground, drawn in the front view: a path off the ground face's plane.
 constexpr char const* c_rise = "click front at 0 0 0\nclick front at 0 1 0\n";
 constexpr char const* c_arc = "drag top at 0 0 0 to at 2 0 0 steps 4\nclick top at 0 0 2\n";
+// A drag within the box's bottom face: a curve drawn there slices it.
+constexpr char const* c_drag_inside = "drag top at -0.3 0 -0.2 to at 0.3 0 0.25 steps 4\n";
 constexpr char const* c_none = "";
 constexpr char const* c_turn = "button \"Rotate 90\"\n";
 constexpr char const* c_opening = "drag front at -0.5 1 0 to at 0.5 2.2 0 steps 4\n";
@@ -140,6 +146,9 @@ struct RangeTool {
     char const* mode = "";
     // Whether the tool places shapes of the library: it is given the walk's small one.
     bool library = false;
+    // The tests the walk of the entry is dealt into, control after control in turn, so that no
+    // shard of the module's tests runs long (a railing's walk takes minutes).
+    std::size_t parts = 1;
 };
 
 // The railing tools' parts on, and their sub-posts divided by a count.
@@ -274,18 +283,22 @@ constexpr RangeTool c_range_tools[] = {
      "set \"Rail Mode\" 2\nset \"Offset Mode\" 1\n", "RoundOffset"},
     {"WindowTool", RangeScene::Empty, range_gesture::c_drag,
      "set \"Outer Frame\" 1\nset \"Sill\" 1\nset \"Top\" 1\nset \"Drill Mode\" 2\n", "Parts"},
-    {"Railing", RangeScene::Empty, range_gesture::c_chain, c_range_railing_parts, "Parts"},
-    {"Railing", RangeScene::Empty, range_gesture::c_chain, c_range_railing_relative, "Relative"},
-    {"EdgToRailing", RangeScene::Curve, range_gesture::c_chain, c_range_railing_parts, "Parts"},
+    {"Railing", RangeScene::Empty, range_gesture::c_chain, c_range_railing_parts, "Parts", false,
+     2},
+    {"Railing", RangeScene::Empty, range_gesture::c_chain, c_range_railing_relative, "Relative",
+     false, 2},
+    {"EdgToRailing", RangeScene::Curve, range_gesture::c_chain, c_range_railing_parts, "Parts",
+     false, 3},
     {"EdgToRailing", RangeScene::Curve, range_gesture::c_chain, c_range_railing_relative,
-     "Relative"},
+     "Relative", false, 3},
     {"KnifeTool", RangeScene::Box, range_gesture::c_vector, "set \"Side Blades\" 1\n", "Blades"},
     {"RoadLines", RangeScene::Loop, range_gesture::c_none, "set \"Mode\" 1\n", "Double"},
     {"CrossWalk", RangeScene::Empty, range_gesture::c_chain, "set \"Mode\" 3\n", "Dashed"},
     {"CrossWalk", RangeScene::Empty, range_gesture::c_chain, "set \"Mode\" 4\n", "Zebra"},
     {"CrossWalk", RangeScene::Empty, range_gesture::c_chain, "set \"Mode\" 5\n", "Ladder"},
     // The modes that show the rest: a UV map of real-world size, drawn in 3D, from a shape of
-    // the library, made into polygons, laid out by bounds, instances that collide.
+    // the library, a curve sliced into the box (frozen into polygons), laid out by bounds,
+    // copies of the library's shape placed as instances that collide, a stair of steps.
     {"ArcSectionTool", RangeScene::Empty, range_gesture::c_arc,
      "set \"Inverted Mode\" 1\nset \"\" 1\n" RANGE_UV, "InvertedUV3D"},
     {"ArcTool", RangeScene::Empty, range_gesture::c_chain, "set \"\" 1\n", "3D"},
@@ -293,7 +306,7 @@ constexpr RangeTool c_range_tools[] = {
     {"BoxTool", RangeScene::Empty, range_gesture::c_drag, "set \"\" 1\n" RANGE_UV, "UV3D"},
     {"BoxTool", RangeScene::Empty, range_gesture::c_drag, "set \"Primitive\" 2\n", "Lib2D", true},
     {"CircleTool", RangeScene::Empty, range_gesture::c_drag, "set \"Base Mode\" 3\n", "Elliptic"},
-    {"CircleTool", RangeScene::Box, range_gesture::c_drag, RANGE_SLICE, "Slice"},
+    {"CircleTool", RangeScene::Box, range_gesture::c_drag_inside, RANGE_SLICE, "Slice"},
     {"CylinderTool", RangeScene::Empty, range_gesture::c_drag,
      "set \"\" 1\nset \"Depth\" 1\n" RANGE_UV, "UV3D"},
     {"SphereTool", RangeScene::Empty, range_gesture::c_drag, RANGE_UV, "UV"},
@@ -301,8 +314,9 @@ constexpr RangeTool c_range_tools[] = {
     {"LineTool", RangeScene::Empty, range_gesture::c_chain, "set \"Mode\" 1\n", "Curve"},
     {"LineTool", RangeScene::Box, range_gesture::c_chain, "set \"Mode\" 1\n" RANGE_SLICE,
      "CurveSlice"},
-    {"RectangleTool", RangeScene::Box, range_gesture::c_drag, "set \"Primitive\" 2\n" RANGE_SLICE,
-     "Lib2DSlice", true},
+    {"RectangleTool", RangeScene::Box, range_gesture::c_drag_inside,
+     "set \"Primitive\" 2\n" RANGE_SLICE, "Lib2DSlice", true},
+
     {"RectangleUVTool", RangeScene::Box, range_gesture::c_drag, "set \"Mapping Mode\" 2\n", "Proj"},
     {"WallTool", RangeScene::Empty, range_gesture::c_chain, "set \"\" 1\n" RANGE_UV, "UV3D"},
     {"FloorTool", RangeScene::Box, range_gesture::c_pick, RANGE_UV, "UV"},
@@ -318,9 +332,9 @@ constexpr RangeTool c_range_tools[] = {
      "set \"Roof Type\" 1\nset \"Custom Front-Back\" 1\n" RANGE_UV, "HippedUV"},
     {"RoofCircleTool", RangeScene::Empty, range_gesture::c_drag, RANGE_UV, "UV"},
     {"Railing", RangeScene::Empty, range_gesture::c_chain, RANGE_RAILING_PARTS RANGE_ABSOLUTE,
-     "Absolute"},
+     "Absolute", false, 3},
     {"EdgToRailing", RangeScene::Curve, range_gesture::c_chain, RANGE_RAILING_PARTS RANGE_ABSOLUTE,
-     "Absolute"},
+     "Absolute", false, 4},
     {"LineStairTool", RangeScene::Empty, range_gesture::c_chain, RANGE_TREADS, "Treads"},
     {"RectangleStairTool", RangeScene::Empty, range_gesture::c_drag, RANGE_TREADS, "Treads"},
     {"SpiralStairTool", RangeScene::Empty, range_gesture::c_chain, RANGE_TREADS, "Treads"},
@@ -337,8 +351,8 @@ constexpr RangeTool c_range_tools[] = {
     {"ExtrudeTool", RangeScene::Face, range_gesture::c_rise, RANGE_UV, "UV"},
     {"Road TR", RangeScene::Curve, range_gesture::c_chain,
      "set \"Road Lanes\" 1\nset \"Road Side Lane\" 1\n", "Lanes"},
-    {"RoadLines", RangeScene::Loop, range_gesture::c_none,
-     "set \"Mode\" 1\nset \"Line 1\" 3\nset \"Line 2\" 2\n", "DoubleDashDotDot"},
+    {"RoadLines", RangeScene::Loop, range_gesture::c_none, "set \"Line 1\" 2\n", "Dot"},
+    {"RoadLines", RangeScene::Loop, range_gesture::c_none, "set \"Line 1\" 3\n", "DashDot"},
     {"MoveTool", RangeScene::Box, range_gesture::c_vector, "set \"Cloned <ShiftKey>\" 1\n",
      "Cloned"},
     {"RotTool", RangeScene::Box, range_gesture::c_chain, "set \"Cloned <ShiftKey>\" 1\n", "Cloned"},
@@ -354,6 +368,14 @@ constexpr RangeTool c_range_tools[] = {
     {"CloneToRadial", RangeScene::Box, range_gesture::c_chain, RANGE_INSTANCES, "Instances", true},
     {"CloneToSurface", RangeScene::Face, range_gesture::c_drag, RANGE_INSTANCES, "Instances", true},
 };
+// The preludes' parts serve the table alone (the folder's files are built as one).
+#undef RANGE_RAILING_PARTS
+#undef RANGE_UV
+#undef RANGE_SLICE
+#undef RANGE_ABSOLUTE
+#undef RANGE_TREADS
+#undef RANGE_BOUND
+#undef RANGE_INSTANCES
 
 // ---- The values ---------------------------------------------------------------------------------
 
@@ -841,6 +863,7 @@ std::vector<std::string> RangeValues(RangeControl const& c, RangeFloor const& fl
 // ---- The cases ----------------------------------------------------------------------------------
 
 // One case: a value typed into one control, or every count of the tool at its ceiling at once.
+constexpr char const* c_range_every_ceiling = "every count at its ceiling at once";
 struct RangeCase {
     std::string server, mode;
     std::vector<RangeControl> typed; // the controls the value is typed into, in turn
@@ -851,7 +874,7 @@ struct RangeCase {
 
     std::string Tool() const { return server + (mode.empty() ? "" : " (" + mode + ")"); }
     std::string What() const {
-        if (ceilings) return Tool() + ": every count at its ceiling at once";
+        if (ceilings) return Tool() + ": " + c_range_every_ceiling;
         return Tool() + " \"" + typed.front().name + "\" = " + value;
     }
 };
@@ -1308,13 +1331,23 @@ void RangeRun(ServerHost& h, RangeTool const& tool, RangePlan const& plan, Range
 
 // Walks the tool's cases from the first given on, in this process (a child of the walk's); a
 // check of the walk itself that fails while it does (a host that does not start) fails it too.
-void RangeWalkFrom(RangeTool const& tool, RangePlan const& plan, std::size_t first,
+// A part of the entry's walk: the controls whose index it deals to the part (the counts at
+// their ceilings together count as the control after the last).
+struct RangeWalkPart {
+    RangeTool const* tool;
+    std::size_t part, parts;
+    bool Holds(std::size_t control) const { return control % parts == part; }
+};
+
+void RangeWalkFrom(RangeWalkPart const& walk, RangePlan const& plan, std::size_t first,
                    WalkSink& sink) {
+    RangeTool const& tool = *walk.tool;
     bool const failed = ::testing::Test::HasFailure();
     std::unique_ptr<ServerHost> h;
     std::size_t host = 0;
     for (std::size_t k = first; k < plan.cases.size(); ++k) {
         RangeCase const& c = plan.cases[k];
+        if (!walk.Holds(c.host)) continue;
         sink.Begin(k, c.What());
         if (h == nullptr || host != c.host) {
             h.reset();
@@ -1334,7 +1367,16 @@ void RangeWalkFrom(RangeTool const& tool, RangePlan const& plan, std::size_t fir
         sink.Fail(std::string(tool.server) + ": a check of the walk itself failed (see above)");
 }
 
-class PanelRangeWalk : public ::testing::TestWithParam<RangeTool> {};
+class PanelRangeWalk : public ::testing::TestWithParam<RangeWalkPart> {};
+
+// Every entry's walk, in its parts.
+std::vector<RangeWalkPart> RangeWalkParts() {
+    std::vector<RangeWalkPart> out;
+    for (RangeTool const& tool : c_range_tools)
+        for (std::size_t part = 0; part < tool.parts; ++part)
+            out.push_back({&tool, part, tool.parts});
+    return out;
+}
 
 // The tool as a failure names it: its server and its mode.
 std::string RangeToolText(RangeTool const& tool) {
@@ -1347,21 +1389,130 @@ std::string RangeToolText(RangeTool const& tool) {
 // that walks clean fails, so that the list holds no fault that is mended.
 struct RangeKnownFault {
     char const* tool;    // as RangeToolText names it
-    char const* control; // as a script sets it
+    char const* control; // as a script sets it, or c_range_every_ceiling
     char const* what;
 };
 constexpr RangeKnownFault c_range_known_faults[] = {
-    {"", "", ""},
+    // The stairs build nothing, and say nothing, with a step depth of 1e-300 or just under its
+    // floor.
+    {"ArcStairTool", "Step Depth (aprox)", "builds nothing at a step depth of 1e-300"},
+    {"ArcStairTool (Treads)", "Step Depth (aprox)", "builds nothing at a step depth of 1e-300"},
+    {"EdgToStair", "Step Depth (aprox)", "builds nothing at a step depth of 1e-300"},
+    {"LineStairTool", "Step Depth (aprox)", "builds nothing at a step depth of 1e-300"},
+    {"LineStairTool (Treads)", "Step Depth (aprox)", "builds nothing at a step depth of 1e-300"},
+    {"RectangleStairTool", "Step Depth (aprox)", "builds nothing at a step depth of 1e-300"},
+    {"RectangleStairTool (Treads)", "Step Depth (aprox)",
+     "builds nothing at a step depth of 1e-300"},
+    {"SpiralStairTool", "Step Depth (aprox)", "builds nothing at a step depth of 1e-300"},
+    {"SpiralStairTool (Treads)", "Step Depth (aprox)", "builds nothing at a step depth of 1e-300"},
+    // The chain tools' panel shows nothing for the segment's angle after 0 or a negative angle,
+    // nor for the point's position after 0 or 1e-300.
+    {"FenceTool", "Angle", "shows nothing after 0 or a negative value"},
+    {"FenceTool", "Position", "shows nothing after 0 or a negative value"},
+    {"LineStairTool", "Angle", "shows nothing after 0 or a negative value"},
+    {"LineStairTool", "Position", "shows nothing after 0 or a negative value"},
+    {"LineStairTool (Treads)", "Angle", "shows nothing after 0 or a negative value"},
+    {"LineStairTool (Treads)", "Position", "shows nothing after 0 or a negative value"},
+    {"LineTool", "Angle", "shows nothing after 0 or a negative value"},
+    {"LineTool", "Position", "shows nothing after 0 or a negative value"},
+    {"LineTool (Curve)", "Angle", "shows nothing after 0 or a negative value"},
+    {"LineTool (Curve)", "Position", "shows nothing after 0 or a negative value"},
+    {"PolygonTool", "Position", "shows nothing after 0 or a negative value"},
+    {"PipeTool", "Angle", "shows nothing after 0 or a negative value"},
+    {"PipeTool", "Position", "shows nothing after 0 or a negative value"},
+    {"PipeTool (Curve)", "Angle", "shows nothing after 0 or a negative value"},
+    {"PipeTool (Curve)", "Position", "shows nothing after 0 or a negative value"},
+    {"PipeTool (RoundCurve)", "Angle", "shows nothing after 0 or a negative value"},
+    {"PipeTool (RoundCurve)", "Position", "shows nothing after 0 or a negative value"},
+    {"PipeTool (RoundOffset)", "Angle", "shows nothing after 0 or a negative value"},
+    {"PipeTool (RoundOffset)", "Position", "shows nothing after 0 or a negative value"},
+    {"PipeTool (UV)", "Angle", "shows nothing after 0 or a negative value"},
+    {"PipeTool (UV)", "Position", "shows nothing after 0 or a negative value"},
+    {"WallTool", "Angle", "shows nothing after 0 or a negative value"},
+    {"WallTool", "Position", "shows nothing after 0 or a negative value"},
+    {"WallTool (UV3D)", "Angle", "shows nothing after 0 or a negative value"},
+    {"WallTool (UV3D)", "Position", "shows nothing after 0 or a negative value"},
+    // The panel shows nothing for the offset after 0 or 1e-300 (Extrude: after any value, and its
+    // floor is not found).
+    {"DistanceTool", "Offset", "shows nothing after 0"},
+    {"Extrude", "Offset", "shows nothing after 0"},
+    {"MoveTool", "Offset", "shows nothing after 0"},
+    {"MoveTool (Cloned)", "Offset", "shows nothing after 0"},
+    {"VectorClone", "Offset", "shows nothing after 0"},
+    // The cylinder's depth shows nothing once typed 0 (a depth of 0 draws it flat).
+    {"CylinderTool (UV3D)", "Depth", "shows nothing once typed 0"},
+    // The rounding tools build nothing, and say nothing, with an angle threshold of 1e308.
+    {"Round Corner TR", "Angle Threshold", "builds nothing at 1e308"},
+    {"Round Edge TR", "Angle Threshold", "builds nothing at 1e308"},
+    // The stairs of steps write faces of no area at a step height of 1e9 and more, the arc stair
+    // folds its treads' outline at a step depth offset of twice the scene and more, and the stair
+    // along a curve writes faces of no area with every value of its controls.
+    {"ArcStairTool (Treads)", "Step Depth Offset", "faces of no area or folded"},
+    {"ArcStairTool (Treads)", "Step Height", "faces of no area or folded"},
+    {"RectangleStairTool (Treads)", "Step Height", "faces of no area or folded"},
+    {"EdgToStair (Treads)", "Count", "faces of no area or folded"},
+    {"EdgToStair (Treads)", "High", "faces of no area or folded"},
+    {"EdgToStair (Treads)", "Low", "faces of no area or folded"},
+    {"EdgToStair (Treads)", "Offset#1", "faces of no area or folded"},
+    {"EdgToStair (Treads)", "Offset#2", "faces of no area or folded"},
+    {"EdgToStair (Treads)", "Sides per Seg", "faces of no area or folded"},
+    {"EdgToStair (Treads)", "Step Depth (aprox)", "faces of no area or folded"},
+    {"EdgToStair (Treads)", "Step Depth Offset", "faces of no area or folded"},
+    {"EdgToStair (Treads)", "Step Height", "faces of no area or folded"},
+    {"EdgToStair (Treads)", "Step Thickness", "faces of no area or folded"},
+    {"EdgToStair (Treads)", "Total Height", "faces of no area or folded"},
+    {"EdgToStair (Treads)", c_range_every_ceiling, "faces of no area or folded"},
+    // A curve sliced into the box: an arc's angle of 1e9 and more turns the sliced face inside out
+    // and folds it, and an angle of 0, a centre or a curve that misses the box, a radius, width or
+    // height just over the floor build nothing, and say nothing.
+    {"ArcTool (Slice)", "Angle", "inside out, folded or nothing built"},
+    {"ArcTool (Slice)", "Center", "inside out, folded or nothing built"},
+    {"ArcTool (Slice)", "Radius", "inside out, folded or nothing built"},
+    {"CircleTool (Slice)", "Center", "inside out, folded or nothing built"},
+    {"CircleTool (Slice)", "Radius A", "inside out, folded or nothing built"},
+    {"LineTool (CurveSlice)", "Angle", "inside out, folded or nothing built"},
+    {"LineTool (CurveSlice)", "Position", "inside out, folded or nothing built"},
+    {"RectangleTool (Lib2DSlice)", "Height", "inside out, folded or nothing built"},
+    {"RectangleTool (Lib2DSlice)", "Width", "inside out, folded or nothing built"},
+    // Copies laid out by their bounds: a gap of the scene's size writes faces of no area, a
+    // negative gap, a vanishing size or a huge scale builds nothing and says nothing, and the
+    // radial copies at a scale of 1e-5 do not end.
+    {"CloneToArray (Bound)", "Gap X", "no area or nothing built"},
+    {"CloneToArray (Bound)", "Gap Y", "no area or nothing built"},
+    {"CloneToArray (Bound)", "Scale#1", "no area or nothing built"},
+    {"CloneToArray (Bound)", "Size X", "no area or nothing built"},
+    {"CloneToArray (Bound)", "Size Y", "no area or nothing built"},
+    {"CloneToArray (Bound)", "Size Z", "no area or nothing built"},
+    {"CloneToLine (Bound)", "Gap", "no area or nothing built"},
+    {"CloneToLine (Bound)", "Scale End", "no area or nothing built"},
+    {"CloneToLine (Bound)", "Scale#1", "no area or nothing built"},
+    {"CloneToRadial (BoundSpiral)", "Gap", "no area or nothing built"},
+    {"CloneToRadial (BoundSpiral)", "Radius", "no area or nothing built"},
+    {"CloneToRadial (BoundSpiral)", "Scale End", "no area or nothing built"},
+    {"CloneToRadial (BoundSpiral)", "Scale#1", "no area or nothing built"},
+    // The profile swept with a UV map folds its end caps at a diameter of twice the scene and
+    // more, and writes a face of no area at 1e-300.
+    {"ProfileTool (UV)", "Diameter <shift>", "folds, or no area"},
+    // The projected map builds nothing, and says nothing, at a projection angle of 0 or less.
+    {"RectangleUVTool (Proj)", "Project Angle", "builds nothing"},
+    // The opening on a grid of the work plane builds nothing, and says nothing, at a grid value of
+    // -1, twice the scene or 1e308.
+    {"WinDoorTool (UserUV)", "Value", "builds nothing"},
+    // The arched window in polygons folds its frame's outline at its ceiling of panes.
+    {"WindowTool (ArchedPolygons)", "H Count", "folds"},
+    {"WindowTool (ArchedPolygons)", c_range_every_ceiling, "folds"},
 };
 
-RangeKnownFault const* RangeKnownFaultOf(std::string const& tool, std::string const& control) {
-    for (RangeKnownFault const& k : c_range_known_faults)
-        if (tool == k.tool && control == k.control) return &k;
-    return nullptr;
+// How a failure of the fault begins: the entry, then the control typed into, or the case of
+// every count at its ceiling.
+std::string RangeKnownFaultPrefix(RangeKnownFault const& k) {
+    std::string const control = k.control;
+    return std::string(k.tool) +
+           (control == c_range_every_ceiling ? ": " + control : " \"" + control + "\"");
 }
-
 TEST_P(PanelRangeWalk, EveryNumericControlAtTheEndsOfWhatCanBeTyped) {
-    RangeTool const& tool = GetParam();
+    RangeWalkPart const& walk = GetParam();
+    RangeTool const& tool = *walk.tool;
     SetWebPageOpener(&RangeOpenPage);
     RangePlan plan;
     {
@@ -1377,40 +1528,49 @@ TEST_P(PanelRangeWalk, EveryNumericControlAtTheEndsOfWhatCanBeTyped) {
     std::string const name = RangeToolText(tool);
     // The faults known of the entry: each is still walked and must still fail as it does.
     std::set<std::string> faulted;
-    auto known = [&](std::string const& control, std::string const& failure) {
-        bool const is = RangeKnownFaultOf(name, control) != nullptr &&
-                        failure.rfind(name + " \"" + control + "\"", 0) == 0;
-        if (is) faulted.insert(control);
-        return is;
+    auto known = [&](std::string const& failure) {
+        for (RangeKnownFault const& k : c_range_known_faults)
+            if (name == k.tool && failure.rfind(RangeKnownFaultPrefix(k), 0) == 0) {
+                faulted.insert(k.control);
+                return true;
+            }
+        return false;
     };
     // A floor the walk cannot find, beside which it cannot walk, is told. A control the panel
     // shows no value for as the tool works (hidden in this mode) is walked by another entry of
     // the server that shows it (PanelRangeWalkShown).
     for (std::size_t i = 0; i < plan.controls.size(); ++i) {
-        if (plan.floors[i].hidden || plan.floors[i].from != RangeFloorFrom::Unknown) continue;
+        if (!walk.Holds(i) || plan.floors[i].hidden ||
+            plan.floors[i].from != RangeFloorFrom::Unknown)
+            continue;
         std::string const failure = name + " \"" + plan.controls[i].name +
                                     "\": its floor is not found: " + c_range_far_below +
                                     " typed, " + plan.floors[i].why;
-        if (!known(plan.controls[i].name, failure)) ADD_FAILURE() << failure;
+        if (!known(failure)) ADD_FAILURE() << failure;
     }
-    if (!RangeBuildsElsewhere(tool.server)) {
+    if (walk.part == 0 && !RangeBuildsElsewhere(tool.server)) {
         EXPECT_TRUE(plan.start.builds) << tool.server << " " << tool.mode
                                        << " builds nothing on its scene with the values it "
                                           "starts with";
     }
     std::vector<std::string> const failures =
         WalkInChildren(c_range_limits, [&](std::size_t first, WalkSink& sink) {
-            RangeWalkFrom(tool, plan, first, sink);
+            RangeWalkFrom(walk, plan, first, sink);
         });
-    for (std::string const& f : failures) {
-        bool excused = false;
-        for (RangeControl const& c : plan.controls) excused = excused || known(c.name, f);
-        if (!excused) ADD_FAILURE() << f;
-    }
+    for (std::string const& f : failures)
+        if (!known(f)) ADD_FAILURE() << f;
+    // A known fault is looked for in the part that walks its control.
+    auto walked = [&](std::string_view control) {
+        std::size_t i = 0;
+        while (i < plan.controls.size() && plan.controls[i].name != control) ++i;
+        return walk.Holds(control == c_range_every_ceiling ? plan.controls.size()
+                          : i < plan.controls.size()       ? i
+                                                           : 0);
+    };
     for (RangeKnownFault const& k : c_range_known_faults)
-        if (name == k.tool && faulted.count(k.control) == 0)
-            ADD_FAILURE() << name << " \"" << k.control
-                          << "\": walks clean, but is listed as a known fault (" << k.what
+        if (name == k.tool && walked(k.control) && faulted.count(k.control) == 0)
+            ADD_FAILURE() << RangeKnownFaultPrefix(k)
+                          << ": walks clean, but is listed as a known fault (" << k.what
                           << "): take it off the list";
     SetWebPageOpener(nullptr);
 }
@@ -1451,8 +1611,16 @@ std::string RangeToolName(::testing::TestParamInfo<RangeTool> const& info) {
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryTool, PanelRangeWalk, ::testing::ValuesIn(c_range_tools),
-                         &RangeToolName);
+std::string RangeWalkPartName(::testing::TestParamInfo<RangeWalkPart> const& info) {
+    RangeWalkPart const& walk = info.param;
+    std::string name = RangeToolName({*walk.tool, info.index});
+    if (walk.parts > 1)
+        name += "_" + std::to_string(walk.part + 1) + "of" + std::to_string(walk.parts);
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTool, PanelRangeWalk, ::testing::ValuesIn(RangeWalkParts()),
+                         &RangeWalkPartName);
 
 // The table holds every tool of the server table whose panel has a numeric control, and only
 // tools of the server table.
@@ -2080,6 +2248,31 @@ constexpr RangeKnownToDiffer c_range_known_to_differ[] = {
     {"Terrain Patch", "scaled by 0.005", "the patch rises 6e-3 higher"},
     {"Terrain Patch", "scaled by 500", "the patch rises 3e-5 lower"},
     {"WallTool", c_range_turned, "area 0.7998 against 0.8"},
+    // The modes that show the rest of the controls.
+    {"CircleTool (Slice)", "moved by (1e5, 0, -1e5)", "14 faces against 10"},
+    {"CircleTool (Slice)", c_range_turned, "20 points against 24"},
+    {"CloneToArray (Bound)", c_range_turned, "10 closed shells against 1"},
+    {"CloneToArray (Instances)", c_range_turned, "the copies lie elsewhere"},
+    {"CloneToLine (Bound)", c_range_turned, "12 faces against 18"},
+    {"CloneToRadial (BoundSpiral)", c_range_turned, "area and volume"},
+    {"CloneToSurface (Instances)", "moved by (1e4, 0, 1e4)", "the copies lie elsewhere"},
+    {"CloneToSurface (Instances)", "moved by (1e5, 0, -1e5)", "no copy against 16"},
+    {"CloneToSurface (Instances)", c_range_turned, "the copies lie elsewhere"},
+    {"CloneToSurface (Instances)", "scaled by 0.005", "the copies lie elsewhere"},
+    {"CloneToSurface (Instances)", "scaled by 500", "no copy against 16"},
+    {"EdgToRailing (Absolute)", c_range_turned, "area and volume"},
+    {"EdgToStair (Treads)", c_range_turned, "area and volume"},
+    {"ElementTool (TwoPivots)", c_range_turned, "places nothing"},
+    {"FloorTool (UV)", c_range_turned, "builds no floor"},
+    {"Offset legacy (Approximation)", c_range_turned, "the offset leaves the curve's plane"},
+    {"RectangleTool (Lib2DSlice)", "moved by (1e5, 0, -1e5)", "a corner of the slice is lost"},
+    {"RectangleTool (Lib2DSlice)", c_range_turned, "a corner of the slice is lost"},
+    {"RoadLines (DashDot)", c_range_turned, "the lines leave the loop's plane"},
+    {"RoadLines (DashDot)", "scaled by 0.005", "52 points against 130"},
+    {"RoadLines (DashDot)", "scaled by 500", "238 points against 130"},
+    {"RoadLines (Dot)", c_range_turned, "the lines leave the loop's plane"},
+    {"RoadLines (Dot)", "scaled by 0.005", "refused: the lines lie too close for the view"},
+    {"WallTool (UV3D)", c_range_turned, "area and volume"},
 };
 
 RangeKnownToDiffer const* RangeKnownDiffer(std::string const& tool, std::string_view placement) {
