@@ -68,3 +68,45 @@ TEST(PlacedArch, AWallIsTheSameWhereverItsWorkPlaneLiesAndWhateverItsSize) {
                 }
         }
 }
+
+// The roof rises over the closed outlines lying flat across the axis of the view it is started
+// in: moved or scaled, the square loop gets the origin's roof; turned off that plane it lies flat
+// in no view, and the tool says so once, building nothing and keeping the loop, where it said
+// nothing.
+TEST(PlacedArch, AnAutoRoofOverALoopLyingFlatNowhereSaysWhy) {
+    double origin = 0;
+    for (PlacedAt const& p : c_placed_ways) {
+        SCOPED_TRACE(p.name);
+        Placer const at(p);
+        ServerHost h;
+        h.host.Run(SimReadScript("new\nlayers 1\n"));
+        h.AddPolyLine({{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}}, true);
+        h.SelectAll();
+        PlacedMoveScene(h, at);
+        PlacedViews(h, at, false);
+        PlacedWorkPlane(at, false);
+        std::size_t const lines = h.Polygons(VH_TYPE_CURV).size();
+        std::size_t const from = h.host.Reports().size();
+        ASSERT_TRUE(
+            h.Run("activate AutoRoof\n" + PlacedClicks(at, {{0.3, 0.5, 0.2}}) + "accept\n"));
+        std::vector<std::string> errors;
+        for (std::size_t r = from; r < h.host.Reports().size(); ++r)
+            if (h.host.Reports()[r].find(": error: ") != std::string::npos)
+                errors.push_back(h.host.Reports()[r]);
+        std::vector<SrvPolygon> const faces = PlacedBack(h.Polygons(VH_TYPE_FACE), at);
+        EXPECT_EQ(h.Polygons(VH_TYPE_CURV).size(), lines);
+        if (!at.Turned()) {
+            EXPECT_TRUE(errors.empty()) << errors.front();
+            ASSERT_EQ(faces.size(), 5u);
+            if (origin == 0) origin = PlacedArea(faces);
+            EXPECT_NEAR(PlacedArea(faces), origin, 1e-6 * origin);
+            continue;
+        }
+        EXPECT_TRUE(faces.empty());
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("No closed outline of the selection lies flat across the axis of "
+                                 "the Top view"),
+                  std::string::npos)
+            << errors[0];
+    }
+}
