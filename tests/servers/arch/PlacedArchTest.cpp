@@ -110,3 +110,49 @@ TEST(PlacedArch, AnAutoRoofOverALoopLyingFlatNowhereSaysWhy) {
             << errors[0];
     }
 }
+
+// The floor lies under the faces lying flat across the axis of the view it is started in: moved,
+// the unit box gets the origin's floor; turned off every axis none of its faces lies
+// flat in a view, and the tool says so once, building nothing and keeping the box, where it said
+// nothing.
+TEST(PlacedArch, AFloorUnderABoxLyingFlatNowhereSaysWhy) {
+    double origin = 0;
+    for (PlacedAt const& p : c_placed_ways) {
+        // Its slab's thickness is a length of its own: the placements that keep the size.
+        if (p.scale != 1) continue;
+        SCOPED_TRACE(p.name);
+        Placer const at(p);
+        ServerHost h;
+        h.host.Run(SimReadScript("new\nlayers 1\n"));
+        h.AddBox();
+        h.SelectAll();
+        PlacedMoveScene(h, at);
+        PlacedViews(h, at, false);
+        PlacedWorkPlane(at, false);
+        std::size_t const boxFaces = h.Polygons(VH_TYPE_FACE).size();
+        std::size_t const from = h.host.Reports().size();
+        ASSERT_TRUE(
+            h.Run("activate FloorTool\n" + PlacedClicks(at, {{0.3, 0.5, 0.2}}) + "accept\n"));
+        std::vector<std::string> errors;
+        for (std::size_t r = from; r < h.host.Reports().size(); ++r)
+            if (h.host.Reports()[r].find(": error: ") != std::string::npos)
+                errors.push_back(h.host.Reports()[r]);
+        std::vector<SrvPolygon> const faces = PlacedBack(h.Polygons(VH_TYPE_FACE), at);
+        if (!at.Turned()) {
+            EXPECT_TRUE(errors.empty()) << errors.front();
+            ASSERT_GT(faces.size(), boxFaces);
+            if (origin == 0) origin = PlacedArea(faces);
+            EXPECT_NEAR(PlacedArea(faces), origin, 1e-6 * origin);
+            continue;
+        }
+        EXPECT_EQ(faces.size(), boxFaces);
+        // Once an edit: the presses that make the perspective camera known are an edit of
+        // their own, dropped before the click.
+        ASSERT_EQ(errors.size(), 2u);
+        for (std::string const& e : errors)
+            EXPECT_NE(e.find("No polygon or closed curve of the selection lies flat across the "
+                             "axis of the Top view"),
+                      std::string::npos)
+                << e;
+    }
+}

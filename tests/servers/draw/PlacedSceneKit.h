@@ -132,10 +132,11 @@ inline void PlacedWorkPlane(Placer const& at, bool front) {
 }
 
 // The clicks of a chain in the top view (front: the front view) at the placed points: in the
-// perspective view where the scene is turned, its camera first made known.
+// perspective view where the scene is turned, its camera first made known (unless calibrated,
+// made known already).
 inline std::string PlacedClicks(Placer const& at, std::vector<SrvVec> const& pts,
-                                bool front = false) {
-    std::string s = at.Turned() ? c_srv_calibrate : "";
+                                bool front = false, bool calibrated = false) {
+    std::string s = at.Turned() && !calibrated ? c_srv_calibrate : "";
     char const* view = at.Turned() ? "perspective" : front ? "front" : "top";
     for (SrvVec const& p : pts)
         s += "click " + std::string(view) + " " + PlacedAtText(at.Place(p)) + "\n";
