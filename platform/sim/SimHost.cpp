@@ -142,6 +142,10 @@ SimMesh& SimHost::Mesh() {
     return m_parts->mesh;
 }
 
+SimViews& SimHost::Views() {
+    return m_parts->views;
+}
+
 SimTool const& SimHost::Tool() const {
     return m_parts->tool;
 }

@@ -119,6 +119,8 @@ public:
     // What the module said and what the host noticed, each "line N: ..." of the step.
     std::vector<std::string> const& Reports() const { return m_reports; }
     SimMesh& Mesh();
+    // The four views, whose centres, scales, grids and camera a test may place.
+    SimViews& Views();
     SimTool const& Tool() const;
     SimCallLog& Log() { return m_log; }
 
