@@ -85,7 +85,11 @@ int CornTool::AddPickToZones(int obj, GeomPick<double> const& pick, e_Bool& /*fl
     EdgTopo out;
     Range<double> ri;
     Range<double> ro;
-    if (!CornZone::CalcEtpRangeT(*m, in, out, ri, ro, pick) || !IsSharp(*m, in, out)) return -1;
+    if (!CornZone::CalcEtpRangeT(*m, in, out, ri, ro, pick)) return -1;
+    if (!IsSharp(*m, in, out)) {
+        ++m_belowThresh;
+        return -1;
+    }
     auto* z = new CornZone(*this, obj, pick, static_cast<Tag&>(TagM(c_tag_dist_val_type)));
     if (z->IsEmpty()) {
         delete z;
@@ -111,6 +115,7 @@ void CornTool::Refresh() {
                 l->m_items[j] = l->m_items[l->m_count - 1];
                 l->m_items[l->m_count - 1] = nullptr;
                 --l->m_count;
+                ++m_belowThresh;
                 dropped = true;
             }
         }
@@ -122,6 +127,11 @@ void CornTool::Refresh() {
         }
     }
     EditTool::Refresh();
+}
+
+void CornTool::Reset() {
+    m_belowThresh = 0;
+    EditTool::Reset();
 }
 
 // ---- CornZone ----------------------------------------------------------------------------------

@@ -45,11 +45,16 @@ class CornTool : public EditTool {
 
     // The bound threshold (radians); 0 while none is bound.
     double AngleThresh() const;
+    // The corners picked that were not sharper than the threshold and the zones it dropped since
+    // the last Reset: a build left with no zone says why when the threshold took them all.
+    int BelowThreshCount() const { return m_belowThresh; }
+    void Reset() override;
     // Whether the corner between the two edges of the model is sharper than the threshold.
     bool IsSharp(Nurbs<double> const& model, EdgTopo const& in, EdgTopo const& out) const;
     ValType* DistValTypeM();
 
     double m_lastThresh; // the threshold the zones were last checked against
+    int m_belowThresh = 0;
 };
 
 class CornZone : public Zone {

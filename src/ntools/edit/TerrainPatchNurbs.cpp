@@ -17,6 +17,9 @@
 
 namespace {
 
+// The extent of the field for which the tolerance given is the length it names.
+constexpr double c_terrain_reach = 4.0;
+
 // Per view (0 Right, 1 Top, 2 Front, 3 Left, 4 Bottom, 5 Back): the projection axis and sign,
 // the grid's U axis and sign, its V axis and sign.
 struct TerrainView {
@@ -109,6 +112,13 @@ TerrainPatchNurbs<T>::TerrainPatchNurbs(Nurbs<T> const& in, int view, TerPatchOp
         if (!(box.min[k] < box.max[k])) return;
     int const v = ViewAxisMod8(view);
     if (v > 5) return;
+    // The tolerance is a length for a field a few metres wide (c_terrain_reach): the rays' hits
+    // and the fit's stop are measured against the extent of what is fitted, or over a part of a
+    // few millimetres the fit would stop while still far off, and over one of a few hundred
+    // metres run on.
+    T const extent =
+        std::max({box.max[0] - box.min[0], box.max[1] - box.min[1], box.max[2] - box.min[2]});
+    tol *= extent / T(c_terrain_reach);
     TerrainView const& tv = c_terrain_views[v];
     int const nu = std::clamp(OptSetInt(opt, TerPatchOpt::e_CountU, 3), 2, c_max_count);
     int const nv = std::clamp(OptSetInt(opt, TerPatchOpt::e_CountV, 3), 2, c_max_count);

@@ -106,6 +106,32 @@ double WallOrientSign(VectorArray<Vec3<double>, double> const& path, CSys<double
     return sameHand ? -1.0 : 1.0;
 }
 
+// The turn that takes the world axis nearest the normal n onto n, as a frame about the origin
+// (its axes the world's axes turned): the path and the work plane taken into it lie on a plane
+// across that axis, where the faces are offset and closed exactly.
+CSys<double> WallTurnOntoNormal(Vec3<double> const& n) {
+    e_PAxis const axis = WallProjectionAxis(n);
+    int const c = axis == e_PAxisPosX ? 0 : axis == e_PAxisPosY ? 1 : 2;
+    Vec3<double> a(0.0, 0.0, 0.0);
+    a[c] = n[c] < 0.0 ? -1.0 : 1.0;
+    Vec3<double> const k = n * (1.0 / n.Length());
+    // Rodrigues: R x = x cos + (v x x) + v (v . x) / (1 + cos), v = a x k, cos = a . k > 0.
+    Vec3<double> const v = a.Cross(k);
+    double const cosine = a.Dot(k);
+    auto turn = [&](Vec3<double> const& x) {
+        return x * cosine + v.Cross(x) + v * (v.Dot(x) / (1.0 + cosine));
+    };
+    return CSys<double>(turn(Vec3<double>(1.0, 0.0, 0.0)), turn(Vec3<double>(0.0, 1.0, 0.0)),
+                        turn(Vec3<double>(0.0, 0.0, 1.0)), Vec3<double>(0.0, 0.0, 0.0));
+}
+
+// Whether the normal lies along a world axis, where the faces are offset as they are seen
+// along it.
+bool WallNormalOnAxis(Vec3<double> const& n) {
+    int const zeros = int(n.x == 0.0) + int(n.y == 0.0) + int(n.z == 0.0);
+    return zeros >= 2;
+}
+
 } // namespace
 
 void Wall::AllocWallUV(VectorArray<Vec3<double>, double>& path,
@@ -113,6 +139,35 @@ void Wall::AllocWallUV(VectorArray<Vec3<double>, double>& path,
                        double height, int sketchColor, char const* leftSurface,
                        char const* rightSurface, CSys<double> const& workPlane, double tol,
                        char const* uvMapName, st_UV_OPTIONS& uvOptions) {
+    // The faces are offset and closed as seen along a world axis: on a work plane turned off
+    // every axis that would offset them across the projection, not across the plane, and lift
+    // them off it. The wall is built turned onto the nearest axis and turned back.
+    if (WallNormalOnAxis(workPlane.k) || !(workPlane.k.Length() > 0.0)) {
+        AllocWallInPlane(path, endDirections, side, width, height, sketchColor, leftSurface,
+                         rightSurface, workPlane, tol, uvMapName, uvOptions);
+        return;
+    }
+    CSys<double> const turn = WallTurnOntoNormal(workPlane.k);
+    VectorArray<Vec3<double>, double> localPath;
+    turn.CalcPntsWorldToCs(localPath, path);
+    VectorArray<Vec3<double>, double> localEnds;
+    for (int i = 0; i < endDirections.Length(); ++i) {
+        Vec3<double> d;
+        turn.CalcVectorWorldToCs(d, endDirections[i]);
+        localEnds.Add(d, endDirections.Length());
+    }
+    CSys<double> localPlane;
+    turn.CalcCSysWorldToCs(localPlane, workPlane);
+    AllocWallInPlane(localPath, localEnds, side, width, height, sketchColor, leftSurface,
+                     rightSurface, localPlane, tol, uvMapName, uvOptions);
+    m_polys.TransfCStoWORLD(turn);
+}
+
+void Wall::AllocWallInPlane(VectorArray<Vec3<double>, double>& path,
+                            VectorArray<Vec3<double>, double>& endDirections, int side,
+                            double width, double height, int sketchColor, char const* leftSurface,
+                            char const* rightSurface, CSys<double> const& workPlane, double tol,
+                            char const* uvMapName, st_UV_OPTIONS& uvOptions) {
     Vec3<double> const up = workPlane.k;
     Vec3<double> const extrusion = up * height;
     // A height the extrusion cannot make within the tolerance leaves the flat outline.
@@ -275,8 +330,8 @@ void Wall::AllocWallRuns(VectorArray<Vec3<double>, double> const& path,
             ends.Add(r == turns.Length() ? endDirections[1] : endAcross, 2);
         }
         Wall part(*m_elems);
-        part.AllocWallUV(run, ends, side, width, height, sketchColor, leftSurface, rightSurface,
-                         workPlane, tol, uvMapName, uvOptions);
+        part.AllocWallInPlane(run, ends, side, width, height, sketchColor, leftSurface,
+                              rightSurface, workPlane, tol, uvMapName, uvOptions);
         m_polys.AddPolysNurbsUV(part.m_polys, true, true, false);
         flat = part.flat;
         m_turned += part.m_turned;

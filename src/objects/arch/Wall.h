@@ -58,6 +58,13 @@ class Wall : public _PrimObj {
                      char const* uvMapName, st_UV_OPTIONS& uvOptions);
 
 private:
+    // AllocWallUV on a work plane whose normal lies along, or nearly along, a world axis (the
+    // faces are offset as seen along it).
+    void AllocWallInPlane(VectorArray<Vec3<double>, double>& path,
+                          VectorArray<Vec3<double>, double>& endDirections, int side, double width,
+                          double height, int sketchColor, char const* leftSurface,
+                          char const* rightSurface, CSys<double> const& workPlane, double tol,
+                          char const* uvMapName, st_UV_OPTIONS& uvOptions);
     // Builds the runs of the path between the points listed in turns, each as a wall of its
     // own, and takes their polygons.
     void AllocWallRuns(VectorArray<Vec3<double>, double> const& path,

@@ -340,7 +340,7 @@ void Stair::AllocCurveSteps(double height, double tol) {
         BaseSegment<double> const* right = j < RightEdges.Length() ? RightEdges[j] : nullptr;
         if (!platform) {
             Edg4<BaseSegment<double> const*> edges{{CrossEdges[j], right, CrossEdges[j + 1], left}};
-            Step::AllocSteps(StepList, edges, false, *opts, up, tol);
+            Step::AllocSteps(StepList, edges, false, *opts, up, tol, &StepsTooFine);
             continue;
         }
         int const mode = opts->Int(StepsOpt::e_Platf);
@@ -406,7 +406,7 @@ bool Stair::AddPlatformSteps(BaseSegment<double> const* left, BaseSegment<double
         std::unique_ptr<BaseSegment<double>> b(
             StairLine(startLeft ? PL0 : L0, startRight ? PR0 : R0));
         Edg4<BaseSegment<double> const*> edges{{front, segR.get(), b.get(), segL.get()}};
-        if (!Step::AllocSteps(StepList, edges, true, *opts, up, tol)) return fail();
+        if (!Step::AllocSteps(StepList, edges, true, *opts, up, tol, &StepsTooFine)) return fail();
     }
     Step const* last = StepList.Length() > 0 ? StepList[StepList.Length() - 1] : nullptr;
     std::unique_ptr<BaseSegment<double>> front2(last != nullptr && last->Back ? last->Back->Clone()
@@ -422,13 +422,13 @@ bool Stair::AddPlatformSteps(BaseSegment<double> const* left, BaseSegment<double
     right2->AllocLength(1e-10);
     Edg4<BaseSegment<double> const*> mainEdges{
         {front2.get(), right2.get(), back2.get(), left2.get()}};
-    if (!Step::AllocSteps(StepList, mainEdges, false, *opts, up, tol)) return fail();
+    if (!Step::AllocSteps(StepList, mainEdges, false, *opts, up, tol, &StepsTooFine)) return fail();
     if ((endLeft || endRight) && StepList.Length() > 0) {
         Step const* prev = StepList[StepList.Length() - 1];
         std::unique_ptr<BaseSegment<double>> segL(endLeft ? StairLine(PL1, L1) : nullptr);
         std::unique_ptr<BaseSegment<double>> segR(endRight ? StairLine(PR1, R1) : nullptr);
         Edg4<BaseSegment<double> const*> edges{{prev->Back.get(), segR.get(), back, segL.get()}};
-        if (!Step::AllocSteps(StepList, edges, true, *opts, up, tol)) return fail();
+        if (!Step::AllocSteps(StepList, edges, true, *opts, up, tol, &StepsTooFine)) return fail();
     }
     return true;
 }

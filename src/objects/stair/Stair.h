@@ -45,6 +45,10 @@ class StepsOpt;
 class Tag;
 class Zone;
 
+// The most steps one flight is cut into: a step depth that would cut more is taken as a refused
+// input (a depth far below the flight's length), not as a stair to build.
+inline constexpr double c_stair_max_steps = 100000.0;
+
 // One step of a stair, in the base plane: its cross segments and its side pieces.
 struct Step {
     bool Platform = false;
@@ -73,8 +77,11 @@ struct Step {
     // Cuts one flight into steps and appends them. edges: front, right, back, left (each may
     // be null); up is the stair's up axis. False, nothing appended, when fewer than three edges
     // are present, both sides have no length, or a side cannot be divided.
+    // A flight the step depth would cut into more steps than one takes (c_stair_max_steps) is
+    // not cut either: tooFine, when given, is set then.
     static bool AllocSteps(Container<Step>& steps, Edg4<BaseSegment<double> const*> edges,
-                           bool platform, StepsOpt const& opts, Vec3<double> const& up, double tol);
+                           bool platform, StepsOpt const& opts, Vec3<double> const& up, double tol,
+                           bool* tooFine = nullptr);
     // Merges every run of consecutive landing steps into its first step. Merged steps become
     // null entries (indexes stay stable); null entries are skipped.
     static void ReducePlatformSteps(Container<Step>& steps, double unused);
@@ -123,6 +130,10 @@ class Stair : public _PrimObj {
     // when BuildStair built the stair without the railing and its caller refuses the stair.
     int RailDiv = 1;
     bool RailOverBudget = false;
+    // Whether the last BuildStair left steps out for a step depth finer than the build's
+    // tolerance, or one that cut a flight into more steps than one takes: its caller refuses
+    // the stair, naming the step depth.
+    bool StepsTooFine = false;
 
     // The GObj part over elems, the tags, "Steps" bound to steps (which must hold a StepsOpt).
     Stair(Elements& elems, Tag& steps);

@@ -68,9 +68,13 @@ void Stair::BuildStair(bool forceHeight, Tag& height, e_CwAcw acw, RailingOpt co
                        double tol) {
     RailCropped = 0;
     RailOverBudget = false;
+    StepsTooFine = false;
     StepsOpt* const opts = StepsM();
     if (opts == nullptr || !Frame) return;
-    if (tol > opts->Dbl(StepsOpt::e_StepDepth)) return;
+    if (tol > opts->Dbl(StepsOpt::e_StepDepth)) {
+        StepsTooFine = true;
+        return;
+    }
     double const total = StairTagHeight(height);
     AllocCurveSteps(total, tol);
     if (IsTool2d(*opts)) {

@@ -12,10 +12,6 @@
 
 namespace {
 
-// More steps than this in one flight is taken as a refused input (a step depth far below the
-// flight's length), not as a stair to build.
-constexpr double kMaxStepsPerFlight = 100000.0;
-
 // The end point of the last present piece of a side; false when the side has none.
 bool StepSideLast(Container<BaseSegment<double>> const& side, Vec3<double>& out) {
     if (side.Length() == 0 || side[side.Length() - 1] == nullptr) return false;
@@ -96,7 +92,7 @@ Vec3<double> Step::RightExtLastCP() const {
 }
 
 bool Step::AllocSteps(Container<Step>& steps, Edg4<BaseSegment<double> const*> edges, bool platform,
-                      StepsOpt const& opts, Vec3<double> const& up, double tol) {
+                      StepsOpt const& opts, Vec3<double> const& up, double tol, bool* tooFine) {
     BaseSegment<double> const* const e0 = edges[0];
     BaseSegment<double> const* const e1 = edges[1];
     BaseSegment<double> const* const e2 = edges[2];
@@ -113,7 +109,10 @@ bool Step::AllocSteps(Container<Step>& steps, Edg4<BaseSegment<double> const*> e
     double const depth = opts.Dbl(StepsOpt::e_StepDepth);
     if (!(depth > 0.0)) return false;
     double const count = half / depth + 0.5;
-    if (!(count < kMaxStepsPerFlight)) return false;
+    if (!(count < c_stair_max_steps)) {
+        if (tooFine != nullptr) *tooFine = true;
+        return false;
+    }
     int const n = std::max(1, static_cast<int>(count));
 
     Container<BaseSegment<double>> left, right, leftExt, rightExt;

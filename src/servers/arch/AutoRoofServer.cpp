@@ -15,6 +15,7 @@
 #include "sys/SysIO.h"
 
 #include <numbers>
+#include <string>
 
 namespace {
 
@@ -102,6 +103,7 @@ void EndAutoRoof(void* inst, int keep) {
     AutoRoofData(inst).warned = 0;
     AutoRoofData(inst).yardTold = 0;
     AutoRoofData(inst).cutTold = 0;
+    AutoRoofData(inst).flatTold = 0;
 }
 
 void DrawAutoRoof(void* inst, st_LWWireDrawAccess* access) {
@@ -158,6 +160,21 @@ char const* BuildAutoRoof(void* inst, st_MeshEditOp* op) {
                              "The roof around a courtyard does not close: that footprint is "
                              "left without a roof!");
     if (refused > 0) d.yardTold = 1;
+    // The roof rises over the closed outlines that lie flat across the axis of the view it was
+    // started in: a selection with none (a loop turned off that plane, an open line) would build
+    // nothing without a word.
+    if (refused == 0 && cut == 0 && roof.m_polys.m_pols.Length() == 0 &&
+        roof.m_polys.m_surfs.Length() == 0) {
+        int const axis =
+            d.axis >= 0 && d.axis < c_arch_view_axis_count ? d.axis : c_arch_view_axis_default;
+        std::string const text =
+            std::string("No closed outline of the selection lies flat across the axis of the ") +
+            c_arch_paxis_names[axis] +
+            " view (a loop turned off that plane, or an open line, has none): nothing is "
+            "built. Select a closed outline lying flat in that view, or start the roof in the "
+            "view it lies flat in.";
+        ServerErrorOnce(d.flatTold, text.c_str());
+    }
     d.primary->WritePolys(roof.m_polys.m_pols, roof.m_polys.m_maps, nullptr);
     d.primary->WriteSurfaces(roof.m_polys.m_surfs, roof.m_polys.m_pnts);
     return ServerBuildEnd(d.codes);

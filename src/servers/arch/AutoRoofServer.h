@@ -29,6 +29,7 @@ struct st_AutoRoofData : ArchClickData<AutoRoofObj> {
     int warned;   // 1 once the edit has told that its slope builds no roof
     int yardTold; // 1 once the edit has told that a roof round a courtyard would not close
     int cutTold;  // 1 once the edit has told that "Max. Cycles" stopped a roof before it closed
+    int flatTold; // 1 once the edit has told that no outline of the selection lies flat
 };
 
 // The panel's own controls.

@@ -149,8 +149,9 @@ char const* BuildEdgToStair(void* inst, st_MeshEditOp* op) {
             stair.RailDiv = StairRailDiv();
             stair.BuildStair(force, *height, e_CwAcw(c_edg_stair_winding), StairRailing(), tol);
             StairShowBuilt(*height, shown, xpanfEdgToStair, panelEdgToStair);
-            StairWrite(stair, *d.primary, {false, true, true, c_stair_reduce_tol, false, false},
-                       d.warned);
+            if (!StairStepsTooFine(stair, tol, d.warned))
+                StairWrite(stair, *d.primary, {false, true, true, c_stair_reduce_tol, false, false},
+                           d.warned);
         }
     }
     return ServerBuildEnd(d.codes);

@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -74,6 +75,7 @@ int Activate_w_FloorTool(int version, HostGlobalFunc* global, void* local, void*
 
 void ResetFloor(st_FloorData& d) {
     d.started = 0;
+    d.flatTold = 0;
     d.primary->Reset(true);
     d.work->ResetGeom();
     d.floor->ResetGeom();
@@ -189,6 +191,18 @@ char const* BuildFloor(void* inst, st_MeshEditOp* op) {
                       offset);
         ServerErrorMessage(text);
         d.toldOffset = offset;
+    }
+    // The slabs lie under the polygons and curves lying flat across the ground axis: a
+    // selection with none (a solid turned off every axis) would build nothing without a word.
+    if (none && offset == 0.0) {
+        int const axis = d.groundAxis >= 0 && d.groundAxis < c_floor_axis_count ? d.groundAxis : 1;
+        std::string const text =
+            std::string("No polygon or closed curve of the selection lies flat across the axis "
+                        "of the ") +
+            c_arch_paxis_names[axis] +
+            " view (a solid turned off that plane has none): no floor is built. Select an "
+            "outline lying flat in that view, or click in the view it lies flat in.";
+        ServerErrorOnce(d.flatTold, text.c_str());
     }
     floor.m_polys.SetSketchColor(sketch);
     d.primary->WritePolys(floor.m_polys.m_pols, floor.m_polys.m_maps, nullptr);

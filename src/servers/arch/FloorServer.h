@@ -46,6 +46,7 @@ struct st_FloorData {
     int groundAxis;    // 0 "Right", 1 "Top", 2 "Front", 3 "Left", 4 "Bottom", 5 "Back"
     int started;       // 0 until the first click after a reset
     double toldOffset; // the offset last said to leave no outline (0: none said)
+    int flatTold;      // 1 once the edit has told that no outline of the selection lies flat
     st_ServerCodes codes;
 };
 

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 char const* const c_stair_type_names[4] = {"box", "slab", "steps", nullptr};
@@ -208,6 +209,24 @@ bool StairHeightSound(bool force, Tag& height, int& warned) {
         warned);
 }
 
+bool StairStepsTooFine(Stair const& stair, double tol, int& warned) {
+    if (!stair.StepsTooFine) return false;
+    StepsOpt const* steps = StairSteps();
+    double const depth = steps != nullptr ? steps->Dbl(StepsOpt::e_StepDepth) : 0.0;
+    char why[96];
+    if (depth < tol)
+        std::snprintf(why, sizeof why, "is finer than the build's tolerance of %g m", tol);
+    else
+        std::snprintf(why, sizeof why, "cuts a flight into more than %g steps", c_stair_max_steps);
+    char text[320];
+    std::snprintf(text, sizeof text,
+                  "Step Depth (aprox) %g m %s: nothing is built. Make \"Step Depth (aprox)\" "
+                  "larger.",
+                  depth, why);
+    ServerErrorOnce(warned, text);
+    return true;
+}
+
 bool StairBuildShown(Stair& stair, bool force, Tag& height, e_CwAcw acw, double tol, int& warned,
                      st_XPanelFuncs* xpanf, void* panel) {
     if (!StairHeightSound(force, height, warned)) return false;
@@ -217,7 +236,7 @@ bool StairBuildShown(Stair& stair, bool force, Tag& height, e_CwAcw acw, double 
     stair.CurvedWallSurfaces = !StairPolygons();
     stair.BuildStair(force, height, acw, StairRailing(), tol);
     StairShowBuilt(height, before, xpanf, panel);
-    return true;
+    return !StairStepsTooFine(stair, tol, warned);
 }
 
 bool StairWrite(Stair& stair, LwElements& primary, StairWriteForm const& form, int& warned) {

@@ -208,9 +208,14 @@ bool StairHeightSound(bool force, Tag& height, int& warned);
 // The second half of a construction tool's build: Stair::BuildStair over the laid-out stair with
 // the options' railing and the tools' sides-per-segment count, the curved walls of the steps kept
 // as surfaces unless "Geometry Type" asks for polygons, then StairShowBuilt. False, and nothing
-// built, when StairHeightSound refuses the heights.
+// built, when StairHeightSound refuses the heights or StairStepsTooFine the step depth.
 bool StairBuildShown(Stair& stair, bool force, Tag& height, e_CwAcw acw, double tol, int& warned,
                      st_XPanelFuncs* xpanf, void* panel);
+// Whether the stair's BuildStair left steps out for its step depth (Stair::StepsTooFine: finer
+// than the build's tolerance tol, or cutting a flight into more steps than one takes): then it
+// is refused, told once an edit (warned) as an error naming "Step Depth (aprox)", its value and
+// which way to change it, since the stair would stand without those flights.
+bool StairStepsTooFine(Stair const& stair, double tol, int& warned);
 
 // How a server's build turns the builder's result into host geometry.
 struct StairWriteForm {

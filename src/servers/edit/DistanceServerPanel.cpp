@@ -39,7 +39,7 @@ void* DistanceGetOwn(st_DistanceData& d, unsigned long id) {
     VectorTool& t = *d.tool;
     switch (id) {
     case e_DistanceCtlOffset:
-        return t.CalcOffsetVecMP();
+        return XformOffsetShown(t);
     case e_DistanceCtlTotal:
         s_distance_total = d.snapMesh->CalculateTotalDistance() + t.Dist();
         return &s_distance_total;

@@ -118,8 +118,20 @@ void XformCloneAlways(CsTool& t, Tag* count) {
     if (count != nullptr) static_cast<Tag&>(c->TagM(CsCloned::e_Count)).ConnectOptRecur(*count);
 }
 
+double* XformOffsetShown(VectorTool const& t) {
+    static double shown[3] = {0.0, 0.0, 0.0};
+    Hnd const* p = t.m_pivotHnd.m_obj;
+    Hnd const* d = t.m_dirHnd.m_obj;
+    if (p == nullptr || d == nullptr) return nullptr;
+    Vec3<double> const v = d->m_pos - p->m_pos;
+    shown[0] = v.x;
+    shown[1] = v.y;
+    shown[2] = v.z;
+    return shown;
+}
+
 void* XformVectorGet(VectorTool& t, XformVectorIds const& ids, unsigned long id) {
-    if (id == ids.offset) return t.CalcOffsetVecMP();
+    if (id == ids.offset) return XformOffsetShown(t);
     if (id != ids.start && id != ids.end) return nullptr;
     Hnd* h = id == ids.start ? t.m_pivotHnd.m_obj : t.m_dirHnd.m_obj;
     return h != nullptr ? t.ConvHndPosLWtoUCS(&h->m_pos.x) : nullptr;

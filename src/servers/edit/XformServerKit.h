@@ -151,11 +151,16 @@ constexpr std::array<ServerRow, 4> XformVectorRows(XformVectorIds ids, unsigned 
             RowLength(dist, "Distance", AtTool(VectorTool::e_Dist)).Sized().EndsGroup(),
             RowPosition(ids.start, "Start Point"), RowPosition(ids.end, "End Point").EndsGroup()};
 }
-// The vector's own controls: Get answers the offset (null while a handle is missing) or a
+// The vector's own controls: Get answers the offset (XformOffsetShown) or a
 // handle's position in work-plane coordinates (null without it), null for other ids; Set moves
 // the end handle to the start plus a typed offset (nothing without a start), or a handle to a
 // typed work-plane position, and answers whether it served the id.
 void* XformVectorGet(VectorTool& t, XformVectorIds const& ids, unsigned long id);
+// The offset the panels show: the direction handle minus the pivot, in a module-wide buffer the
+// next call overwrites; null while a handle is missing. Unlike VectorTool::CalcOffsetVecMP, an
+// offset of no length (a typed 0, or one too short for its length to be told from 0) is shown
+// as it stands, so that the panel keeps showing the value it holds.
+double* XformOffsetShown(VectorTool const& t);
 bool XformVectorSet(VectorTool& t, XformVectorIds const& ids, unsigned long id, void* value);
 // The same as a form's own get and set, for a record D whose core tool in `tool` is the vector.
 template <class D, XformVectorIds Ids>

@@ -12,8 +12,11 @@
 #include "sys/SysIO.h"
 #include "tool/EdgTool.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <numbers>
+#include <string>
 
 namespace {
 
@@ -41,6 +44,29 @@ bool NurbsServerTellIdle(char const* told, char const* why) {
     if (why == nullptr || (told != nullptr && std::strcmp(told, why) == 0)) return false;
     ServerInfoMessage(why);
     return true;
+}
+
+bool NurbsServerWarnIdle(char const* told, char const* why) {
+    if (why == nullptr || (told != nullptr && std::strcmp(told, why) == 0)) return false;
+    if (auto* m = LwGlobal<st_HostMessages>(VH_GLOBAL_MESSAGES); m != nullptr && m->showWarning)
+        m->showWarning(why, nullptr);
+    return true;
+}
+
+std::string NurbsServerAboveThresh(double thresh, char const* what) {
+    double const degrees = thresh * 180.0 / std::numbers::pi;
+    char value[64];
+    if (std::isfinite(degrees))
+        std::snprintf(value, sizeof value, "%g degrees", degrees);
+    else
+        std::snprintf(value, sizeof value, "%g radians", thresh);
+    char text[320];
+    std::snprintf(text, sizeof text,
+                  "\"Angle Threshold\" at %s is above the angle of every picked %s: no %s is "
+                  "rounded and nothing is built. Lower \"Angle Threshold\" below the %ss' angles "
+                  "and pick them again.",
+                  value, what, what, what);
+    return text;
 }
 
 namespace {

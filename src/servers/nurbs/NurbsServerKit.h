@@ -46,7 +46,9 @@
 #include "servers/frame/ServerRows.h"
 #include "servers/frame/ToolServer.h"
 
+#include <cstdio>
 #include <span>
+#include <string>
 #include <vector>
 
 class EdgTool;
@@ -119,6 +121,26 @@ void NurbsServerDropUnpicked(LwPlugin<T>& p, char const* why) {
     NurbsServerDrop(p, p.m_engaged ? why : nullptr);
     p.m_idleWaits = !p.m_engaged;
 }
+
+// The same as NurbsServerDrop for a build that a value the user set leaves with nothing to do
+// (an angle threshold above the angle of every pick, which took the picks away): `why` names
+// the value, what it leaves out and which way to change it, and is told as a warning, once for
+// each state, as NurbsServerDrop tells its information.
+bool NurbsServerWarnIdle(char const* told, char const* why);
+template <class T>
+void NurbsServerDropWarned(LwPlugin<T>& p, char const* why) {
+    // What was told, kept for the comparison with the next state's reason.
+    static char kept[320];
+    p.m_result.ResetObj();
+    p.m_testCode = e_LwTestNone;
+    p.m_idleWaits = false;
+    if (!NurbsServerWarnIdle(p.m_idleTold, why)) return;
+    std::snprintf(kept, sizeof kept, "%s", why);
+    p.m_idleTold = kept;
+}
+// The reason a round tool gives when its angle threshold left it no pick (`what`: "corner" or
+// "edge"), the threshold quoted in degrees.
+std::string NurbsServerAboveThresh(double thresh, char const* what);
 
 // Step 6: the committed cell (owned from now on) replaces the result.
 template <class T>

@@ -41,7 +41,12 @@ void RoundCornTRLwPlugin::UpdateMesh(st_MeshEditOp* op) {
     RCornOpt const* opt = NurbsServerOptSet<RCornOpt>(Opt::e_RoundCorn);
     Pt0ParamSel<double> sel;
     if (opt == nullptr || !RoundCornZones(tool, sel)) {
-        NurbsServerDropUnpicked(*this, "Nothing picked: click next to the corners to round");
+        // A threshold that took every pick leaves the user's picks unrounded: a warning.
+        if (opt != nullptr && tool.BelowThreshCount() > 0 && m_engaged)
+            NurbsServerDropWarned(*this,
+                                  NurbsServerAboveThresh(tool.AngleThresh(), "corner").c_str());
+        else
+            NurbsServerDropUnpicked(*this, "Nothing picked: click next to the corners to round");
         return;
     }
     NurbsServerCommit(*this, op, new RoundCornNurbs<double>(), sel, model, *opt);

@@ -34,11 +34,17 @@ constexpr ServerAt RoundCornRoundAt(int tag) {
     return AtOwnTag(Opt::e_RoundCorn, tag);
 }
 
+// A new threshold lets the tool drop the zones no longer sharper than it at once, so that the
+// build it asks for rounds only the picks the threshold keeps.
+void RoundCornThreshTaken(void* inst) {
+    if (auto* tool = static_cast<RoundCornTRLwPlugin*>(inst)->m_tool.m_obj) tool->Refresh();
+}
+
 // clang-format off
 constexpr auto c_round_corn_rows = ServerRowsOf(
     c_nurbs_row_select_all.Click(&RoundCornTRSelectAllEditToolFnc),
     // Not below 0: a negative threshold would let smooth joints through as corners.
-    RowAngle(e_RoundCornTRCtlAngle, "Angle Threshold").Clamp(0.0, std::numeric_limits<double>::infinity()).EndsGroup(),
+    RowAngle(e_RoundCornTRCtlAngle, "Angle Threshold").Clamp(0.0, std::numeric_limits<double>::infinity()).Then(&RoundCornThreshTaken).EndsGroup(),
     RowChoice(e_RoundCornTRCtlMode, "Mode", RoundCornRoundAt(RoundOptCell::e_Mode))
         .Names(c_round_corn_mode_names),
     RowPercent(e_RoundCornTRCtlBlend, "Blend Scale", RoundCornRoundAt(RoundOptCell::e_BlendScale))

@@ -62,10 +62,12 @@ void RoundEdgeTRLwPlugin::UpdateMesh(st_MeshEditOp* op) {
     REdgOpt const* opt = NurbsServerOptSet<REdgOpt>(Opt::e_RoundEdg);
     EtpParamSel<double> sel;
     if (opt == nullptr || !OffsetServerZones(tool, sel)) {
-        NurbsServerDropUnpicked(*this, tool.BelowThreshCount() > 0
-                                           ? "\"Angle Threshold\" is above the angle of every "
-                                             "picked edge: nothing is rounded"
-                                           : "Nothing picked: pick the edges to round");
+        // A threshold that took every pick leaves the user's picks unrounded: a warning.
+        if (opt != nullptr && tool.BelowThreshCount() > 0 && m_engaged)
+            NurbsServerDropWarned(*this,
+                                  NurbsServerAboveThresh(tool.AngleThresh(), "edge").c_str());
+        else
+            NurbsServerDropUnpicked(*this, "Nothing picked: pick the edges to round");
         return;
     }
     NurbsServerCommitJudged(*this, op, new RoundEdgNurbs<double>(), &RoundEdgeTooLarge, sel, model,

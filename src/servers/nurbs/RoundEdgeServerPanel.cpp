@@ -33,12 +33,18 @@ constexpr ServerAt RoundEdgeRoundAt(int tag) {
     return AtOwnTag(Opt::e_RoundEdg, tag);
 }
 
+// A new threshold lets the tool drop the zones no longer sharper than it at once, so that the
+// build it asks for rounds only the picks the threshold keeps.
+void RoundEdgeThreshTaken(void* inst) {
+    if (auto* tool = static_cast<RoundEdgeTRLwPlugin*>(inst)->m_tool.m_obj) tool->Refresh();
+}
+
 // clang-format off
 constexpr auto c_round_edge_rows = ServerRowsOf(
     c_nurbs_row_select_all.Click(&RoundEdgeTRSelectAllEditToolFnc),
     // Not below 0: a negative threshold would let every edge through; not beyond a half turn,
     // the largest angle between two faces, beyond which it leaves out every edge.
-    RowAngle(e_RoundEdgeTRCtlAngle, "Angle Threshold").Clamp(0.0, std::numbers::pi).EndsGroup(),
+    RowAngle(e_RoundEdgeTRCtlAngle, "Angle Threshold").Clamp(0.0, std::numbers::pi).Then(&RoundEdgeThreshTaken).EndsGroup(),
     RowChoice(e_RoundEdgeTRCtlMode, "Mode", RoundEdgeRoundAt(RoundOptCell::e_Mode))
         .Names(c_round_edge_mode_names),
     RowLength(e_RoundEdgeTRCtlValue, "Radius-Distance <shift>").MoreThan(0.0),

@@ -176,7 +176,9 @@ struct RailResult {
 // taken back by back.
 template <class Back>
 void RailCollect(RailResult& out, ServerHost& h, std::size_t skip, Back const& back) {
-    for (std::string const& r : h.host.Reports()) out.told += r + "\n";
+    // The note that the host draws the rails too coarsely far out is the host's display, not the
+    // railing: it is told there and not at the origin, and left out of the comparison.
+    for (std::string const& r : SrvReportsButDisplayNote(h)) out.told += r + "\n";
     SimPolygonHandlers handlers(h.Mesh());
     handlers.ActivateAll(_mod_descrip.serverTable, &SimGlobals::Access);
     std::size_t index = 0;

@@ -75,10 +75,11 @@ TEST(RailingRange, ARailingCarriedBeyondTheRangeIsRefusedNamingTheControlAndKeep
         ASSERT_TRUE(h.Run(std::string("activate ") + c.tool + "\n" + c_range_rail_clicks));
         std::size_t const built = h.Polygons().size();
         ASSERT_GT(built, before.size());
-        std::size_t const reported = h.host.Reports().size();
+        // The host's note that it draws the rails coarsely so far out is not the railing's.
+        std::size_t const reported = SrvReportsButDisplayNote(h).size();
         ASSERT_TRUE(
             h.Run(std::string("set \"") + c.control + "\" " + c.value + "\nset \"Low\" 0\n"));
-        std::vector<std::string> const& r = h.host.Reports();
+        std::vector<std::string> const r = SrvReportsButDisplayNote(h);
         if (c.told == nullptr) {
             EXPECT_EQ(r.size(), reported);
             EXPECT_GT(h.Polygons().size(), before.size());

@@ -1,7 +1,7 @@
 // Every tool that writes NURBS surfaces says, once an activation, when the host cannot draw them
 // as they are so far from the origin: the host takes a surface polygon's display in single
 // precision, whose step at the farthest control point (9.8e-4 m at 1e4 m, 7.8e-3 m at 1e5 m)
-// is then more than 1e-4 of the smallest surface's breadth. Driven through the stand-in host:
+// is then more than 1e-3 of the smallest surface's breadth. Driven through the stand-in host:
 // the box tool in NURBS mode, the terrain patch and Round Edge, each at the origin, moved to
 // (1e4, 0, 1e4) and to (1e5, 0, -1e5), and scaled by 0.005 at the origin. The note comes
 // exactly once where the rule says and never otherwise: not at the origin, not at 5 mm, not
@@ -151,15 +151,19 @@ void SdnCircle(ServerHost& h, SdnPlace const& at) {
 struct SdnTool {
     char const* name;
     bool surfaces; // writes NURBS surfaces
+    // Told 1e4 m out too, where the step is 9.8e-4 m: the box's half-metre side and the rounds
+    // of 0.1 m are too small for it, the terrain patch's metre over the box is not.
+    bool toldAt1e4;
     std::function<void(ServerHost&, SdnPlace const&)> run;
 };
 
 std::vector<SdnTool> const c_sdn_tools{
-    {"Box, NURBS", true, [](ServerHost& h, SdnPlace const& at) { SdnBox(h, at, true); }},
-    {"Terrain Patch", true, &SdnTerrain},
-    {"Round Edge TR", true, &SdnRoundEdge},
-    {"Box, polygons", false, [](ServerHost& h, SdnPlace const& at) { SdnBox(h, at, false); }},
-    {"Circle", false, &SdnCircle},
+    {"Box, NURBS", true, true, [](ServerHost& h, SdnPlace const& at) { SdnBox(h, at, true); }},
+    {"Terrain Patch", true, false, &SdnTerrain},
+    {"Round Edge TR", true, true, &SdnRoundEdge},
+    {"Box, polygons", false, false,
+     [](ServerHost& h, SdnPlace const& at) { SdnBox(h, at, false); }},
+    {"Circle", false, false, &SdnCircle},
 };
 
 // The written extent, moved back to the origin and brought to 1 m: what the tool wrote is the
@@ -197,7 +201,8 @@ TEST(SurfaceDisplayNote, EveryToolWritingSurfacesSaysOnceWhenTheHostCannotDrawTh
                 EXPECT_NEAR(size, originSize, 1e-6 * originSize);
             }
             std::vector<std::string> const notes = SdnNotes(h);
-            bool const told = tool.surfaces && at.step[0] != '\0';
+            bool const told =
+                tool.surfaces && at.step[0] != '\0' && (at.move[0] != 1e4 || tool.toldAt1e4);
             EXPECT_EQ(notes.size(), told ? 1u : 0u);
             if (!told || notes.empty()) continue;
             // Its words: stored exactly, the step, folds and faces of no area, what to do.
@@ -223,7 +228,7 @@ TEST(SurfaceDisplayNote, IsSaidOnceAnActivationHoweverOftenTheToolBuilds) {
     EXPECT_EQ(h.Polygons(VH_TYPE_WSUR).size(), 12u);
 }
 
-// The rule on its own: the step at the farthest point against 1e-4 of the least breadth.
+// The rule on its own: the step at the farthest point against 1e-3 of the least breadth.
 TEST(SurfaceDisplayNote, TheStepAtTheFarthestPointIsMeasuredAgainstTheSmallestSurface) {
     auto reach = [](double far, double breadth) {
         LwSurfaceReach r;
@@ -232,9 +237,12 @@ TEST(SurfaceDisplayNote, TheStepAtTheFarthestPointIsMeasuredAgainstTheSmallestSu
     };
     EXPECT_TRUE(ServerSurfaceDisplayNote(LwSurfaceReach{}).empty()) << "no surface";
     EXPECT_TRUE(ServerSurfaceDisplayNote(reach(1, 1)).empty());
-    // 1e4 m out the step is 2^-10 m: too coarse below 9.77 m across, fine above.
-    EXPECT_FALSE(ServerSurfaceDisplayNote(reach(1e4, 9.7)).empty());
-    EXPECT_TRUE(ServerSurfaceDisplayNote(reach(1e4, 9.8)).empty());
+    // 1e4 m out the step is 2^-10 m: too coarse below 0.977 m across, fine above.
+    EXPECT_FALSE(ServerSurfaceDisplayNote(reach(1e4, 0.97)).empty());
+    EXPECT_TRUE(ServerSurfaceDisplayNote(reach(1e4, 0.98)).empty());
+    // A part of 1 mm 1.4 m out, and one of 5 mm 50 m out, are drawn well.
+    EXPECT_TRUE(ServerSurfaceDisplayNote(reach(1.4, 1e-3)).empty());
+    EXPECT_TRUE(ServerSurfaceDisplayNote(reach(50, 5e-3)).empty());
     // At 5 mm from the origin a surface 1e-5 m across is drawn well (a step of 4.7e-10 m).
     EXPECT_TRUE(ServerSurfaceDisplayNote(reach(0.005, 1e-5)).empty());
     // The smallest surface decides, wherever it lies; one of no breadth is not counted.
