@@ -1393,18 +1393,6 @@ struct RangeKnownFault {
     char const* what;
 };
 constexpr RangeKnownFault c_range_known_faults[] = {
-    // The stairs build nothing, and say nothing, with a step depth of 1e-300 or just under its
-    // floor.
-    {"ArcStairTool", "Step Depth (aprox)", "builds nothing at a step depth of 1e-300"},
-    {"ArcStairTool (Treads)", "Step Depth (aprox)", "builds nothing at a step depth of 1e-300"},
-    {"EdgToStair", "Step Depth (aprox)", "builds nothing at a step depth of 1e-300"},
-    {"LineStairTool", "Step Depth (aprox)", "builds nothing at a step depth of 1e-300"},
-    {"LineStairTool (Treads)", "Step Depth (aprox)", "builds nothing at a step depth of 1e-300"},
-    {"RectangleStairTool", "Step Depth (aprox)", "builds nothing at a step depth of 1e-300"},
-    {"RectangleStairTool (Treads)", "Step Depth (aprox)",
-     "builds nothing at a step depth of 1e-300"},
-    {"SpiralStairTool", "Step Depth (aprox)", "builds nothing at a step depth of 1e-300"},
-    {"SpiralStairTool (Treads)", "Step Depth (aprox)", "builds nothing at a step depth of 1e-300"},
     // The chain tools' panel shows nothing for the segment's angle after 0 or a negative angle,
     // nor for the point's position after 0 or 1e-300.
     {"FenceTool", "Angle", "shows nothing after 0 or a negative value"},
@@ -1432,18 +1420,11 @@ constexpr RangeKnownFault c_range_known_faults[] = {
     {"WallTool", "Position", "shows nothing after 0 or a negative value"},
     {"WallTool (UV3D)", "Angle", "shows nothing after 0 or a negative value"},
     {"WallTool (UV3D)", "Position", "shows nothing after 0 or a negative value"},
-    // The panel shows nothing for the offset after 0 or 1e-300 (Extrude: after any value, and its
-    // floor is not found).
-    {"DistanceTool", "Offset", "shows nothing after 0"},
-    {"Extrude", "Offset", "shows nothing after 0"},
-    {"MoveTool", "Offset", "shows nothing after 0"},
-    {"MoveTool (Cloned)", "Offset", "shows nothing after 0"},
-    {"VectorClone", "Offset", "shows nothing after 0"},
+    // Extrude's panel shows nothing for its offset after any value typed, and its floor is not
+    // found.
+    {"Extrude", "Offset", "shows nothing after a value"},
     // The cylinder's depth shows nothing once typed 0 (a depth of 0 draws it flat).
     {"CylinderTool (UV3D)", "Depth", "shows nothing once typed 0"},
-    // The rounding tools build nothing, and say nothing, with an angle threshold of 1e308.
-    {"Round Corner TR", "Angle Threshold", "builds nothing at 1e308"},
-    {"Round Edge TR", "Angle Threshold", "builds nothing at 1e308"},
     // The stairs of steps write faces of no area at a step height of 1e9 and more, the arc stair
     // folds its treads' outline at a step depth offset of twice the scene and more, and the stair
     // along a curve writes faces of no area with every value of its controls.
@@ -2238,16 +2219,12 @@ constexpr RangeKnownToDiffer c_range_known_to_differ[] = {
     {"EdgToStair", c_range_turned, "area and volume"},
     {"FloorTool", c_range_turned, "builds no floor"},
     {"Offset TR", c_range_turned, "the offset leaves the curve's plane"},
-    {"Offset legacy", c_range_turned, "the offset leaves the curve's plane"},
     {"RoadLines", c_range_turned, "the lines leave the loop's plane"},
     {"RoadLines", "scaled by 0.005", "refused: the lines lie too close for the view"},
     {"RoadLines (Double)", c_range_turned, "the lines leave the loop's plane"},
     {"RoadLines (Double)", "scaled by 0.005", "refused: the lines lie too close for the view"},
     {"ShinglesTool", c_range_turned, "more faces and flipped edges"},
     {"Terrain Patch", c_range_turned, "the patch lies elsewhere"},
-    {"Terrain Patch", "scaled by 0.005", "the patch rises 6e-3 higher"},
-    {"Terrain Patch", "scaled by 500", "the patch rises 3e-5 lower"},
-    {"WallTool", c_range_turned, "area 0.7998 against 0.8"},
     // The modes that show the rest of the controls.
     {"CircleTool (Slice)", "moved by (1e5, 0, -1e5)", "14 faces against 10"},
     {"CircleTool (Slice)", c_range_turned, "20 points against 24"},
@@ -2264,7 +2241,6 @@ constexpr RangeKnownToDiffer c_range_known_to_differ[] = {
     {"EdgToStair (Treads)", c_range_turned, "area and volume"},
     {"ElementTool (TwoPivots)", c_range_turned, "places nothing"},
     {"FloorTool (UV)", c_range_turned, "builds no floor"},
-    {"Offset legacy (Approximation)", c_range_turned, "the offset leaves the curve's plane"},
     {"RectangleTool (Lib2DSlice)", "moved by (1e5, 0, -1e5)", "a corner of the slice is lost"},
     {"RectangleTool (Lib2DSlice)", c_range_turned, "a corner of the slice is lost"},
     {"RoadLines (DashDot)", c_range_turned, "the lines leave the loop's plane"},
@@ -2272,7 +2248,6 @@ constexpr RangeKnownToDiffer c_range_known_to_differ[] = {
     {"RoadLines (DashDot)", "scaled by 500", "238 points against 130"},
     {"RoadLines (Dot)", c_range_turned, "the lines leave the loop's plane"},
     {"RoadLines (Dot)", "scaled by 0.005", "refused: the lines lie too close for the view"},
-    {"WallTool (UV3D)", c_range_turned, "area and volume"},
 };
 
 RangeKnownToDiffer const* RangeKnownDiffer(std::string const& tool, std::string_view placement) {
