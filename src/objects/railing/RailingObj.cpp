@@ -318,57 +318,49 @@ long double RailingObj::CountRailing(Container<RailChain> const& paths, RailingO
         return straight ? 1.0L : BuildSum(shown, shown - 1);
     };
     // A section ("Rect" four lines, "Circ" four quarter arcs of three control points each)
-    // swept along chain with the given steps (0: by the turning of each segment, as the sweep
-    // samples it) gives a surface for each of its segments along each segment of the chain,
-    // and an open chain two end faces. A "Curve" writes the chain as a curve, its control points
-    // and the line it is shown as.
-    auto swept = [&](RailChain const& chain, bool closed, int profile, int steps) {
-        long double total = 0;
-        if (profile == 1) {
-            for (int i = 0; i < chain.Length(); ++i)
-                if (chain[i] != nullptr)
-                    total = BuildSum(total, chain[i]->Count() + along(chain[i]->Count()));
-            return total;
-        }
-        if (profile != 2 && profile != 3) return total;
+    // swept along one segment of cps control points sampled at the divisions the sweep takes
+    // (steps, 0: by the segment's turning): the section's control points at each frame, and a
+    // surface for each of its four segments. A "Curve" writes the segment into a curve: its
+    // control points and the line it is shown as.
+    auto sweptSeg = [&](int profile, long double cps, long double divisions) {
+        if (profile == 1) return cps + along(cps);
+        if (profile != 2 && profile != 3) return 0.0L;
         long double const section = profile == 2 ? 2 : 3;
-        for (int i = 0; i < chain.Length(); ++i) {
-            if (chain[i] == nullptr) continue;
-            long double const frames =
-                static_cast<long double>(
-                    NurbsSegment<double>::RailSampleDivisions(*chain[i], steps)) *
-                    (std::max(chain[i]->Count(), 2) - 1) +
-                1;
-            // The section's control points at each frame, and its four surfaces.
-            total = BuildSum(total, BuildSum(BuildProduct({4 * (section - 1), frames}),
-                                             BuildProduct({4, grid(section, frames)})));
-        }
-        if (!closed)
-            total = BuildSum(total, BuildProduct({2, flat({section, section, section, section})}));
+        long double const frames = divisions * (std::max(cps, 2.0L) - 1) + 1;
+        return BuildSum(BuildProduct({4 * (section - 1), frames}),
+                        BuildProduct({4, grid(section, frames)}));
+    };
+    // An open chain's two end faces, closing a "Rect" or "Circ" section.
+    auto ends = [&](int profile) {
+        if (profile != 2 && profile != 3) return 0.0L;
+        long double const section = profile == 2 ? 2 : 3;
+        return BuildProduct({2, flat({section, section, section, section})});
+    };
+    auto swept = [&](RailChain const& chain, bool closed, int profile, int steps) {
+        long double total = closed ? 0.0L : ends(profile);
+        for (int i = 0; i < chain.Length(); ++i)
+            if (chain[i] != nullptr)
+                total = BuildSum(
+                    total, sweptSeg(profile, chain[i]->Count(),
+                                    NurbsSegment<double>::RailSampleDivisions(*chain[i], steps)));
         return total;
     };
     // A rail along the path prolonged by extend: a line at an end is lengthened, a curved end
-    // gains a segment as long as the one it prolongs.
+    // gains a segment of as many control points as the one it prolongs.
     auto rail = [&](RailChain const& path, bool closed, double extend, int profile) {
         long double total = swept(path, closed, profile, 0);
         if (closed || !(extend > 0.0)) return total;
-        for (BaseSegment<double> const* end : {path[0], path[path.Length() - 1]}) {
-            if (end == nullptr || end->Count() <= 2) continue;
-            RailChain one;
-            RailAppend(one, end->CloneNoPnt());
-            total = BuildSum(total, swept(one, true, profile, 0));
-        }
+        for (BaseSegment<double> const* end : {path[0], path[path.Length() - 1]})
+            if (end != nullptr && end->Count() > 2)
+                total =
+                    BuildSum(total, sweptSeg(profile, end->Count(),
+                                             NurbsSegment<double>::RailSampleDivisions(*end, 0)));
         return total;
     };
     // A post or sub-post: a line (and its foot line when L-shaped) swept one step a segment.
     auto member = [&](bool lShape, int profile) {
-        RailChain post;
-        RailAppend(post, static_cast<BaseSegment<double>*>(new LineSegment<double>(
-                             Vec3<double>(0.0, 0.0, 0.0), Vec3<double>(0.0, 0.0, 1.0))));
-        if (lShape && opt.Dbl(RailingOpt::e_Offset) != 0.0)
-            RailAppend(post, static_cast<BaseSegment<double>*>(new LineSegment<double>(
-                                 Vec3<double>(-1.0, 0.0, 0.0), Vec3<double>(0.0, 0.0, 0.0))));
-        return swept(post, false, profile, 1);
+        long double const lines = lShape && opt.Dbl(RailingOpt::e_Offset) != 0.0 ? 2 : 1;
+        return BuildSum(ends(profile), BuildProduct({lines, sweptSeg(profile, 2, 1)}));
     };
 
     Vec3<double> const up = frame.k;
