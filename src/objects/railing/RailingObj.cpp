@@ -291,6 +291,16 @@ bool RailingObj::CalcRailPaths(Container<RailChain>& railPaths, RailChain const&
 
 long double RailingObj::CountRailing(Container<RailChain> const& paths, RailingOpt const& opt,
                                      CSys<double> const& frame, double tol, int div) {
+    Container<Container<RailChain>> railPaths;
+    for (int p = 0; p < paths.Length(); ++p)
+        if (paths[p] != nullptr)
+            CalcRailPaths(railPaths.AddEmptyM(paths.Length()), *paths[p], opt, frame, tol);
+    return CountRailPaths(railPaths, opt, frame, tol, div);
+}
+
+long double RailingObj::CountRailPaths(Container<Container<RailChain>> const& railPathsOf,
+                                       RailingOpt const& opt, CSys<double> const& frame, double tol,
+                                       int div) {
     if (div < 1) div = 1;
     // What a run of control points shows along one direction at the division: one step an
     // interval for fewer than 3 of them (a line), div an interval else, and the end.
@@ -365,10 +375,9 @@ long double RailingObj::CountRailing(Container<RailChain> const& paths, RailingO
 
     Vec3<double> const up = frame.k;
     long double total = 0;
-    for (int p = 0; p < paths.Length() && !BuildOverBudget(total); ++p) {
-        if (paths[p] == nullptr) continue;
-        Container<RailChain> railPaths;
-        CalcRailPaths(railPaths, *paths[p], opt, frame, tol);
+    for (int p = 0; p < railPathsOf.Length() && !BuildOverBudget(total); ++p) {
+        if (railPathsOf[p] == nullptr) continue;
+        Container<RailChain> const& railPaths = *railPathsOf[p];
         for (int r = 0; r < railPaths.Length() && !BuildOverBudget(total); ++r) {
             RailChain const& path = *railPaths[r];
             if (path.Length() == 0) continue;
@@ -460,12 +469,19 @@ bool RailingObj::AllocRailing(Container<RailChain> const& paths, RailingOpt cons
     m_unswept = 0;
     m_subPostsCapped = false;
     m_cropped = 0;
-    m_overBudget = BuildOverBudget(CountRailing(paths, opt, frame, tol, div));
+    // Each path's rail paths, made once for the count and the build.
+    Container<Container<RailChain>> railPathsOf;
+    DynamicArray<bool> kept;
+    for (int p = 0; p < paths.Length(); ++p)
+        if (paths[p] != nullptr)
+            kept.Add(
+                CalcRailPaths(railPathsOf.AddEmptyM(paths.Length()), *paths[p], opt, frame, tol),
+                paths.Length());
+    m_overBudget = BuildOverBudget(CountRailPaths(railPathsOf, opt, frame, tol, div));
     if (m_overBudget) return false;
-    for (int p = 0; p < paths.Length(); ++p) {
-        if (paths[p] == nullptr) continue;
-        Container<RailChain> railPaths;
-        if (!CalcRailPaths(railPaths, *paths[p], opt, frame, tol)) continue;
+    for (int p = 0; p < railPathsOf.Length(); ++p) {
+        if (!kept[p]) continue;
+        Container<RailChain> const& railPaths = *railPathsOf[p];
 
         int railMat = -1;
         int fillMat = -1;

@@ -182,6 +182,10 @@ class RailingObj : public GObj {
                      Vec3<double> const& up, Container<BaseSegment<double>> const& path) const;
 
 private:
+    // CountRailing over the rail paths CalcRailPaths made of each path.
+    long double
+    CountRailPaths(Container<Container<Container<BaseSegment<double>>>> const& railPathsOf,
+                   RailingOpt const& opt, CSys<double> const& frame, double tol, int div);
     // The rail paths of one source path: flattened into the frame's plan for the drop of
     // too-short segments, moved by "Offset", split where a segment was dropped; false when the
     // path has no segment long enough to keep.
