@@ -122,13 +122,11 @@ class RailingObj : public GObj {
     // m_overBudget is set and the result is false.
     bool AllocRailing(Container<Container<BaseSegment<double>>> const& paths, RailingOpt const& opt,
                       CSys<double> const& frame, double tol, int div);
-    // The points and faces the railing along paths leaves in the host as the railing tools write
-    // it, its surfaces shown at the NURBS division div, counted before anything of it is built
-    // and from the numbers the builder builds with: each swept part's section and the frames
-    // the sweep samples each segment of its path at, the posts' and sub-posts' placement, and
-    // the filling's panels where CalcFillSpans places them. Never below what the host holds of
-    // the railing (the flat faces of straight edges as polygons, every other surface as its
-    // control points and its tessellation at div), nor much above it.
+    // The points and faces the railing along paths writes, its surfaces shown at the NURBS
+    // division div (their points, their curves' points and their freeze at div), counted before
+    // anything of it is built: the count of each repeated part (sub-rails, posts, sub-posts, the
+    // filling's panels and bands) from the builder's own placement, times what one such part
+    // writes, measured on a single part built on its own. Never below what the build writes.
     long double CountRailing(Container<Container<BaseSegment<double>>> const& paths,
                              RailingOpt const& opt, CSys<double> const& frame, double tol, int div);
     RailRange AllocRail(Container<BaseSegment<double>> const& path, RailingOpt const& opt,

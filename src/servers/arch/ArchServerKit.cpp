@@ -33,7 +33,6 @@
 #include "sys/SysIO.h"
 #include "tool/construct/RectTool.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -430,54 +429,6 @@ bool ArchRailingUncropped(int cropped) {
     return false;
 }
 
-double ArchRailingLeastRound(double reach, int div) {
-    // The step of a float at the reach, and a circle of diameter d shown as 8 x div points
-    // pi x d / (8 x div) apart: at fewer than 8 steps apart its end faces were measured to fold
-    // (a sliver a sixth the size of its neighbours) or drop (a third of them at 3 steps).
-    if (!(reach > 0.0) || !std::isfinite(reach)) return 0.0;
-    int exponent = 0;
-    std::frexp(reach, &exponent);
-    double const floatStep = std::ldexp(1.0, exponent - 24);
-    constexpr double c_steps = 8.0;
-    return c_steps * floatStep * 8.0 * std::max(div, 1) / std::numbers::pi;
-}
-
-bool ArchRailingRoundSized(RailingObj const& railing, RailingOpt const& opt) {
-    double reach = 0.0;
-    Points<double> const& pnts = railing.m_polys.m_pnts;
-    for (int i = 0; i < pnts.Length(); ++i) {
-        Vec3<double> const& p = pnts.m_pnts[i].m_pos;
-        reach = std::max({reach, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
-    }
-    double const least = ArchRailingLeastRound(reach, NurbsDisplayDiv());
-    // The parts by their "Size" row, in the order the panel shows them.
-    struct Part {
-        RailingOpt::e_Tag profile;
-        RailingOpt::e_Tag size;
-        char const* row;
-        char const* what;
-    } const parts[] = {
-        {RailingOpt::e_RailProfile, RailingOpt::e_RailSize, "Size#1", "rail"},
-        {RailingOpt::e_SubRailProfile, RailingOpt::e_SubRailSize, "Size#2", "sub-rail"},
-        {RailingOpt::e_Post, RailingOpt::e_PostSize, "Size#3", "post"},
-        {RailingOpt::e_SubPost, RailingOpt::e_SubPostSize, "Size#4", "sub-post"},
-    };
-    for (Part const& part : parts) {
-        double const size = opt.Dbl(part.size);
-        if (opt.Int(part.profile) != 3 || !(size > 0.0) || size >= least) continue;
-        char text[512];
-        std::snprintf(text, sizeof text,
-                      "\"%s\" %.15g is too small for a round %s %.15g m from the origin: the host "
-                      "shows it at the display division (\"Nurbs Divisions\" of the \"VEMRO "
-                      "Options\" command) with faces that fold or drop. Nothing is built: ask for "
-                      "a larger \"%s\", at least %.3g here.",
-                      part.row, size, part.what, reach, part.row, least);
-        ServerJudgeResult(text, false, false);
-        return false;
-    }
-    return true;
-}
-
 bool ArchWriteRailing(RailingObj& railing, RailingOpt const& opt, int& warned) {
     // A part that could not be swept would leave the railing with a gap, or had written points
     // some 1e14 m away: the railing is not written, and the build says why once.
@@ -488,7 +439,6 @@ bool ArchWriteRailing(RailingObj& railing, RailingOpt const& opt, int& warned) {
         return false;
     }
     if (!ArchRailingUncropped(railing.m_cropped)) return false;
-    if (!railing.m_overBudget && !ArchRailingRoundSized(railing, opt)) return false;
     // The builder refuses what it counts past the budget before building any part of it.
     if (railing.m_overBudget) {
         ServerErrorOnce(warned, c_arch_told_budget, ArchRailingRefusal(opt));

@@ -310,10 +310,9 @@ bool ArchSetGround(unsigned long id, void* value);
 // their UV maps and the surfaces go through the object's sink. A railing with a part the
 // builder could not sweep (RailingObj::m_unswept) or whose negative extension took a rail's
 // whole path (RailingObj::m_cropped) is not written, and the build says why; nor is
-// a railing with a round section too small for the host to show it soundly where it lies
-// (ArchRailingRoundSized); nor is a railing the builder counted past the build budget
-// (RailingObj::m_overBudget, base/BuildBudget.h): told once (warned), naming the counts of the
-// parts opt repeats along the path. Each answers false. A railing written
+// a railing whose points and the faces the host shows of its surfaces (at the NURBS display
+// division) would be more than one build writes (base/BuildBudget.h): told once (warned), naming
+// the counts of the parts opt repeats along the path. Either answers false. A railing written
 // clears that, so that a later refusal is told again, and says once a run (until warned is
 // cleared at End) that a sub-post distance gave more sub-posts a segment than the builder makes
 // (RailingObj::m_subPostsCapped).
@@ -323,15 +322,6 @@ bool ArchWriteRailing(RailingObj& railing, RailingOpt const& opt, int& warned);
 // (once an edit), naming "Extend#1" or "Extend#2": false. ArchWriteRailing asks it, and so do
 // the stairs for their preset railing.
 bool ArchRailingUncropped(int cropped);
-// The least size of a round ("Circ") section the host shows soundly at the NURBS display
-// division div on a railing whose points reach `reach` from the origin: the host tessellates a
-// surface in single precision, and a circle shown as 8 x div points needs them at least 8 of
-// its steps apart, or its end faces fold and drop.
-double ArchRailingLeastRound(double reach, int div);
-// Whether every round section of a built railing is at least that size; else the build says
-// why through ServerJudgeResult (once an edit), naming the "Size" row as the panel shows it,
-// its value and the least one: false.
-bool ArchRailingRoundSized(RailingObj const& railing, RailingOpt const& opt);
 
 // ---- Library shapes ----------------------------------------------------------------------------
 
