@@ -134,10 +134,11 @@ void Replay(Nurbs<T>& in, Header const& h) {
     op->Processing(in);
     op->Alloc();
     CheckEditOpResult(in, &op->m_edit_elems, op->OutNurbs());
-    // A second model handed over later does not replace the input.
+    // A second model handed over later does not replace the input; a model beyond the module's
+    // range is no input at all, and the second becomes it then.
     Nurbs<T> other;
     op->Processing(other);
-    Require(op->InNurbs() == &in);
+    Require(op->InNurbs() == (EditNurbs<T>::IsWithinRange(in) ? &in : &other));
 }
 
 } // namespace

@@ -77,9 +77,6 @@ public:
     DynamicArray<char const*> m_polSurf; // per element: its surface name as read (the host's)
     DynamicArray<int> m_pntUsers;        // per view point: elements of this build that use it
     DynamicArray<bool> m_removedElem;    // per element: removed in this build
-    // Every polygon written is selected: a tool that writes elements anew in place of selected
-    // ones (the drag) keeps them selected for the user's next edit.
-    bool m_selectWritten = false;
 
     DynamicArray<st_GCoreVertex*> m_faceIds; // scratch of WriteFace: the face being written
 

@@ -120,8 +120,8 @@ public:
 
     // Writes the model's points (new ones added, moved ones moved), per-point UVs and every
     // element as a host polygon with its tags, per-polygon UVs, and for new elements their
-    // surface and sketch colour.
-    static void Write(st_MeshEditOp* op, Nurbs<double> const& model);
+    // surface and sketch colour; with select, every polygon written is selected.
+    static void Write(st_MeshEditOp* op, Nurbs<double> const& model, bool select = false);
     // Each writer answers the new polygon, or null when nothing was written (an element using
     // a point without a host handle is never written).
     static st_GCorePolygon* WriteNCUR(st_MeshEditOp* op,
@@ -153,14 +153,19 @@ public:
                        DynamicArray<int> const& elems);
     // Why the model may not be written (LwResultCheck over the points its elements use), or null.
     static char const* Unsound(Nurbs<double> const& model);
-    // Removes the elements the edit replaces (when it asks for that), then writes its output.
-    static void WriteRemove(st_MeshEditOp* op, EditNurbs<double> const& edit);
+    // Removes the elements the edit replaces (when it asks for that), then writes its output;
+    // with keepSelection, as RemoveWrite with it.
+    static void WriteRemove(st_MeshEditOp* op, EditNurbs<double> const& edit,
+                            bool keepSelection = false);
     // Removes the listed elements of in (as the list form of Remove), keeping the host points
     // that out goes on using, then writes out. The commit of an operation whose removal list
     // and output come from different stages: removing first and writing after would leave the
-    // output on host points the removal took away.
+    // output on host points the removal took away. With keepSelection, when every listed element
+    // that stands for a host polygon was selected, what is written in their place is selected,
+    // so that the next edit of the selection takes it along.
     static void RemoveWrite(st_MeshEditOp* op, Nurbs<double> const& in,
-                            DynamicArray<int> const& elems, Nurbs<double> const& out);
+                            DynamicArray<int> const& elems, Nurbs<double> const& out,
+                            bool keepSelection = false);
 
 private:
     // Removes the source polygons of the flagged elements (all when flags is null) and the host

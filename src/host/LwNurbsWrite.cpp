@@ -249,7 +249,7 @@ st_GCorePolygon* LwNurbs::WriteGSUR(st_MeshEditOp* op, DynamicArray<st_GCoreVert
 
 // ---- The model ----------------------------------------------------------------------------------
 
-void LwNurbs::Write(st_MeshEditOp* op, Nurbs<double> const& model) {
+void LwNurbs::Write(st_MeshEditOp* op, Nurbs<double> const& model, bool select) {
     if (!op || !op->editState) return;
     HostEditState const st = op->editState;
     Points<double> const& store = model.m_points;
@@ -326,6 +326,7 @@ void LwNurbs::Write(st_MeshEditOp* op, Nurbs<double> const& model) {
             break;
         }
         if (!pol) continue;
+        if (select && op->selectPolygon) op->selectPolygon(st, pol, 1);
         // Curves carry no per-polygon UVs.
         if (nUv > 0 && (e->Flag() & 0xFCu) != 0 && op->writePolygonMapValue) {
             PntTopo t;
@@ -481,7 +482,8 @@ char const* LwNurbs::Unsound(Nurbs<double> const& model) {
 }
 
 void LwNurbs::RemoveWrite(st_MeshEditOp* op, Nurbs<double> const& in,
-                          DynamicArray<int> const& elems, Nurbs<double> const& outModel) {
+                          DynamicArray<int> const& elems, Nurbs<double> const& outModel,
+                          bool keepSelection) {
     int const nIn = in.m_elems.Length();
     DynamicArray<bool> flags(nIn);
     for (int k = 0; k < nIn; ++k) flags[k] = false;
@@ -491,6 +493,20 @@ void LwNurbs::RemoveWrite(st_MeshEditOp* op, Nurbs<double> const& in,
         if (k < 0 || k >= nIn) continue;
         flags[k] = true;
         any = true;
+    }
+    // Read before the removal: whether every replaced host polygon was selected.
+    bool selected = false;
+    if (keepSelection && any && op != nullptr && op->editState != nullptr &&
+        op->isPolygonSelected != nullptr) {
+        selected = true;
+        bool hosted = false;
+        for (int k = 0; k < nIn && selected; ++k) {
+            Element<double> const* e = in.m_elems[k];
+            if (!flags[k] || e == nullptr || !e->m_host_pol) continue;
+            hosted = true;
+            selected = op->isPolygonSelected(op->editState, e->m_host_pol) != 0;
+        }
+        selected = selected && hosted;
     }
     if (any) {
         // The output is written right after: the host points it goes on using stay.
@@ -506,13 +522,13 @@ void LwNurbs::RemoveWrite(st_MeshEditOp* op, Nurbs<double> const& in,
         }
         RemoveFlagged(op, in, &flags, false, &keep);
     }
-    Write(op, outModel);
+    Write(op, outModel, selected);
 }
 
-void LwNurbs::WriteRemove(st_MeshEditOp* op, EditNurbs<double> const& edit) {
+void LwNurbs::WriteRemove(st_MeshEditOp* op, EditNurbs<double> const& edit, bool keepSelection) {
     Nurbs<double> const* in = edit.InNurbs();
     if (in && edit.IsRemoveEditElemI()) {
-        RemoveWrite(op, *in, edit.m_edit_elems, *edit.OutNurbs());
+        RemoveWrite(op, *in, edit.m_edit_elems, *edit.OutNurbs(), keepSelection);
         return;
     }
     Write(op, *edit.OutNurbs());

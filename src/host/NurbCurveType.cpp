@@ -31,6 +31,8 @@ bool ScanPolygonNCUR2(NurbsCurve<T>& curve, st_GCorePolygon* pol, st_LWPolygonTy
 
 template bool ScanPolygonNCUR2<float>(NurbsCurve<float>&, st_GCorePolygon*,
                                       st_LWPolygonTypeAccess*);
+template bool ScanPolygonNCUR2<double>(NurbsCurve<double>&, st_GCorePolygon*,
+                                       st_LWPolygonTypeAccess*);
 
 // ---- Instance -----------------------------------------------------------------------------------
 
@@ -38,12 +40,19 @@ void st_NurbCurveInstance2::DrawMesh(VectorArray<Vec3<float>, float>& out, unsig
                                      st_LWPolygonTypeAccess* access, st_GCorePolygon* pol) {
     out.Reset();
     check = 0;
-    Points<float> store;
-    NurbsCurve<float> curve(store);
+    // Sampled in double and rounded once to the host's single precision: far from the origin
+    // a float step is millimetres, and sampling in float added many of them.
+    Points<double> store;
+    NurbsCurve<double> curve(store);
     // A curve that does not read is left without segments: nothing is drawn and the check
     // stays 0.
     ScanPolygonNCUR2(curve, pol, access);
-    BaseSegment<float>::Calc5IsoDivPoints(out, curve.Seg(), NurbsDisplayDiv(), false, true);
+    VectorArray<Vec3<double>, double> wide;
+    BaseSegment<double>::Calc5IsoDivPoints(wide, curve.Seg(), NurbsDisplayDiv(), false, true);
+    out.ReAlloc(wide.Length());
+    for (int k = 0; k < wide.Length(); ++k)
+        out[k] = Vec3<float>(float(wide[k].x), float(wide[k].y), float(wide[k].z));
+    // The check folds the float points the host holds: widened exactly, they fold the same.
     curve.WangSumF32_Pw(check);
 }
 

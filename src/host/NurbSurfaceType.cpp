@@ -22,6 +22,15 @@ void st_NurbSurfaceInstance::AllocMesh(NurbsFreeze<float>& mesh, unsigned& check
                                        st_LWPolygonTypeAccess* access, st_GCorePolygon* pol) {
     mesh.Reset();
     check = 0;
+    // Tessellated in double from the host's float points, and rounded once: far from the
+    // origin a float step is millimetres, and evaluating in float added many of them.
+    NurbsFreeze<double> wide;
+    AllocWideMesh(wide, check, access, pol);
+    NurbsFreezeNarrow(mesh, wide);
+}
+
+void st_NurbSurfaceInstance::AllocWideMesh(NurbsFreeze<double>& mesh, unsigned& check,
+                                           st_LWPolygonTypeAccess* access, st_GCorePolygon* pol) {
     NurbsPolVerts const verts(access, pol);
     TypeAccessLWPol const reader(access);
     NurbsPolTexts t;
@@ -37,12 +46,12 @@ void st_NurbSurfaceInstance::AllocMesh(NurbsFreeze<float>& mesh, unsigned& check
         // Every loop takes a field of "NURB" at least: a larger count cannot be read and must
         // not size anything.
         if (loopCount > t.nurb.CharCount()) return;
-        Points<float> store;
-        Container<NurbsCurve<float>> loops;
+        Points<double> store;
+        Container<NurbsCurve<double>> loops;
         int next = 0;
         for (int l = 0; l < loopCount; ++l) {
             int segs = 0;
-            auto* loop = new NurbsCurve<float>(store);
+            auto* loop = new NurbsCurve<double>(store);
             loops.m_items =
                 MoveItemToCont(loops.m_items, loops.m_count, loops.m_capacity, loop, loopCount);
             if (!t.nurb.ChunkReadInt(segs) ||
@@ -55,8 +64,8 @@ void st_NurbSurfaceInstance::AllocMesh(NurbsFreeze<float>& mesh, unsigned& check
         if (loops.Length() > 0) mesh.AllocFSurf(loops, div, true, true);
         return;
     }
-    Points<float> store;
-    NurbsSurface<float> s(store);
+    Points<double> store;
+    NurbsSurface<double> s(store);
     if (!ReadNurbsPolGrid(s, t, verts)) return;
     s.WangSumF32(check);
     if (s.CountU() > 0 && s.CountV() > 0) mesh.AllocNSurf(s, div, true, true);

@@ -4,11 +4,11 @@
 // "MENU_VEMRO2023_NurbSurfaceType") through which the host shows NURBS surface polygons, flat
 // trimmed (kind 1) or grid surfaces (any other kind): a wire outline in the viewports and a
 // tessellated mesh that the host renders. For each polygon the surface is read from the
-// polygon's vertices and tags (NurbsPolRead.h), tessellated with NurbsFreeze<float> at the
-// NURBS display division and cached per polygon. The host's mesh test drops a cached
-// tessellation when the "CHCK" vertex count or the check value over the control points and
-// weights disagrees; the next display or mesh request rebuilds it. Knots are not checked: a
-// knot-only change keeps the cached mesh.
+// polygon's vertices and tags (NurbsPolRead.h), tessellated in double at the NURBS display division
+// and rounded once to the host's single precision (NurbsFreezeNarrow), and cached per polygon. The
+// host's mesh test drops a cached tessellation when the "CHCK" vertex count or the check value over
+// the control points and weights disagrees; the next display or mesh request rebuilds it. Knots are
+// not checked: a knot-only change keeps the cached mesh.
 //
 // A polygon without "CHCK" is read, but never found valid by the mesh test, so its mesh is
 // rebuilt on every request. A polygon whose record is missing or malformed, whose "CHCK"
@@ -60,6 +60,10 @@ public:
                           st_GCorePolygon* pol);
 
 private:
+    // AllocMesh at the width it evaluates in, before the points are rounded for the host.
+    static void AllocWideMesh(NurbsFreeze<double>& mesh, unsigned& check,
+                              st_LWPolygonTypeAccess* access, st_GCorePolygon* pol);
+
     NurbsFreeze<float> m_none; // answered when the table cannot take an entry
 };
 

@@ -2,6 +2,7 @@
 
 #include "geom/elem/Nurbs.h"
 #include "host/LwNurbs.h"
+#include "ntools/edit/EditNurbs.h"
 
 #include <cmath>
 
@@ -61,9 +62,11 @@ bool SaveLayersNurbsFile(st_MeshEditOp* op, HostGlobalFunc* global,
     return SaveNurbsFile(path, model);
 }
 
-e_CellFile LoadNurbsFileToLayer(st_MeshEditOp* op, DynamicString<char> const& path) {
+e_CellFile LoadNurbsFileToLayer(st_MeshEditOp* op, DynamicString<char> const& path, bool* beyond) {
     Nurbs<double> model;
     e_CellFile const r = LoadNurbsFile(path, model);
-    if (r == e_CellFile::Ok) LwNurbs::Write(op, model);
+    bool const far = r == e_CellFile::Ok && !EditNurbs<double>::IsWithinRange(model);
+    if (beyond != nullptr) *beyond = far;
+    if (r == e_CellFile::Ok && !far) LwNurbs::Write(op, model);
     return r;
 }

@@ -43,5 +43,9 @@ bool SaveNurbsFile(DynamicString<char> const& path, Nurbs<double> const& model);
 bool SaveLayersNurbsFile(st_MeshEditOp* op, HostGlobalFunc* global,
                          DynamicString<char> const& path);
 // The load command's work inside its edit: the file's model added to the layer (new points,
-// new polygons with their tags, UVs, surfaces and sketch colours). Anything but Ok writes nothing.
-e_CellFile LoadNurbsFileToLayer(st_MeshEditOp* op, DynamicString<char> const& path);
+// new polygons with their tags, UVs, surfaces and sketch colours). Anything but Ok writes nothing;
+// neither does a model read whole with a stored point beyond the module's range
+// (EditNurbs::IsWithinRange: no tool works on it), which answers Ok with beyond set (when
+// given).
+e_CellFile LoadNurbsFileToLayer(st_MeshEditOp* op, DynamicString<char> const& path,
+                                bool* beyond = nullptr);

@@ -21,8 +21,10 @@
 namespace {
 
 // Bridging tolerance of the flat surfaces: in the units of the surface, far below a display
-// division, so a bridge never snaps onto a loop it does not touch.
-constexpr float kBridgeTol = 1e-5f;
+// division, so a bridge never snaps onto a loop it does not touch. It is a length, yet it
+// decides nothing at the sizes the module takes: a square with a hole and a disc with two,
+// drawn from 2e-6 to 500 times their size and 1e5 m out, give the same triangles with it.
+constexpr double kBridgeTol = 1e-5;
 
 // Control entries per point when control weights are made.
 constexpr int kCtrl = 4;
@@ -374,3 +376,25 @@ void NurbsFreeze<T>::AllocNSurf(NurbsSurface<T> const& s, int n, bool /*withNorm
 }
 
 template class NurbsFreeze<float>;
+template class NurbsFreeze<double>;
+
+void NurbsFreezeNarrow(NurbsFreeze<float>& out, NurbsFreeze<double> const& in) {
+    out.Reset();
+    auto narrow = [](Vec3<double> const& v) {
+        return Vec3<float>(float(v.x), float(v.y), float(v.z));
+    };
+    out.m_pos.ReAlloc(in.m_pos.Length());
+    for (int k = 0; k < in.m_pos.Length(); ++k) out.m_pos[k] = narrow(in.m_pos[k]);
+    out.m_norm.ReAlloc(in.m_norm.Length());
+    for (int k = 0; k < in.m_norm.Length(); ++k) out.m_norm[k] = narrow(in.m_norm[k]);
+    out.m_ctrlCount = in.m_ctrlCount;
+    out.m_ctrlIdx = in.m_ctrlIdx;
+    out.m_ctrlW.ReAlloc(in.m_ctrlW.Length());
+    for (int k = 0; k < in.m_ctrlW.Length(); ++k) out.m_ctrlW[k] = float(in.m_ctrlW[k]);
+    out.m_polVerts = in.m_polVerts;
+    out.m_cellsU = in.m_cellsU;
+    out.m_cellsV = in.m_cellsV;
+    out.m_idx = in.m_idx;
+    for (int l = 0; l < in.m_outlines.Length(); ++l)
+        AppendOwned(out.m_outlines, new DynamicArray<int>(*in.m_outlines[l]));
+}

@@ -17,8 +17,8 @@
 // of a grid surface are grid positions u * CountV() + v, the polygon's vertex order.
 //
 // Runs on the calling thread; the division, 2-D and bridging buffers are local or the
-// per-thread scratch of the kernel. Instanced for float (NurbsFreeze.cpp), the precision the
-// host draws in.
+// per-thread scratch of the kernel. Instanced for double, the precision the display evaluates
+// in, and for float, the precision the host draws in (NurbsFreezeNarrow).
 
 #include "base/Container.h"
 #include "base/DynamicArray.h"
@@ -68,3 +68,9 @@ private:
 };
 
 extern template class NurbsFreeze<float>;
+extern template class NurbsFreeze<double>;
+
+// The record at the host's width, every number rounded once: the display evaluates in double
+// and loses only what the host's single-precision points cannot hold (far from the origin a
+// float step is millimetres, and the evaluation in float added many of them).
+void NurbsFreezeNarrow(NurbsFreeze<float>& out, NurbsFreeze<double> const& in);

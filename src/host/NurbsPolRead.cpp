@@ -69,19 +69,20 @@ int NurbsPolDegree(int code, int n, e_NurbsDegRule rule) {
 namespace {
 
 // Knots closer than this fraction of the vector's extent are one knot at the single
-// precision the display evaluates in; kept apart, so small a span only gives basis ratios
+// precision the display reads them in; kept apart, so small a span only gives basis ratios
 // that overflow.
 constexpr float c_knotMergeRel = 1e-6f;
 
 // Makes the knot vector one the evaluators can walk, or answers false: finite and
 // non-decreasing, knots closer than c_knotMergeRel of the extent merged, no knot repeated more
 // than p + 1 times, a domain of some length.
-bool MakeEvaluableKnot(BKnot<float>& k) {
+template <class T>
+bool MakeEvaluableKnot(BKnot<T>& k) {
     if (!IsOrderedKnot(k)) return false;
-    float const extent = k[k.Count() - 1] - k[0];
+    T const extent = k[k.Count() - 1] - k[0];
     if (!std::isfinite(extent)) return false;
     for (int i = 1; i < k.Count(); ++i)
-        if (k[i] - k[i - 1] < extent * c_knotMergeRel) k[i] = k[i - 1];
+        if (k[i] - k[i - 1] < extent * T(c_knotMergeRel)) k[i] = k[i - 1];
     // Merging keeps the vector ordered; it may leave a knot repeated past p + 1.
     return HasKnotSpans(k);
 }
@@ -91,49 +92,67 @@ bool IsUsableWeight(float w) {
     return std::isfinite(w) && w > 0.0f;
 }
 
-// Degree code and the knots of n control points from "NKNT" into knot.
-bool ReadKnot(BKnot<float>& knot, LWChunkString& text, int n, e_NurbsDegRule rule) {
+// Degree code and the knots of n control points from "NKNT" into knot, each knot as the
+// single precision the texts hold.
+template <class T>
+bool ReadKnot(BKnot<T>& knot, LWChunkString& text, int n, e_NurbsDegRule rule) {
     int code = 0;
     if (!text.ChunkReadInt(code)) return false;
     int const p = NurbsPolDegree(code, n, rule);
     if (p < 0) return false;
     if (int(knot.AllocEmpty(e_p(p), false, n)) != p) return false;
-    for (int i = 0; i < knot.Length(); ++i)
-        if (!text.ChunkReadFloat(knot[i])) return false;
+    for (int i = 0; i < knot.Length(); ++i) {
+        float value = 0.0f;
+        if (!text.ChunkReadFloat(value)) return false;
+        knot[i] = T(value);
+    }
     return MakeEvaluableKnot(knot);
 }
 
-// The homogeneous control point of a weight and a vertex position.
-Vec4<float> Weighted(Vec3<float> const& p, float w) {
-    return Vec4<float>(p.x * w, p.y * w, p.z * w, w);
+// The homogeneous control point of a weight and a vertex position. The product of two floats
+// is exact in double, so a double point rounds back to the float one the change check folds.
+template <class T>
+Vec4<T> Weighted(Vec3<T> const& p, T w) {
+    return Vec4<T>(p.x * w, p.y * w, p.z * w, w);
+}
+
+// The position of vertex i at the width T (the host hands it in single precision).
+template <class T>
+bool VertexAt(NurbsPolVerts const& verts, int i, Vec3<T>& out) {
+    Vec3<float> pos;
+    if (!verts.Position(i, pos)) return false;
+    out = Vec3<T>(T(pos.x), T(pos.y), T(pos.z));
+    return true;
 }
 
 } // namespace
 
-NurbsSegment<float>* ReadNurbsPolSegment(NurbsPolTexts& t, NurbsPolVerts const& verts, int& next,
-                                         e_NurbsDegRule rule) {
+template <class T>
+NurbsSegment<T>* ReadNurbsPolSegment(NurbsPolTexts& t, NurbsPolVerts const& verts, int& next,
+                                     e_NurbsDegRule rule) {
     int n = 0;
     if (!t.nurb.ChunkReadInt(n)) return nullptr;
     // Checked before anything is sized by the count.
     if (n < 1 || n > verts.Count() - next) return nullptr;
-    BKnot<float> knot;
+    BKnot<T> knot;
     if (!ReadKnot(knot, t.knots, n, rule)) return nullptr;
-    ObjectArray<PntPw<float>> cps;
+    ObjectArray<PntPw<T>> cps;
     for (int i = 0; i < n; ++i) {
         float w = 0.0f;
-        Vec3<float> pos;
-        if (!t.weights.ChunkReadFloat(w) || !IsUsableWeight(w) || !verts.Position(next, pos))
+        Vec3<T> pos;
+        if (!t.weights.ChunkReadFloat(w) || !IsUsableWeight(w) || !VertexAt(verts, next, pos))
             return nullptr;
-        PntPw<float>& cp = cps.AddEmptyM(n);
+        PntPw<T>& cp = cps.AddEmptyM(n);
         cp.AllocCpPnt(pos, next);
-        cp.m_pw = Weighted(pos, w);
+        cp.m_pw = Weighted(pos, T(w));
         ++next;
     }
     // The constructor refreshes the closed state and the box.
-    return new NurbsSegment<float>(cps, knot, -1, e_SegIdTag);
+    return new NurbsSegment<T>(cps, knot, -1, e_SegIdTag);
 }
 
-bool ReadNurbsPolSegments(NurbsCurve<float>& curve, NurbsPolTexts& t, NurbsPolVerts const& verts,
+template <class T>
+bool ReadNurbsPolSegments(NurbsCurve<T>& curve, NurbsPolTexts& t, NurbsPolVerts const& verts,
                           int& next, int count, e_NurbsDegRule rule) {
     // Every segment takes a vertex at least, so a larger count cannot be read; it must not
     // size the curve either.
@@ -142,7 +161,7 @@ bool ReadNurbsPolSegments(NurbsCurve<float>& curve, NurbsPolTexts& t, NurbsPolVe
         return false;
     }
     for (int s = 0; s < count; ++s) {
-        NurbsSegment<float>* seg = ReadNurbsPolSegment(t, verts, next, rule);
+        NurbsSegment<T>* seg = ReadNurbsPolSegment<T>(t, verts, next, rule);
         if (!seg) {
             curve.Reset();
             return false;
@@ -152,8 +171,9 @@ bool ReadNurbsPolSegments(NurbsCurve<float>& curve, NurbsPolTexts& t, NurbsPolVe
     return true;
 }
 
-bool ReadNurbsPolGrid(NurbsSurface<float>& s, NurbsPolTexts& t, NurbsPolVerts const& verts) {
-    ObjectGrid<PntPw<float>>& g = s.m_cp_grid;
+template <class T>
+bool ReadNurbsPolGrid(NurbsSurface<T>& s, NurbsPolTexts& t, NurbsPolVerts const& verts) {
+    ObjectGrid<PntPw<T>>& g = s.m_cp_grid;
     auto size = [&](int nu, int nv) {
         AllocObjGridFnc(g.m_rows, g.m_count_u, g.m_count_v, g.m_capacity_u, g.m_capacity_v, nu, nv);
     };
@@ -172,18 +192,29 @@ bool ReadNurbsPolGrid(NurbsSurface<float>& s, NurbsPolTexts& t, NurbsPolVerts co
     for (int i = 0; i < nu; ++i)
         for (int j = 0; j < nv; ++j) {
             float w = 0.0f;
-            Vec3<float> pos;
+            Vec3<T> pos;
             int const v = i * nv + j;
-            if (!t.weights.ChunkReadFloat(w) || !IsUsableWeight(w) || !verts.Position(v, pos))
+            if (!t.weights.ChunkReadFloat(w) || !IsUsableWeight(w) || !VertexAt(verts, v, pos))
                 return fail();
-            PntPw<float>& cp = g[i][j];
+            PntPw<T>& cp = g[i][j];
             cp.AllocCpPnt(pos, v);
-            cp.m_pw = Weighted(pos, w);
+            cp.m_pw = Weighted(pos, T(w));
         }
     s.RefreshClosed();
     s.RefreshBox();
     return true;
 }
+
+template NurbsSegment<float>* ReadNurbsPolSegment<float>(NurbsPolTexts&, NurbsPolVerts const&, int&,
+                                                         e_NurbsDegRule);
+template NurbsSegment<double>* ReadNurbsPolSegment<double>(NurbsPolTexts&, NurbsPolVerts const&,
+                                                           int&, e_NurbsDegRule);
+template bool ReadNurbsPolSegments<float>(NurbsCurve<float>&, NurbsPolTexts&, NurbsPolVerts const&,
+                                          int&, int, e_NurbsDegRule);
+template bool ReadNurbsPolSegments<double>(NurbsCurve<double>&, NurbsPolTexts&,
+                                           NurbsPolVerts const&, int&, int, e_NurbsDegRule);
+template bool ReadNurbsPolGrid<float>(NurbsSurface<float>&, NurbsPolTexts&, NurbsPolVerts const&);
+template bool ReadNurbsPolGrid<double>(NurbsSurface<double>&, NurbsPolTexts&, NurbsPolVerts const&);
 
 // ---- Change check -----------------------------------------------------------------------------
 

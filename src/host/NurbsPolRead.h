@@ -1,11 +1,13 @@
 #pragma once
 
-// Reading the NURBS polygons "CUR2" and "WSUR" in single precision, through the polygon-type
-// access that the host hands a polygon handler's callbacks: the segments of a curve or of the
-// loops of a flat trimmed surface, the control grid of a grid surface, the "CHCK" vertex count
-// and the change check (a fold over the control points and weights that reads no knots).
-// The record format and its field order are those of the tag codec (LwPol.h); the two polygon
-// types (NurbCurveType.h, NurbSurfaceType.h) and their fuzz target share these readers.
+// Reading the NURBS polygons "CUR2" and "WSUR" as the host hands them, in single precision
+// (held in float, or widened to double for a display that evaluates in double and rounds only
+// its results), through the polygon-type access that the host hands a polygon handler's callbacks:
+// the segments of a curve or of the loops of a flat trimmed surface, the control grid of a grid
+// surface, the "CHCK" vertex count and the change check (a fold over the control points and weights
+// that reads no knots). The record format and its field order are those of the tag codec (LwPol.h);
+// the two polygon types (NurbCurveType.h, NurbSurfaceType.h) and their fuzz target share these
+// readers.
 //
 // The records come from the scene and are never trusted: every count is checked against the
 // polygon's vertices before anything is sized by it, and a record that could not be evaluated
@@ -126,17 +128,22 @@ bool IsEvaluableKnot(BKnot<T> const& k) {
 // knots from "NKNT", a weight per control point from "NWGT", the positions of the polygon
 // vertices from next on, stored as (x·w, y·w, z·w, w) with the vertex index as point index;
 // next moves past them. Null on any failure.
-NurbsSegment<float>* ReadNurbsPolSegment(NurbsPolTexts& t, NurbsPolVerts const& verts, int& next,
-                                         e_NurbsDegRule rule);
+// Read at the width T: the positions and numbers the host hands in single precision, widened
+// to double for a display that evaluates in double and rounds only its results.
+template <class T>
+NurbsSegment<T>* ReadNurbsPolSegment(NurbsPolTexts& t, NurbsPolVerts const& verts, int& next,
+                                     e_NurbsDegRule rule);
 // count segments into curve (appended in order, count as the reserve hint); on a failure the
 // curve is reset and false answered.
-bool ReadNurbsPolSegments(NurbsCurve<float>& curve, NurbsPolTexts& t, NurbsPolVerts const& verts,
+template <class T>
+bool ReadNurbsPolSegments(NurbsCurve<T>& curve, NurbsPolTexts& t, NurbsPolVerts const& verts,
                           int& next, int count, e_NurbsDegRule rule);
 // The grid of a grid surface after its kind: nu and nv from "NURB", the U and V degrees and
 // knots from "NKNT", nu × nv weights from "NWGT" row by row with the vertices in order. The
 // surface is closed in a direction whose first knot differs from knot p. False (the grid left
 // empty) on any failure.
-bool ReadNurbsPolGrid(NurbsSurface<float>& s, NurbsPolTexts& t, NurbsPolVerts const& verts);
+template <class T>
+bool ReadNurbsPolGrid(NurbsSurface<T>& s, NurbsPolTexts& t, NurbsPolVerts const& verts);
 
 // ---- Change check -----------------------------------------------------------------------------
 

@@ -204,7 +204,9 @@ class GObj : public Obj, public WrapObj {
                   e_PAxis viewAxis);
     // The boolean of volume vol (as the tool) with the other volumes; with mode 2 and keep the
     // cutting object is written again as new geometry. An index naming no volume does nothing.
-    void BoolVolumes(int vol, e_RTBOOL mode, int keep, double tol);
+    // False, with nothing written or removed, for an intersection that leaves nothing (volumes
+    // that only touch or lie apart): the input is kept.
+    bool BoolVolumes(int vol, e_RTBOOL mode, int keep, double tol);
 
     // ---- Slicing, knife and trimming -----------------------------------------------------------
     // Slices the volumes by the curves frozen into poly-lines; mode 0 nothing, 1 the split
@@ -242,6 +244,10 @@ class GObj : public Obj, public WrapObj {
     // (the plane's normal by |factor|); the host points move in place.
     void Scale(Vec3<double> const& p1, Vec3<double> const& p2, int type, double factor,
                CSys<double> const& plane);
+    // Where Scale takes a point at pos.
+    static Vec3<double> ScaledPnt(Vec3<double> const& pos, Vec3<double> const& p1,
+                                  Vec3<double> const& p2, int type, double factor,
+                                  CSys<double> const& plane);
     // Random (or, uniform, the maximum) displacement of single points (geomMode 0) or whole
     // volumes moved, turned and scaled about their pivots (geomMode 1); the same seed gives
     // the same result. pivots receives the volumes' new pivots.

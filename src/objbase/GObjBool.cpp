@@ -177,9 +177,10 @@ bool GObj::BoolCurs(CurPick<double> const& pick, e_RTBOOL mode, double tol,
     return true;
 }
 
-void GObj::BoolVolumes(int vol, e_RTBOOL mode, int keep, double tol) {
+bool GObj::BoolVolumes(int vol, e_RTBOOL mode, int keep, double tol) {
     // An index that names no volume (-1 included) does nothing.
-    if (vol < 0 || vol >= m_volumes.objects.Length() || m_volumes.objects[vol] == nullptr) return;
+    if (vol < 0 || vol >= m_volumes.objects.Length() || m_volumes.objects[vol] == nullptr)
+        return true;
     CutEdgLeg& target = *m_volumes.objects[vol];
     Polys cutter(*m_elems);
     cutter.Copy(target, false);
@@ -187,7 +188,6 @@ void GObj::BoolVolumes(int vol, e_RTBOOL mode, int keep, double tol) {
     for (int i = 0; i < target.m_pols.Length(); ++i)
         if (target.m_pols[i] != nullptr && target.m_pols[i]->m_elemI >= 0)
             own.Add(target.m_pols[i]->m_elemI, target.m_pols.Length());
-    m_elems->Remove(own);
     // The other volumes no longer contain it.
     target.Reset();
     m_volumes.RefreshBB(vol);
@@ -195,10 +195,15 @@ void GObj::BoolVolumes(int vol, e_RTBOOL mode, int keep, double tol) {
     Polys result(*m_elems);
     DynamicArray<int> removed;
     BooleanRT_UV(m_volumes, result, &removed, cutter, nullptr, mode, tol);
+    // An intersection of nothing would remove the tool and every volume it touches and write
+    // nothing in their place.
+    if (mode == e_RTBoolInt && result.m_pols.Length() == 0) return false;
+    m_elems->Remove(own);
     m_elems->Remove(removed);
     m_elems->WritePolys(result.m_pols, result.m_maps, nullptr);
     if (mode == e_RTBoolSub && keep != 0) {
         cutter.ClearElem();
         m_elems->WritePolys(cutter.m_pols, cutter.m_maps, nullptr);
     }
+    return true;
 }

@@ -24,9 +24,10 @@ bool GObjPickSegEqualAnyWay(BaseSegment<double> const* a, BaseSegment<double> co
     return GObjPickSegEqual(*a, *b, false) || GObjPickSegEqual(*a, *b, true);
 }
 
-// None or all of n elements selected: no picks are made.
-bool GObjPickPartlySelected(int selected, int n) {
-    return selected > 0 && selected < n;
+// Without a selection no picks are made. A selection of every element is a selection all the
+// same: the user who selects the only face of a layer (or all of them) means those.
+bool GObjPickAnySelected(int selected) {
+    return selected > 0;
 }
 
 } // namespace
@@ -38,7 +39,7 @@ void GObj::CalcSelCurSegPics(Container<GeomPick<double>>& out) const {
         Cur const* cur = m_curs.m_curs[c];
         if (cur != nullptr && m_elems->IsElemSel(cur->m_srcElem)) ++selected;
     }
-    if (!GObjPickPartlySelected(selected, n)) return;
+    if (!GObjPickAnySelected(selected)) return;
     for (int c = 0; c < n; ++c) {
         Cur const* cur = m_curs.m_curs[c];
         if (cur == nullptr || !m_elems->IsElemSel(cur->m_srcElem)) continue;
@@ -55,7 +56,7 @@ void GObj::CalcSelSurfEdgPics(Container<GeomPick<double>>& out) const {
     int selected = 0;
     for (int s = 0; s < n; ++s)
         if (surfs[s] != nullptr && m_elems->IsElemSel(surfs[s]->elemI)) ++selected;
-    if (!GObjPickPartlySelected(selected, n)) return;
+    if (!GObjPickAnySelected(selected)) return;
     int const edgeCount = m_polys.m_surfTopo.m_edges.Length();
     DynamicArray<bool> met;
     met.ReAlloc(edgeCount);

@@ -31,6 +31,39 @@ Vec3<double> JitterRand3(Vec3<double> const& lo, Vec3<double> const& hi) {
     return Vec3<double>(x, y, z);
 }
 
+// Writes the surfaces, each selected when wasSelected says so (taken from the elements they
+// were read from, before those went) or when every polygon written is to be selected: a surface
+// written again in place of a selected one stays selected, so that the next edit of the selection
+// (a move) takes it along.
+void WriteSurfacesSelectedAsRead(Elements& elems, Container<Surf>& surfs, Points<double>& pnts,
+                                 DynamicArray<bool> const& wasSelected) {
+    bool const before = elems.m_selectWritten;
+    for (bool const selected : {true, false}) {
+        // One call for each state: the surfaces of the other state are hidden meanwhile.
+        DynamicArray<Surf*> hidden;
+        for (int k = 0; k < surfs.Length(); ++k) {
+            bool const sel = before || (k < wasSelected.Length() && wasSelected[k]);
+            hidden.Add(sel == selected ? nullptr : surfs[k], 16);
+            if (sel != selected) surfs[k] = nullptr;
+        }
+        elems.m_selectWritten = selected;
+        elems.WriteSurfaces(surfs, pnts);
+        for (int k = 0; k < surfs.Length(); ++k)
+            if (hidden[k] != nullptr) surfs[k] = hidden[k];
+    }
+    elems.m_selectWritten = before;
+}
+
+// Whether each surface was read from a selected element.
+DynamicArray<bool> SurfacesReadSelected(Elements const& elems, Container<Surf> const& surfs) {
+    DynamicArray<bool> out;
+    for (int k = 0; k < surfs.Length(); ++k) {
+        Surf const* surf = surfs[k];
+        out.Add(surf != nullptr && surf->elemI >= 0 && elems.IsElemSel(surf->elemI), 16);
+    }
+    return out;
+}
+
 } // namespace
 
 void GObj::AddPoint(Vec3<double> const& pos, Container<GeomPick<double>> const& picks, double tol) {
@@ -57,8 +90,13 @@ void GObj::AddPoint(Vec3<double> const& pos, Container<GeomPick<double>> const& 
         Curs pieces;
         // Every cut starts a new curve: the point splits the curve into its pieces.
         scratch.DivideCutCurs(pieces, true, f_CutCurSplit, tol);
-        if (m_curs.m_curs[c]->m_srcElem >= 0) m_elems->Remove(m_curs.m_curs[c]->m_srcElem);
+        int const src = m_curs.m_curs[c]->m_srcElem;
+        // The pieces of a selected curve stay selected: the next move takes them along.
+        bool const before = m_elems->m_selectWritten;
+        m_elems->m_selectWritten = before || (src >= 0 && m_elems->IsElemSel(src));
+        if (src >= 0) m_elems->Remove(src);
         m_elems->WriteCurs(pieces.m_curs, pieces.m_pnts, nullptr);
+        m_elems->m_selectWritten = before;
     }
     Polys fresh(*m_elems);
     DynamicArray<int> polIdx;
@@ -85,12 +123,32 @@ void GObj::AddPoint(Vec3<double> const& pos, Container<GeomPick<double>> const& 
         wasSelected.Add(pol != nullptr && pol->m_elemI >= 0 && m_elems->IsElemSel(pol->m_elemI),
                         16);
     }
+    DynamicArray<bool> const surfSelected = SurfacesReadSelected(*m_elems, fresh.m_surfs);
     m_elems->Remove(removed);
     m_elems->WritePolys(fresh.m_pols, fresh.m_maps, nullptr);
     for (int k = 0; k < fresh.m_pols.Length(); ++k)
         if (wasSelected[k] && fresh.m_pols[k]->m_elemI >= 0)
             m_elems->SetElemSelection(fresh.m_pols[k]->m_elemI, 1);
-    m_elems->WriteSurfaces(fresh.m_surfs, fresh.m_pnts);
+    WriteSurfacesSelectedAsRead(*m_elems, fresh.m_surfs, fresh.m_pnts, surfSelected);
+}
+
+Vec3<double> GObj::ScaledPnt(Vec3<double> const& pos, Vec3<double> const& p1,
+                             Vec3<double> const& p2, int type, double factor,
+                             CSys<double> const& plane) {
+    if (type == 0) {
+        Vec3<double> const r = p2 - p1;
+        double const rr = r.Dot(r);
+        if (!(rr > 0.0)) return pos;
+        double const w = (pos - p1).Dot(r) / rr;
+        Vec3<double> const foot = p1 + r * w;
+        return p1 + r * (factor * w) + (pos - foot);
+    }
+    Vec3<double> const d = pos - p1;
+    double const x = d.Dot(plane.i) * factor;
+    double const y = d.Dot(plane.j) * factor;
+    double z = d.Dot(plane.k);
+    if (type == 2) z *= std::fabs(factor);
+    return p1 + plane.i * x + plane.j * y + plane.k * z;
 }
 
 void GObj::Scale(Vec3<double> const& p1, Vec3<double> const& p2, int type, double factor,
@@ -100,18 +158,7 @@ void GObj::Scale(Vec3<double> const& p1, Vec3<double> const& p2, int type, doubl
     Vec3<double> const r = p2 - p1;
     double const rr = r.Dot(r);
     auto scaled = [&](Vec3<double> const& pos) {
-        if (type == 0) {
-            if (!(rr > 0.0)) return pos;
-            double const w = (pos - p1).Dot(r) / rr;
-            Vec3<double> const foot = p1 + r * w;
-            return p1 + r * (factor * w) + (pos - foot);
-        }
-        Vec3<double> const d = pos - p1;
-        double const x = d.Dot(plane.i) * factor;
-        double const y = d.Dot(plane.j) * factor;
-        double z = d.Dot(plane.k);
-        if (type == 2) z *= std::fabs(factor);
-        return p1 + plane.i * x + plane.j * y + plane.k * z;
+        return ScaledPnt(pos, p1, p2, type, factor, plane);
     };
     // A negative factor along one line mirrors (in the plane or in space it only turns the
     // points half round): the faces and the NURBS surfaces are written again turned round, as a
@@ -135,6 +182,7 @@ void GObj::Scale(Vec3<double> const& p1, Vec3<double> const& p2, int type, doubl
         for (int k = 0; k < m_polys.m_surfs.Length(); ++k)
             if (Surf const* surf = m_polys.m_surfs[k]; surf != nullptr && surf->elemI >= 0)
                 removed.Add(surf->elemI, 16);
+        DynamicArray<bool> const surfSelected = SurfacesReadSelected(*m_elems, m_polys.m_surfs);
         m_elems->Remove(removed);
         m_polys.FlipPolysUV();
         m_polys.FlipSurfs();
@@ -142,7 +190,7 @@ void GObj::Scale(Vec3<double> const& p1, Vec3<double> const& p2, int type, doubl
         for (int k = 0; k < m_polys.m_pols.Length(); ++k)
             if (wasSelected[k] && m_polys.m_pols[k]->m_elemI >= 0)
                 m_elems->SetElemSelection(m_polys.m_pols[k]->m_elemI, 1);
-        m_elems->WriteSurfaces(m_polys.m_surfs, m_polys.m_pnts);
+        WriteSurfacesSelectedAsRead(*m_elems, m_polys.m_surfs, m_polys.m_pnts, surfSelected);
     }
     for (int p = 0; p < n; ++p) {
         Vec3<double> moved = scaled(m_elems->m_inPnts[p]);

@@ -16,6 +16,11 @@ namespace {
 // would otherwise make the loop run for ever.
 constexpr double c_roadMaxMarks = 1000000.0;
 
+// A mark fits before the path's end only by more than this fraction of the path's length: the
+// length is summed from its segments, and its rounding, which grows with the distance from
+// the origin, must not lay one mark more where the last one ends exactly at the end.
+constexpr double c_roadFitRel = 1e-9;
+
 // Positions at arc lengths along the path. Marks are asked for in increasing length, so the
 // walk carries the segment reached and the length before it from one mark to the next instead
 // of walking from the path's start each time; a length below the last one asked restarts it.
@@ -77,23 +82,25 @@ void RoadPattern(Curs& out, Cur const& path, double total, int pattern, double w
                  double dashSpace, double dotSpace, double dashDotSpace) {
     int const sketch = path.SketchColor();
     RoadWalk walk(path);
+    // The length the marks are laid along, less the rounding of the path's.
+    double const end = total - c_roadFitRel * total;
     if (pattern == 1) {
         double const period = length + dashSpace;
         if (!RoadPeriodOk(period, total)) return;
-        for (double s = dashSpace; total - length > s; s += period)
+        for (double s = dashSpace; end - length > s; s += period)
             if (s + length <= total) RoadMark(out, walk, s, s + length, sketch);
     } else if (pattern == 2) {
         double const period = width + dotSpace;
         if (!RoadPeriodOk(period, total)) return;
-        for (double s = dotSpace; total - width > s; s += period)
+        for (double s = dotSpace; end - width > s; s += period)
             if (s + width <= total) RoadMark(out, walk, s, s + width, sketch);
     } else if (pattern == 3) {
         double const period = width + dashDotSpace + length + dashDotSpace;
         if (!RoadPeriodOk(period, total)) return;
-        for (double s = dashDotSpace; total - length > s; s += period) {
+        for (double s = dashDotSpace; end - length > s; s += period) {
             if (s + width <= total) RoadMark(out, walk, s, s + width, sketch);
             double const u = s + width + dashDotSpace;
-            if (u + length < total) {
+            if (u + length < end) {
                 VectorArray<Vec3<double>, double> p;
                 p.Add(walk.At(u), 3);
                 p.Add(walk.At(u + length / 2), 3);

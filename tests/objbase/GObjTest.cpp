@@ -229,7 +229,8 @@ TEST(GObjPicks, SelectedCurveSegments) {
     EXPECT_EQ(picks.Length(), 0) << "none selected";
     for (auto& p : mem.pols) p.selected = true;
     o.CalcSelCurSegPics(picks);
-    EXPECT_EQ(picks.Length(), 0) << "all selected";
+    EXPECT_EQ(picks.Length(), 2 + 3 + 4 - 3) << "all selected: every segment of every curve";
+    picks.Reset();
     mem.pols[0].selected = false;
     o.CalcSelCurSegPics(picks);
     int expected = 0;

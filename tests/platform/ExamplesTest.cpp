@@ -1249,8 +1249,13 @@ TEST(Examples, SimhostListsAToolsPanel) {
                              "  \"Shape#1\"  iPopChoice  = 0  choices: 0 \"panel.s3d\"\n",
                              "  \"Shape#2\"  iPopChoice  = 0  choices: 0 \"post.s3d\"\n"})
         EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
+    // A least the host keeps an entry to is shown; none where the row refuses it itself (a size
+    // at least 1e-5 is not hinted at 0, which would raise a typed -2 to 0 before the refusal).
+    ASSERT_EQ(HostRunProgram(module + "--panel Shingles", output), 0) << output;
+    EXPECT_NE(output.find("  \"preview rows\"  integer  = 2  at least 1\n"), std::string::npos)
+        << output;
     ASSERT_EQ(HostRunProgram(module + "--panel WinDoorTool", output), 0) << output;
-    EXPECT_NE(output.find("  \"Width\"  distance  = 1  at least 0\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("  \"Width\"  distance  = 1\n"), std::string::npos) << output;
     EXPECT_EQ(HostRunProgram(module + "--panel FenseTool", output), 1);
     EXPECT_NE(output.find("simhost: the module has no server \"FenseTool\" (the nearest is "
                           "\"FenceTool\")"),

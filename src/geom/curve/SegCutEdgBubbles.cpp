@@ -3,11 +3,12 @@
 //
 // For one span pair, each span is enclosed in a bubble; the bubbles are halved (the larger side
 // first when one is more than twice the other) and those that touch no bubble of the other
-// span are dropped, until a bubble size falls below tol, a list empties, or the first list
-// holds more than 1024 bubbles. Touching bubbles are then merged into runs, the chords of run
-// pairs are crossed, and each chord crossing is refined by alternate nearest-point projections
-// onto the two segments within the runs' parameter ranges. A refined pair closer than 10 tol
-// (in the view plane of the axis, or in space) is recorded on both edges.
+// span are dropped, until a bubble size falls below tol (or below what the coordinates of the
+// spans can still tell apart), a list empties, or either list holds more than 1024 bubbles.
+// Touching bubbles are then merged into runs, the chords of run pairs are crossed, and each chord
+// crossing is refined by alternate nearest-point projections onto the two segments within the runs'
+// parameter ranges. A refined pair closer than 10 tol (in the view plane of the axis, or in space)
+// is recorded on both edges.
 //
 // The spans of a closed segment all run forwards and together cover its valid range once (see
 // IsoSpanT below); a crossing on the seam is then met at the end of the last span and at the
@@ -24,12 +25,14 @@
 #include "geom/knot/NewPntCnt.h"
 #include "geom/segment/BaseSegment.h"
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 
 namespace {
 
-constexpr int c_maxBubbleList = 1024; // the subdivision stops when the first list holds more
+constexpr int c_maxBubbleList = 1024; // the subdivision stops when either list holds more
 constexpr int c_maxRounds = 65;       // refinement rounds of one crossing
 constexpr int c_firstStep = 16;       // growth step of a list's first bubble
 
@@ -56,6 +59,20 @@ T AxisDist(Vec3<T> const& a, Vec3<T> const& b, e_PAxis axis) {
         return std::sqrt(du * du + dv * dv);
     }
     return a.Dist(b);
+}
+
+// The least bubble size the coordinates of both lists still tell apart: a few units of rounding
+// at the largest coordinate a bubble of either reaches.
+template <class T>
+T BubRoundingAt(DynamicArray<T01Bubble<T>> const& a, DynamicArray<T01Bubble<T>> const& b) {
+    T reach = T(0);
+    for (DynamicArray<T01Bubble<T>> const* list : {&a, &b})
+        for (int i = 0; i < list->Length(); ++i) {
+            T01Bubble<T> const& x = (*list)[i];
+            reach = std::max({reach, std::fabs(x.centre.x) + x.radius,
+                              std::fabs(x.centre.y) + x.radius, std::fabs(x.centre.z) + x.radius});
+        }
+    return T(64) * std::numeric_limits<T>::epsilon() * reach;
 }
 
 template <class T>
@@ -273,8 +290,12 @@ int SegCutEdg<T>::IntersectCurSeg(NewPntCnt& cnt, SegCutEdg& a, int spanA, SegCu
     b.InitializeBubles(B, sizeB, spanB, axis);
     ReduceBubbles(A, B, axis);
 
+    // Halving a bubble below the rounding of the coordinates it lies at finds nothing more: far
+    // out, or on spans of a huge extent, the absolute tolerance alone would halve on until the
+    // lists fill the memory.
     while (A.Length() > 0 && B.Length() > 0) {
-        if (sizeA < tol || sizeB < tol) break;
+        T const stop = std::max(tol, BubRoundingAt(A, B));
+        if (sizeA < stop || sizeB < stop) break;
         if (sizeA > T(2) * sizeB) {
             a.DivideBubbles(A, sizeA);
         } else if (sizeB > T(2) * sizeA) {
@@ -284,7 +305,7 @@ int SegCutEdg<T>::IntersectCurSeg(NewPntCnt& cnt, SegCutEdg& a, int spanA, SegCu
             b.DivideBubbles(B, sizeB);
         }
         ReduceBubbles(A, B, axis);
-        if (A.Length() > c_maxBubbleList) break;
+        if (A.Length() > c_maxBubbleList || B.Length() > c_maxBubbleList) break;
     }
 
     SortBubbles(A);

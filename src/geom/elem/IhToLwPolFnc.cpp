@@ -1560,7 +1560,9 @@ using IslandD = PolygonIsland<double>;
 using IslandF = PolygonIsland<float>;
 using WrapD = Pol2DIHWrap<double, Points<double>>;
 using WrapF = Pol2DIHWrap<float, VectorArray<Vec3<float>, float>>;
+using WrapDV = Pol2DIHWrap<double, VectorArray<Vec3<double>, double>>;
 VEMRO_IH_TO_LW_POL(double, PntIhPntI, IslandD)
 VEMRO_IH_TO_LW_POL(float, PntIhPntI, IslandF)
 VEMRO_IH_TO_LW_POL(double, int, WrapD)
 VEMRO_IH_TO_LW_POL(float, int, WrapF)
+VEMRO_IH_TO_LW_POL(double, int, WrapDV)

@@ -127,3 +127,7 @@ extern template bool IhToLwPolFnc<double, int, Pol2DIHWrap<double, Points<double
     DynamicArray<int>&, Pol2DIHWrap<double, Points<double>> const&, bool, double);
 extern template bool IhToLwPolFnc<float, int, Pol2DIHWrap<float, VectorArray<Vec3<float>, float>>>(
     DynamicArray<int>&, Pol2DIHWrap<float, VectorArray<Vec3<float>, float>> const&, bool, float);
+extern template bool
+IhToLwPolFnc<double, int, Pol2DIHWrap<double, VectorArray<Vec3<double>, double>>>(
+    DynamicArray<int>&, Pol2DIHWrap<double, VectorArray<Vec3<double>, double>> const&, bool,
+    double);

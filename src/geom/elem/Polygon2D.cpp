@@ -160,6 +160,7 @@ void Polygon2D<P, T>::CalculateInnerAngles(
 
 template class Polygon2D<Points<double>, double>;
 template class Polygon2D<VectorArray<Vec3<float>, float>, float>;
+template class Polygon2D<VectorArray<Vec3<double>, double>, double>;
 template int IntersectPolygonOpenEdge2D<double>(VectorArray<Vec2<double>, double> const&,
                                                 DynamicArray<BBox2D<double>> const&,
                                                 Vec2<double> const&, Vec2<double> const&, double);

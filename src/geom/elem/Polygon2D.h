@@ -86,6 +86,7 @@ public:
 
 extern template class Polygon2D<Points<double>, double>;
 extern template class Polygon2D<VectorArray<Vec3<float>, float>, float>;
+extern template class Polygon2D<VectorArray<Vec3<double>, double>, double>;
 extern template int IntersectPolygonOpenEdge2D<double>(VectorArray<Vec2<double>, double> const&,
                                                        DynamicArray<BBox2D<double>> const&,
                                                        Vec2<double> const&, Vec2<double> const&,

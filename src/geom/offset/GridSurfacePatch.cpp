@@ -98,6 +98,12 @@ T CornAngle(Vec3<T> const& a, Vec3<T> const& b) {
     return std::acos(Vec3<T>::AngleCos(a, b));
 }
 
+// Two corner angles closer than this (radians) are a tie. An angle has no unit, so the
+// tolerance needs no scale: it stays far above the noise of directions taken from points 1e6 m
+// out (a step of 1e-10 m over a radius of 1 mm is 1e-7) and far below any angle a user means to
+// differ.
+constexpr double c_tri_patch_angle_tie = 1e-6;
+
 } // namespace
 
 template <class T>
@@ -281,9 +287,13 @@ GridSurface<T>* GridSurface<T>::RoundTriPatch(Points<T> const& store, SegRef<T> 
     T ang[3];
     for (int i = 0; i < 3; ++i)
         ang[i] = CornAngle(refs[i]->EndInNorm(), refs[(i + 1) % 3]->StartInNorm());
+    // Corners within c_tri_patch_angle_tie of each other are equally sharp and the first of
+    // them is taken: on a corner of three equal angles (a box's) the rounding noise of the
+    // sides' directions, which grows with the distance from the origin, must not choose, or the
+    // same corner is patched one way here and another way once moved or turned.
     int c = 0;
-    if (ang[1] < ang[0]) c = 1;
-    if (ang[2] < std::min(ang[0], ang[1])) c = 2;
+    if (ang[1] < ang[0] - c_tri_patch_angle_tie) c = 1;
+    if (ang[2] < ang[c] - c_tri_patch_angle_tie) c = 2;
 
     // The side opposite the sharpest corner is the first end section; the two sides that meet
     // there are the rails; the second end section collapses onto the corner.

@@ -627,6 +627,9 @@ public:
     template <class V>
     void Calc5IsoDivPoints(DynamicArray<V>& out, int segIndex, int n, e_IsoRange const& range,
                            int step) const;
+    // How many items Calc5IsoDivPoints appends for the same n and range, without sampling: a
+    // budget counts a freeze from it before anything is allocated.
+    long double Calc5IsoDivCount(int n, e_IsoRange const& range) const;
     // The same over a chain (joints as in CalcSpanDivPoints); answers the items appended.
     template <class V>
     static int Calc5IsoDivPoints(DynamicArray<V>& out, Container<BaseSegment> const& chain, int n,

@@ -187,6 +187,13 @@ void BaseSegment<T>::Calc5IsoDivPoints(DynamicArray<V>& out, int segIndex, int n
 }
 
 template <class T>
+long double BaseSegment<T>::Calc5IsoDivCount(int n, e_IsoRange const& range) const {
+    if (Count() == 2) return range == e_IsoRangeAll || range == e_IsoRangeOpenEnd ? 2 : 1;
+    BKnot<T> const* k = ReadableKnot(*this);
+    return k != nullptr ? k->CalcIsoCount(n, m_closed, range) : 0;
+}
+
+template <class T>
 template <class V>
 int BaseSegment<T>::Calc5IsoDivPoints(DynamicArray<V>& out, Container<BaseSegment> const& chain,
                                       int n, bool closed, bool joinsOnce) {
@@ -278,6 +285,7 @@ T BaseSegment<T>::CalcLength(Container<BaseSegment> const& chain, int n, T t) {
     template T BaseSegment<T>::FastIsoT(int) const;                                                \
     template T BaseSegment<T>::Calc5IsoT(int) const;                                               \
     template T BaseSegment<T>::CalcNewtonIsoT(int) const;                                          \
+    template long double BaseSegment<T>::Calc5IsoDivCount(int, e_IsoRange const&) const;           \
     template void BaseSegment<T>::CalcIsoRangesT(DynamicArray<Range<T>>&, bool) const;             \
     template void BaseSegment<T>::CalcSpanDivPoints(DynamicArray<Vec3<T>>&, int, bool) const;      \
     template void BaseSegment<T>::CalcSpanDivPoints(DynamicArray<Vec3<T>>&, T, T, int) const;      \

@@ -572,7 +572,9 @@ void capHole(st_CAPHOLETOOLDATA* tool) {
     for (int l = 0; l < mh->loopCount; ++l) {
         int const m = mh->loopPntCount[l];
         int const* loop = mh->loopPnt[l];
-        if (m < 3) continue;
+        // A loop on one line (a slit along a T-junction) has rounding for its corner normals:
+        // it would pass as planar and be written as a face of no area.
+        if (m < 3 || pointsOnOneLine(mh->newPos, loop, m)) continue;
         if (isplanar(mh->newPos, loop, m, opt.maxNonPlanarity)) {
             CapPlanar(mh, loop, m);
             continue;
@@ -613,7 +615,7 @@ int CapHoleBuild(st_CAPHOLETOOLDATA* tool, LegacyMeshEdit* op) {
     if (!tool->mh.hole) {
         Say(tool, edges.count > ownBorderEdges ? "No more regular holes. Open edges in object(s)!"
                   : ownBorderEdges > 0         ? c_capHoleOwnBorder
-                                               : "No more holes!");
+                                               : c_capHoleNoMoreHoles);
         return 0;
     }
     tool->mh.absDist = tool->mh.relDist * findLongestEdge(tool->mh.hole, tool->mh.holeCount);
@@ -622,7 +624,18 @@ int CapHoleBuild(st_CAPHOLETOOLDATA* tool, LegacyMeshEdit* op) {
         Say(tool, c_capHoleMergeCollapses);
         return 0;
     }
+    int withArea = 0, cappable = 0;
+    for (int l = 0; l < tool->mh.loopCount; ++l) {
+        int const m = tool->mh.loopPntCount[l];
+        if (m < 3) continue;
+        ++cappable;
+        withArea += pointsOnOneLine(tool->mh.newPos, tool->mh.loopPnt[l], m) ? 0 : 1;
+    }
     capHole(tool);
+    if (cappable > 0 && withArea == 0) {
+        Say(tool, c_capHoleNoArea);
+        return 0;
+    }
     return 1;
 }
 

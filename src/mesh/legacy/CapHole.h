@@ -32,6 +32,8 @@ struct st_CAPHOLEOPT {
 };
 
 constexpr int c_capHoleMaxMessages = 4;
+// Said when the selected polygons have no border loop left: after a cap, the work is done.
+inline constexpr char const* c_capHoleNoMoreHoles = "No more holes!";
 // Said when the merge distance would weld the faces around the hole away or fold one of them;
 // nothing is built.
 inline constexpr char const* c_capHoleMergeCollapses =
@@ -42,6 +44,12 @@ inline constexpr char const* c_capHoleMergeCollapses =
 // patch): a cap over them would lay a reversed copy on the faces; nothing is built.
 inline constexpr char const* c_capHoleOwnBorder =
     "No more holes! The outline of flat faces is not a hole: a cap would lie over them.";
+
+// Said when the hole's border points lie on one line (a slit, as along a T-junction): there is
+// no area to cap and nothing is built.
+inline constexpr char const* c_capHoleNoArea =
+    "The hole has no area: its border points lie on one line, so there is nothing to cap. Mend "
+    "the edge it runs along (a point on it that its face does not hold)!";
 
 struct st_CAPHOLETOOLDATA {
     st_MH mh;
@@ -61,8 +69,8 @@ void resetCapHoleTool(st_CAPHOLETOOLDATA* tool);
 void capHole(st_CAPHOLETOOLDATA* tool);
 // One build on the host mesh op (stored as editm): frees and re-reads the snapshot of the
 // primary layer (its polygons of the tool's type), finds the next hole, merges and caps it. Returns
-// 1 when a hole was found and capped; 0 when there is none or the merge is refused
-// (c_capHoleMergeCollapses), nothing built.
+// 1 when a hole was found and capped; 0 when there is none, the merge is refused
+// (c_capHoleMergeCollapses) or the hole has no area (c_capHoleNoArea), nothing built.
 int CapHoleBuild(st_CAPHOLETOOLDATA* tool, LegacyMeshEdit* op);
 // Frees the hole loop, the merge-hole loops, the edge table and the snapshot.
 void CapHoleEnd(st_CAPHOLETOOLDATA* tool);

@@ -5,9 +5,11 @@
 #include "mesh/legacy/LegacyElements.h"
 #include "mesh/legacy/PolygonSplit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -16,6 +18,10 @@ namespace {
 constexpr double c_coincident = 1e-10; // per axis: points closer are one point
 constexpr double c_shortCross = 1e-10; // corner cross products shorter than this have no direction
 constexpr double c_halfPi = std::numbers::pi / 2;
+// The share of a polygon's extent, and the multiple of the rounding of its coordinates, within
+// which a point lies on a line through others: no turn, only rounding.
+constexpr double c_flatShare = 1e-10;
+constexpr double c_flatRounding = 64;
 
 Vec3<double> const& P(Vec3<double> const* pts, int const* idx, int i) {
     return pts[idx ? idx[i] : i];
@@ -152,11 +158,60 @@ int fixPolygonCracks(LegacyPointId const* ids, int* idx, int& n) {
     return repairs;
 }
 
+namespace {
+
+// The distance from a line below which a point lies on it: a share of the points' extent, and
+// no less than the rounding of coordinates as large as theirs (far from the origin).
+double FlatLength(Vec3<double> const* pts, int const* idx, int n) {
+    Vec3<double> const& o = P(pts, idx, 0);
+    Vec3<double> lo = o, hi = o;
+    double large = 0;
+    for (int j = 0; j < n; ++j) {
+        Vec3<double> const& p = P(pts, idx, j);
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = std::min(lo[k], p[k]);
+            hi[k] = std::max(hi[k], p[k]);
+            large = std::max(large, std::abs(p[k]));
+        }
+    }
+    return c_flatShare * (hi - lo).Length() +
+           c_flatRounding * std::numeric_limits<double>::epsilon() * large;
+}
+
+} // namespace
+
+int pointsOnOneLine(Vec3<double> const* pts, int const* idx, int n) {
+    if (n < 1) return 1;
+    double const flat = FlatLength(pts, idx, n);
+    if (!std::isfinite(flat)) return 1;
+    // The line through the first point and the point farthest from it.
+    Vec3<double> const& o = P(pts, idx, 0);
+    Vec3<double> dir{0, 0, 0};
+    for (int j = 1; j < n; ++j) {
+        Vec3<double> const d = P(pts, idx, j) - o;
+        if (d.LengthSq() > dir.LengthSq()) dir = d;
+    }
+    double const len = dir.Length();
+    if (!(len > flat)) return 1;
+    dir = dir * (1 / len);
+    for (int j = 1; j < n; ++j)
+        if ((P(pts, idx, j) - o).Cross(dir).Length() > flat) return 0;
+    return 1;
+}
+
 int fixDegeneratePoly(int* idx, Vec3<double> const* pts, int n) {
     if (n < 3) return 0;
+    // Points on one line give their corners normals out of rounding alone: no corner of them
+    // is one, however it is turned.
+    if (pointsOnOneLine(pts, idx, n)) return 0;
+    double const flat = FlatLength(pts, idx, n);
     for (int t = 0; t <= n; ++t) {
         Vec3<double> nn;
-        if (checkPolygonNormal(pts[idx[n - 1]], pts[idx[0]], pts[idx[1]], nn).first) return 1;
+        Vec3<double> const a = pts[idx[1]] - pts[idx[0]], b = pts[idx[n - 1]] - pts[idx[0]];
+        // A turn: a neighbour off the line through the corner and the other neighbour.
+        if (checkPolygonNormal(pts[idx[n - 1]], pts[idx[0]], pts[idx[1]], nn).first &&
+            a.Cross(b).Length() > flat * std::max(a.Length(), b.Length()))
+            return 1;
         shiftArrayInt(idx, n, 1);
     }
     return 0;

@@ -34,7 +34,12 @@ int isplanar(Vec3<double> const* pts, int const* idx, int n, double tol);
 int mergePolyPoints(Vec3<double> const* pts, int* idx, int n);
 // Removes repeated neighbours and spurs (A B A, A B C B A); n becomes 0 when 2 or fewer remain.
 int fixPolygonCracks(LegacyPointId const* ids, int* idx, int& n);
-// Rotates the list until its first corner has a normal: 1 when found.
+// 1 when all the points lie on one line (or on one point) within the rounding of their extent
+// and of their coordinates, or are not finite: a polygon of them has no corner.
+int pointsOnOneLine(Vec3<double> const* pts, int const* idx, int n);
+// Rotates the list until its first corner has a normal, one that is a turn beyond the rounding
+// of its edges: 1 when found; 0, the list as it was, for points on one line
+// (pointsOnOneLine), whose corners' normals are all rounding.
 int fixDegeneratePoly(int* idx, Vec3<double> const* pts, int n);
 // Makes the corner most nearly parallel to the normal the first, and winds the list so that its
 // first corner's normal faces the wanted one: 1 when aligned, 0 when it cannot judge.

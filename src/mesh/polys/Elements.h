@@ -93,6 +93,10 @@ public:
     Container<DynamicArray<int>> m_elemPnts;    // per input element: its input point indexes
     Container<DynamicArray<int>> m_pntElems;    // per input point: the elements using it
     Container<CMaterial> m_materials;           // the material list (matI indexes it)
+    // Every polygon written is selected (in an implementation that writes into a host): a tool
+    // that writes elements anew in place of selected ones (the drag, a point inserted into a
+    // curve) keeps them selected for the user's next edit.
+    bool m_selectWritten = false;
 
     Elements() = default;
     Elements(Elements const&) = delete;

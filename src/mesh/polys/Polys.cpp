@@ -444,35 +444,74 @@ int Polys::FSurfToPolys() {
     return ShrinkNull();
 }
 
-long double Polys::SurfFreezeCount(Surf const& surf, int resolution) {
+namespace {
+
+// What freezing one surface adds at the resolution, from the numbers its Freeze samples with
+// (the iso divisions of each edge or of the grid), before anything is sampled: the points it
+// adds, the polygons it writes, and the points its polygons hold. A flat face's straight edges
+// keep their two stored ends; a curved edge adds its inner divisions, and its whole loop of
+// them when it closes on itself. An edge shared by two faces is counted with each, so the
+// added points are at most twice what a freeze with shared edges adds.
+struct SurfFreezeTally {
+    long double added = 0;
+    long double faces = 0;
+    long double held = 0;
+};
+
+SurfFreezeTally SurfFreezeTallyOf(Surf const& surf, int resolution) {
+    SurfFreezeTally t;
     int const n = resolution < 1 ? 1 : resolution;
-    if (surf.IsNSurf())
-        return static_cast<NSurf const&>(surf).Nurbs().CalcIsoPntCount(n, e_IsoRangeAll);
-    if (!surf.IsFSurf()) return 0;
-    // A flat face samples each edge of its loops at its divisions (at least 2).
+    if (surf.IsNSurf()) {
+        // A grid's samples become its points, and at most as many quadrangles.
+        long double const grid =
+            static_cast<NSurf const&>(surf).Nurbs().CalcIsoPntCount(n, e_IsoRangeAll);
+        t.added = t.faces = t.held = grid;
+        return t;
+    }
+    if (!surf.IsFSurf()) return t;
     auto const& f = static_cast<FSurf const&>(surf);
-    long double const div = n < 2 ? 2 : n;
-    long double count = 0;
+    int const div = n < 2 ? 2 : n;
+    t.faces = 1;
     for (int ih = 0; ih < f.loops.Length(); ++ih) {
         NurbsCurve<double> const* loop = f.loops[ih];
         if (loop == nullptr) continue;
-        for (int k = 0; k < loop->SegCount(); ++k)
-            if (BaseSegment<double> const* seg = loop->Seg()[k])
-                count = BuildSum(count, BuildProduct({seg->Count() + 0.0L, div}) + 1);
+        for (int k = 0; k < loop->SegCount(); ++k) {
+            BaseSegment<double> const* seg = loop->Seg()[k];
+            if (seg == nullptr || seg->Count() < 2) continue;
+            long double const m = seg->Calc5IsoDivCount(div, e_IsoRangeAll);
+            if (m < 2) continue;
+            t.added = BuildSum(t.added, seg->m_closed ? m - 1 : m - 2);
+            t.held = BuildSum(t.held, m - 1);
+        }
     }
-    return count;
+    return t;
+}
+
+} // namespace
+
+long double Polys::SurfFreezeCount(Surf const& surf, int resolution) {
+    return SurfFreezeTallyOf(surf, resolution).held;
 }
 
 long double Polys::FreezeCount(int resolution) const {
-    long double count = 0;
+    long double added = 0;
+    long double faces = 0;
     for (int s = 0; s < m_surfs.Length(); ++s)
-        if (Surf const* surf = m_surfs[s])
-            count = BuildSum(count, SurfFreezeCount(*surf, resolution));
-    return count;
+        if (Surf const* surf = m_surfs[s]) {
+            SurfFreezeTally const t = SurfFreezeTallyOf(*surf, resolution);
+            added = BuildSum(added, t.added);
+            faces = BuildSum(faces, t.faces);
+        }
+    return std::max(added, faces);
+}
+
+long double Polys::FrozenCount(int resolution) const {
+    long double const held = std::max<long double>(m_pnts.Length(), m_pols.Length());
+    return BuildSum(held, FreezeCount(resolution));
 }
 
 bool Polys::SurfToPolys(int resolution) {
-    if (BuildOverBudget(FreezeCount(resolution))) return false;
+    if (BuildOverBudget(FrozenCount(resolution))) return false;
     int const before = m_pols.Length();
     Container<DynamicArray<int>> edgPnts(m_surfTopo.m_edges.Length());
     for (int s = 0; s < m_surfs.Length(); ++s)

@@ -125,14 +125,21 @@ public:
     int FSurfToPolys();
     // Freezes every surface polygon into plain polygons; surfaces sharing a topology edge share
     // the points frozen along it. The surface polygons stay. False, nothing frozen, when the
-    // freeze would make more than the build budget (FreezeCount, base/BuildBudget.h): a
+    // freeze would make more than the build budget (FrozenCount, base/BuildBudget.h): a
     // resolution times the surfaces' spans has no ceiling of its own.
     bool SurfToPolys(int resolution);
-    // The points SurfToPolys would make at the resolution, an upper bound of its polygons as
-    // well, counted before anything is allocated: a grid's iso points (spans x divisions in each
-    // direction), a flat face's points along its loops.
+    // What SurfToPolys adds at the resolution, the larger of its new points and of its new
+    // polygons, counted before anything is allocated from the divisions Freeze samples with: a
+    // grid's iso points (spans x divisions in each direction, as many quadrangles at most), a
+    // flat face's inner divisions of its curved edges (its straight edges keep their stored
+    // ends) and one polygon. At least what a freeze adds, at most about twice it (an edge two
+    // faces share is counted with each).
     long double FreezeCount(int resolution) const;
-    // The same count for one surface: what its Freeze makes at the resolution.
+    // What the set holds once SurfToPolys froze it, counted the same way: its points and
+    // polygons (the larger) and FreezeCount; SurfToPolys refuses past the budget by it.
+    long double FrozenCount(int resolution) const;
+    // The points one surface's frozen polygons hold at the resolution (a face's whole loops),
+    // an upper bound of its frozen points and of half its triangles when cut up.
     static long double SurfFreezeCount(Surf const& surf, int resolution);
     // Builds the cached projection of every polygon that lacks one.
     void AllocMissing2D();

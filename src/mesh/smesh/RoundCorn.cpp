@@ -17,6 +17,7 @@
 #include "mesh/smesh/SMesh.h"
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -60,6 +61,41 @@ NurbsSurface<double>* Patch4(Points<double>& store, Seg const& a, Seg const& b, 
     if (!s->PatchLegacy(*na, *nb, *nc, *nd)) return nullptr;
     s->RefreshNoPnt(store);
     return s.release();
+}
+
+// The side the solid faces at p's vertex: the sum of the unit normals of the faces around it.
+// A corner piece where three or four roundings meet faces that way, whether the corner is
+// convex (the roundings take the vertex away) or concave (they fill it in); the order in which
+// its sides are handed to the patch does not say which way it turns. False when the faces give
+// no direction.
+bool RoundCornOutward(SPnt const& p, Vec3<double>& out) {
+    out = Vec3<double>(0, 0, 0);
+    SPnt const* q = &p;
+    // A ring of the vertex is as long as its faces; the guard only stops a broken link.
+    for (int guard = 0; q != nullptr && guard < 1024; ++guard) {
+        SPol const* pol = q->pol.GetObj();
+        Vec3<double> n;
+        if (pol != nullptr && pol->surf != nullptr && pol->surf->CalcNorm(n) && n.Length() > 0)
+            out += n / n.Length();
+        q = q->nextAcw.GetObj();
+        if (q == &p) break;
+    }
+    return out.Length() > 0;
+}
+
+// The patch's normal from its control net: the Newell sum of the net's boundary, turned as
+// the patch's own normal (Sv x Su) turns. Zero for a net that encloses no area.
+Vec3<double> RoundCornPatchNormal(NurbsSurface<double> const& s) {
+    int const nu = s.CountU(), nv = s.CountV();
+    std::vector<Vec3<double>> ring;
+    if (nu < 2 || nv < 2) return Vec3<double>(0, 0, 0);
+    for (int u = 0; u < nu; ++u) ring.push_back(s.m_cp_grid[u][0].CalcCp());
+    for (int v = 1; v < nv; ++v) ring.push_back(s.m_cp_grid[nu - 1][v].CalcCp());
+    for (int u = nu - 2; u >= 0; --u) ring.push_back(s.m_cp_grid[u][nv - 1].CalcCp());
+    for (int v = nv - 2; v > 0; --v) ring.push_back(s.m_cp_grid[0][v].CalcCp());
+    Vec3<double> n(0, 0, 0);
+    for (std::size_t k = 0; k < ring.size(); ++k) n += ring[k].Cross(ring[(k + 1) % ring.size()]);
+    return n * -1.0;
 }
 
 template <class T>
@@ -112,6 +148,7 @@ RoundCorn::RoundCorn(Remap<double>& remap, SPnt& p, double /*tol*/, int /*srcPnt
         int const c = (b + 1) % 3;
         int const d = (b + 2) % 3;
         if (!usable(b) || !usable(c) || !usable(d)) return;
+        filled = true;
         SegPtr W = CopySeg(round[b]->Seg(p), true);
         SegPtr V = CopySeg(round[c]->Seg(p), true);
         SegPtr Y = CopySeg(round[d]->Seg(p), false);
@@ -128,7 +165,10 @@ RoundCorn::RoundCorn(Remap<double>& remap, SPnt& p, double /*tol*/, int /*srcPnt
             tri.Add(w0, 3);
             tri.Add(w1, 3);
             tri.Add(v, 3);
-            if (NurbsCurve<double>* f = FlatLoop(store, tri)) Append(faces, f, 4);
+            if (NurbsCurve<double>* f = FlatLoop(store, tri)) {
+                filledFace = faces.Length();
+                Append(faces, f, 4);
+            }
             return;
         }
         int const last = V->Count() - 1;
@@ -156,6 +196,7 @@ RoundCorn::RoundCorn(Remap<double>& remap, SPnt& p, double /*tol*/, int /*srcPnt
             PatchEdgEnd(remap, *round[k], p);
     } else if (n == 4 && count == 4) {
         if (!usable(0) || !usable(2) || !usable(1) || !usable(3)) return;
+        filled = true;
         SegPtr A = CopySeg(round[0]->Seg(p), true);
         SegPtr B = CopySeg(round[2]->Seg(p), false);
         SegPtr C = CopySeg(round[1]->Seg(p), true);
@@ -167,7 +208,10 @@ RoundCorn::RoundCorn(Remap<double>& remap, SPnt& p, double /*tol*/, int /*srcPnt
             quad.Add(A->Pnt(1), 4);
             quad.Add(B->Pnt(1), 4);
             quad.Add(B->Pnt(0), 4);
-            if (NurbsCurve<double>* f = FlatLoop(store, quad)) Append(faces, f, 4);
+            if (NurbsCurve<double>* f = FlatLoop(store, quad)) {
+                filledFace = faces.Length();
+                Append(faces, f, 4);
+            }
             return;
         }
         if (NurbsSurface<double>* s = Patch4(store, *A, *B, *D, *C)) Append(patches, s, 4);
@@ -227,10 +271,15 @@ void RoundCorn::Draw(Polys& out) {
         sketch = pol->surf->sketchColor;
     }
     int const total = patches.Length() + faces.Length();
+    // The pieces are built with their sides in the order the roundings' boundaries give, which
+    // turns them inwards at some corners; they leave facing the way the solid faces there.
+    Vec3<double> outward;
+    bool const facing = filled && p != nullptr && RoundCornOutward(*p, outward);
     for (int k = 0; k < patches.Length(); ++k) {
         NurbsSurface<double>* s = patches[k];
         if (s == nullptr) continue;
         patches[k] = nullptr;
+        if (facing && RoundCornPatchNormal(*s).Dot(outward) < 0.0) s->FlipNormal();
         auto* ns = new NSurf(out.m_pnts);
         ns->surface.ResetObj();
         ns->surface.m_obj = s;
@@ -239,8 +288,13 @@ void RoundCorn::Draw(Polys& out) {
         Append(out.m_surfs, static_cast<Surf*>(ns), total);
     }
     for (int k = 0; k < faces.Length(); ++k) {
-        NurbsCurve<double> const* f = faces[k];
+        NurbsCurve<double>* f = faces[k];
         if (f == nullptr || f->SegCount() < 1) continue;
+        // The end triangle of a lone rounding is turned along its edge as it is made; only the
+        // piece where three or four roundings meet is turned here.
+        Vec3<double> norm;
+        if (facing && k == filledFace && f->CalcSurfNorm(norm) && norm.Dot(outward) < 0.0)
+            f->Reverse();
         auto* fs = new FSurf(out.m_pnts, f->Seg());
         fs->SetElemSketchMat(elem, sketch, -1);
         Append(out.m_surfs, static_cast<Surf*>(fs), total);

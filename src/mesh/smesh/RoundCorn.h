@@ -32,6 +32,10 @@ public:
     SSlave<SPnt> point;                      // the smart point the corner was built for
     Container<NurbsSurface<double>> patches; // owned; slots emptied by Draw
     Container<NurbsCurve<double>> faces;     // owned closed loops of the flat faces
+    // Where three or four roundings meet, the one piece that fills the corner: its patch, or
+    // its flat face's index in faces (-1 for none).
+    bool filled = false;
+    int filledFace = -1;
 
     // Builds the corner at p's mesh vertex: links itself to the points of the vertex that
     // have no live corner, then closes, welds or fills the roundings that end there. remap

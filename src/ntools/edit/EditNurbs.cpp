@@ -1,6 +1,9 @@
 #include "ntools/edit/EditNurbs.h"
 
+#include "base/ClampNumber.h"
 #include "base/MemBlock.h"
+
+#include <cmath>
 
 static_assert(EditNurbs<double>::c_skey == 0xf265fbe10cfc1ee2ull);
 static_assert(EditNurbs<float>::c_skey == 0x778438365f2873c4ull);
@@ -15,11 +18,22 @@ bool EditNurbs<T>::Import(MemBlockR& reader, double version) {
 }
 
 template <class T>
+bool EditNurbs<T>::IsWithinRange(Nurbs<T> const& model) {
+    for (int i = 0; i < model.m_points.Length(); ++i) {
+        Vec3<T> const& p = model.m_points.m_pnts[i].m_pos;
+        for (int k = 0; k < 3; ++k)
+            if (!(std::fabs(static_cast<double>(p[k])) <= c_typedLengthMax)) return false;
+    }
+    return true;
+}
+
+template <class T>
 SSlave<Cell> EditNurbs<T>::Processing(Cell const& message) {
     // The registry's chain says whether the class is a model; the cast guards against a chain
     // that claims more than the class is.
     if (InNurbs() == nullptr && Cell::IsSKeyInherited(message.CellSKey(), Nurbs<T>::c_skey))
-        if (auto const* model = dynamic_cast<Nurbs<T> const*>(&message)) m_in = *model;
+        if (auto const* model = dynamic_cast<Nurbs<T> const*>(&message))
+            if (IsWithinRange(*model)) m_in = *model;
     return SSlave<Cell>();
 }
 

@@ -60,9 +60,14 @@ class EditNurbs : public Nurbs<T> {
     bool Import(MemBlockR& reader, double version) override;
 
     // A model of this real type (an operation too: it is a model) becomes the input when there
-    // is no live input yet; every other cell is ignored. Nothing is computed here. The result
-    // is always empty.
+    // is no live input yet and it lies within the module's range (IsWithinRange); every other
+    // cell is ignored. Nothing is computed here. The result is always empty.
     SSlave<Cell> Processing(Cell const& message) override;
+    // Whether every stored point of the model is a number within c_typedLengthMax of the origin
+    // in each axis: beyond it no tolerance of an operation means anything (a stored record with
+    // one point at 1e73 halves its curves without end), so such a model is operated on by
+    // none.
+    static bool IsWithinRange(Nurbs<T> const& model);
 
     // The input model, or null when there is none (any more).
     Nurbs<T> const* InNurbs() const { return m_in.GetObj(); }

@@ -85,6 +85,10 @@ bool RoundEdgNurbs<T>::AllocRound() {
     }
     m_run.Opt = RoundOf(*o);
     m_run.NurbTopo = OptSetInt(*o, REdgOpt::e_NurbTopo, 1) != 0;
+    // The tolerance stays a length in m, not a part of the scene's size: it is the module's
+    // smallest length (1e-5 m), below which a round is not taken, and it lies far above the step
+    // of the doubles the run computes in anywhere in the module's range (1e-10 m at 1e6 m), so
+    // the same cuts close and the same points weld wherever the model lies and however large.
     m_run.Tol = static_cast<T>(this->m_tolerance);
     bool const rounded = m_run.AllocRound();
 

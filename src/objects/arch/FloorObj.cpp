@@ -8,6 +8,7 @@
 #include "geom/curve/NurbsCurve.h"
 #include "geom/elem/Nurbs.h"
 #include "geom/loop/Loops.h"
+#include "geom/segment/LineSegment.h"
 #include "mesh/curs/CGroups.h"
 #include "mesh/curs/Cur.h"
 #include "mesh/polys/Elements.h"
@@ -24,6 +25,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <set>
+#include <utility>
 
 namespace {
 
@@ -69,6 +72,120 @@ void FloorResetCurs(Curs& curs) {
     curs.m_pnts.m_pnts.Reset();
     curs.m_pnts.m_topo.Reset();
     curs.m_pnts.m_uvs.Reset();
+}
+
+// Whether p lies on the floor the loops bound: the grown outlines that contain it outnumber the
+// shrunk holes that do, so that a point inside two overlapping outlines is inside once. The
+// probe is a short line through p along `along`; tol is the crossing tolerance of the count.
+bool FloorOnFloor(Vec3<double> const& p, Vec3<double> const& along, Curs& loops,
+                  DynamicArray<int> const& sign, e_PAxis axis, double tol) {
+    Points<double> tmp;
+    int const a = tmp.AddPoint(p - along, 2);
+    int const b = tmp.AddPoint(p + along, 2);
+    auto* line = new LineSegment<double>(tmp, a, b);
+    line->RefreshBox();
+    Cur probe(tmp, line, -1);
+    int w = 0;
+    for (int l = 0; l < loops.CurCount() && l < sign.Length(); ++l)
+        if (loops.m_curs[l] != nullptr && probe.IsCurveInsideLoop(*loops.m_curs[l], tol, axis))
+            w += sign[l];
+    return w > 0;
+}
+
+// Offsets the floor's outline loops by dist in the plane of axis: every outline grows and every
+// hole shrinks by a positive dist. Loops grown into each other would leave outlines that cross
+// (faces folded over both footprints, of no area), so the grown loops are cut where they cross
+// and only the pieces with the floor on one side only stay: the outline of the union of what
+// the grown loops bound. The result, in per-piece curves, replaces curs.
+void FloorOffsetLoops(Curs& curs, double dist, double arcTol, bool reduce, e_PAxis axis,
+                      double tol) {
+    int const c1 = s_xpaxis[axis], c2 = s_ypaxis[axis];
+    // The loops as outlines and holes, by how many of the others enclose each (the outline
+    // step gives closed loops that do not cross).
+    Curs outlines, holes;
+    {
+        CGroups groups(curs, axis, tol);
+        Curs loops;
+        for (int g = 0; g < groups.groups.Length(); ++g) {
+            CurGroup const* group = groups.groups[g];
+            if (group == nullptr || group->outline.CurCount() == 0) continue;
+            if (Cur const* loop = group->outline.m_curs[0]) loops.AddCurEx(loops.m_pnts, *loop, 8);
+        }
+        for (int i = 0; i < loops.CurCount(); ++i) {
+            int depth = 0;
+            for (int j = 0; j < loops.CurCount(); ++j)
+                if (j != i && loops.m_curs[i]->IsCurveInsideLoop(*loops.m_curs[j], tol, axis))
+                    ++depth;
+            Curs& into = depth % 2 == 0 ? outlines : holes;
+            into.AddCurEx(into.m_pnts, *loops.m_curs[i], 8);
+        }
+    }
+    Curs grown;
+    outlines.OffsetCurs(grown, dist, arcTol, 0, false, axis, tol);
+    DynamicArray<int> sign;
+    for (int i = 0; i < grown.CurCount(); ++i) sign.Add(1, grown.CurCount());
+    {
+        Curs shrunk;
+        holes.OffsetCurs(shrunk, -dist, arcTol, 0, false, axis, tol);
+        grown.AddCurs(grown.m_pnts, shrunk);
+    }
+    for (int i = sign.Length(); i < grown.CurCount(); ++i) sign.Add(-1, grown.CurCount());
+    if (reduce) {
+        // Merging collinear pieces keeps each loop in its place.
+        grown.ReduceLines(c_floorReduceAngle);
+    }
+    FloorResetCurs(curs);
+    if (grown.CurCount() == 0) return;
+
+    BBox<double> box;
+    grown.CalcBox(box);
+    double const extent = std::fmax(box.max[c1] - box.min[c1], box.max[c2] - box.min[c2]);
+    if (!(extent > 0.0)) return;
+    // The sides of a piece are probed this far from it, and crossings counted within a
+    // fraction of that: both measured against the outline's extent.
+    double const eps = extent * 1e-7;
+    double const countTol = eps * 1e-3;
+
+    Container<Index> cuts;
+    grown.CutCurs(cuts, tol, axis);
+    Curs pieces;
+    grown.DivideCutCurs(pieces, false, f_CutCurJoin, tol);
+    Curs kept;
+    for (int i = 0; i < pieces.m_pnts.Length(); ++i)
+        kept.m_pnts.AddPoint(pieces.m_pnts.m_pnts[i].m_pos, pieces.m_pnts.Length());
+    // A piece two grown loops share (their sides along one line) is kept once.
+    std::set<std::pair<long long, long long>> seen;
+    double const quantum = std::fmax(tol, extent * 1e-9);
+    for (int i = 0; i < pieces.CurCount(); ++i) {
+        Cur const* cur = pieces.m_curs[i];
+        if (cur == nullptr) continue;
+        for (int k = 0; k < cur->SegCount(); ++k) {
+            BaseSegment<double> const* seg = cur->Seg()[k];
+            if (seg == nullptr) continue;
+            double const t0 = seg->StartT(), t1 = seg->EndT();
+            Vec3<double> mid, a, b;
+            seg->CalcPnt(mid, (t0 + t1) * 0.5);
+            seg->CalcPnt(a, t0 + (t1 - t0) * 0.49);
+            seg->CalcPnt(b, t0 + (t1 - t0) * 0.51);
+            Vec3<double> dir(0, 0, 0);
+            dir[c1] = b[c1] - a[c1];
+            dir[c2] = b[c2] - a[c2];
+            double const len = std::hypot(dir[c1], dir[c2]);
+            if (!(len > 0.0)) continue;
+            Vec3<double> side(0, 0, 0);
+            side[c1] = -dir[c2] / len * eps;
+            side[c2] = dir[c1] / len * eps;
+            Vec3<double> const along = dir * (eps / len);
+            bool const left = FloorOnFloor(mid + side, along, grown, sign, axis, countTol);
+            bool const right = FloorOnFloor(mid - side, along, grown, sign, axis, countTol);
+            if (left == right) continue;
+            auto const key =
+                std::make_pair(std::llround(mid[c1] / quantum), std::llround(mid[c2] / quantum));
+            if (!seen.insert(key).second) continue;
+            FloorAppendCur(kept, new Cur(kept.m_pnts, seg->Clone(), -1));
+        }
+    }
+    curs.AddCurs(curs.m_pnts, kept);
 }
 
 } // namespace
@@ -300,13 +417,7 @@ void FloorObj::AllocFloor(GObj& parent, int type, int mode, int reduce, int coun
     Vec3<double> k(0, 0, 0);
     k[c] = s;
 
-    if (offset != 0.0) {
-        Curs out;
-        m_curs.OffsetCurs(out, offset, offsetTol, 0, false, axis, tol);
-        if (reduce != 0) out.ReduceLines(c_floorReduceAngle);
-        FloorResetCurs(m_curs);
-        m_curs.AddCurs(m_curs.m_pnts, out);
-    }
+    if (offset != 0.0) FloorOffsetLoops(m_curs, offset, offsetTol, reduce != 0, axis, tol);
     if (m_curs.CurCount() == 0) return;
 
     CGroups groups(m_curs, axis, tol);

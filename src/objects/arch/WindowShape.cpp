@@ -299,6 +299,9 @@ void WindowShape::CalcOuterLoop(Chain& out, double size, int left, int right, in
 
 void WindowShape::CalcInnerLoops(Container<Chain>& out, double size, double tol) const {
     if (Loops.Length() < 2) return;
+    // The offset's tolerance is measured against the frame it offsets: a frame as narrow as the
+    // view's threshold would lose its inner corners to it (a face of no area, its sides kept).
+    double const within = std::min(tol, size * 0.01);
     for (int c = 1; c < Loops.Length(); ++c) {
         Chain const& cell = *Loops[c];
         Container<NOffsetParam<double>> params;
@@ -306,7 +309,7 @@ void WindowShape::CalcInnerLoops(Container<Chain>& out, double size, double tol)
             WinAppend(params,
                       WinParam(cell[i]->m_id != e_winBar ? size : size / 2, e_CwAcw::c_acw));
         Container<WinPiece::Chunk> chunks;
-        WinOffset(chunks, cell, params, tol);
+        WinOffset(chunks, cell, params, within);
         Chain& entry = out.AddEmptyM(8);
         for (int k = 0; k < chunks.Length(); ++k) {
             if (chunks[k] == nullptr) continue;

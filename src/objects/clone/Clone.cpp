@@ -64,9 +64,7 @@ bool Clone::Mirror(Vec3<double> const& a, Vec3<double> const& b, Vec3<double> co
     int const np = m_elems->InPntCount();
     VectorArray<Vec3<double>, double> pos;
     for (int i = 0; i < np; ++i) {
-        Vec3<double> const& p = m_elems->m_inPnts[i];
-        Vec3<double> const o = p + n * ((a - p).Dot(n) / l);
-        pos.Add(o * 2.0 - p, np);
+        pos.Add(MirroredPnt(m_elems->m_inPnts[i], a, n, l), np);
     }
     WriteCopy(pos, true);
     if (m_polys.m_surfs.Length() > 0) {

@@ -56,6 +56,11 @@ public:
     bool Mirror(Vec3<double> const& a, Vec3<double> const& b, Ucs const& ucs);
     // The same with the work plane's normal given.
     bool Mirror(Vec3<double> const& a, Vec3<double> const& b, Vec3<double> const& k);
+    // Where Mirror takes a point p, for the plane's normal n = (b - a) x k and l = n . n > 0.
+    static Vec3<double> MirroredPnt(Vec3<double> const& p, Vec3<double> const& a,
+                                    Vec3<double> const& n, double l) {
+        return (p + n * ((a - p).Dot(n) / l)) * 2.0 - p;
+    }
 
     // ---- Writers of copies ---------------------------------------------------------------------
     // A copy of the input moved by offset (x, y, z).

@@ -123,30 +123,38 @@ long double PipeProfileCount(int shape, int sides) {
 
 } // namespace
 
+namespace {
+
+// The count of the polygon form on its rail: the profile's points at every ring, and the caps.
+long double PipePolysCountOn(Cur const& rail, int shape, int sides, int railMode, int railDiv) {
+    return BuildSum(
+        BuildProduct({PipeProfileCount(shape, sides), PipeRings(rail, railMode, railDiv)}), 2);
+}
+
+} // namespace
+
 long double PrimPipePolysCount(int shape, int sides, int railMode, int railDiv,
                                VectorArray<Vec3<double>, double> const& pts,
                                DynamicArray<double> const& values, bool closed, double tol) {
     Curs rail;
     if (!PipeRail(rail, railMode, pts, values, closed, tol) || rail.m_curs[0] == nullptr) return 0;
-    return BuildSum(BuildProduct({PipeProfileCount(shape, sides),
-                                  PipeRings(*rail.m_curs[0], railMode, railDiv)}),
-                    2);
+    return PipePolysCountOn(*rail.m_curs[0], shape, sides, railMode, railDiv);
 }
 
-void PrimPipePolys(Polys& ps, int shape, double size, int sides, int railMode, int railDiv,
+bool PrimPipePolys(Polys& ps, int shape, double size, int sides, int railMode, int railDiv,
                    VectorArray<Vec3<double>, double> const& pts, DynamicArray<double> const& values,
                    bool closed, char const* uvName, st_UV_OPTIONS& uv, double tol) {
     Curs rail;
-    if (!PipeRail(rail, railMode, pts, values, closed, tol) || rail.m_curs[0] == nullptr) return;
+    if (!PipeRail(rail, railMode, pts, values, closed, tol) || rail.m_curs[0] == nullptr)
+        return true;
     // Counted on the rail before it is frozen: nothing large is allocated for a refused pipe.
-    if (BuildOverBudget(BuildProduct(
-            {PipeProfileCount(shape, sides), PipeRings(*rail.m_curs[0], railMode, railDiv)})))
-        return;
+    if (BuildOverBudget(PipePolysCountOn(*rail.m_curs[0], shape, sides, railMode, railDiv)))
+        return false;
     VectorArray<Vec2<double>, double> profile;
     PipeProfile(profile, shape, sides);
     if (railMode != e_PipePrimLine) rail.FreezeCurs(std::clamp(railDiv, 1, c_primMaxRailDiv));
     Cur const* first = rail.m_curs[0];
-    if (first == nullptr || profile.Length() == 0) return;
+    if (first == nullptr || profile.Length() == 0) return true;
     // Swept as the bend check saw it (PrimPipeRailTurned): lines shorter than tol (a point
     // placed on the one before, a division of a rounded corner that reaches no length) go. A
     // rail all within tol keeps its lines: it has no bend to fold at.
@@ -167,10 +175,11 @@ void PrimPipePolys(Polys& ps, int shape, double size, int sides, int railMode, i
     frames.ExtrudeShapePnts(ps, grid, caps, profile, true, Vec2<double>(0.5, 0.5), true,
                             shape != e_PipeShapeSquare);
     int const map = PrimBeginUV(ps, uvName, uv, 2);
-    if (map < 0) return;
+    if (map < 0) return true;
     PrimMapGrid(ps, map, grid, uv);
     for (int c = 0; c < caps.Length(); ++c)
         if (caps[c].m_polI >= 0) ps.m_maps[map]->MapPlanar(caps[c], ps, uv);
+    return true;
 }
 
 int PrimPipeRailTurned(double size, int railMode, int railDiv,
@@ -216,24 +225,27 @@ void PrimPipeNurbs(Polys& ps, int shape, double size, int railMode, int railDiv,
                          Vec2<double>(0, 0));
 }
 
-void _PrimObj::AllocPipe(int form, int shape, double size, int sides, int railMode, int railDiv,
+bool _PrimObj::AllocPipe(int form, int shape, double size, int sides, int railMode, int railDiv,
                          VectorArray<Vec3<double>, double>& pts, DynamicArray<double>& values,
                          Vec3<double> const& normal, bool closed, int sketch, char const* uvName,
                          st_UV_OPTIONS& uv, double tol) {
-    if (size < c_primSizeTol || pts.Length() < 2) return;
+    if (size < c_primSizeTol || pts.Length() < 2) return true;
     flat = false;
+    bool within = true;
     if (form == e_PolysTypeNurbs)
         AllocPipeNurbs(shape, size, railMode, railDiv, pts, values, normal, closed, tol);
     else if (form == e_PolysTypePolygons)
-        AllocPipePolys(shape, size, sides, railMode, railDiv, pts, values, closed, uvName, uv, tol);
+        within = AllocPipePolys(shape, size, sides, railMode, railDiv, pts, values, closed, uvName,
+                                uv, tol);
     m_polys.SetSketchColor(sketch);
+    return within;
 }
 
-void _PrimObj::AllocPipePolys(int shape, double size, int sides, int railMode, int railDiv,
+bool _PrimObj::AllocPipePolys(int shape, double size, int sides, int railMode, int railDiv,
                               VectorArray<Vec3<double>, double>& pts, DynamicArray<double>& values,
                               bool closed, char const* uvName, st_UV_OPTIONS& uv, double tol) {
-    PrimPipePolys(m_polys, shape, size, sides, railMode, railDiv, pts, values, closed, uvName, uv,
-                  tol);
+    return PrimPipePolys(m_polys, shape, size, sides, railMode, railDiv, pts, values, closed,
+                         uvName, uv, tol);
 }
 
 void _PrimObj::AllocPipeNurbs(int shape, double size, int railMode, int railDiv,

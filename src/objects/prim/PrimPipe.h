@@ -33,9 +33,10 @@ long double PrimPipePolysCount(int shape, int sides, int railMode, int railDiv,
 // segments per quarter (clamped to c_primMaxSides); values one per point: weights (curve
 // rail) or corner radii (round rail, rounded within tol). Open rails get caps. With uv.Active
 // a map named uvName (null: "1") is added and uv.StretchMode becomes 2. A pipe of more than
-// the build budget (PrimPipePolysCount, base/BuildBudget.h) builds nothing. Lines of the swept
-// rail shorter than tol are left out, as PrimPipeRailTurned leaves them out of its measure.
-void PrimPipePolys(Polys& ps, int shape, double size, int sides, int railMode, int railDiv,
+// the build budget (PrimPipePolysCount, base/BuildBudget.h) builds nothing: false, the one
+// answer its callers refuse by (true for everything else). Lines of the swept rail shorter than
+// tol are left out, as PrimPipeRailTurned leaves them out of its measure.
+bool PrimPipePolys(Polys& ps, int shape, double size, int sides, int railMode, int railDiv,
                    VectorArray<Vec3<double>, double> const& pts, DynamicArray<double> const& values,
                    bool closed, char const* uvName, st_UV_OPTIONS& uv, double tol);
 // The NURBS form: the profile lofted along frames of the rail, railDiv steps per span; caps on

@@ -116,12 +116,13 @@ public:
     // profile swept along the chain pts: rail mode 0 straight lines, 1 a cubic NURBS curve
     // (values: weights), 2 lines with rounded corners (values: corner radii, rounded within
     // tol); railDiv subdivisions per curved span. The normal is not used. A size below 1e-5 or
-    // fewer than 2 points build nothing; a pipe is never flat.
-    void AllocPipe(int form, int shape, double size, int sides, int railMode, int railDiv,
+    // fewer than 2 points build nothing; a pipe is never flat. False when the polygon form is
+    // past the build budget and nothing was built (PrimPipePolys).
+    bool AllocPipe(int form, int shape, double size, int sides, int railMode, int railDiv,
                    VectorArray<Vec3<double>, double>& pts, DynamicArray<double>& values,
                    Vec3<double> const& normal, bool closed, int sketch, char const* uvName,
                    st_UV_OPTIONS& uv, double tol);
-    void AllocPipePolys(int shape, double size, int sides, int railMode, int railDiv,
+    bool AllocPipePolys(int shape, double size, int sides, int railMode, int railDiv,
                         VectorArray<Vec3<double>, double>& pts, DynamicArray<double>& values,
                         bool closed, char const* uvName, st_UV_OPTIONS& uv, double tol);
     void AllocPipeNurbs(int shape, double size, int railMode, int railDiv,

@@ -1,8 +1,10 @@
 #include "objects/railing/RailingObj.h"
 
 #include "base/BuildBudget.h"
+#include "base/ClampNumber.h"
 #include "base/CwAcw.h"
 #include "geom/elem/BaseViewport.h"
+#include "geom/elem/Points.h"
 #include "geom/knot/PRef.h"
 #include "geom/loop/NOffsetParam.h"
 #include "geom/loop/OffsetSegLegacy.h"
@@ -14,6 +16,7 @@
 #include "options/Opt.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -83,6 +86,32 @@ bool RailExtendedCopy(RailChain& out, RailChain const& path, bool closed, double
         for (int i = 0; i < path.Length(); ++i) RailAppend(out, path[i]->CloneNoPnt());
     }
     return true;
+}
+
+// Whether a control point of the chain lies beyond the module's range along some axis (NaN
+// included): a NURBS curve lies within its control points, and the host keeps them.
+bool RailChainBeyond(RailChain const& chain) {
+    for (int i = 0; i < chain.Length(); ++i) {
+        if (chain[i] == nullptr) continue;
+        for (int k = 0; k < chain[i]->Count(); ++k) {
+            Vec3<double> p;
+            chain[i]->CalcCp(p, k);
+            if (!(std::fabs(p.x) <= c_typedLengthMax && std::fabs(p.y) <= c_typedLengthMax &&
+                  std::fabs(p.z) <= c_typedLengthMax))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool RailPointsBeyond(Points<double> const& pnts) {
+    for (int i = 0; i < pnts.Length(); ++i) {
+        Vec3<double> const& p = pnts.m_pnts[i].m_pos;
+        if (!(std::fabs(p.x) <= c_typedLengthMax && std::fabs(p.y) <= c_typedLengthMax &&
+              std::fabs(p.z) <= c_typedLengthMax))
+            return true;
+    }
+    return false;
 }
 
 // Each result a new rail path where its source index jumps by more than one.
@@ -466,22 +495,31 @@ long double RailingObj::CountRailPaths(Container<Container<RailChain>> const& ra
 
 bool RailingObj::AllocRailing(Container<RailChain> const& paths, RailingOpt const& opt,
                               CSys<double> const& frame, double tol, int div) {
+    m_beyond = e_BeyondNone;
     m_unswept = 0;
     m_subPostsCapped = false;
     m_cropped = 0;
     // Each path's rail paths, made once for the count and the build.
     Container<Container<RailChain>> railPathsOf;
     DynamicArray<bool> kept;
+    DynamicArray<int> source; // the path each entry of railPathsOf was made from
     for (int p = 0; p < paths.Length(); ++p)
-        if (paths[p] != nullptr)
+        if (paths[p] != nullptr) {
             kept.Add(
                 CalcRailPaths(railPathsOf.AddEmptyM(paths.Length()), *paths[p], opt, frame, tol),
                 paths.Length());
+            source.Add(p, paths.Length());
+        }
     m_overBudget = BuildOverBudget(CountRailPaths(railPathsOf, opt, frame, tol, div));
     if (m_overBudget) return false;
-    for (int p = 0; p < railPathsOf.Length(); ++p) {
-        if (!kept[p]) continue;
-        Container<RailChain> const& railPaths = *railPathsOf[p];
+    for (int q = 0; q < railPathsOf.Length(); ++q) {
+        if (!kept[q]) continue;
+        Container<RailChain> const& railPaths = *railPathsOf[q];
+        // A path that lies beyond the range, or whose rails the offset sets off there: the
+        // railing is built as ever (a stair takes its railing as built), and the tools refuse it.
+        if (RailChainBeyond(*paths[source[q]])) m_beyond = e_BeyondPath;
+        for (int r = 0; r < railPaths.Length() && m_beyond == e_BeyondNone; ++r)
+            if (railPaths[r] != nullptr && RailChainBeyond(*railPaths[r])) m_beyond = e_BeyondParts;
 
         int railMat = -1;
         int fillMat = -1;
@@ -507,7 +545,11 @@ bool RailingObj::AllocRailing(Container<RailChain> const& paths, RailingOpt cons
                                 fillMat);
         }
     }
-    return true;
+    // Raised, prolonged or sized beyond the range: nothing of it is to be written.
+    if (m_beyond == e_BeyondNone &&
+        (RailPointsBeyond(m_polys.m_pnts) || RailPointsBeyond(m_curs.m_pnts)))
+        m_beyond = e_BeyondParts;
+    return m_beyond == e_BeyondNone;
 }
 
 // ---- Rails -------------------------------------------------------------------------------------

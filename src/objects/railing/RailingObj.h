@@ -85,6 +85,12 @@ class RailingObj : public GObj {
     // The last AllocRailing counted more points or faces than one build writes (CountRailing,
     // base/BuildBudget.h) and built nothing: the caller refuses the railing, naming the counts.
     bool m_overBudget = false;
+    // The last AllocRailing placed a point beyond c_typedLengthMax from the origin along some
+    // axis (and answered false): the path itself lies there (e_BeyondPath), or the offset, the
+    // heights or the extensions carry the parts there (e_BeyondParts). The tools refuse such a
+    // railing before writing it, naming what carries it there.
+    enum e_Beyond : int { e_BeyondNone = 0, e_BeyondParts = 1, e_BeyondPath = 2 };
+    int m_beyond = e_BeyondNone;
 
     explicit RailingObj(Elements& elems);
     ~RailingObj() override;

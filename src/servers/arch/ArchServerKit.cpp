@@ -371,6 +371,41 @@ int ArchGroundAxis() {
 
 namespace {
 
+// The refusal of a railing that would reach beyond the module's range (RailingObj::m_beyond):
+// its path lies there, or the typed length of largest size among those that carry its parts
+// away from the path is named with its value.
+std::string ArchRailingBeyondRefusal(RailingObj const& railing, RailingOpt const& opt) {
+    auto shown = [](double v) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", v);
+        return std::string(text);
+    };
+    std::string const head =
+        "The railing would reach beyond " + shown(c_typedLengthMax) + " m from the origin";
+    if (railing.m_beyond == RailingObj::e_BeyondPath)
+        return head + ": its path lies there. Nothing is built; draw or pick a path nearer the "
+                      "origin.";
+    // An extension counts only for a rail that is built.
+    struct Carrier {
+        char const* label;
+        RailingOpt::e_Tag tag;
+        int part; // the part's profile tag, or -1 for none
+    };
+    static constexpr Carrier c_carriers[] = {
+        {"Offset", RailingOpt::e_Offset, -1},
+        {"High", RailingOpt::e_High, -1},
+        {"Low", RailingOpt::e_Low, -1},
+        {"Extend#1", RailingOpt::e_RailExtend, RailingOpt::e_RailProfile},
+        {"Extend#2", RailingOpt::e_SubRailExtend, RailingOpt::e_SubRailProfile}};
+    Carrier const* most = &c_carriers[0];
+    for (Carrier const& c : c_carriers)
+        if ((c.part < 0 || opt.Int(static_cast<RailingOpt::e_Tag>(c.part)) != 0) &&
+            std::fabs(opt.Dbl(c.tag)) > std::fabs(opt.Dbl(most->tag)))
+            most = &c;
+    return head + " (\"" + most->label + "\" " + shown(opt.Dbl(most->tag)) +
+           " carries it there): nothing is built. Bring \"" + most->label + "\" nearer to 0.";
+}
+
 // What ArchWriteRailing has told in a run, as bits of its `warned`.
 constexpr int c_arch_told_budget = 1;
 constexpr int c_arch_told_sub_posts = 2;
@@ -430,6 +465,12 @@ bool ArchRailingUncropped(int cropped) {
 }
 
 bool ArchWriteRailing(RailingObj& railing, RailingOpt const& opt, int& warned) {
+    // A railing whose points would lie beyond the range the module builds in is refused before
+    // anything of it is written; the path is kept for a value typed back.
+    if (railing.m_beyond != RailingObj::e_BeyondNone) {
+        ServerJudgeResult(ArchRailingBeyondRefusal(railing, opt).c_str(), false, false);
+        return false;
+    }
     // A part that could not be swept would leave the railing with a gap, or had written points
     // some 1e14 m away: the railing is not written, and the build says why once.
     if (railing.m_unswept > 0) {

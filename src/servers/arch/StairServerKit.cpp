@@ -227,28 +227,45 @@ bool StairWrite(Stair& stair, LwElements& primary, StairWriteForm const& form, i
     if (!ArchRailingUncropped(stair.RailCropped)) return false;
     Polys& ps = stair.m_polys;
     bool const frozen = form.freeze && StairPolygons();
+    static std::string const frozenRefusal =
+        BuildBudgetRefusal({"Sides per Seg"}, {"the spans of the stair's and railing's surfaces"});
     // A preset railing counted past the budget was not built: the stair is refused as one
     // whose count is past it.
     bool const railOver = stair.RailOverBudget;
-    if (frozen && (railOver || BuildOverBudget(ps.FreezeCount(StairSidesPerSeg())))) {
-        static std::string const refusal = BuildBudgetRefusal(
-            {"Sides per Seg"}, {"the spans of the stair's and railing's surfaces"});
-        ServerErrorOnce(warned, refusal.c_str());
+    if (frozen && railOver) {
+        ServerErrorOnce(warned, frozenRefusal.c_str());
         return false;
     }
     // Written as surfaces, the stair is shown at the host's NURBS display division, as a railing
     // tool's railing is: the parts the railing options repeat along each rail segment (a
     // thousand sub-posts a segment) are held to the same budget as that tool holds them.
     auto const shown = [&] {
-        return BuildSum(BuildSum(ps.m_pnts.Length(), stair.m_curs.m_pnts.Length()),
-                        ps.FreezeCount(NurbsDisplayDiv()));
+        return BuildSum(stair.m_curs.m_pnts.Length(), ps.FrozenCount(NurbsDisplayDiv()));
     };
     if (!frozen && (railOver || BuildOverBudget(shown()))) {
         static std::string const refusal = BuildBudgetRefusal(
             {"Railing"}, {"the parts of the railing options along the stair's rail segments",
-                          "the NURBS display division"});
+                          c_server_nurbs_division});
         ServerErrorOnce(warned, refusal.c_str());
         return false;
+    }
+    if (form.nsurfToFSurf) ps.NSurfToFSurf(ServerViewThresh());
+    ps.FSurfToPolys();
+    if (frozen) {
+        for (int s = 0; s < ps.m_surfs.Length(); ++s)
+            if (Surf* surf = ps.m_surfs[s]) surf->ReAllocEdgSeg();
+        ps.m_surfTopo.AllocPntSurfI();
+        ps.m_surfTopo.AllocEdges();
+        // The freeze counts itself before it allocates: its refusal is the stair's.
+        if (!ps.SurfToPolys(StairSidesPerSeg())) {
+            ServerErrorOnce(warned, frozenRefusal.c_str());
+            return false;
+        }
+        ps.ResetNurbs();
+        if (form.shrink) {
+            ps.ShrinkNull();
+            ps.ResetTopo();
+        }
     }
     primary.BuildBegin(*lw_wrap.m_obj);
     Curs& cs = stair.m_curs;
@@ -257,20 +274,6 @@ bool StairWrite(Stair& stair, LwElements& primary, StairWriteForm const& form, i
         primary.WriteCurs(cs.m_curs, cs.m_pnts, nullptr);
     };
     if (form.cursFirst) curves();
-    if (form.nsurfToFSurf) ps.NSurfToFSurf(ServerViewThresh());
-    ps.FSurfToPolys();
-    if (frozen) {
-        for (int s = 0; s < ps.m_surfs.Length(); ++s)
-            if (Surf* surf = ps.m_surfs[s]) surf->ReAllocEdgSeg();
-        ps.m_surfTopo.AllocPntSurfI();
-        ps.m_surfTopo.AllocEdges();
-        ps.SurfToPolys(StairSidesPerSeg());
-        ps.ResetNurbs();
-        if (form.shrink) {
-            ps.ShrinkNull();
-            ps.ResetTopo();
-        }
-    }
     StepsOpt const* steps = StairSteps();
     if (steps != nullptr && steps->Int(StepsOpt::e_Reduce) != 0)
         ps.ReducePolysUV(true, true, form.reduceTol);

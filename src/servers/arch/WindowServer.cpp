@@ -92,10 +92,9 @@ bool WindowWithinBudget(st_WindowData& d, Polys& ps, int geom, int divisions) {
         within = WindowObjFreeze(ps, divisions);
         refusal = frozen.c_str();
     } else if (geom == 2) {
-        static std::string const shown =
-            BuildBudgetRefusal({"H Count", "V Count"},
-                               {"the edges of the window's parts", "the NURBS display division"});
-        within = !BuildOverBudget(BuildSum(ps.m_pnts.Length(), ps.FreezeCount(divisions)));
+        static std::string const shown = BuildBudgetRefusal(
+            {"H Count", "V Count"}, {"the edges of the window's parts", c_server_nurbs_division});
+        within = !BuildOverBudget(ps.FrozenCount(divisions));
         refusal = shown.c_str();
     }
     if (within) {

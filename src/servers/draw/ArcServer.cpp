@@ -1,7 +1,6 @@
 #include "servers/draw/ArcServer.h"
 #include "servers/frame/PrimServerKit.h"
 
-#include "base/ClampNumber.h"
 #include "cell/Tag.h"
 #include "geom/segment/BaseSegment.h"
 #include "host/LwElements.h"
@@ -57,11 +56,8 @@ constexpr char const* c_arc_far =
     "size): nothing is built.";
 
 bool ArcWithinRange(Curs const& fresh) {
-    for (int i = 0; i < fresh.m_pnts.Length(); ++i) {
-        Vec3<double> const& p = fresh.m_pnts.m_pnts[i].m_pos;
-        for (int k = 0; k < 3; ++k)
-            if (!(std::fabs(p[k]) <= c_typedLengthMax)) return false;
-    }
+    for (int i = 0; i < fresh.m_pnts.Length(); ++i)
+        if (!ServerWithinRange(fresh.m_pnts.m_pnts[i].m_pos)) return false;
     return true;
 }
 

@@ -21,8 +21,11 @@
 #include "options/PrimOpt.h"
 #include "scene/Ucs.h"
 #include "servers/frame/LibServerKit.h"
+#include "servers/frame/ServerRows.h"
 #include "snap/CSnap.h"
 #include "tool/construct/RectTool.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -113,8 +116,11 @@ char const* BuildBox(void* inst, st_MeshEditOp* op) {
     double const tol = ServerViewThresh();
     RectTool& t = *d.tool;
     CSys<double> cs;
-    if (op == nullptr || op->editState == nullptr || !t.IsPhased() || !(t.SizeX() > tol) ||
-        !(t.SizeY() > tol) || !t.CalcToolRCSys(cs))
+    // A side is no side below the least size the panel takes ("Width" and "Height"), whatever
+    // the view's threshold: a side typed at that size builds.
+    double const side = std::min(tol, c_row_least_size);
+    if (op == nullptr || op->editState == nullptr || !t.IsPhased() || !(t.SizeX() >= side) ||
+        !(t.SizeY() >= side) || !t.CalcToolRCSys(cs))
         return ServerBuildEnd(d.codes);
     int const prim = ServerPrimOptInt(Opt::e_Box, BoxObjOpt::e_Prim);
     if (prim < e_BoxPrimBox || prim > e_BoxPrimLib3D) return ServerBuildEnd(d.codes);

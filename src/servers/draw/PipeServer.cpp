@@ -132,16 +132,12 @@ void DrawPipe(void* inst, st_LWWireDrawAccess* access) {
 
 namespace {
 
-// Whether the polygon pipe would be more than one build writes; told once (warned), naming the
-// controls that multiply the rail's pieces: nothing is written, the chain stays.
-bool PipeOverBudget(bool polygons, NetTool::Pts3 const& rail, DynamicArray<double> const& values,
-                    bool closed, double tol, int& warned) {
-    if (!polygons) return false;
+// The polygon pipe the builder refused as more than one build writes (PrimPipePolys counts it
+// before it allocates): told once (warned), naming the controls that multiply the rail's
+// pieces; nothing is written, the chain stays.
+void PipeTellOverBudget(int& warned) {
     int const shape = PipeOpt(PipeObjOpt::e_ShapeType);
     int const mode = PipeOpt(PipeObjOpt::e_Mode);
-    if (!BuildOverBudget(PrimPipePolysCount(shape, PipeOpt(PipeObjOpt::e_Sides), mode,
-                                            ServerPipeRailDiv(), rail, values, closed, tol)))
-        return false;
     bool const round = shape == e_PipeShapeCircle;
     bool const divided = mode != e_PipePrimLine;
     static std::string const both =
@@ -151,7 +147,6 @@ bool PipeOverBudget(bool polygons, NetTool::Pts3 const& rail, DynamicArray<doubl
         BuildBudgetRefusal({"Rail Divisions"}, {"the rail's pieces"});
     std::string const& text = round && divided ? both : round ? sides : divisions;
     ServerErrorOnce(warned, text.c_str());
-    return true;
 }
 
 } // namespace
@@ -185,17 +180,18 @@ char const* BuildPipe(void* inst, st_MeshEditOp* op) {
         ServerErrorOnce(d.tooWide, c_pipe_too_wide);
         return ServerBuildEnd(d.codes);
     }
-    if (PipeOverBudget(polygons, rail, values, t.IsLocked(), tol, d.warned))
-        return ServerBuildEnd(d.codes);
-    d.warned = 0;
 
     d.primary->BuildBegin(*lw_wrap.m_obj);
     _PrimObj pipe(*d.primary);
     // The rail is in world coordinates already: the pipe needs no move.
-    pipe.AllocPipe(polygons ? 0 : 1, PipeOpt(PipeObjOpt::e_ShapeType), width,
-                   PipeOpt(PipeObjOpt::e_Sides), PipeOpt(PipeObjOpt::e_Mode), ServerPipeRailDiv(),
-                   rail, values, plane.k, t.IsLocked(), ServerPrimSketch(), get_active_UVmap_name(),
-                   uv, tol);
+    if (!pipe.AllocPipe(polygons ? 0 : 1, PipeOpt(PipeObjOpt::e_ShapeType), width,
+                        PipeOpt(PipeObjOpt::e_Sides), PipeOpt(PipeObjOpt::e_Mode),
+                        ServerPipeRailDiv(), rail, values, plane.k, t.IsLocked(),
+                        ServerPrimSketch(), get_active_UVmap_name(), uv, tol)) {
+        PipeTellOverBudget(d.warned);
+        return ServerBuildEnd(d.codes);
+    }
+    d.warned = 0;
     pipe.Draw(true, e_RTBOOL(d.autobool.Mode()), 1.0,
               ServerPrimOptInt(Opt::e_BoolOpt, BoolObjOpt::e_Reduce), d.work, plane, false, tol,
               nullptr);

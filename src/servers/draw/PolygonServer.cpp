@@ -153,8 +153,18 @@ char const* BuildPolygon(void* inst, st_MeshEditOp* op) {
     d.primary->BuildBegin(*lw_wrap.m_obj);
     DynamicArray<int> removed;
     d.polys->ExportElemPolys(removed, overlap);
+    // The selected polygons written again beside the new one stay selected, so that the next
+    // edit of the selection still finds them.
+    DynamicArray<bool> wasSelected;
+    for (int k = 0; k < pols.Length(); ++k) {
+        Pol const* p = pols[k];
+        wasSelected.Add(p != nullptr && p->m_elemI >= 0 && d.primary->IsElemSel(p->m_elemI), 16);
+    }
     d.primary->Remove(removed);
     d.primary->WritePolys(result.m_pols, result.m_maps, nullptr);
+    for (int k = 0; k < pols.Length() && k < wasSelected.Length(); ++k)
+        if (wasSelected[k] && pols[k] != nullptr && pols[k]->m_elemI >= 0)
+            d.primary->SetElemSelection(pols[k]->m_elemI, 1);
     return ServerBuildEnd(d.codes);
 }
 

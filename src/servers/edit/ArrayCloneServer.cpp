@@ -96,6 +96,36 @@ void DrawArrayClone(void* inst, st_LWWireDrawAccess* access) {
     });
 }
 
+namespace {
+
+// Whether the copies of the array would reach beyond the module's range (refused then, naming
+// the count that carries them farthest): the copies at the ends of the counts lie farthest out,
+// each step taken as Elements::ArrayClone takes it.
+bool ArrayCloneBeyondRange(Elements const& source, CSys<double> const& cs,
+                           Vec3<double> const& spacing, Vec3<int> const& counts) {
+    bool const full = XformSpacing().Int() == 1;
+    Vec3<double> span;
+    for (int a = 0; a < 3; ++a)
+        span[a] = counts[a] > 0 ? spacing[a] * (full ? 1.0 : static_cast<double>(counts[a])) : 0.0;
+    Vec3<double> const axes[3] = {cs.i * span.x, cs.j * span.y, cs.k * span.z};
+    double const reach = XformReach(source, 7, [&axes](long long k, Vec3<double>& p) {
+        for (int a = 0; a < 3; ++a)
+            if ((k >> a) & 1) p += axes[a];
+    });
+    // The count whose row of copies runs farthest.
+    int far = 0;
+    for (int a = 1; a < 3; ++a)
+        if (axes[a].Length() > axes[far].Length()) far = a;
+    static char const* const names[3] = {"\"Clone Count X\"", "\"Clone Count Y\"",
+                                         "\"Clone Count Z\""};
+    static char const* const lower[3] = {"\"Clone Count X\" or \"Offset X\"",
+                                         "\"Clone Count Y\" or \"Offset Y\"",
+                                         "\"Clone Count Z\" or \"Offset Z\""};
+    return XformBeyondRange(reach, "copied", names[far], counts[far], lower[far]);
+}
+
+} // namespace
+
 char const* BuildArrayClone(void* inst, st_MeshEditOp* op) {
     st_ArrayCloneData& d = ArrayCloneData(inst);
     if (ServerBuildBegin(*d.primary, *d.snapMesh, op)) {
@@ -119,6 +149,7 @@ char const* BuildArrayClone(void* inst, st_MeshEditOp* op) {
                               {"Clone Count X", "Clone Count Y", "Clone Count Z"}, d.warned))
         return ServerBuildEnd(d.codes);
     Vec3<double> const spacing(t.SizeX(), t.SizeY(), t.Depth());
+    if (ArrayCloneBeyondRange(*d.primary, cs, spacing, counts)) return ServerBuildEnd(d.codes);
     d.primary->BuildBegin(*lw_wrap.m_obj);
     d.primary->ArrayClone(cs, spacing, counts, XformSpacing());
     return ServerBuildEnd(d.codes);

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <numbers>
 
 // The panel function table of the cap hole panel.
@@ -57,8 +58,8 @@ void CapHoleOptions(st_CAPHOLEOPT& opt) {
     opt.autoSurface = leg->Int32(CapHoleLeg::c_auto_surface);
 }
 
-// A new edit: what was told is told again.
-void CapHoleNewEdit(st_CapHoleData& d) {
+// The mesh changed, or the user asks for the next hole: what was told is told again.
+void CapHoleTellAnew(st_CapHoleData& d) {
     if (d.told != nullptr) d.told->clear();
 }
 
@@ -117,7 +118,7 @@ int CapHoleDown(void* inst, st_LWToolEvent* ev) {
     d.active = 1;
     if (ev != nullptr && (ev->flags & VH_EVENT_ALT_BUTTON) != 0) {
         d.test = VH_TEST_KEEP_AND_NEW;
-        CapHoleNewEdit(d);
+        CapHoleTellAnew(d);
         return 1;
     }
     d.hole->mh.relDistDrag = d.hole->mh.relDist;
@@ -137,25 +138,33 @@ char const* CapHoleBuild(void* inst, st_MeshEditOp* op) {
     d.notBuilt = 0;
     CapHoleOptions(d.hole->opt);
     LwLegacyMeshEdit edit(op);
-    ::CapHoleBuild(d.hole, &edit);
+    d.lastCapped = ::CapHoleBuild(d.hole, &edit) != 0 ? 1 : 0;
+    if (d.lastCapped != 0) d.capped = 1;
     editm = nullptr;
-    // Each rebuild of the edit finds the same problems: they are told once.
+    // Each rebuild of the same mesh finds the same problems: they are told once.
     for (int k = 0; k < d.hole->messageCount && k < c_capHoleMaxMessages; ++k) {
         char const* text = d.hole->messages[k];
         if (text == nullptr || std::find(d.told->begin(), d.told->end(), text) != d.told->end())
             continue;
         d.told->push_back(text);
-        ServerErrorMessage(text);
+        // Nothing left to cap after a cap is the end of the work, not a failure.
+        if (d.capped != 0 && std::strcmp(text, c_capHoleNoMoreHoles) == 0)
+            ServerInfoMessage(text);
+        else
+            ServerErrorMessage(text);
     }
     d.dirty = c_server_dirty_all;
     return nullptr;
 }
 
-void CapHoleEnd(void* inst, int /*keep*/) {
+void CapHoleEnd(void* inst, int keep) {
     st_CapHoleData& d = CapHoleData(inst);
     d.notBuilt = 1;
     ::CapHoleEnd(d.hole);
-    CapHoleNewEdit(d);
+    // The host builds again at once: only a kept cap gives it a mesh of its own to judge; after
+    // a refusal or a cancel the same mesh would say the same again.
+    if (keep != 0 && d.lastCapped != 0) CapHoleTellAnew(d);
+    d.lastCapped = 0;
     d.test = VH_TEST_REBUILD;
 }
 

@@ -8,10 +8,13 @@
 // button keeps the result and starts a new edit, whose build caps the next hole. Draw shows the
 // hole, the merged loops with their edge normals and, as "Show Open Edges" says, the open edges.
 //
-// What a build finds wrong ("Merge points is possible!", corrupted polygons, "No more holes!")
-// is told once per edit, not at every rebuild and redraw. The merge distances and the surface
-// live in the tool's hole state and go at Done; the other settings persist in the legacy option
-// block. The relative merge distance is a share of the hole's longest edge; before a hole is
+// What a build finds wrong ("Merge points is possible!", corrupted polygons, no hole to cap) is
+// told once, not at every rebuild and redraw, nor again by the rebuild the host starts when an
+// edit ends: it is told anew only once a kept cap changed the mesh or the alternate button asks
+// for the next hole. "No more holes!" after the tool capped a hole says the work is done: an
+// info, not an error; before any cap (a closed mesh) it stays an error. The merge distances and the
+// surface live in the tool's hole state and go at Done; the other settings persist in the legacy
+// option block. The relative merge distance is a share of the hole's longest edge; before a hole is
 // found there is no edge to take a share of, and a typed absolute distance leaves the relative
 // one as it was.
 //
@@ -34,7 +37,9 @@ struct st_CapHoleData {
     int clickMode;                  // 1, or 2 with the constrain flag at the click
     double clickMaxAngle;           // "Maximum Angle" at the click
     st_CAPHOLETOOLDATA* hole;       // the hole state of the legacy algorithms
-    std::vector<std::string>* told; // the messages told in this edit
+    std::vector<std::string>* told; // the messages told since the mesh last changed
+    int capped;                     // 1 once a build of this activation capped a hole
+    int lastCapped;                 // 1 when the last build capped a hole
 };
 
 enum e_CapHoleCtl : unsigned long {

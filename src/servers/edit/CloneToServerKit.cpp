@@ -1,5 +1,6 @@
 #include "servers/edit/CloneToServerKit.h"
 
+#include "base/ClampNumber.h"
 #include "cell/Tag.h"
 #include "cell/ValueCells.h"
 #include "host/LegacyPlatfLw.h"
@@ -18,6 +19,7 @@
 
 #include <cmath>
 #include <iterator>
+#include <string>
 
 namespace {
 
@@ -243,8 +245,19 @@ char const* CloneToBuild(st_CloneToData& d, st_MeshEditOp* op, void (*prepare)(s
     CloneToTellTooMany(d, counts);
     CSys<double> cs;
     if (c.CalcObjRCSys(cs)) c.TransfCopiesToWorld(cs);
+    if (CloneToBeyondRange(c, counts)) return ServerBuildEnd(d.codes);
     c.Write();
     return ServerBuildEnd(d.codes);
+}
+
+bool CloneToBeyondRange(CloneObj const& c, char const* counts) {
+    double const reach = XformReachOf(
+        c.m_refs.m_refPnts, XformReachOf(c.m_polys.m_pnts, XformReachOf(c.m_curs.m_pnts)));
+    if (reach <= c_typedLengthMax) return false; // a NaN is beyond
+    std::string const lower =
+        counts != nullptr ? std::string(counts) + " or where the copies go" : "where the copies go";
+    ServerRefuseBeyondRange("The copies", reach, "", "copied", lower.c_str());
+    return true;
 }
 
 void CloneToTellTooMany(st_CloneToData& d, char const* counts) {

@@ -139,6 +139,10 @@ void CloneToReadSource(st_CloneToData& d, st_MeshEditOp* op);
 // After the clone's AllocClone: a layout that made nothing for too many copies is told once a
 // run, naming the counts (XformTooManyText; null: no control counts the copies).
 void CloneToTellTooMany(st_CloneToData& d, char const* counts);
+// Before the copies are written: copies that would reach beyond the module's range (their
+// curves, polygons and reference copies in world coordinates) are refused, told once an edit
+// (ServerRefuseBeyondRange) naming the counts (null: none) and where the copies go to lower.
+bool CloneToBeyondRange(CloneObj const& c, char const* counts);
 // Whether a shown row of the panel holds a stored value its rule refuses (a scale of 1e-300
 // the options kept from before the rule): then the build makes nothing and says so once a
 // run, naming the control and its rule, until the value is typed anew.

@@ -75,6 +75,7 @@ char const* BuildSpray(void* inst, st_MeshEditOp* op) {
     CloneToTellTooMany(d, "\"Count\"");
     // The copies are placed in world coordinates already.
     CSys<double> cs;
+    if (CloneToBeyondRange(c, "\"Count\"")) return ServerBuildEnd(d.codes);
     if (c.CalcObjRCSys(cs)) c.Write();
     return ServerBuildEnd(d.codes);
 }

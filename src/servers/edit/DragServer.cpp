@@ -12,8 +12,8 @@
 #include "options/Opt.h"
 #include "options/OptLeg.h"
 #include "scene/Hnd.h"
-#include "servers/frame/PrimServerKit.h"
 #include "servers/edit/XformServerKit.h"
+#include "servers/frame/PrimServerKit.h"
 #include "snap/CSnap.h"
 #include "tool/DragTool.h"
 
@@ -152,6 +152,11 @@ char const* BuildDrag(void* inst, st_MeshEditOp* op) {
     drag_polys =
         std::make_unique<DragPolys>(*d.primary, d.work->m_polys, DragLastPicks(t.m_polPicks),
                                     DragLastPicks(t.m_nurbPicks), h->m_pos, v, axis, dual, shift);
+    // The dragged curves and polygons, as the previews hold them, are refused before they are
+    // written when they would reach beyond the module's range.
+    double const reach = XformReachOf(drag_polys->m_pnts, XformReachOf(*drag_points));
+    if (XformBeyondRange(reach, "dragged", nullptr, 0, "how far the handle goes"))
+        return ServerBuildEnd(d.codes);
     // What is written anew stands in place of selected elements: it stays selected.
     d.primary->m_selectWritten = true;
     DragWriteCurs(*d.primary, *drag_curs);

@@ -13,6 +13,8 @@
 #include "snap/CSnap.h"
 #include "tool/construct/VectorTool.h"
 
+#include <cmath>
+
 namespace {
 
 ServerToolFuncs s_mirror_tool{{&DoneMirror, &DrawMirror, &HelpMirror, &DirtyMirror, &CountMirror,
@@ -67,6 +69,16 @@ char const* BuildMirror(void* inst, st_MeshEditOp* op) {
     if (d.primary->InPntCount() == 0 && d.primary->ElemCount() == 0) {
         XformWarn(d.warned, c_mirror_nothing);
         return ServerBuildEnd(d.codes);
+    }
+    // The image through the plane of the two handles and the work plane's normal.
+    Vec3<double> const n = (q->m_pos - p->m_pos).Cross(plane->m_cs.k);
+    double const l = n.Dot(n);
+    if (l > 0.0 && std::isfinite(l)) {
+        double const reach = XformReach(*d.primary, 1, [&](long long, Vec3<double>& at) {
+            at = Clone::MirroredPnt(at, p->m_pos, n, l);
+        });
+        if (XformBeyondRange(reach, "mirrored", nullptr, 0, "the distance of the mirror plane"))
+            return ServerBuildEnd(d.codes);
     }
     d.primary->BuildBegin(*lw_wrap.m_obj);
     if (!d.work->Mirror(p->m_pos, q->m_pos, *plane)) {

@@ -87,6 +87,11 @@ char const* BuildScale(void* inst, st_MeshEditOp* op) {
         XformWarn(d.warned, refused.c_str());
         return ServerBuildEnd(d.codes);
     }
+    double const reach = XformReach(*d.primary, 1, [&](long long, Vec3<double>& at) {
+        at = GObj::ScaledPnt(at, p->m_pos, q->m_pos, type, t.Scale(), cs);
+    });
+    if (XformBeyondRange(reach, "scaled", nullptr, 0, "\"Factor\" or \"Distance\""))
+        return ServerBuildEnd(d.codes);
     d.primary->BuildBegin(*lw_wrap.m_obj);
     // A mirror writes the faces and the NURBS surfaces again, turned round, in place of the
     // selected ones: they stay selected. Nothing selected, the whole layer was read, and what is

@@ -1,6 +1,7 @@
 #include "servers/edit/XformServerKit.h"
 
 #include "base/BuildBudget.h"
+#include "base/ClampNumber.h"
 #include "cell/EnumICell.h"
 #include "cell/Tag.h"
 #include "host/LegacyPlatfLw.h"
@@ -77,6 +78,38 @@ bool XformCopiesOverBudget(long long copies, Elements const& source,
     return true;
 }
 
+namespace {
+
+double XformFarther(double reach, Vec3<double> const& p) {
+    if (std::isnan(reach)) return reach;
+    double const r = ServerReach(p);
+    return r <= reach ? reach : r; // a NaN is kept
+}
+
+} // namespace
+
+double XformReachOf(Points<double> const& pts, double reach) {
+    for (int i = 0; i < pts.Length(); ++i) reach = XformFarther(reach, pts.m_pnts[i].m_pos);
+    return reach;
+}
+
+double XformReachOf(VectorArray<Vec3<double>, double> const& pts, double reach) {
+    for (int i = 0; i < pts.Length(); ++i) reach = XformFarther(reach, pts[i]);
+    return reach;
+}
+
+bool XformBeyondRange(double reach, char const* done, char const* count, long long countValue,
+                      char const* lower) {
+    if (reach <= c_typedLengthMax) return false; // a NaN is beyond
+    std::string carried;
+    if (count != nullptr)
+        carried =
+            std::string(", ") + count + " at " + std::to_string(countValue) + " carries them there";
+    ServerRefuseBeyondRange(count != nullptr ? "The copies" : "The selection", reach, carried, done,
+                            lower);
+    return true;
+}
+
 void XformCloneAlways(CsTool& t, Tag* count) {
     CsCloned* c = t.CloneM();
     if (c == nullptr) return;
@@ -144,6 +177,15 @@ void XformWriteMove(LwElements& primary, VectorTool const& t, int& warned) {
     if (XformTooManyCopies(XformCloneCount(t), warned, c_xform_clone_count) ||
         XformCopiesOverBudget(XformCloneCount(t), primary, {"Clone Count"}, warned))
         return;
+    // The last copy lies farthest along the vector.
+    int const count = XformCloneCount(t);
+    double const step = XformSpacing().Int() == 1 && count > 0 ? 1.0 / count : 1.0;
+    double const reach = XformReach(
+        primary, 1, [&](long long, Vec3<double>& p) { p += v * (step * std::max(count, 1)); });
+    if (XformBeyondRange(reach, count > 0 ? "copied" : "moved",
+                         count > 0 ? c_xform_clone_count : nullptr, count,
+                         count > 0 ? "\"Clone Count\" or \"Offset\"" : "\"Offset\""))
+        return;
     primary.BuildBegin(*lw_wrap.m_obj);
     primary.Move(v, XformCloneCount(t), XformSpacing());
 }
@@ -177,6 +219,20 @@ void XformWriteTurn(LwElements& primary, AngleTool& t, double depth, int& warned
     }
     if (XformTooManyCopies(XformCloneCount(t), warned, c_xform_clone_count) ||
         XformCopiesOverBudget(XformCloneCount(t), primary, {"Clone Count"}, warned))
+        return;
+    // Each copy turned and raised as Elements::Rotate places it.
+    int const count = XformCloneCount(t);
+    bool const full = XformSpacing().Int() == 1 && count > 0;
+    double const aStep = full ? angle / count : angle;
+    double const rStep = full ? depth / count : depth;
+    double const reach = XformReach(primary, std::max(count, 1), [&](long long k, Vec3<double>& p) {
+        cs.RotatePntACW(p, static_cast<double>(k) * aStep);
+        if (count > 0) p += cs.k * (static_cast<double>(k) * rStep);
+    });
+    if (XformBeyondRange(reach, count > 0 ? "copied" : "turned",
+                         count > 0 ? c_xform_clone_count : nullptr, count,
+                         count > 0 ? "\"Clone Count\" or the distance from the centre"
+                                   : "the distance from the centre"))
         return;
     primary.BuildBegin(*lw_wrap.m_obj);
     primary.Rotate(cs, angle, depth, XformCloneCount(t), XformSpacing());

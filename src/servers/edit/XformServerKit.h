@@ -13,6 +13,8 @@
 //
 // Host user-interface thread only.
 
+#include "geom/elem/Points.h"
+#include "mesh/polys/Elements.h"
 #include "objbase/GObj.h"
 #include "options/Opt.h"
 #include "servers/frame/PrimServerKit.h"
@@ -22,11 +24,12 @@
 #include "tool/construct/CsTool.h"
 #include "tool/construct/VectorTool.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <initializer_list>
 #include <string>
 
-class Elements;
 class ec_SegFull;
 
 // The re-read step (see above): true when both models were read again and the working object
@@ -72,6 +75,25 @@ bool XformTooManyCopies(long long copies, int& warned, char const* counts);
 // copies of a box are far past the budget.
 bool XformCopiesOverBudget(long long copies, Elements const& source,
                            std::initializer_list<char const*> controls, int& warned);
+
+// ---- The module's range ------------------------------------------------------------------------
+
+// The farthest the result of a transform reaches from the origin in an axis: the corners of the
+// box of the source's input points, each placed by place(k, p) for every k of 1 .. last (the
+// copies, or k = 1 alone for the selection itself), since an affine placement takes the box's
+// corners farthest out. 0 without input; a NaN when a placed corner is no number.
+template <class F>
+double XformReach(Elements const& source, long long last, F const& place);
+// The farther of reach and the farthest a point of pts reaches from the origin in an axis (a
+// NaN, once met, stays): what a result built in a point store of its own reaches.
+double XformReachOf(Points<double> const& pts, double reach = 0.0);
+double XformReachOf(VectorArray<Vec3<double>, double> const& pts, double reach = 0.0);
+// Whether a result reaching `reach` lies beyond the module's range (ServerWithinRange); if so
+// it is refused before anything is written (ServerRefuseBeyondRange): "The copies", naming the
+// count that carries them there (count: its control as a script sets it, with countValue), or
+// without a count "The selection"; done as "moved", "copied"; lower the controls to lower.
+bool XformBeyondRange(double reach, char const* done, char const* count, long long countValue,
+                      char const* lower);
 
 // The tools that copy ("Cloned <ShiftKey>", "Clone Count", "Clone Mode"): the count and the
 // spacing mean something only while the tool clones. For a record D whose core tool in `tool`
@@ -213,4 +235,28 @@ ServerToolRecord<D> XformBegin(int version, HostGlobalFunc* global, void* local,
 template <class D>
 int XformBegun(D& d) {
     return ServerToolReady(*d.tool, d.codes);
+}
+
+template <class F>
+double XformReach(Elements const& source, long long last, F const& place) {
+    int const n = source.InPntCount();
+    if (n == 0) return 0.0;
+    Vec3<double> lo = source.m_inPnts[0];
+    Vec3<double> hi = lo;
+    for (int i = 1; i < n; ++i)
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = std::min(lo[a], source.m_inPnts[i][a]);
+            hi[a] = std::max(hi[a], source.m_inPnts[i][a]);
+        }
+    double reach = 0.0;
+    for (long long k = 1; k <= last; ++k)
+        for (int c = 0; c < 8; ++c) {
+            Vec3<double> p((c & 1) != 0 ? hi.x : lo.x, (c & 2) != 0 ? hi.y : lo.y,
+                           (c & 4) != 0 ? hi.z : lo.z);
+            place(k, p);
+            double const r = ServerReach(p);
+            if (!(r <= reach)) reach = r; // a NaN stays
+            if (std::isnan(reach)) return reach;
+        }
+    return reach;
 }

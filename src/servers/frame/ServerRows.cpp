@@ -80,7 +80,10 @@ std::vector<void*> ServerRowHints(ServerRows rows, ServerPanelHints const& panel
                                    ServerHintWord(static_cast<unsigned long>(r.areaStyle))});
         if (r.buttons)
             out.insert(out.end(), {ServerHintWord(VH_XPHINT_CHOICE_STYLE), id, ServerHintWord(1)});
-        if (r.hasLeast)
+        // The host raises a smaller entry to the least before the row sees it: where the row
+        // refuses the least itself (a size at least 1e-5 hinted at 0), the refusal would quote
+        // the raised value, not the typed one, so the row's own rule is left to tell it.
+        if (r.hasLeast && !ServerRowRefuses(r, r.least))
             out.insert(out.end(), {ServerHintWord(VH_XPHINT_MINIMUM), id,
                                    ServerHintWord(static_cast<unsigned long>(r.least))});
         if (r.fileTitle != nullptr)

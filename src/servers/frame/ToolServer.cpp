@@ -21,8 +21,12 @@
 #include "tool/construct/CsTool.h"
 #include "tool/construct/RectTool.h"
 
+#include "base/ClampNumber.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -308,6 +312,26 @@ void ServerJudgeResult(char const* why, bool wrote, bool nameTyped) {
     std::string const text =
         typed.empty() || !nameTyped ? std::string(why) : typed + " cannot be used. " + why;
     if (SysIO* io = SysIOAccess()) io->MessageError("Build Error!", text.c_str());
+}
+
+double ServerReach(Vec3<double> const& p) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+        return std::numeric_limits<double>::quiet_NaN();
+    return std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
+}
+
+bool ServerWithinRange(Vec3<double> const& p) {
+    return ServerReach(p) <= c_typedLengthMax; // false for NaN too
+}
+
+void ServerRefuseBeyondRange(char const* what, double reach, std::string const& carried,
+                             char const* done, char const* lower) {
+    char far[64] = "";
+    std::snprintf(far, sizeof far, " would reach %g m from the origin, beyond %g m", reach,
+                  c_typedLengthMax);
+    std::string const why =
+        std::string(what) + far + carried + ": nothing is " + done + ". Lower " + lower + ".";
+    ServerJudgeResult(why.c_str(), false);
 }
 
 void ServerSayNothingToDo(int& told, char const* text) {

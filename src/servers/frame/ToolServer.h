@@ -236,6 +236,9 @@ void ServerErrorMessage(char const* text, char const* second = nullptr);
 // The error said once until told is cleared (a refusal said once an edit, told cleared when a
 // build succeeds or the tool ends): told is set to 1.
 void ServerErrorOnce(int& told, char const* text);
+// How a budget refusal names the host's NURBS display division, which no tool's panel holds.
+inline constexpr char const* c_server_nurbs_division =
+    "the NURBS display division (\"Nurbs Divisions\" of the \"VEMRO Options\" command)";
 // The same for one bit of told, for a tool that tells several refusals once each: said while
 // the bit is clear, which it then sets.
 void ServerErrorOnce(int& told, int bit, char const* text);
@@ -390,6 +393,19 @@ void ServerCommandDone(st_MeshEditOp* op, int selection);
 // ("Offset" at 1e+308) when there is one, unless the reason lies elsewhere (nameTyped false); a
 // sound result that wrote something lets the next refusal be told again.
 void ServerJudgeResult(char const* why, bool wrote, bool nameTyped = true);
+// The module's range: a point of a result farther than c_typedLengthMax (1e6 m) from the origin
+// in an axis, or not a number, is beyond it, and such a result is refused before it is written
+// (the arc's circle through three nearly collinear points, a transform's copies).
+bool ServerWithinRange(Vec3<double> const& p);
+// The farthest a point reaches from the origin in an axis (a NaN for one that is not a number).
+double ServerReach(Vec3<double> const& p);
+// Refuses a result that would reach `reach` m from the origin, beyond the range: told once an
+// edit as ServerJudgeResult tells a refusal, naming the control typed just before, as
+// "<what> would reach <reach> m from the origin, beyond 1e+06 m<carried>: nothing is <done>.
+// Lower <lower>." (carried: what carries it there, as ", \"Clone Count\" at 100 carries them
+// there", or empty; lower: the controls, as a script sets them).
+void ServerRefuseBeyondRange(char const* what, double reach, std::string const& carried,
+                             char const* done, char const* lower);
 // A new edit begins (an activation, an End, a press that keeps the result and starts anew): its
 // refusal is told even if the last edit's was.
 void ServerNewEdit();

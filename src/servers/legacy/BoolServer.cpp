@@ -2,14 +2,19 @@
 
 #include "servers/legacy/LegacyLeg.h"
 
+#include "base/BBox.h"
 #include "base/WrapIndex.h"
 #include "geom/elem/GeomPick.h"
 #include "host/LwElements.h"
 #include "host/LwEvent.h"
+#include "mesh/boolean/CVolumes.h"
 #include "options/OptLeg.h"
 #include "snap/CSnap.h"
 #include "snap/PolObjPick.h"
 #include "snap/SnapRes.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -20,8 +25,19 @@ ServerToolFuncs s_bool_funcs{{&DoneBool, &DrawBool, &HelpBool, &DirtyBool, nullp
                              &BuildBool,
                              &EndBool};
 
-// The tolerance of the volume boolean.
+// The tolerance of the volume boolean, relative to the extent of the volumes it compares, so
+// that boxes 5 mm or 500 m wide combine as boxes 1 m wide do.
 constexpr double c_bool_volume_tol = 1e-6;
+
+// The volume boolean's tolerance for the volumes of g: c_bool_volume_tol of the largest side of
+// their box (c_bool_volume_tol itself when they have no extent).
+double BoolVolumeTol(GObj const& g) {
+    BBox<double> box;
+    g.m_volumes.CalcBox(box);
+    double side = 0;
+    for (int k = 0; k < 3; ++k) side = std::max(side, box.max[k] - box.min[k]);
+    return side > 0 && std::isfinite(side) ? c_bool_volume_tol * side : c_bool_volume_tol;
+}
 
 int BoolLegInt(std::size_t offset) {
     return options.m_obj != nullptr ? options.m_obj->Int32(offset) : 0;
@@ -57,9 +73,10 @@ char const* BuildBool(void* inst, st_MeshEditOp* op) {
                 ServerErrorMessage(c_legacy_no_cut_plane);
         } else if (LegacyLegOn(LegacyLeg::c_bool_polygons) && d.snap->PickObject(*ev)) {
             SnapPnt const* b = d.snap->SnapResult().Best();
-            if (b != nullptr && b->pick && b->pick->IsPolObjPick())
-                d.snap->BoolVolumes(static_cast<PolObjPick<double> const&>(*b->pick).m_obj, mode,
-                                    BoolLegInt(LegacyLeg::c_bool_keep), c_bool_volume_tol);
+            if (b != nullptr && b->pick && b->pick->IsPolObjPick() &&
+                !d.snap->BoolVolumes(static_cast<PolObjPick<double> const&>(*b->pick).m_obj, mode,
+                                     BoolLegInt(LegacyLeg::c_bool_keep), BoolVolumeTol(*d.snap)))
+                ServerErrorMessage(c_bool_empty_int);
         }
     }
     d.clicked = 0;

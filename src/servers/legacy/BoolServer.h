@@ -11,9 +11,11 @@
 // with "bool_tool curves" a curve under the click is the cutter of the curve boolean (a click
 // on a curve never reaches the volumes, even with one under the cursor too); otherwise, with
 // "bool_tool polygons", the closed volume under the click is the cutter of the volume boolean
-// (tolerance 1e-6), and after a subtraction with "keep cut object" it is written back as new
-// polygons. A click beside every element writes nothing. The host keeps each click's result by
-// the press's test 4; the edit is left to the host.
+// (tolerance 1e-6 of the largest side of the volumes' box), and after a subtraction with "keep
+// cut object" it is written back as new polygons; an intersection that leaves nothing (volumes
+// that only touch or lie apart) writes and removes nothing and says so (c_bool_empty_int). A click
+// beside every element writes nothing. The host keeps each click's result by the press's test 4;
+// the edit is left to the host.
 //
 // Panel: 0x8407 "boolean" (add, sub, int), 0x8002 "keep cut object" (shown with sub; a divider
 // after it), 0x8003 "bool_tool curves", 0x8004 "bool_tool polygons".
@@ -24,6 +26,11 @@
 #include "servers/legacy/LegacyServer.h"
 
 struct st_BoolData : LegacyPickData {};
+
+// What an intersection that leaves nothing says.
+inline constexpr char const* c_bool_empty_int =
+    "The clicked volume and the others have no volume in common (they only touch or lie "
+    "apart): the intersection is empty and nothing is changed.";
 
 enum e_BoolCtl : unsigned long {
     e_BoolCtlMode = e_CtlBoolMode,

@@ -151,14 +151,14 @@ namespace {
 // One pick per selected face, on its first outer edge. The edge picks of the selection go to the
 // first face of each shared edge, so a face whose every edge an earlier face took (the last
 // face of a closed solid) would get none and be left out without a word. None, as for the
-// edge picks, when no face or every element of the layer is selected.
+// edge picks, when no face is selected.
 void LegacySurfacePicks(GObj const& g, Container<GeomPick<double>>& out) {
     Container<Surf> const& surfs = g.m_polys.m_surfs;
     int const n = surfs.Length();
     int selected = 0;
     for (int s = 0; s < n; ++s)
         if (surfs[s] != nullptr && g.m_elems->IsElemSel(surfs[s]->elemI)) ++selected;
-    if (selected == 0 || selected == n) return;
+    if (selected == 0) return;
     for (int s = 0; s < n; ++s) {
         Surf const* surf = surfs[s];
         if (surf == nullptr || !g.m_elems->IsElemSel(surf->elemI)) continue;

@@ -62,11 +62,13 @@ int Activate_LoadNurbsToLyr(int version, HostGlobalFunc* global, void* local, vo
     Path<char> path;
     if (!NurbsSelAsk(path, false)) return VH_ACTIVATE_OK;
     e_CellFile loaded = e_CellFile::Ok;
+    bool beyond = false;
     {
         NurbsSelEdit edit(local, 1);
         if (edit.Op() == nullptr) return VH_ACTIVATE_OK;
-        loaded = LoadNurbsFileToLayer(edit.Op(), path);
+        loaded = LoadNurbsFileToLayer(edit.Op(), path, &beyond);
     }
     if (loaded != e_CellFile::Ok) ServerErrorMessage(c_nurbs_sel_load_failed, CellFileWhy(loaded));
+    if (beyond) ServerErrorMessage(c_nurbs_sel_load_failed, c_nurbs_sel_beyond);
     return VH_ACTIVATE_OK;
 }

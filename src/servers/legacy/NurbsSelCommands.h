@@ -21,3 +21,7 @@ int Activate_LoadNurbsToLyr(int version, HostGlobalFunc* global, void* local, vo
 // The messages of a failure (the second line names the file or the reason).
 inline constexpr char const* c_nurbs_sel_save_failed = "The NURBS selection could not be saved.";
 inline constexpr char const* c_nurbs_sel_load_failed = "The NURBS file could not be loaded.";
+// Why a file read whole is not loaded: the module works within 1e6 m of the origin.
+inline constexpr char const* c_nurbs_sel_beyond =
+    "The file holds a point beyond 1e+06 m from the origin, the module's range: nothing is "
+    "loaded. Move the model nearer the origin before saving it.";

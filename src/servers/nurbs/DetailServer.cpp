@@ -70,8 +70,10 @@ void EdgeRefineLwPlugin::UpdateMesh(st_MeshEditOp* op) {
 }
 
 // A fixed freeze of more than one build writes is refused before the operation allocates: the
-// layer keeps its surfaces, and the user is told once.
+// layer keeps its surfaces, and the user is told once, as an error like every refusal of the
+// budget.
 void FreezeNurbsLwPlugin::UpdateMesh(st_MeshEditOp* op) {
+    if (m_model.m_obj == nullptr) m_budgetTold = 0;
     FreezeOpt const* opt = NurbsServerOptSet<FreezeOpt>(Opt::e_Freeze);
     if (opt != nullptr && OptSetInt(*opt, FreezeOpt::e_Mode, 0) == 0) {
         LwNurbs& model = NurbsServerModel(*this, op);
@@ -80,10 +82,12 @@ void FreezeNurbsLwPlugin::UpdateMesh(st_MeshEditOp* op) {
             static std::string const refusal =
                 BuildBudgetRefusal({"Divisions per Iso"}, {"the spans of the surfaces"});
             NurbsServerTool(*this);
-            NurbsServerDrop(*this, refusal.c_str());
+            NurbsServerDrop(*this, nullptr);
+            ServerErrorOnce(m_budgetTold, refusal.c_str());
             return;
         }
     }
+    m_budgetTold = 0;
     EditWholeModel<FreezeNurbs<double>, FreezeOpt>(
         *this, op, Opt::e_Freeze, "Nothing to freeze: the layer holds no curves or surfaces");
 }

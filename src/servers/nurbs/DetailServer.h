@@ -43,6 +43,10 @@ class FreezeNurbsLwPlugin : public LwPlugin<EditTool> {
 public:
     void* Panel() override;
     void UpdateMesh(st_MeshEditOp* op) override;
+
+    // A freeze refused past the budget was told (ServerErrorOnce): cleared by a freeze that
+    // computes and by the first build after an activation or reset.
+    int m_budgetTold = 0;
 };
 
 class MinimizeLwPlugin : public LwPlugin<EditTool> {

@@ -59,6 +59,7 @@ int Activate_w_Test(int version, HostGlobalFunc* global, void* local, void* /*se
     if (model.m_elems.Length() == 0 || opt == nullptr) return VH_ACTIVATE_OK;
     // The Explode tool's tolerance: 1e-5 in single precision.
     ExplodeNurbs<double> explode(model, *opt, c_nurbs_server_tol);
-    LwNurbs::WriteRemove(edit.Op(), explode);
+    // The pieces written in place of selected elements stay selected.
+    LwNurbs::WriteRemove(edit.Op(), explode, true);
     return VH_ACTIVATE_OK;
 }

@@ -5,6 +5,7 @@
 #include "host/LwGlobal.h"
 #include "hostsdk/Globals.h"
 #include "ntools/edit/EditNurbs.h"
+#include "ntools/edit/ExplodeNurbs.h"
 #include "options/OptFiles.h"
 #include "options/OptLeg.h"
 #include "options/RoundOptCell.h"
@@ -90,7 +91,9 @@ void NurbsServerWriteRemove(st_MeshEditOp* op, EditNurbs<double> const& cell) {
         bool const replaces = cell.InNurbs() != nullptr && cell.IsRemoveEditElemI();
         if (!NurbsJudge(*out, replaces ? &cell.m_edit_elems : nullptr)) return;
     }
-    LwNurbs::WriteRemove(op, cell);
+    // The pieces an explode writes in place of selected elements stay selected, so that the
+    // next edit of the selection takes them along.
+    LwNurbs::WriteRemove(op, cell, dynamic_cast<ExplodeNurbs<double> const*>(&cell) != nullptr);
 }
 
 void NurbsServerRecommit(st_MeshEditOp* op, BaseNurbs<double> const* last) {

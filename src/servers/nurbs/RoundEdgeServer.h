@@ -9,7 +9,9 @@
 //
 // The tool follows the frame of NurbsServerKit.h and OffsetServerKit.h; the layer's elements
 // are quantized when it is read. A build commits with the replaced faces removed
-// (WriteRemove); without zones nothing is written and no result is kept.
+// (WriteRemove); without zones nothing is written and no result is kept. Where the host's
+// single-precision display is too coarse for the rounds (far from the origin) a build that
+// rounds says so once a tool; what it writes is the same as nearer the origin.
 //
 // Host user-interface thread only.
 
@@ -21,6 +23,10 @@ class RoundEdgeTRLwPlugin : public LwPlugin<OffsetTool> {
 public:
     void* Panel() override;
     void UpdateMesh(st_MeshEditOp* op) override;
+
+    // The note that the host's display cannot show the rounds so far from the origin was told
+    // (once a tool).
+    bool m_farTold = false;
 };
 
 extern RoundEdgeTRLwPlugin RoundEdgeTR_lw_plugin;

@@ -20,8 +20,12 @@ int UVFreshMap(Polys& ps, char const* name) {
 
 void UVWriteListed(Elements& e, Polys& ps, DynamicArray<int> const& list, int mat) {
     DynamicArray<int> elems;
+    // A selected polygon written again with its UVs stays selected: the next edit of the
+    // selection still finds it.
+    DynamicArray<bool> wasSelected;
     for (int j = 0; j < list.Length(); ++j) {
         Pol* p = ps.m_pols[list[j]];
+        wasSelected.Add(p != nullptr && p->m_elemI >= 0 && e.IsElemSel(p->m_elemI), 16);
         if (p == nullptr) continue;
         if (p->m_elemI >= 0) elems.Add(p->m_elemI, 16);
         if (mat >= 0) {
@@ -31,6 +35,9 @@ void UVWriteListed(Elements& e, Polys& ps, DynamicArray<int> const& list, int ma
     }
     e.Remove(elems);
     e.WritePolys(ps.m_pols, ps.m_maps, &list);
+    for (int j = 0; j < list.Length(); ++j)
+        if (Pol const* p = ps.m_pols[list[j]]; wasSelected[j] && p != nullptr && p->m_elemI >= 0)
+            e.SetElemSelection(p->m_elemI, 1);
 }
 
 int QuadUVStretchMode(bool stretchU, bool stretchV) {

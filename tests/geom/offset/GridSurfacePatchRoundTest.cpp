@@ -541,4 +541,65 @@ TYPED_TEST(GridSurfacePatchRoundTyped, SidesFromTheScratchRowsOfAnEarlierCall) {
     EXPECT_GE(MatchingEdge(*t, r2), 0);
 }
 
+// The cube corner of three equal right angles moved and turned: the rounding noise of the
+// sides' directions, which grows with the distance from the origin, must not choose the corner
+// the patch collapses onto; it is the same corner (the start of side 1) in every placement.
+TEST(GridSurfacePatchRoundPlaced, ACubeCornerCollapsesAtTheSameCornerWhereverItLies) {
+    using T = double;
+    struct Placement {
+        V3<T> axis; // zero: no turn
+        T degrees;
+        V3<T> move;
+    };
+    std::vector<Placement> const placements{
+        {V3<T>(0, 0, 0), 0, V3<T>(0, 0, 0)},       {V3<T>(0, 0, 0), 0, V3<T>(1e4, 0, 1e4)},
+        {V3<T>(0, 0, 0), 0, V3<T>(1e5, 0, -1e5)},  {V3<T>(1, 2, 3), 30, V3<T>(0, 0, 0)},
+        {V3<T>(1, 2, 3), 30, V3<T>(1e5, 0, -1e5)}, {V3<T>(-2, 1, 5), 73, V3<T>(3e3, -7e2, 1e4)},
+    };
+    for (Placement const& pl : placements) {
+        // p -> R p + t, by Rodrigues' formula.
+        T const len = pl.axis.Length();
+        V3<T> const k = len > 0 ? pl.axis * (T(1) / len) : V3<T>(0, 0, 1);
+        T const a = len > 0 ? pl.degrees * std::acos(T(-1)) / 180 : T(0);
+        auto turn = [&](V3<T> const& v) {
+            return v * std::cos(a) + k.Cross(v) * std::sin(a) + k * (k.Dot(v) * (1 - std::cos(a)));
+        };
+        auto place = [&](V3<T> const& v) { return turn(v) + pl.move; };
+        for (int mode : {RoundOpt::c_mode_fillet, RoundOpt::c_mode_chamfer}) {
+            SCOPED_TRACE(testing::Message()
+                         << "move " << pl.move.x << " " << pl.move.y << " " << pl.move.z
+                         << ", turn " << pl.degrees << ", mode " << mode);
+            RoundOpt opt;
+            opt.m_mode = mode;
+            T const r = T(0.1);
+            V3<T> const X(1, 0, 0), Y(0, 1, 0), Z(0, 0, 1);
+            V3<T> const p[3] = {V3<T>(-r, 0, -r), V3<T>(-r, -r, 0), V3<T>(0, -r, -r)};
+            V3<T> const towardsFrom[3] = {Z, X, Y};
+            V3<T> const towardsTo[3] = {Y, Z, X};
+            V3<T> const axis[3] = {X, Y, Z};
+            std::unique_ptr<BaseSegment<T>> seg[3];
+            for (int i = 0; i < 3; ++i) {
+                BRay<T> const from(place(p[i]), turn(towardsFrom[i]));
+                BRay<T> const to(place(p[(i + 1) % 3]), turn(towardsTo[i]));
+                seg[i].reset(opt.CalcRoundSeg(from, to, e_SegBSpline));
+                ASSERT_NE(seg[i], nullptr);
+            }
+            AxisRef<T> const r0(seg[0].get(), e_Fwd, turn(axis[0]));
+            AxisRef<T> const r1(seg[1].get(), e_Fwd, turn(axis[1]));
+            AxisRef<T> const r2(seg[2].get(), e_Fwd, turn(axis[2]));
+            Points<T> store;
+            std::unique_ptr<GridSurface<T>> s(
+                GridSurface<T>::RoundTriPatch(store, r0, r1, r2, opt));
+            ASSERT_NE(s, nullptr);
+            int const e0 = MatchingEdge(*s, r0), e1 = MatchingEdge(*s, r1);
+            int const e2 = MatchingEdge(*s, r2);
+            int collapsed = -1;
+            for (int e = 0; e < 4; ++e)
+                if (e != e0 && e != e1 && e != e2) collapsed = e;
+            ASSERT_GE(collapsed, 0);
+            EXPECT_TRUE(EdgeIsPoint(*s, collapsed, place(p[1])));
+        }
+    }
+}
+
 } // namespace

@@ -105,6 +105,39 @@ TEST(LegacyPolygon, CleanUps) {
               1);
 }
 
+// Points on one line whose coordinates are not exact give their corners a normal out of
+// rounding: the list lies on one line and has no corner, at the origin, moved far, small and large;
+// a thin but real triangle and a square keep theirs.
+TEST(LegacyPolygon, PointsOnOneLineHaveNoCornerWhateverRoundingGives) {
+    struct Case {
+        char const* name;
+        std::vector<Vec3<double>> pts;
+        int area; // 1 when off one line
+    };
+    std::vector<Case> cases;
+    for (double scale : {1e-3, 1.0, 1e3})
+        for (Vec3<double> const at : {Vec3<double>{0, 0, 0}, Vec3<double>{3e5, -7e4, 1e5}}) {
+            auto put = [&](std::vector<Vec3<double>> pts) {
+                for (Vec3<double>& p : pts) p = at + p * scale;
+                return pts;
+            };
+            cases.push_back({"a slit", put({{2, 0, 0}, {2, 0.75, 0}, {2, 0.9, 0}}), 0});
+            cases.push_back(
+                {"a slanted slit", put({{0.1, 0.2, 0.3}, {0.7, 1.4, 2.1}, {0.3, 0.6, 0.9}}), 0});
+            cases.push_back({"a thin triangle", put({{0, 0, 0}, {1, 0, 0}, {0.5, 1e-4, 0}}), 1});
+            cases.push_back({"a square", put({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}), 1});
+            cases.push_back({"a bow-tie", put({{0, 0, 0}, {1, 1, 0}, {1, 0, 0}, {0, 1, 0}}), 1});
+        }
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        int const n = int(c.pts.size());
+        std::vector<int> idx(c.pts.size());
+        for (int k = 0; k < n; ++k) idx[std::size_t(k)] = k;
+        EXPECT_EQ(pointsOnOneLine(c.pts.data(), idx.data(), n), 1 - c.area);
+        EXPECT_EQ(fixDegeneratePoly(idx.data(), c.pts.data(), n), c.area);
+    }
+}
+
 TEST(LegacyPolygon, AlignToNormal) {
     std::vector<Vec3<double>> sq = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
     for (double dir : {1.0, -1.0}) {

@@ -101,3 +101,64 @@ TEST_F(OffsetEdgNurbsTest, ADegenerateFaceGivesNoInvalidSurface) {
             EXPECT_LT(op->m_edit_elems[k], in.m_elems.Length());
     }
 }
+
+// A stored model is operated on only within the module's range (1e6 m from the origin in each
+// axis): the box moved out to 5e5 m is offset as at the origin, with as many surfaces; moved
+// past it, or with one corner at 7.8e73 (a damaged record, on which the offset halved its
+// curves without end), the operation takes no input and writes nothing.
+TEST_F(OffsetEdgNurbsTest, AModelBeyondTheRangeIsNotOperatedOn) {
+    struct Case {
+        char const* what;
+        V3 shift;
+        double corner; // the x of corner 3, 0 for the shifted box's own
+        bool taken;
+    } const cases[] = {
+        {"at the origin", V3(0, 0, 0), 0, true},
+        {"moved to 1e4", V3(1e4, 0, 1e4), 0, true},
+        {"moved to 5e5", V3(5e5, 0, -5e5), 0, true},
+        {"moved to 2e6", V3(2e6, 0, 0), 0, false},
+        {"one corner at 7.8e73", V3(0, 0, 0), 7.8e73, false},
+    };
+    int atOrigin = -1;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<V3> pos;
+        for (int i = 0; i < 8; ++i) pos.push_back(V3(i & 1, (i >> 1) & 1, (i >> 2) & 1) + c.shift);
+        if (c.corner != 0) pos[3].x = c.corner;
+        std::vector<std::vector<int>> const faces = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1},
+                                                     {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+        // Read back from its record, as a stored case gives it.
+        RefModel rm;
+        MemBlock block(256);
+        MemBlockW w(block);
+        ASSERT_TRUE(BoxOfPatches(rm, pos, faces).Export(w));
+        Nurbs<double> in;
+        MemBlockR r(block);
+        ASSERT_TRUE(in.Import(r, Nurbs<double>::c_data_ver));
+        in.AllocPntTopo();
+        EXPECT_EQ(EditNurbs<double>::IsWithinRange(in), c.taken);
+        DynamicArray<SurfEtp> all;
+        in.CalcSEtp(all);
+        DynamicArray<SurfEtp> edges;
+        for (int k = 0; k < all.Length(); ++k)
+            if (all[k].m_elem % 2 == 0 && all[k].m_edg < 2) edges.Add(all[k], 8);
+        EtpParamSel<double> sel;
+        ASSERT_TRUE(sel.AllocEtp(in, edges, 1.0));
+        OEdgOpt opt;
+        OffsetEdgNurbs<double> op;
+        op.m_tolerance = 0.25;
+        op.Processing(opt);
+        op.Processing(sel);
+        op.Processing(in);
+        op.Alloc();
+        EXPECT_EQ(op.InNurbs() != nullptr, c.taken);
+        if (!c.taken) {
+            EXPECT_EQ(op.m_elems.Length(), 0);
+            EXPECT_EQ(op.m_edit_elems.Length(), 0);
+            continue;
+        }
+        EXPECT_GT(op.m_elems.Length(), 0);
+        if (atOrigin < 0) atOrigin = op.m_elems.Length();
+        EXPECT_EQ(op.m_elems.Length(), atOrigin);
+    }
+}

@@ -377,10 +377,10 @@ TEST_F(WindowObjTest, TheStoredSidesFreezeTheArchAndItsOpeningWithinTheBound) {
     });
 }
 
-// Ten by ten panes under an arch, frozen at 512 sides a segment, would be more than one build
-// writes: the rebuild keeps nothing, no opening either, and says so; the wall stays whole. At 8
-// sides the same window is built with its opening.
-TEST_F(WindowObjTest, ARebuildPastTheBuildBudgetKeepsNothingAndNoOpening) {
+// Ten by ten panes under an arch, frozen at the most sides a segment (512), are far within what
+// one build writes: counted from the divisions the freeze samples with (a straight edge keeps
+// its two ends), the rebuild builds the window with its opening, and the wall is cut by it.
+TEST_F(WindowObjTest, ARebuildAtItsCeilingOfSidesIsWithinTheBudgetAndCutsItsOpening) {
     auto* shape = static_cast<HCell*>(Preset().TagM(WindowOpt::e_WindowShape).GetM());
     OptSetSetInt(*shape, WindowShapeOpt::e_TopType, 2);
     OptSetSetInt(*shape, WindowShapeOpt::e_HCount, 10);
@@ -388,19 +388,10 @@ TEST_F(WindowObjTest, ARebuildPastTheBuildBudgetKeepsNothingAndNoOpening) {
     DrawRect(c_winW, c_winH);
     OptSetSetInt(Preset(), WindowOpt::e_Sides, 512);
     Rebuild();
-    EXPECT_TRUE(m_obj->m_overBudget);
-    EXPECT_EQ(m_obj->m_polys.m_pols.Length(), 0);
-    EXPECT_EQ(m_obj->m_polys.m_surfs.Length(), 0);
-    EXPECT_EQ(m_obj->DrillPolys(), nullptr);
-    EXPECT_EQ(m_obj->Opening().Length(), 0);
-    Polys back(m_wallSink);
-    CutWall(back);
-    EXPECT_NEAR(SolidCheck(back).SignedVolume(), c_archWallVolume, 1e-9);
-    OptSetSetInt(Preset(), WindowOpt::e_Sides, 8);
-    Rebuild();
     EXPECT_FALSE(m_obj->m_overBudget);
     EXPECT_GT(m_obj->m_polys.m_pols.Length(), 100);
     ASSERT_NE(m_obj->DrillPolys(), nullptr);
+    EXPECT_GT(m_obj->Opening().Length(), 0);
     Polys cut(m_wallSink);
     CutWall(cut);
     SolidCheck const s(cut);

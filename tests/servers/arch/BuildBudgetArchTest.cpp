@@ -7,19 +7,26 @@
 
 #include "ServerHostKit.h"
 
+#include "../../support/MemElements.h"
 #include "ArchTestKit.h"
 #include "RefusalKit.h"
 #include "StairTestKit.h"
 
 #include "host/NurbsPolRead.h"
+#include "mesh/boolean/CVolumes.h"
+#include "objects/arch/WallDepthEdge.h"
+#include "objects/arch/WindowObj.h"
+#include "objects/arch/WindowOpt.h"
 #include "objects/railing/RailingOpt.h"
 #include "options/Opt.h"
 #include "options/OptFiles.h"
 #include "options/OptLeg.h"
 #include "servers/arch/ArchServerKit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
 
 namespace {
@@ -158,13 +165,15 @@ void BbaStairWithoutRailing(ServerHost& h) {
 // Nothing is written, the user is told once naming "Railing", and the stair without its railing
 // is built next.
 TEST(BuildBudgetArch, ALineStairsPresetRailingShownPastTheBudgetIsRefused) {
-    RefusedExpectUnbuilt({"line stair", &BbaFiftySubPosts,
-                          "activate LineStairTool\nset \"Railing\" 0\n" +
-                              ArchClicks("top", {{0, 0, 0}, {4, 0, 0}, {4, 0, 4}}),
-                          "Railing", "3",
-                          "The product of \"Railing\", the parts of the railing options along the "
-                          "stair's rail segments and the NURBS display division is too large",
-                          true, "0", &BbaStairWithoutRailing});
+    RefusedExpectUnbuilt(
+        {"line stair", &BbaFiftySubPosts,
+         "activate LineStairTool\nset \"Railing\" 0\n" +
+             ArchClicks("top", {{0, 0, 0}, {4, 0, 0}, {4, 0, 4}}),
+         "Railing", "3",
+         "The product of \"Railing\", the parts of the railing options along the "
+         "stair's rail segments and the NURBS display division (\"Nurbs Divisions\" of the "
+         "\"VEMRO Options\" command) is too large",
+         true, "0", &BbaStairWithoutRailing});
 }
 
 // A sub-post distance of 1e-5 along a segment of 2 would ask for 200 000 sub-posts; the builder
@@ -282,13 +291,15 @@ void BbaWallShownFinely(ServerHost& h) {
     ASSERT_TRUE(SaveOptions(options, g_opt));
 }
 
-// A window of n by n panes under an arch, of the geometry type, dragged on the wall's front face.
+// A window of n by n panes under an arch, of the geometry type, dragged on the wall's front face:
+// its inner frame thin enough for fifty panes each way.
 std::string BbaWindow(int geom, int n) {
     return "activate WindowTool\nset \"Drill Mode\" 1\nset \"Geometry Type\" " +
            std::to_string(geom) +
            "\nset \"Top\" 2\nset \"Glass-Frame Surfaces\" 1\nset \"H Count\" " + std::to_string(n) +
            "\nset \"V Count\" " + std::to_string(n) +
-           "\nset \"Outer Frame\" 0\nset \"Sill\" 0\ndrag front at -0.5 1 0 to at 0.5 2.2 0 steps "
+           "\nset \"Outer Frame\" 0\nset \"Sill\" 0\nset \"Size#1\" 0.005\ndrag front at -0.5 1 0 "
+           "to at 0.5 2.2 0 steps "
            "4\n";
 }
 
@@ -302,11 +313,12 @@ void BbaWallDrilled(std::vector<SrvPolygon> const& wall) {
 }
 
 // Each part within the rectangle's width and the wall's thickness, from the rectangle's bottom to
-// no higher than its arch.
-void BbaWithinTheOpening(std::vector<SrvPolygon> const& part, char const* name) {
+// no higher than its arch, its sides no further in than inset (the glass lies within the inner
+// frame).
+void BbaWithinTheOpening(std::vector<SrvPolygon> const& part, char const* name, double inset = 0) {
     ArchBox const b = ArchBounds(part);
-    EXPECT_NEAR(b.lo[0], -0.5, 1e-9) << name;
-    EXPECT_NEAR(b.hi[0], 0.5, 1e-9) << name;
+    EXPECT_NEAR(b.lo[0], -0.5 + inset / 2, inset / 2 + 1e-9) << name;
+    EXPECT_NEAR(b.hi[0], 0.5 - inset / 2, inset / 2 + 1e-9) << name;
     EXPECT_GT(b.lo[1], 1 - 1e-9) << name;
     EXPECT_LT(b.hi[1], 2.2 + 0.5 + 1e-9) << name;
     EXPECT_GT(b.lo[2], -1e-9) << name;
@@ -319,7 +331,8 @@ void BbaWindowInItsWall(ServerHost& h) {
     for (SrvPolygon const& f : h.Polygons(VH_TYPE_FACE)) parts[f.surface].push_back(f);
     ASSERT_EQ(parts.size(), 3u);
     BbaWallDrilled(parts.at("Default"));
-    for (char const* part : {"frame", "glass"}) BbaWithinTheOpening(parts.at(part), part);
+    BbaWithinTheOpening(parts.at("frame"), "frame");
+    BbaWithinTheOpening(parts.at("glass"), "glass", 0.005);
     double const glass = std::fabs(ArchVolume(parts.at("glass")));
     EXPECT_GT(glass, 0.004 * 0.5);
     EXPECT_LT(glass, 0.004 * 1.5);
@@ -335,24 +348,62 @@ void BbaWindowSurfacesInItsWall(ServerHost& h) {
     BbaWithinTheOpening(surfaces, "surfaces");
 }
 
+// What the window is counted as before it is frozen: its parts built from the tool's option
+// set into a window of its own (no wall), counted as the freeze that decides the build counts.
+long double BbaWindowCount(int sides) {
+    auto* set = static_cast<WindowObjOpt*>(ServerOptTag(Opt::e_Window)->GetM());
+    auto const* preset = dynamic_cast<PopupWindowOpt const*>(set->Preset());
+    RectToolSize const* size = set->Size();
+    if (preset == nullptr || size == nullptr) return -1;
+    MemElements elems;
+    CVolumes none(elems, false, false);
+    WallDepthEdge const measure(none, CSys<double>(), *set, *size, 1e-6);
+    WindowObj window;
+    window.AllocWindow(*preset, *size, set->Offset(), measure, 1e-6);
+    return window.m_polys.FrozenCount(OptLeg::ClampDivisions(sides));
+}
+
 } // namespace
 
-// A window of many panes past the budget, as polygons frozen at "Sides per Seg" 512 (every edge
-// of ten by ten panes and their bars divided 512 times, millions of points), or as surfaces
-// of twenty by two panes shown at a NURBS display division of 512: nothing is written, the
-// wall is not drilled, the user is told once naming the counts; a sound value then builds the
-// window in its opening.
-TEST(BuildBudgetArch, AWindowOfManyPanesFrozenOrShownFinelyIsRefused) {
-    std::string const counts = "\"H Count\", \"V Count\"";
-    RefusedCase const cases[] = {
-        {"window of polygons", &BbaWall, BbaWindow(1, 10), "Sides per Seg", "512",
-         "The product of \"Sides per Seg\", " + counts +
-             " and the edges of the window's parts is too large",
-         true, "8", &BbaWindowInItsWall},
-        {"window of surfaces", &BbaWallShownFinely, BbaWindow(2, 2), "H Count", "20",
-         "The product of " + counts +
-             ", the edges of the window's parts and the NURBS display division is too large",
-         true, "2", &BbaWindowSurfacesInItsWall},
-    };
-    for (RefusedCase const& c : cases) RefusedExpectUnbuilt(c);
+// A window of polygons under an arch at several pane counts and "Sides per Seg", up to the
+// ceilings of both (50 by 50 panes, the freeze's 512 divisions, typed as a million): each
+// builds in its drilled wall, and the count that decides it is at least the points and faces
+// the build leaves in the host (the window's parts, counted there) and at most three times
+// them. Before, the straight edges were counted as divided, a thousand times too many, and a
+// window of 50 by 50 panes at 128 was refused.
+TEST(BuildBudgetArch, AWindowsCountIsWhatItsFreezeWritesUpToItsCeilings) {
+    struct Case {
+        int panes;
+        int sides;
+    } const cases[] = {{1, 2}, {2, 8}, {10, 8}, {10, 512}, {10, 1000000}, {50, 512}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::to_string(c.panes) + " panes, sides " + std::to_string(c.sides));
+        ServerHost h;
+        BbaWall(h);
+        ASSERT_TRUE(h.Run(BbaWindow(1, c.panes) + "set \"Sides per Seg\" " +
+                          std::to_string(c.sides) + "\naccept\n"));
+        EXPECT_TRUE(h.host.Reports().empty()) << h.host.Reports().front();
+        BbaWindowInItsWall(h);
+        std::set<SrvVec> points;
+        std::size_t faces = 0;
+        for (SrvPolygon const& f : h.Polygons(VH_TYPE_FACE)) {
+            if (f.surface != "glass" && f.surface != "frame") continue;
+            ++faces;
+            points.insert(f.corners.begin(), f.corners.end());
+        }
+        long double const written = std::max(points.size(), faces);
+        long double const count = BbaWindowCount(c.sides);
+        EXPECT_GE(count, written);
+        EXPECT_LE(count, 3 * written);
+    }
+}
+
+// Kept as surfaces of 50 by 50 panes, shown at the greatest NURBS display division, the window
+// is within the budget too, and builds in its wall.
+TEST(BuildBudgetArch, AWindowOfSurfacesAtItsCeilingsShownFinelyBuilds) {
+    ServerHost h;
+    BbaWallShownFinely(h);
+    ASSERT_TRUE(h.Run(BbaWindow(2, 50) + "accept\n"));
+    EXPECT_TRUE(h.host.Reports().empty()) << h.host.Reports().front();
+    BbaWindowSurfacesInItsWall(h);
 }

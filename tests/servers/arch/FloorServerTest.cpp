@@ -17,6 +17,7 @@
 #include "servers/arch/FloorServer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -353,5 +354,174 @@ TEST(FloorServer, AnOffsetOrThicknessOfNothingIsNoneAndAnOffsetEatingThePlanIsTo
         ASSERT_EQ(h.host.Reports().size(), 1u);
         EXPECT_NE(h.host.Reports()[0].find("\"Offset\" at"), std::string::npos);
         EXPECT_NE(h.host.Reports()[0].find("leaves no outline"), std::string::npos);
+    }
+}
+
+namespace {
+
+// The area of a union of axis-aligned rectangles (x0, z0, x1, z1) on the ground, over the grid
+// of their edges.
+double FloorUnionArea(std::vector<std::array<double, 4>> const& rects) {
+    std::vector<double> xs, zs;
+    for (auto const& r : rects) {
+        xs.insert(xs.end(), {r[0], r[2]});
+        zs.insert(zs.end(), {r[1], r[3]});
+    }
+    std::sort(xs.begin(), xs.end());
+    std::sort(zs.begin(), zs.end());
+    double a = 0;
+    for (std::size_t i = 0; i + 1 < xs.size(); ++i)
+        for (std::size_t j = 0; j + 1 < zs.size(); ++j) {
+            double const cx = (xs[i] + xs[i + 1]) / 2, cz = (zs[j] + zs[j + 1]) / 2;
+            bool const in = std::any_of(rects.begin(), rects.end(), [&](auto const& r) {
+                return cx > r[0] && cx < r[2] && cz > r[1] && cz < r[3];
+            });
+            if (in) a += (xs[i + 1] - xs[i]) * (zs[j + 1] - zs[j]);
+        }
+    return a;
+}
+
+// True when two edges of the outline that do not follow each other cross, or run along each
+// other. A face with a hole is one outline that goes over to the hole and back along one edge:
+// that edge twice, and the corners at its ends met again, are no crossing.
+bool FloorCrossesItself(std::vector<SrvVec> const& c) {
+    std::size_t const n = c.size();
+    auto cross = [](SrvVec const& o, SrvVec const& a, SrvVec const& b) {
+        return (a[0] - o[0]) * (b[2] - o[2]) - (a[2] - o[2]) * (b[0] - o[0]);
+    };
+    auto along = [](SrvVec const& o, SrvVec const& a, SrvVec const& p) {
+        return (p[0] - o[0]) * (a[0] - o[0]) + (p[2] - o[2]) * (a[2] - o[2]);
+    };
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = i + 1; j < n; ++j) {
+            if (j == i + 1 || (i == 0 && j == n - 1)) continue;
+            SrvVec const &a = c[i], &b = c[(i + 1) % n], &p = c[j], &q = c[(j + 1) % n];
+            if (a == q && b == p) continue; // the edge over to a hole and back
+            bool const meet = a == p || a == q || b == p || b == q;
+            double const len = along(a, b, b);
+            double const zero = 1e-12 * (len + along(p, q, q));
+            double const d1 = cross(a, b, p), d2 = cross(a, b, q);
+            if (std::fabs(d1) <= zero && std::fabs(d2) <= zero) {
+                // On one line: a crossing when their spans share more than a point (any
+                // point when they have no corner in common).
+                double const s = along(a, b, p), t = along(a, b, q);
+                double const shared = std::min(std::max(s, t), len) - std::max(std::min(s, t), 0.0);
+                if (shared > zero || (!meet && shared >= 0)) return true;
+                continue;
+            }
+            if (meet) continue;
+            double const d3 = cross(p, q, a), d4 = cross(p, q, b);
+            if (((d1 <= 0 && d2 >= 0) || (d1 >= 0 && d2 <= 0)) &&
+                ((d3 <= 0 && d4 >= 0) || (d3 >= 0 && d4 <= 0)))
+                return true;
+        }
+    return false;
+}
+
+} // namespace
+
+// Boxes close enough that their footprints, grown by the offset, overlap: the floor is the union
+// of the grown footprints, in faces that neither cross themselves nor lie on no area, moved far
+// from the origin and scaled as well.
+TEST(FloorServer, OverlappingGrownFootprintsAreJoinedIntoOneFloor) {
+    struct Case {
+        char const* name;
+        int nx, nz;       // boxes along x and z
+        double size, gap; // of a box and between two, metres (times the scale)
+        double offset;    // the floor's offset (times the scale)
+        double scale;
+        SrvVec at;         // where the first box lies
+        bool ring = false; // no box inside the outer row: the grown boxes enclose a yard
+    } const cases[] = {
+        {"two", 2, 1, 0.16, 0.08, 0.1, 1, {0, 0, 0}},
+        {"a row of six", 6, 1, 0.16, 0.08, 0.1, 1, {0, 0, 0}},
+        {"six by seven", 6, 7, 0.16, 0.08, 0.1, 1, {0, 0, 0}},
+        {"six by seven moved and scaled", 6, 7, 0.16, 0.08, 0.1, 40, {3000, 20, -5000}},
+        {"four scaled down", 2, 2, 0.16, 0.08, 0.1, 0.25, {1, 0.5, 1}},
+        {"a ring round a yard", 3, 3, 0.16, 0.08, 0.05, 1, {0, 0, 0}, true},
+        {"a ring round a yard, moved and scaled", 4, 3, 0.16, 0.08, 0.05, 8, {-700, 3, 90}, true},
+    };
+    for (Case const& c : cases) {
+        for (int mode3d : {0, 1}) {
+            SCOPED_TRACE(std::string(c.name) + (mode3d != 0 ? " 3D" : " 2D"));
+            ServerHost h;
+            FloorSettings s;
+            s.offset = c.offset * c.scale;
+            s.mode3d = mode3d;
+            s.thickness = 0.2 * c.scale;
+            FloorOptions(s);
+            ASSERT_TRUE(h.Run(c_floor_start));
+            std::vector<std::array<double, 4>> grown;
+            double const size = c.size * c.scale, pitch = (c.size + c.gap) * c.scale;
+            double const off = c.offset * c.scale;
+            for (int i = 0; i < c.nx; ++i)
+                for (int k = 0; k < c.nz; ++k) {
+                    if (c.ring && i > 0 && k > 0 && i + 1 < c.nx && k + 1 < c.nz) continue;
+                    SrvVec const lo{c.at[0] + i * pitch, c.at[1], c.at[2] + k * pitch};
+                    ArchAddBox(h, lo, {lo[0] + size, lo[1] + size, lo[2] + size});
+                    grown.push_back(
+                        {lo[0] - off, lo[2] - off, lo[0] + size + off, lo[2] + size + off});
+                }
+            std::size_t const boxFaces = h.Polygons(VH_TYPE_FACE).size();
+            h.SelectAll();
+            ASSERT_TRUE(h.Run("activate FloorTool\nclick top 400 300\naccept\n"));
+            std::vector<SrvPolygon> const all = h.Polygons(VH_TYPE_FACE);
+            std::vector<SrvPolygon> const slab(all.begin() + std::ptrdiff_t(boxFaces), all.end());
+            ASSERT_FALSE(slab.empty());
+            double const want = FloorUnionArea(grown);
+            double area = 0;
+            for (SrvPolygon const& f : slab) {
+                bool const onFloor =
+                    std::all_of(f.corners.begin(), f.corners.end(), [&](SrvVec const& p) {
+                        return std::fabs(p[1] - c.at[1]) < 1e-9 * c.scale;
+                    });
+                if (!onFloor) continue;
+                double const a = std::fabs(SrvGroundArea(f.corners));
+                EXPECT_GT(a, 1e-6 * want) << f.corners.size() << " corners";
+                EXPECT_FALSE(FloorCrossesItself(f.corners)) << f.corners.size() << " corners";
+                area += a;
+            }
+            EXPECT_NEAR(area, want, 1e-9 * want);
+            if (mode3d != 0) {
+                EXPECT_TRUE(ArchClosed(slab));
+                EXPECT_NEAR(ArchVolume(slab), want * s.thickness, 1e-9 * want * s.thickness);
+            }
+            EXPECT_TRUE(h.host.Reports().empty());
+        }
+    }
+}
+
+// An outline inside another is a hole of the floor: grown by the offset the floor's outline
+// grows and its hole shrinks, both by the offset, and the faces on the floor plane cover the
+// ring between them, moved and scaled alike.
+TEST(FloorServer, AnOffsetGrowsTheOutlineAndShrinksTheHole) {
+    for (double const scale : {1.0, 30.0}) {
+        SCOPED_TRACE(scale);
+        SrvVec const at{-200 * scale, 7, 50 * scale};
+        ServerHost h;
+        FloorSettings s;
+        s.offset = 0.1 * scale;
+        s.mode3d = 0;
+        FloorOptions(s);
+        ASSERT_TRUE(h.Run(c_floor_start));
+        auto box = [&](double lo, double hi, double height) {
+            ArchAddBox(h, {at[0] + lo * scale, at[1], at[2] + lo * scale},
+                       {at[0] + hi * scale, at[1] + height * scale, at[2] + hi * scale});
+        };
+        box(0, 4, 2);
+        box(1.5, 2.5, 1);
+        std::size_t const boxFaces = h.Polygons(VH_TYPE_FACE).size();
+        h.SelectAll();
+        ASSERT_TRUE(h.Run("activate FloorTool\nclick top 400 300\naccept\n"));
+        std::vector<SrvPolygon> const all = h.Polygons(VH_TYPE_FACE);
+        ASSERT_GT(all.size(), boxFaces);
+        double area = 0;
+        for (std::size_t k = boxFaces; k < all.size(); ++k) {
+            EXPECT_FALSE(FloorCrossesItself(all[k].corners));
+            area += std::fabs(SrvGroundArea(all[k].corners));
+        }
+        double const want = (4.2 * 4.2 - 0.8 * 0.8) * scale * scale;
+        EXPECT_NEAR(area, want, 1e-9 * want);
+        EXPECT_TRUE(h.host.Reports().empty());
     }
 }

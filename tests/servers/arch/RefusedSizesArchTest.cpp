@@ -49,11 +49,11 @@ TEST(RefusedSizesArch, ASizeBelowWhatItsBuilderBuildsIsRefused) {
     RefusedCase const cases[] = {
         // The panel's least entry of 0 raises a negative side to 0 before the tool sees it.
         {"box", nullptr, RszStart("BoxTool", c_rsz_drag), "Width", "-0.5",
-         "Width must be at least 1e-05: 0 is not taken", false, "1", &RszBox},
+         "Width must be at least 1e-05: -0.5 is not taken", false, "1", &RszBox},
         {"box", nullptr, RszStart("BoxTool", c_rsz_drag), "Width", "1e-300",
          "Width must be at least 1e-05: 1e-300 is not taken", false, "1", &RszBox},
         {"rectangle", nullptr, RszStart("RectangleTool", c_rsz_drag), "Height", "-0.02",
-         "Height must be at least 1e-05: 0 is not taken", false, "1", &RszCurve},
+         "Height must be at least 1e-05: -0.02 is not taken", false, "1", &RszCurve},
         {"window", nullptr, RszStart("WindowTool", c_rsz_drag), "Width", "-20",
          "Width must be at least 1e-05: -20 is not taken", false, "1.5", nullptr},
         {"rectangle stair", nullptr, RszStart("RectangleStairTool", c_rsz_drag), "Length", "-1",

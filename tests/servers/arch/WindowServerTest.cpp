@@ -24,8 +24,10 @@
 #include "servers/arch/WindowServer.h"
 #include "tool/construct/NetTool.h"
 
+#include <cmath>
 #include <map>
 #include <numbers>
+#include <string>
 
 namespace {
 
@@ -552,4 +554,49 @@ TEST(WindowServer, AStoredRowOrColumnCountPastTheBuildersIsShownAsTheOneBuilt) {
         EXPECT_EQ(*static_cast<int*>(GetWindow(inst, otherId)), 2);
         EXPECT_EQ(OptSetInt(WindowTestShape(), row.tag, 0), WindowShape::c_maxDivisions);
     }
+}
+
+namespace {
+
+// The window of polygons, drilling nothing, with its inner frame's "Size#1" and "Depth#1" and
+// the glass's "Thickness" all at size, under the top, of panes by panes, dragged from
+// (x - 0.8, 0, -0.6) to (x + 1.4, 0, 1.1): its faces.
+std::vector<SrvPolygon> WindowThin(int top, int panes, char const* size, double x) {
+    ServerHost h;
+    std::string const n = std::to_string(panes);
+    EXPECT_TRUE(h.Run("new\nlayers 1\nactivate WindowTool\nset \"Geometry Type\" 1\n"
+                      "set \"Drill Mode\" 0\nset \"Outer Frame\" 0\nset \"Sill\" 0\nset \"Top\" " +
+                      std::to_string(top) + "\nset \"H Count\" " + n + "\nset \"V Count\" " + n +
+                      "\nset \"Size#1\" " + size + "\nset \"Depth#1\" " + size +
+                      "\nset \"Thickness\" " + size + "\ndrag top at " + std::to_string(x - 0.8) +
+                      " 0 -0.6 to at " + std::to_string(x + 1.4) + " 0 1.1 steps 1\naccept\n"));
+    EXPECT_TRUE(h.host.Reports().empty()) << h.host.Reports().front();
+    return h.Polygons(VH_TYPE_FACE);
+}
+
+} // namespace
+
+// An inner frame as narrow as the least size its row takes (1e-5, below the view's threshold)
+// is built as a wider one is, at the origin and far from it, with a flat and an arched top and
+// with bars: as many faces, none of them smaller than the frame's size squared. Before, the
+// frame's offset was taken to the view's threshold: a face of 8.5e-22 m2 among doubled ones.
+TEST(WindowServer, AnInnerFrameAsNarrowAsItsRowTakesIsBuiltSound) {
+    for (int const top : {0, 2})
+        for (int const panes : {1, 3})
+            for (double const x : {0.0, 500.0}) {
+                SCOPED_TRACE(std::to_string(top) + " " + std::to_string(panes) + " " +
+                             std::to_string(x));
+                std::vector<SrvPolygon> const wide = WindowThin(top, panes, "0.01", x);
+                ASSERT_FALSE(wide.empty());
+                for (char const* size : {"1e-5", "2e-5", "1e-4"}) {
+                    SCOPED_TRACE(size);
+                    std::vector<SrvPolygon> const thin = WindowThin(top, panes, size, x);
+                    EXPECT_EQ(thin.size(), wide.size());
+                    double const s = std::stod(size);
+                    for (SrvPolygon const& f : thin) {
+                        SrvVec const a = SrvNewell(f.corners);
+                        EXPECT_GT(std::hypot(a[0], a[1], a[2]) / 2, s * s);
+                    }
+                }
+            }
 }

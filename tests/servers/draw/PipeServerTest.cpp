@@ -20,6 +20,7 @@
 #include "SimEdit.h"
 #include "SimTool.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -689,5 +690,51 @@ TEST(PipeServer, ARoundedCornerDividedFinelyIsSweptWithoutAFold) {
         double const length =
             railDiv == 4 ? 3.6 + 0.2 * 16 * std::sin(std::numbers::pi / 32) : 3.6 + arc;
         PipeExpectSoundSquare(h.Polygons(VH_TYPE_FACE), 0.1, length);
+    }
+}
+
+// The count the pipe's build is decided by, from the rail the tool was clicked along, beside
+// what the build leaves in the host (its points and faces, counted there): at least those and at
+// most three times them, for square and round profiles on straight and curved rails, up to the
+// ceilings of "Sides per Seg" (1024) and "Rail Divisions" (256). The same count refuses a pipe
+// past the budget in the builder, and the server tells what the builder refused.
+TEST(PipeServer, APipesCountIsWhatItsBuildWrites) {
+    struct Case {
+        int shape;
+        int sides;
+        int mode;
+        int railDiv;
+    } const cases[] = {
+        {0, 4, 0, 1}, {0, 4, 1, 1},   {0, 4, 1, 16},   {0, 4, 1, 256},  {1, 2, 0, 1},
+        {1, 8, 1, 4}, {1, 64, 1, 16}, {1, 1024, 0, 1}, {1, 1024, 1, 1}, {1, 4, 1, 256},
+    };
+    std::vector<SrvVec> const rail{{1, 0, 1}, {3, 0, 1}, {3, 0, 3}, {5, 0, 4}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::to_string(c.shape) + " " + std::to_string(c.sides) + " " +
+                     std::to_string(c.mode) + " " + std::to_string(c.railDiv));
+        ServerHost h;
+        PipeOptions o;
+        o.shape = c.shape;
+        o.sides = c.sides;
+        o.mode = c.mode;
+        o.railDiv = c.railDiv;
+        PipeSetOptions(o);
+        ASSERT_TRUE(
+            h.Run("new\nlayers 1\nactivate PipeTool\n" + PipeClicks("top", rail) + "accept\n"));
+        EXPECT_TRUE(h.host.Reports().empty()) << h.host.Reports().front();
+        std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+        ASSERT_FALSE(faces.empty());
+        EXPECT_TRUE(SrvClosed(faces));
+        long double const written = std::max(h.Points().size(), faces.size());
+        VectorArray<Vec3<double>, double> pts;
+        DynamicArray<double> weights;
+        for (SrvVec const& p : rail) {
+            pts.Add(Vec3<double>(p[0], p[1], p[2]), 4);
+            weights.Add(1.0, 4);
+        }
+        long double const count =
+            PrimPipePolysCount(c.shape, c.sides, c.mode, c.railDiv, pts, weights, false, 1e-6);
+        EXPECT_GE(count, written);
+        EXPECT_LE(count, 3 * written);
     }
 }

@@ -310,6 +310,51 @@ TEST(PointServer, FacesWrittenAgainUnderThePointKeepTheirSelection) {
     }
 }
 
+// Curves and NURBS surfaces written again under the point keep their selection as faces do: a
+// selected line split in two leaves both pieces selected, a selected NURBS box clicked on an
+// edge leaves every surface selected, and the next move of the selection takes all of it.
+TEST(PointServer, CurvesAndSurfacesWrittenAgainUnderThePointKeepTheirSelection) {
+    struct Case {
+        char const* name;
+        bool nurbs; // a NURBS box, else a line
+        SrvVec at;
+    };
+    for (Case const& c : {Case{"line", false, {0.5, 0, 0}}, Case{"NURBS box", true, {0.5, 1, 0}}}) {
+        SCOPED_TRACE(c.name);
+        ServerHost h;
+        ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+        if (c.nurbs)
+            ASSERT_TRUE(h.Run("activate BoxTool\nset \"Geometry Type\" 1\nset \"\" 1\n"
+                              "drag top " +
+                              SrvAt({0, 0, 0}) + " to " + SrvAt({1, 0, 1}) +
+                              " steps 4\naccept\nkey space\n"));
+        else
+            h.AddPolyLine({{-1, 0, 0}, {2, 0, 0}});
+        h.SelectAll();
+        auto count = [&h](bool selectedOnly) {
+            std::size_t n = 0;
+            h.Mesh().ForEachPolygon([&](SimPolygon const& p) {
+                if (p.object == h.Object() && p.info.typeId != VH_TYPE_FACE &&
+                    (!selectedOnly || h.Mesh().IsLivePolygonSelected(p.info.id)))
+                    ++n;
+            });
+            return n;
+        };
+        std::size_t const before = count(false);
+        ASSERT_GT(before, 0u);
+        ASSERT_EQ(count(true), before);
+        ASSERT_TRUE(h.Run("activate PointTool\nclick top " + SrvAt(c.at) + "\naccept\n"));
+        std::size_t const after = count(false);
+        EXPECT_GT(after, before) << "the point split what it was put on";
+        EXPECT_EQ(count(true), after);
+        // A move of the selection takes every piece along.
+        ASSERT_TRUE(h.Run("key space\nactivate MoveTool\n" + c_srv_calibrate + "click top " +
+                          SrvAt({0, 0, 0}) + "\nclick top " + SrvAt({2, 0, 0}) +
+                          "\nset \"Offset\" 5 0 0\naccept\n"));
+        for (SrvVec const& p : h.Points()) EXPECT_GE(p[0], 4 - 1e-9);
+    }
+}
+
 // The current object changes (a new one) while the tool still holds the layer it read; the next
 // press, with the alternate button, keeps the point built so far in the first object and builds
 // anew in the new one. The tool reads the new object, which holds no face to split: the point

@@ -324,3 +324,42 @@ TEST(PolygonServer, AChainOnOneLineBoundsNoAreaAndBuildsNothing) {
         EXPECT_TRUE(h.host.Reports().empty());
     }
 }
+
+// The selected polygons the new one overlaps are written again beside it, and stay selected as
+// they were, welded or not, so that the next edit of the selection still finds them; a selected
+// polygon apart is not touched and stays selected too.
+TEST(PolygonServer, TheSelectedPolygonsWrittenAgainStaySelected) {
+    for (int join : {0, 1}) {
+        SCOPED_TRACE(join);
+        ServerHost h;
+        PolySetOptions(join, 0);
+        ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+        h.AddPolygon(VH_TYPE_FACE, c_poly_square);
+        h.AddPolygon(VH_TYPE_FACE, {{10, 0, 10}, {11, 0, 10}, {11, 0, 11}});
+        h.SelectAll();
+        ASSERT_TRUE(h.Run("activate PolygonTool\n" + PolyClicks("top", c_poly_quad) + "accept\n"));
+        int square = 0, apart = 0, fresh = 0;
+        h.Mesh().ForEachPolygon([&](SimPolygon const& p) {
+            if (p.object != h.Object() || p.info.typeId != VH_TYPE_FACE) return;
+            std::vector<SrvVec> corners;
+            for (HostPointId id : p.points) {
+                SimPoint const* sp = h.Mesh().FindPoint(id);
+                corners.push_back(
+                    {sp->info.position[0], sp->info.position[1], sp->info.position[2]});
+            }
+            bool const sel = h.Mesh().IsLivePolygonSelected(p.info.id);
+            if (PolySameCycle(corners, c_poly_square)) {
+                ++square;
+                EXPECT_TRUE(sel) << "the square written again";
+            } else if (PolySameCycle(corners, c_poly_quad)) {
+                ++fresh;
+            } else {
+                ++apart;
+                EXPECT_TRUE(sel) << "the polygon apart";
+            }
+        });
+        EXPECT_EQ(square, 1);
+        EXPECT_EQ(fresh, 1);
+        EXPECT_EQ(apart, 1);
+    }
+}

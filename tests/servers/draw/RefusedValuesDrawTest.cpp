@@ -19,7 +19,9 @@
 #include "options/PrimOpt.h"
 #include "servers/frame/ToolServer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 
 namespace {
@@ -232,4 +234,63 @@ TEST(RefusedValuesDraw, ASizeJustAboveZeroIsRefused) {
          false, "0.25", nullptr},
     };
     for (RefusedCase const& c : cases) RefusedExpect(c);
+}
+
+namespace {
+
+// The box tool's 2D rectangle dragged from (x, 0, 1) to (x + 1, 0, 2).
+std::string RfdFlatBox(double x) {
+    return "activate BoxTool\ndrag top at " + std::to_string(x) + " 0 1 to at " +
+           std::to_string(x + 1) + " 0 2 steps 1\n";
+}
+
+// One face, the rectangle from (x, 0, 1), width along x and 1 along z.
+void RfdFlatRectangle(ServerHost& h, double x, double width) {
+    std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+    ASSERT_EQ(faces.size(), 1u);
+    ASSERT_EQ(faces[0].corners.size(), 4u);
+    SrvVec const n = SrvNewell(faces[0].corners);
+    EXPECT_NEAR(std::hypot(n[0], n[1], n[2]) / 2, width, width * 1e-6);
+    double lo = faces[0].corners[0][0], hi = lo;
+    for (SrvVec const& p : faces[0].corners) {
+        lo = std::min(lo, p[0]);
+        hi = std::max(hi, p[0]);
+        EXPECT_NEAR(p[1], 0, 1e-12);
+        EXPECT_TRUE(std::fabs(p[2] - 1) < 1e-9 || std::fabs(p[2] - 2) < 1e-9) << p[2];
+    }
+    EXPECT_NEAR(lo, x, 1e-9);
+    EXPECT_NEAR(hi - lo, width, width * 1e-6);
+}
+
+} // namespace
+
+// A size typed below 0 is refused quoting it as typed, not as the host raised it to a hint's
+// least of 0: a sound size then builds the box's rectangle.
+TEST(RefusedValuesDraw, ANegativeSizeIsQuotedAsTyped) {
+    using namespace std::placeholders;
+    RefusedCase const cases[] = {
+        {"box", nullptr, RfdFlatBox(0), "Width", "-2",
+         "Width must be at least 1e-05: -2 is not taken", false, "0.5",
+         std::bind(&RfdFlatRectangle, _1, 0.0, 0.5)},
+        {"box", nullptr, RfdFlatBox(0), "Height", "-0.5",
+         "Height must be at least 1e-05: -0.5 is not taken", false, "1", nullptr},
+    };
+    for (RefusedCase const& c : cases) RefusedExpect(c);
+}
+
+// From the least width the row takes up to the view's threshold, at the origin and far from
+// it, the box's 2D rectangle is built as typed, with the area it has: before, a side below the
+// view's threshold (1e-4) built nothing and said nothing.
+TEST(RefusedValuesDraw, AFlatBoxAsNarrowAsItsWidthTakesIsBuilt) {
+    for (double const x : {0.0, 1000.0})
+        for (double const width : {1e-5, 2e-5, 5e-5, 9.9e-5, 1e-3}) {
+            SCOPED_TRACE(std::to_string(x) + " " + std::to_string(width));
+            ServerHost h;
+            char typed[32];
+            std::snprintf(typed, sizeof typed, "%.17g", width);
+            ASSERT_TRUE(
+                h.Run("new\nlayers 1\n" + RfdFlatBox(x) + "set \"Width\" " + typed + "\naccept\n"));
+            EXPECT_TRUE(h.host.Reports().empty()) << h.host.Reports().front();
+            RfdFlatRectangle(h, x, width);
+        }
 }

@@ -1,7 +1,8 @@
 // The cap hole tool driven end to end through the stand-in host: an open box is closed by the
 // cap of its hole (closed, of the box's volume), the next edit finds no more holes and says so
-// once however often it is built again; the merge distances follow the hole's longest edge and
-// a typed absolute distance before any hole leaves the relative one sound; the panel's info.
+// once, as an info, however often it is built again, while a refusal is an error said once; the
+// merge distances follow the hole's longest edge and a typed absolute distance before any hole
+// leaves the relative one sound; the panel's info.
 
 #include "ServerHostKit.h"
 
@@ -23,10 +24,13 @@
 
 namespace {
 
-// A box of side s with faces turned outwards; without its top (y = s) when open.
-void CapBox(ServerHost& h, double s, bool open) {
-    std::vector<SrvVec> const pts{{0, 0, 0}, {s, 0, 0}, {s, s, 0}, {0, s, 0},
-                                  {0, 0, s}, {s, 0, s}, {s, s, s}, {0, s, s}};
+// A box of side s with faces turned outwards, its least corner at o; without its top (y = s)
+// when open.
+void CapBox(ServerHost& h, double s, bool open, SrvVec const& o = {0, 0, 0}) {
+    std::vector<SrvVec> pts{{0, 0, 0}, {s, 0, 0}, {s, s, 0}, {0, s, 0},
+                            {0, 0, s}, {s, 0, s}, {s, s, s}, {0, s, s}};
+    for (SrvVec& p : pts)
+        for (int k = 0; k < 3; ++k) p[k] += o[k];
     std::vector<std::vector<int>> faces{
         {0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {0, 4, 7, 3}, {1, 2, 6, 5}};
     if (!open) faces.push_back({3, 7, 6, 2});
@@ -40,11 +44,16 @@ bool CapRebuiltForever(ServerHost const& h) {
     return false;
 }
 
-int CapErrors(ServerHost const& h, std::string const& text) {
+// How often the host reported the text as kind ("error", "info").
+int CapSaid(ServerHost const& h, std::string const& kind, std::string const& text) {
     int n = 0;
     for (std::string const& r : h.host.Reports())
-        if (r.find("error: " + text) != std::string::npos) ++n;
+        if (r.find(": " + kind + ": " + text) != std::string::npos) ++n;
     return n;
+}
+
+int CapErrors(ServerHost const& h, std::string const& text) {
+    return CapSaid(h, "error", text);
 }
 
 std::string CapInfo(void* inst, unsigned long id) {
@@ -74,19 +83,93 @@ TEST(CapHoleServer, AnOpenBoxIsClosedAndThenThereAreNoMoreHoles) {
     double abs = 0.5;
     EXPECT_EQ(SetCapHole(inst, e_CapHoleCtlAbsDist, &abs), VH_XPSET_REFRESH);
     EXPECT_NEAR(*static_cast<double*>(GetCapHole(inst, e_CapHoleCtlRelDist)), 0.25, 1e-12);
-    // Keep the cap: the next edit finds no more holes, and says so once however often it is
-    // built again; a new edit (the alternate button) says it again.
+    // Keep the cap: the next edit finds no more holes, the work done, and says so once (an
+    // info) however often it is built again; the alternate button, asking for the next hole,
+    // is answered again.
     ASSERT_TRUE(h.Run("accept\n"));
-    int const told = CapErrors(h, "No more holes!");
-    EXPECT_GE(told, 1);
+    EXPECT_EQ(CapErrors(h, "No more holes!"), 0);
+    int const told = CapSaid(h, "info", "No more holes!");
+    EXPECT_EQ(told, 1);
     std::string const click = "click top " + SrvAt({9, 0, 9}) + "\n";
     ASSERT_TRUE(h.Run(click + click + click));
-    EXPECT_EQ(CapErrors(h, "No more holes!"), told);
+    EXPECT_EQ(CapSaid(h, "info", "No more holes!"), told);
     ASSERT_TRUE(h.Run("click top " + SrvAt({9, 0, 9}) + " alternate\n" + click));
-    EXPECT_EQ(CapErrors(h, "No more holes!"), told + 1);
+    EXPECT_EQ(CapSaid(h, "info", "No more holes!"), told + 1);
+    EXPECT_EQ(CapErrors(h, "No more holes!"), 0);
     EXPECT_EQ(h.Polygons(VH_TYPE_FACE).size(), 6u);
     EXPECT_TRUE(ArchClosed(h.Polygons(VH_TYPE_FACE)));
     ASSERT_TRUE(h.Run("accept\n"));
+}
+
+// As a user's script runs (an error fails the run): the cap made at activation is kept, and
+// what follows it (accept, a save, a cancel, another tool) goes on without an error, with "No
+// more holes!" said once as an info; on a closed box the refusal is said once, at activation,
+// and not again at each later step. At the origin, moved far and small.
+TEST(CapHoleServer, TheStepsAfterACapOrARefusalGoOnWithoutAnError) {
+    struct Case {
+        char const* name;
+        double side;
+        SrvVec at;
+        bool open;
+    };
+    for (Case const& c : {Case{"open box", 2, {0, 0, 0}, true},
+                          Case{"small open box far away", 0.3, {50, -7, 12}, true},
+                          Case{"closed box", 2, {0, 0, 0}, false},
+                          Case{"small closed box far away", 0.3, {50, -7, 12}, false}}) {
+        SCOPED_TRACE(c.name);
+        ServerHost h(&_mod_descrip, true);
+        ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+        CapBox(h, c.side, c.open, c.at);
+        ASSERT_TRUE(h.Run(std::string(c.open ? "" : "expect error \"No more holes!\"\n") +
+                          "activate CapHoleTool\naccept\nsave a\naccept\ncancel\nsave b\n"
+                          "activate DistanceTool\n"));
+        EXPECT_EQ(CapErrors(h, "No more holes!"), 0);
+        EXPECT_EQ(CapSaid(h, "expected error", "No more holes!"), c.open ? 0 : 1);
+        EXPECT_EQ(CapSaid(h, "info", "No more holes!"), c.open ? 1 : 0);
+        std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+        EXPECT_EQ(faces.size(), 6u);
+        EXPECT_TRUE(ArchClosed(faces));
+        EXPECT_NEAR(ArchVolume(faces), c.side * c.side * c.side, 1e-9 * c.side * c.side * c.side);
+    }
+}
+
+// A slit along a T-junction is no hole to cap: a block whose top is split in two at a point
+// of its side's edge, which that side does not hold, leaves one border loop, three points on
+// one line. The tool says so once and writes nothing: no face of no area. Moved far and scaled.
+TEST(CapHoleServer, ASlitAlongATJunctionIsNotCappedWithAFaceOfNoArea) {
+    for (double const scale : {1.0, 0.01, 40.0})
+        for (SrvVec const at : {SrvVec{0, 0, 0}, SrvVec{3e4, -2e3, 5e4}}) {
+            SCOPED_TRACE(scale);
+            SCOPED_TRACE(at[0]);
+            // The block x 0..2, y 0..0.9, z -1..0; its top z = 0 split at y = 0.75.
+            std::vector<SrvVec> pts{{0, 0, -1},   {2, 0, -1},  {2, 0.9, -1}, {0, 0.9, -1},
+                                    {0, 0, 0},    {2, 0, 0},   {2, 0.9, 0},  {0, 0.9, 0},
+                                    {2, 0.75, 0}, {0, 0.75, 0}};
+            for (SrvVec& p : pts)
+                for (int k = 0; k < 3; ++k) p[k] = at[k] + p[k] * scale;
+            std::vector<std::vector<int>> const faces{{0, 3, 2, 1}, {4, 5, 8, 9},    {9, 8, 6, 7},
+                                                      {0, 1, 5, 4}, {0, 4, 9, 7, 3}, {1, 2, 6, 5},
+                                                      {3, 7, 6, 2}};
+            ServerHost h(&_mod_descrip, true);
+            ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+            h.AddMesh(pts, faces);
+            h.SelectAll();
+            ASSERT_TRUE(h.Run("expect error \"no area\"\nactivate CapHoleTool\naccept\nsave a\n"));
+            EXPECT_EQ(CapSaid(h, "expected error", c_capHoleNoArea), 1);
+            EXPECT_EQ(CapErrors(h, c_capHoleNoArea), 0) << "said once";
+            // Taken about the block's corner, so that the far block keeps its digits.
+            std::vector<SrvPolygon> left = h.Polygons(VH_TYPE_FACE);
+            for (SrvPolygon& f : left)
+                for (SrvVec& c : f.corners)
+                    for (int k = 0; k < 3; ++k) c[k] -= at[k];
+            EXPECT_EQ(left.size(), faces.size());
+            double const area = scale * scale;
+            for (SrvPolygon const& f : left) {
+                SrvVec const n = SrvNewell(f.corners);
+                EXPECT_GT(std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]), 0.1 * area);
+            }
+            EXPECT_NEAR(ArchVolume(left), 1.8 * area * scale, 1e-9 * area * scale);
+        }
 }
 
 TEST(CapHoleServer, AbsoluteDistanceBeforeAHoleAndThePanel) {
@@ -164,12 +247,11 @@ TEST(CapHoleServer, TheCapSurfaceIsItsOwnBesideTheCurrentSurface) {
 TEST(CapHoleServer, NothingToCapAsksForNoFurtherBuild) {
     struct Case {
         char const* name;
-        int box; // 0 none, 1 closed, 2 open
-        char const* told;
+        int box;          // 0 none, 1 closed, 2 open
+        char const* told; // how "No more holes!" is told
     };
-    for (Case const& c :
-         {Case{"empty scene", 0, "No more holes!"}, Case{"closed box", 1, "No more holes!"},
-          Case{"open box", 2, "No more holes!"}}) {
+    for (Case const& c : {Case{"empty scene", 0, "error"}, Case{"closed box", 1, "error"},
+                          Case{"open box", 2, "info"}}) {
         SCOPED_TRACE(c.name);
         ServerHost h;
         ASSERT_TRUE(h.Run("new\nlayers 1\n"));
@@ -182,7 +264,7 @@ TEST(CapHoleServer, NothingToCapAsksForNoFurtherBuild) {
         EXPECT_FALSE(CapRebuiltForever(h));
         // Each press, end and event asks for one build at most.
         EXPECT_LE(h.host.Tool().builds - first, 6);
-        EXPECT_GE(CapErrors(h, c.told), 1);
+        EXPECT_GE(CapSaid(h, c.told, "No more holes!"), 1);
         if (c.box == 2) {
             EXPECT_EQ(h.Polygons(VH_TYPE_FACE).size(), 6u);
             EXPECT_TRUE(ArchClosed(h.Polygons(VH_TYPE_FACE)));

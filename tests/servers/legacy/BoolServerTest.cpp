@@ -6,8 +6,12 @@
 // elements, the switches and the panel.
 
 #include "LegacyTestKit.h"
+#include "SimMeshText.h"
 
 #include "servers/legacy/BoolServer.h"
+
+#include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -198,4 +202,81 @@ TEST(BoolServer, KeepCutObjectShowsOnlyWhileSubtracting) {
     EXPECT_EQ(BoolModeOf(2), e_RTBoolInt);
     ASSERT_TRUE(h.Run("cancel\n"));
     EXPECT_TRUE(h.host.Reports().empty());
+}
+
+// Two boxes that touch face to face, or lie apart by a twentieth of their size, at sizes from
+// the least length the module takes to 500 m, at the origin and moved 1e4 m away, square to the
+// axes and turned 30 degrees about the vertical: each mode gives what it gives at 1 m. A union
+// of touching boxes is one closed solid of both volumes, of boxes apart the two boxes; a
+// subtraction leaves the other box whole; an intersection that leaves nothing is said and
+// changes nothing.
+TEST(BoolServer, BoxesThatTouchOrLieApartCombineAlikeAtEverySizeAndPlace) {
+    struct Place {
+        char const* what;
+        double scale;
+        SrvVec shift;
+        double turn; // degrees about the vertical
+    } const places[] = {
+        {"1 m at the origin", 1, {0, 0, 0}, 0},
+        {"1e-5 m at the origin", 1e-5, {0, 0, 0}, 0},
+        {"5 mm moved", 0.005, {1e4, 0, 1e4}, 0},
+        {"500 m turned", 500, {0, 0, 0}, 30},
+        {"1e-5 m turned", 1e-5, {0, 0, 0}, 30},
+        {"5 mm moved and turned", 0.005, {1e4, 0, -1e4}, 30},
+    };
+    struct Mode {
+        int choice;
+        double gap;
+        int faces;     // of the layer after the click
+        double volume; // of the layer, in units of the box
+        bool told;     // the empty intersection
+    } const modes[] = {
+        {0, 0, 10, 2, false},    {1, 0, 6, 1, false},    {2, 0, 12, 2, true},
+        {0, 0.05, 12, 2, false}, {2, 0.05, 12, 2, true},
+    };
+    for (Place const& at : places)
+        for (Mode const& m : modes) {
+            SCOPED_TRACE(::testing::Message()
+                         << at.what << ", mode " << m.choice << ", gap " << m.gap);
+            double const c = std::cos(at.turn * M_PI / 180), s = std::sin(at.turn * M_PI / 180);
+            auto place = [&](SrvVec const& p) {
+                double const x = p[0] * at.scale, z = p[2] * at.scale;
+                return SrvVec{at.shift[0] + c * x - s * z, p[1] * at.scale,
+                              at.shift[2] + s * x + c * z};
+            };
+            ServerHost h;
+            ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+            for (double dx : {0.0, 1.0 + m.gap}) {
+                std::vector<SrvVec> pts;
+                for (SrvVec const& p : c_srv_box_points)
+                    pts.push_back(place({p[0] + dx, p[1], p[2]}));
+                h.AddMesh(pts, c_srv_box_faces);
+            }
+            h.SelectAll();
+            std::string const before = SimDumpText(h.Mesh(), h.Object());
+            // The click lies on the outline of the second box only.
+            SrvVec const click = place({1.5 + m.gap, 0, 0.1});
+            char text[160];
+            std::snprintf(text, sizeof text, "click top at %.17g 0 %.17g\n", click[0], click[2]);
+            ASSERT_TRUE(
+                h.Run("activate BoolTool\nset boolean " + std::to_string(m.choice) + "\n" + text));
+            bool told = false;
+            for (std::string const& r : h.host.Reports())
+                told = told || r.find(c_bool_empty_int) != std::string::npos;
+            EXPECT_EQ(told, m.told);
+            EXPECT_EQ(h.host.Reports().size(), m.told ? 1u : 0u);
+            // Moved back to the origin, so that the volume is summed over small coordinates.
+            std::vector<SrvPolygon> faces = LegFaces(h);
+            for (SrvPolygon& f : faces)
+                for (SrvVec& p : f.corners)
+                    for (int k = 0; k < 3; ++k) p[k] -= at.shift[k];
+            EXPECT_EQ(static_cast<int>(faces.size()), m.faces);
+            double const unit = at.scale * at.scale * at.scale;
+            EXPECT_NEAR(LegVolume(faces) / unit, m.volume, 1e-6);
+            if (m.told) {
+                EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), before);
+            } else if (m.faces != 12) {
+                EXPECT_TRUE(LegClosed(faces, 1e-7 * at.scale));
+            }
+        }
 }

@@ -12,7 +12,10 @@
 #include "servers/legacy/LegacyServer.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <limits>
+#include <map>
 
 // The distance of p from the segment a b.
 inline double LegSegDist(SrvVec const& p, SrvVec const& a, SrvVec const& b) {
@@ -59,27 +62,37 @@ inline double LegVolume(std::vector<SrvPolygon> const& faces) {
 }
 
 // Every edge of the faces is used by exactly two faces, once each way: the faces close a solid.
-// Corners are matched by position (within eps), since tools may write new points.
+// Corners are matched by position (within eps), since tools may write new points: each point is
+// filed in a grid of cells eps wide and met again through its cell and the cells around it, so
+// that a tessellated solid of thousands of faces is checked in a moment.
 inline bool LegClosed(std::vector<SrvPolygon> const& faces, double eps = 1e-7) {
+    using Cell = std::array<long long, 3>;
     std::vector<SrvVec> pts;
+    std::map<Cell, std::vector<int>> grid;
     auto id = [&](SrvVec const& p) {
-        for (std::size_t i = 0; i < pts.size(); ++i)
-            if (SrvDist(pts[i], p) < eps) return int(i);
+        Cell const c{std::llround(p[0] / eps), std::llround(p[1] / eps), std::llround(p[2] / eps)};
+        for (long long dx = -1; dx <= 1; ++dx)
+            for (long long dy = -1; dy <= 1; ++dy)
+                for (long long dz = -1; dz <= 1; ++dz) {
+                    auto const at = grid.find({c[0] + dx, c[1] + dy, c[2] + dz});
+                    if (at == grid.end()) continue;
+                    for (int i : at->second)
+                        if (SrvDist(pts[std::size_t(i)], p) < eps) return i;
+                }
         pts.push_back(p);
+        grid[c].push_back(int(pts.size()) - 1);
         return int(pts.size()) - 1;
     };
-    std::vector<std::pair<int, int>> edges;
+    std::map<std::pair<int, int>, int> uses;
     for (SrvPolygon const& f : faces)
-        for (std::size_t i = 0; i < f.corners.size(); ++i)
-            edges.push_back({id(f.corners[i]), id(f.corners[(i + 1) % f.corners.size()])});
-    for (auto const& e : edges) {
-        if (e.first == e.second) return false;
-        int forward = 0, back = 0;
-        for (auto const& g : edges) {
-            forward += g == e;
-            back += g.first == e.second && g.second == e.first;
+        for (std::size_t i = 0; i < f.corners.size(); ++i) {
+            int const a = id(f.corners[i]), b = id(f.corners[(i + 1) % f.corners.size()]);
+            if (a == b) return false;
+            ++uses[{a, b}];
         }
-        if (forward != 1 || back != 1) return false;
+    for (auto const& [e, n] : uses) {
+        auto const back = uses.find({e.second, e.first});
+        if (n != 1 || back == uses.end() || back->second != 1) return false;
     }
     return true;
 }

@@ -133,3 +133,47 @@ TEST(NurbsSelCommands, OnlyInterfaceVersionThreeIsTaken) {
     EXPECT_EQ(Activate_SaveNurbsSel(4, nullptr, nullptr, nullptr), VH_ACTIVATE_WRONG_VERSION);
     EXPECT_EQ(Activate_LoadNurbsToLyr(2, nullptr, nullptr, nullptr), VH_ACTIVATE_WRONG_VERSION);
 }
+
+// A file saved from a scene beyond the module's range (1e6 m from the origin) is read whole
+// but not loaded: no tool works on such a model; the user is told why and the layer stays as it
+// was. The same scene nearer the origin, moved and scaled, loads as it was saved.
+TEST(NurbsSelCommands, AModelBeyondTheRangeIsNotLoaded) {
+    struct Case {
+        char const* what;
+        SrvVec shift;
+        double scale;
+        bool loads;
+    } const cases[] = {
+        {"at the origin", {0, 0, 0}, 1, true},     {"moved to 1e4", {1e4, 0, 1e4}, 1, true},
+        {"moved to 9e5", {9e5, 0, -9e5}, 1, true}, {"scaled by 5e5", {0, 0, 0}, 5e5, true},
+        {"moved to 2e6", {2e6, 0, 0}, 1, false},   {"scaled by 1e6", {0, 0, 0}, 1e6, false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        ServerHost h;
+        h.Run("new\nlayers 1\n");
+        auto at = [&c](SrvVec const& p) {
+            return SrvVec{c.shift[0] + c.scale * p[0], c.shift[1] + c.scale * p[1],
+                          c.shift[2] + c.scale * p[2]};
+        };
+        h.AddMesh({at({0, 0, 0}), at({1, 0, 0}), at({1, 1, 0}), at({0, 1, 0})}, {{0, 1, 2, 3}});
+        h.AddPolyLine({at({-2, 0, 0}), at({-1, 0, 1}), at({0, 0, 2})});
+        std::size_t const points = h.Points().size();
+        std::string const file = h.home.Path() + "/far.nurbs";
+        ASSERT_TRUE(
+            h.Run("answer file " + NurbsSelQuoted(file) + "\nactivate \"Save Nurbs Sel\"\n"));
+        h.Run("new\n");
+        std::size_t const before = h.host.Reports().size();
+        h.Run("answer file " + NurbsSelQuoted(file) + "\nactivate \"Load Nurbs To Lyr\"\n");
+        EXPECT_EQ(NurbsSelReported(h, before, c_nurbs_sel_beyond), !c.loads);
+        if (!c.loads) {
+            EXPECT_TRUE(h.Points().empty());
+            EXPECT_TRUE(h.Polygons().empty());
+            continue;
+        }
+        EXPECT_EQ(h.Points().size(), points);
+        std::vector<SrvCurve> const curves = h.Curves();
+        ASSERT_EQ(curves.size(), 1u);
+        EXPECT_LT(SrvDist(curves[0].end, at({0, 0, 2})), 1e-9 * c.scale);
+    }
+}

@@ -267,7 +267,9 @@ TEST(RefusedBuild, AnEditThatIsEmptyBeforeAnyValueIsTypedSaysNothingAndKeepsItsI
 
 // The railings, the older offset's second mode and the distance dimension write nothing that is
 // not finite or lies beyond the bound: a size typed far beyond its range is brought to the
-// range's end, told once in an edit, however many clicks rebuild it, and built finite.
+// range's end, told once in an edit, however many clicks rebuild it. A railing that the end of
+// the range carries beyond the module's range is refused, naming the control, and nothing of it
+// is written; the curve it was to follow stays.
 TEST(RefusedBuild, RailingsAndDimensionsAreWrittenFiniteOrNotAtAll) {
     struct Case {
         char const* tool;
@@ -300,9 +302,9 @@ TEST(RefusedBuild, RailingsAndDimensionsAreWrittenFiniteOrNotAtAll) {
             told += r.find("Value out of range!") != std::string::npos &&
                     r.find(shown + " takes at") != std::string::npos;
         EXPECT_EQ(told, 1);
-        EXPECT_FALSE(RbTold(h, {"Build Error!"}));
+        EXPECT_TRUE(RbTold(h, {"Build Error!", "beyond 1e+06 m", "\"" + shown + "\""}));
         EXPECT_TRUE(RbBounded(h));
-        EXPECT_GT(h.Polygons().size(), before);
+        EXPECT_EQ(h.Polygons().size(), before);
     }
     {
         SCOPED_TRACE("distance");

@@ -2,7 +2,7 @@
 // side line width or length of 0 or less (marks of no area, or nothing painted), and a round of
 // the legacy round tool that is not above 0 or does not fit on the faces beside its edges (they
 // would be left no width, or the round is not made at all). Each is told, naming the control;
-// what was built and the selected solid stay, and a sound value typed next builds marks of
+// what was built and the solid stay, and a sound value typed next builds marks of
 // their area or the rounded solid of its volume.
 
 #include "LegacyTestKit.h"
@@ -26,13 +26,13 @@ void RfsArea(ServerHost& h, double area) {
     EXPECT_NEAR(RefusedFacesArea(h), area, 1e-9);
 }
 
-// The box 2 by 0.6 high by 1 on the ground, selected.
+// The box 2 by 0.6 high by 1 on the ground, unselected: the round takes the edges it is clicked
+// on (a selection would give it every edge of the selected faces as well).
 void RfsBox(ServerHost& h) {
     double const x = 2, y = 0.6, z = 1;
     h.AddMesh(
         {{0, 0, 0}, {x, 0, 0}, {x, y, 0}, {0, y, 0}, {0, 0, z}, {x, 0, z}, {x, y, z}, {0, y, z}},
         {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {3, 7, 6, 2}, {0, 4, 7, 3}, {1, 2, 6, 5}});
-    h.SelectAll();
 }
 
 // Its four upright edges (two behind each other in the front view) filleted at r, each round

@@ -397,3 +397,34 @@ TEST(QuadUVServer, AClickOnAQuadStartsTheGridAndMapsIt) {
     EXPECT_EQ(seen, (std::set<std::pair<long, long>>{{0, 0}, {1, 0}, {0, 1}, {1, 1}}));
     ASSERT_TRUE(h.Run("accept\n"));
 }
+
+// The quad Quad UV Legacy maps is written again with its UVs and stays selected, so that the
+// next edit of the selection still finds it, as do the polygons the Rectangle UV tool maps; the
+// selected polygon left unmapped stays selected as well.
+TEST(QuadUVServer, TheMappedQuadsStaySelected) {
+    struct Case {
+        char const* name;
+        std::string steps;
+    } const cases[] = {
+        {"quad UV, perspective", "activate QuadUVTool\nclick perspective at 0.4 0 0.6\n"},
+        {"rectangle UV", "activate RectangleUVTool\n" + UvRect({0, 0, 0}, {2, 0, 2})},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServerHost h;
+        ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+        UvSquare(h, 0);
+        UvSquare(h, 3);
+        h.SelectAll();
+        ASSERT_TRUE(h.Run(c.steps + "accept\n"));
+        ASSERT_GE(UvMapped(UvPolygons(h, "1")), 1);
+        int faces = 0, selected = 0;
+        h.Mesh().ForEachPolygon([&](SimPolygon const& p) {
+            if (p.object != h.Object() || p.info.typeId != VH_TYPE_FACE) return;
+            ++faces;
+            selected += h.Mesh().IsLivePolygonSelected(p.info.id) ? 1 : 0;
+        });
+        EXPECT_EQ(faces, 2);
+        EXPECT_EQ(selected, 2);
+    }
+}

@@ -331,12 +331,17 @@ TEST(DetailServer, AFreezePastTheBuildBudgetIsRefusedAndThePatchKept) {
     ASSERT_EQ(patch.size(), 1u);
     std::size_t const reported = h.host.Reports().size();
     ASSERT_TRUE(h.Run("activate FreezeNurbs\nset \"Freeze Mode\" 0\n"
-                      "set \"Divisions per Iso\" 512\naccept\n"));
+                      "expect error \"is too large\"\nset \"Divisions per Iso\" 512\n"
+                      "set \"Divisions per Iso\" 600\naccept\n"));
+    // Told once, as an error: the budget's refusals all are.
     int told = 0;
     std::vector<std::string> const& r = h.host.Reports();
     for (std::size_t i = reported; i < r.size(); ++i)
-        told += r[i].find("\"Divisions per Iso\" and the spans of the surfaces is too large") !=
-                std::string::npos;
+        if (r[i].find("\"Divisions per Iso\" and the spans of the surfaces is too large") !=
+            std::string::npos) {
+            ++told;
+            EXPECT_NE(r[i].find("error:"), std::string::npos) << r[i];
+        }
     EXPECT_EQ(told, 1);
     EXPECT_TRUE(h.Polygons(VH_TYPE_FACE).empty());
     ASSERT_EQ(h.Polygons(VH_TYPE_WSUR).size(), 1u);

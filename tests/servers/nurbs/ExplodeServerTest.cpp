@@ -170,3 +170,25 @@ TEST(ExplodeServer, PanelShowsTheRuleOnlyWithCurvesAndWrapsIt) {
     EXPECT_EQ(GetExplode(nullptr, 0x8010), nullptr);
     ASSERT_TRUE(h.Run("cancel\n"));
 }
+
+// The pieces Explode Edge writes in place of a selected curve stay selected, so that the next
+// edit of the selection takes them along; the curve apart, not selected, stays so.
+TEST(ExplodeServer, ThePiecesOfASelectedCurveStaySelected) {
+    ServerHost h;
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    h.AddPolyLine(c_expl_line);
+    h.SelectAll();
+    h.AddPolyLine(c_expl_apart);
+    ASSERT_TRUE(h.Run("activate EdgeExplode\nset \"Explode to:\" 0\n" + NurbsViewStart("top") +
+                      NurbsClick("top", ExplMid(1)) + "accept\n"));
+    std::size_t curves = 0, selected = 0;
+    h.Mesh().ForEachPolygon([&](SimPolygon const& p) {
+        if (p.object != h.Object() || p.info.typeId != VH_TYPE_CUR2) return;
+        ++curves;
+        selected += h.Mesh().IsLivePolygonSelected(p.info.id) ? 1 : 0;
+    });
+    // The line cut at both ends of the picked segment, and the curve apart.
+    EXPECT_EQ(ExplPieces(NurbsCurves(h)), (std::vector<int>{1, 1, 2}));
+    EXPECT_EQ(curves, 4u);
+    EXPECT_EQ(selected, 3u);
+}

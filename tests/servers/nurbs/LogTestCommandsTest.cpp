@@ -93,3 +93,35 @@ TEST(LogTestCommands, AnotherInterfaceVersionIsRefused) {
         EXPECT_EQ(Activate_w_Test(version, nullptr, nullptr, nullptr), VH_ACTIVATE_WRONG_VERSION);
     }
 }
+
+// What Test writes in place of selected elements stays selected: the pieces of a selected curve
+// and the faces it writes again, so that the next edit of the selection takes them along; the
+// curve that was not selected stays unselected.
+TEST(LogTestCommands, TestKeepsWhatItWritesInPlaceOfTheSelectionSelected) {
+    ServerHost h;
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    h.AddPolyLine({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}});
+    h.AddMesh({{0, 0, 5}, {1, 0, 5}, {1, 0, 6}, {0, 0, 6}, {2, 0, 5}, {2, 0, 6}},
+              {{0, 3, 2, 1}, {1, 2, 5, 4}});
+    h.SelectAll();
+    h.AddPolyLine({{0, 0, 2}, {1, 0, 2}, {2, 0, 3}});
+    LtExplodeToSegments(h);
+    ASSERT_TRUE(h.Run("activate Test\n"));
+    std::size_t curves = 0, selectedCurves = 0, faces = 0, selectedFaces = 0;
+    h.Mesh().ForEachPolygon([&](SimPolygon const& p) {
+        if (p.object != h.Object()) return;
+        bool const sel = h.Mesh().IsLivePolygonSelected(p.info.id);
+        if (p.info.typeId == VH_TYPE_FACE) {
+            ++faces;
+            selectedFaces += sel ? 1 : 0;
+        } else {
+            ++curves;
+            selectedCurves += sel ? 1 : 0;
+        }
+    });
+    EXPECT_EQ(LtSegments(h), (std::vector<int>{1, 1, 1, 1, 2}));
+    EXPECT_EQ(curves, 5u);
+    EXPECT_EQ(selectedCurves, 4u);
+    EXPECT_EQ(faces, 2u);
+    EXPECT_EQ(selectedFaces, faces);
+}
