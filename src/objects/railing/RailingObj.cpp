@@ -338,11 +338,12 @@ long double RailingObj::CountRailPaths(Container<Container<RailChain>> const& ra
         return (cps - 1) * (cps < 3 ? 1 : div) + 1;
     };
     // A surface of cu x cv control points, its points shared with its neighbours: its shown
-    // grid and its faces (the surface's own and the grid's quads).
+    // grid, the more of its points and its faces (the surface's own and the grid's quads, which
+    // are fewer): the budget bounds the points and the faces a build writes, each of them.
     auto grid = [&](long double cu, long double cv) {
         long double const u = along(cu);
         long double const v = along(cv);
-        return BuildSum(BuildProduct({u, v}), BuildProduct({u - 1, v - 1}) + 1);
+        return std::max(BuildProduct({u, v}), BuildProduct({u - 1, v - 1}) + 1);
     };
     // A flat face bounded by segments of the given control points, its corners shared with
     // its neighbours: straight, a polygon; else the points and triangles of its loop shown at
@@ -354,7 +355,7 @@ long double RailingObj::CountRailPaths(Container<Container<RailChain>> const& ra
             straight = straight && c <= 2;
             shown += along(c) - 1;
         }
-        return straight ? 1.0L : BuildSum(shown, shown - 1);
+        return straight ? 1.0L : std::max(shown, shown - 1);
     };
     // A section ("Rect" four lines, "Circ" four quarter arcs of three control points each)
     // swept along one segment of cps control points sampled at the divisions the sweep takes
@@ -385,15 +386,13 @@ long double RailingObj::CountRailPaths(Container<Container<RailChain>> const& ra
         return total;
     };
     // A rail along the path prolonged by extend: a line at an end is lengthened, a curved end
-    // gains a segment of as many control points as the one it prolongs.
+    // gains a line along its end tangent (BaseSegment::Extend), swept one step.
     auto rail = [&](RailChain const& path, bool closed, double extend, int profile) {
         long double total = swept(path, closed, profile, 0);
         if (closed || !(extend > 0.0)) return total;
         for (BaseSegment<double> const* end : {path[0], path[path.Length() - 1]})
             if (end != nullptr && end->Count() > 2)
-                total =
-                    BuildSum(total, sweptSeg(profile, end->Count(),
-                                             NurbsSegment<double>::RailSampleDivisions(*end, 0)));
+                total = BuildSum(total, sweptSeg(profile, 2, 1));
         return total;
     };
     // A post or sub-post: a line (and its foot line when L-shaped) swept one step a segment.

@@ -23,6 +23,7 @@
 #include "tool/construct/NetTool.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -59,11 +60,12 @@ struct RcBuilt {
     bool written = false;
 };
 
-// The railing along chain (a poly-line, or a closed one), its options the defaults with set over
+// The railing along chain (a poly-line, or a closed one; a curve through its points at mode 1, a
+// spline at 2, as the railing tool's "Mode" makes them), its options the defaults with set over
 // them, counted and built over the host's current object shown at the NURBS display division div,
 // then written as the railing tools write it.
 RcBuilt RcBuild(ServerHost& h, std::vector<SrvVec> const& chain, bool closed,
-                std::vector<RcSet> const& set, int div) {
+                std::vector<RcSet> const& set, int div, int mode = 0) {
     RcBuilt out;
     EXPECT_NE(options.m_obj, nullptr);
     if (options.m_obj == nullptr) return out;
@@ -77,7 +79,7 @@ RcBuilt RcBuild(ServerHost& h, std::vector<SrvVec> const& chain, bool closed,
     for (SrvVec const& p : chain) pts.Add(Vec3<double>(p[0], p[1], p[2]), 8);
     Container<Container<BaseSegment<double>>> paths;
     auto* path = new Container<BaseSegment<double>>();
-    EXPECT_TRUE(LineRailingPath(*path, pts, DynamicArray<double>(), 0, closed));
+    EXPECT_TRUE(LineRailingPath(*path, pts, DynamicArray<double>(), mode, closed));
     paths.m_items = MoveItemToCont(paths.m_items, paths.m_count, paths.m_capacity, path, 1);
     PopupRailingObjOpt opt;
     RcApply(opt, set);
@@ -110,6 +112,14 @@ std::vector<SrvVec> const c_rc_square{{0, 0, 0}, {2, 0, 0}, {2, 0, 2}, {0, 0, 2}
 std::vector<SrvVec> RcWave(int n) {
     std::vector<SrvVec> out;
     for (int i = 0; i <= n; ++i) out.push_back({2.0 * ((i + 1) / 2), 0, 2.0 * ((i / 2) % 2)});
+    return out;
+}
+
+// n points of a sine wave on the ground, 0.08 m apart across it and 2 m high: the path the
+// railing tool's "Curve" and "Spline" modes pass through them.
+std::vector<SrvVec> RcSine(int n) {
+    std::vector<SrvVec> out;
+    for (int i = 0; i < n; ++i) out.push_back({-4 + 8.0 * i / 99, 0, 2 * std::sin(0.4 * i)});
     return out;
 }
 
@@ -197,6 +207,93 @@ TEST(RailingCount, ARailingCountedPastTheBudgetIsRefusedWithNoPartBuilt) {
         EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), before);
         EXPECT_EQ(RefusedTold(h, reported, c.told), 1);
         EXPECT_EQ(h.host.Reports().size(), reported + 1);
+    }
+}
+
+// A filling band between each two of a thousand flat sub-rails, shown at a display division of
+// 64: the bands and the rails are flat faces of straight edges, which the display shows as they
+// are, so the railing is some twenty thousand points, far within the budget, and is built and
+// written, counted at no less than the host holds of it and at most three times that.
+TEST(RailingCount, AFillingBetweenAThousandFlatSubRailsIsWithinTheBudget) {
+    ServerHost h;
+    ASSERT_TRUE(h.Run("new\nlayers 1\nactivate Railing\n"));
+    RcBuilt const r = RcBuild(h, c_rc_chain, false,
+                              {{RailingOpt::e_Post, 0},
+                               {RailingOpt::e_SubPost, 0},
+                               {RailingOpt::e_SubRailProfile, 1},
+                               {RailingOpt::e_SubRailCount, 1000},
+                               {RailingOpt::e_Fill, 1},
+                               {RailingOpt::e_FillThickness, 0.02},
+                               {RailingOpt::e_FillH, 0},
+                               {RailingOpt::e_FillV, 1}},
+                              64);
+    EXPECT_FALSE(BuildOverBudget(r.count));
+    EXPECT_TRUE(r.built);
+    EXPECT_GT(r.surfaces, 2000);
+    EXPECT_TRUE(r.written);
+    EXPECT_GT(r.shown, 10000);
+    EXPECT_GE(r.count, r.shown);
+    EXPECT_LE(r.count, 3 * r.shown);
+}
+
+// Railings along a curve and a spline through 10 to 1 000 points of a sine wave, as the railing
+// tool's "Mode" makes them: each is counted at no less than the host holds of it and at most
+// three times that, whether its segments are sampled at the curve's turning and prolonged at its
+// ends (the rails), cropped between posts (the filling) or placed along it (the sub-posts); the
+// rails through 1 000 points, millions of points, are refused.
+TEST(RailingCount, ARailingAlongACurveIsCountedAsTheHostHoldsIt) {
+    std::vector<RcSet> const every{
+        {RailingOpt::e_RailProfile, 3},  {RailingOpt::e_SubRailProfile, 2},
+        {RailingOpt::e_SubRailCount, 2}, {RailingOpt::e_Post, 2},
+        {RailingOpt::e_SubPost, 2},      {RailingOpt::e_Fill, 1}};
+    std::vector<RcSet> const rails{
+        {RailingOpt::e_RailProfile, 3},  {RailingOpt::e_SubRailProfile, 2},
+        {RailingOpt::e_SubRailCount, 2}, {RailingOpt::e_Post, 0},
+        {RailingOpt::e_SubPost, 0},      {RailingOpt::e_Fill, 0}};
+    std::vector<RcSet> const filling{{RailingOpt::e_RailProfile, 1},
+                                     {RailingOpt::e_Post, 2},
+                                     {RailingOpt::e_SubPost, 0},
+                                     {RailingOpt::e_Fill, 1},
+                                     {RailingOpt::e_FillThickness, 0.02}};
+    std::vector<RcSet> const subPosts{{RailingOpt::e_RailProfile, 1},
+                                      {RailingOpt::e_Post, 0},
+                                      {RailingOpt::e_SubPost, 3},
+                                      {RailingOpt::e_Fill, 0}};
+    struct Case {
+        char const* name;
+        int mode;
+        int points;
+        std::vector<RcSet> const& set;
+        bool built;
+    } const cases[] = {
+        {"every part along a curve", 1, 10, every, true},
+        {"every part along a spline", 2, 10, every, true},
+        {"every part along a curve", 1, 30, every, true},
+        {"rails along a curve", 1, 100, rails, true},
+        {"rails along a spline", 2, 100, rails, true},
+        {"filling along a curve", 1, 100, filling, true},
+        {"sub-posts along a spline", 2, 100, subPosts, true},
+        {"filling along a spline", 2, 1000, filling, true},
+        // Some twelve million points: refused, with nothing left in the host.
+        {"rails along a curve", 1, 1000, rails, false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " through " + std::to_string(c.points) + " points");
+        ServerHost h;
+        ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+        RcBuilt const r =
+            RcBuild(h, RcSine(c.points), false, c.set, c_nurbsDisplayDivDefault, c.mode);
+        EXPECT_EQ(r.built, c.built);
+        EXPECT_EQ(r.written, c.built);
+        if (!c.built) {
+            EXPECT_TRUE(BuildOverBudget(r.count));
+            EXPECT_TRUE(h.Points().empty());
+            continue;
+        }
+        EXPECT_GT(r.shown, 0);
+        EXPECT_GE(r.count, r.shown);
+        EXPECT_LE(r.count, 3 * r.shown);
+        EXPECT_LE(static_cast<long double>(h.Points().size()), r.count);
     }
 }
 
