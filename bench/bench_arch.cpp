@@ -67,6 +67,39 @@ void BM_RailingRebuild(benchmark::State& state) {
 }
 BENCHMARK(BM_RailingRebuild)->Arg(200)->Unit(benchmark::kMillisecond);
 
+// The railing object along a square wave of n segments 2 m long: a round top rail, two square
+// sub-rails, square posts at the segment ends, two square sub-posts a segment and slabs between
+// the posts, built and its flat faces made polygons as the railing tools write it.
+void BM_RailingObjWave(benchmark::State& state) {
+    SinkElements sink;
+    int const n = static_cast<int>(state.range(0));
+    Container<Container<BaseSegment<double>>> paths;
+    Container<BaseSegment<double>>& path = paths.AddEmptyM(1);
+    auto at = [](int k) { return Vec3<double>(2.0 * ((k + 1) / 2), 2.0 * ((k / 2) % 2), 0.0); };
+    for (int i = 0; i < n; ++i) {
+        BaseSegment<double>* s = new LineSegment<double>(at(i), at(i + 1));
+        path.m_items = MoveItemToCont(path.m_items, path.m_count, path.m_capacity, s, n);
+    }
+    PopupRailingObjOpt opt;
+    OptSetSetInt(opt, RailingOpt::e_RailProfile, 3);
+    OptSetSetInt(opt, RailingOpt::e_SubRailProfile, 2);
+    OptSetSetInt(opt, RailingOpt::e_SubRailCount, 2);
+    OptSetSetInt(opt, RailingOpt::e_Post, 2);
+    OptSetSetInt(opt, RailingOpt::e_SubPost, 2);
+    OptSetSetInt(opt, RailingOpt::e_SubPostCount, 2);
+    OptSetSetInt(opt, RailingOpt::e_Fill, 1);
+    CSys<double> const frame(Vec3<double>(1, 0, 0), Vec3<double>(0, -1, 0), Vec3<double>(0, 0, 1),
+                             Vec3<double>(0, 0, 0));
+    for (auto _ : state) {
+        RailingObj obj(sink);
+        obj.AllocRailing(paths, opt, frame, 1e-6, 16);
+        obj.m_polys.FSurfToPolys();
+        benchmark::DoNotOptimize(obj.m_polys.m_surfs.Length());
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_RailingObjWave)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
 void BM_WallRebuild(benchmark::State& state) {
     SinkElements sink;
     int const n = static_cast<int>(state.range(0));

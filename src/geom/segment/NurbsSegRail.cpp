@@ -40,17 +40,7 @@ void OrientFrom(Frame& f, V3 const& r) {
 // The samples of one segment: s divisions per iso span (steps, or one per 30 degrees of the
 // control polygon's sharpest turn), a frame with k = -tangent at each.
 void SampleSegment(Frames& out, BaseSegment<double> const& seg, int steps) {
-    int s = 1;
-    if (seg.Count() > 2) {
-        if (steps != 0) {
-            s = steps;
-        } else {
-            std::pair<int, double> const turn = seg.CalcCpMaxAngle();
-            if (turn.first >= 0 && std::isfinite(turn.second))
-                s = static_cast<int>(std::floor(turn.second / (s_pi / 6))) + 1;
-        }
-    }
-    if (s < 1) s = 1;
+    int const s = NurbsSegment<double>::RailSampleDivisions(seg, steps);
     DynamicArray<double> params;
     seg.CalcNewtonIsoDivT(params, s, false);
     out.ReAlloc(params.Length());
@@ -74,6 +64,22 @@ void Inherit(Frame& f, Frame const& prev) {
 }
 
 } // namespace
+
+template <class T>
+int NurbsSegment<T>::RailSampleDivisions(Base const& seg,
+                                         int steps) requires std::is_same_v<T, double> {
+    int s = 1;
+    if (seg.Count() > 2) {
+        if (steps != 0) {
+            s = steps;
+        } else {
+            std::pair<int, double> const turn = seg.CalcCpMaxAngle();
+            if (turn.first >= 0 && std::isfinite(turn.second))
+                s = static_cast<int>(std::floor(turn.second / (s_pi / 6))) + 1;
+        }
+    }
+    return s < 1 ? 1 : s;
+}
 
 template <class T>
 void NurbsSegment<T>::CreateRail_legacy(Container<DynamicArray<CSys<T>>>& frames,
@@ -180,6 +186,7 @@ void NurbsSegment<T>::CreateRail_legacy(Container<DynamicArray<CSys<T>>>& frames
     }
 }
 
+template int NurbsSegment<double>::RailSampleDivisions(BaseSegment<double> const&, int);
 template void NurbsSegment<double>::CreateRail_legacy(Container<DynamicArray<CSys<double>>>&,
                                                       Container<BaseSegment<double>> const&, bool,
                                                       Vec3<double> const&, Vec3<double> const&,

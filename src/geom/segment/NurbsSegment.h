@@ -347,6 +347,10 @@ public:
                                   Container<Base> const& rail, bool closed, Vec3<T> const& up,
                                   Vec3<T> const& fallback, bool upright,
                                   int steps) requires std::is_same_v<T, double>;
+    // The divisions per iso span CreateRail_legacy samples seg at (steps, or one per 30 degrees
+    // of its control polygon's sharpest turn when steps is 0; 1 for a segment of two control
+    // points): it places divisions x (control points - 1) + 1 frames along seg, at most.
+    static int RailSampleDivisions(Base const& seg, int steps) requires std::is_same_v<T, double>;
     // ---- [end legacy rail frames] ----
 
 private:

@@ -273,7 +273,7 @@ void RoundCorn::Draw(Polys& out) {
     int const total = patches.Length() + faces.Length();
     // The pieces are built with their sides in the order the roundings' boundaries give, which
     // turns them inwards at some corners; they leave facing the way the solid faces there.
-    Vec3<double> outward;
+    Vec3<double> outward(0, 0, 0);
     bool const facing = filled && p != nullptr && RoundCornOutward(*p, outward);
     for (int k = 0; k < patches.Length(); ++k) {
         NurbsSurface<double>* s = patches[k];

@@ -56,46 +56,31 @@ void FillMovedCopy(FillChain& out, FillChain const& chain, Vec3<double> const& v
 
 } // namespace
 
-RailRange RailingObj::AllocFill(FillChain const& path, RailingOpt const& opt,
-                                CSys<double> const& frame, DynamicArray<double>& subRailHeights,
-                                DynamicArray<double>& postPositions,
-                                Container<DynamicArray<double>>& subPostPositions, double tol) {
-    RailRange range{m_polys.m_surfs.Length(), 0};
-    bool const closed = BaseSegment<double>::IsClosedLocked(path, tol);
+void RailingObj::CalcFillSpans(DynamicArray<RailFillSpan>& out, FillChain const& path,
+                               RailingOpt const& opt, DynamicArray<double> const& postPositions,
+                               Container<DynamicArray<double>> const& subPostPositions,
+                               double tol) {
     double total = 0.0;
     for (int i = 0; i < path.Length(); ++i) total += path[i]->CalcLength();
     double const e = opt.Dbl(RailingOpt::e_FillStartEndDrift);
-
-    Container<FillChain> spans;
     auto between = [&](DynamicArray<double> const& at) {
         for (int k = 0; k + 1 < at.Length(); ++k)
-            FillCropSpan(spans, path, at[k] + e, at[k + 1] - e, tol);
+            out.Add(RailFillSpan{RailFillSpan::c_crop, at[k] + e, at[k + 1] - e}, at.Length());
     };
     switch (opt.Int(RailingOpt::e_FillH)) {
     case 0: // along every segment
         for (int i = 0; i < path.Length(); ++i) {
-            BaseSegment<double> const& seg = *path[i];
-            FillChain& span = spans.AddEmptyM(8);
-            if (e == 0.0) {
-                FillAppend(span, seg.CloneNoPnt());
-                continue;
-            }
             // A drift that eats the whole segment leaves no panel (a crop with its ends
             // swapped would run backwards).
-            double const len = seg.CalcLength();
-            if (len - 2.0 * e < tol) continue;
-            BaseSegment<double>* part =
-                seg.CloneCrop(seg.CalcLengthT(e), seg.CalcLengthT(len - e), -1, -1);
-            if (part != nullptr) FillAppend(span, part);
+            double const len = path[i]->CalcLength();
+            if (e != 0.0 && len - 2.0 * e < tol) continue;
+            out.Add(RailFillSpan{i, e, len - e}, path.Length());
         }
         break;
     case 1: // along the whole rail
-        if (e == 0.0) {
-            FillChain& span = spans.AddEmptyM(1);
-            for (int i = 0; i < path.Length(); ++i) FillAppend(span, path[i]->CloneNoPnt());
-        } else {
-            FillCropSpan(spans, path, e, total - e, tol);
-        }
+        out.Add(e == 0.0 ? RailFillSpan{RailFillSpan::c_whole, 0.0, total}
+                         : RailFillSpan{RailFillSpan::c_crop, e, total - e},
+                1);
         break;
     case 2:
         between(postPositions);
@@ -115,6 +100,34 @@ RailRange RailingObj::AllocFill(FillChain const& path, RailingOpt const& opt,
     }
     default:
         break;
+    }
+}
+
+RailRange RailingObj::AllocFill(FillChain const& path, RailingOpt const& opt,
+                                CSys<double> const& frame, DynamicArray<double>& subRailHeights,
+                                DynamicArray<double>& postPositions,
+                                Container<DynamicArray<double>>& subPostPositions, double tol) {
+    RailRange range{m_polys.m_surfs.Length(), 0};
+    bool const closed = BaseSegment<double>::IsClosedLocked(path, tol);
+    DynamicArray<RailFillSpan> places;
+    CalcFillSpans(places, path, opt, postPositions, subPostPositions, tol);
+    Container<FillChain> spans;
+    for (int k = 0; k < places.Length(); ++k) {
+        RailFillSpan const& at = places[k];
+        if (at.seg == RailFillSpan::c_crop) {
+            FillCropSpan(spans, path, at.from, at.to, tol);
+            continue;
+        }
+        FillChain& span = spans.AddEmptyM(8);
+        if (at.seg == RailFillSpan::c_whole) {
+            for (int i = 0; i < path.Length(); ++i) FillAppend(span, path[i]->CloneNoPnt());
+            continue;
+        }
+        BaseSegment<double> const& seg = *path[at.seg];
+        BaseSegment<double>* part = at.from == 0.0 ? seg.CloneNoPnt()
+                                                   : seg.CloneCrop(seg.CalcLengthT(at.from),
+                                                                   seg.CalcLengthT(at.to), -1, -1);
+        if (part != nullptr) FillAppend(span, part);
     }
 
     double const thick = opt.Dbl(RailingOpt::e_FillThickness);
@@ -144,7 +157,7 @@ RailRange RailingObj::AllocFill(FillChain const& path, RailingOpt const& opt,
 
 void RailingObj::AddFilling(FillChain const& span, bool closed, double thickness, double low,
                             double high, CSys<double> frame, double tol) {
-        Container<Surf>& surfs = m_polys.m_surfs;
+    Container<Surf>& surfs = m_polys.m_surfs;
     Points<double>& store = m_polys.m_pnts;
     // A high end typed below the low one fills the same band: built from its lower end up, so
     // that the slab's faces turn outwards.
@@ -190,13 +203,13 @@ void RailingObj::AddFilling(FillChain const& span, bool closed, double thickness
         int const i = Surf::CreateExtrude2Seg(surfs, store, *lowB[k], *highB[k]);
         if (i >= 0) facesB.Add(i, lowB.Length());
     }
-        if (facesA.Length() == facesB.Length()) {
+    if (facesA.Length() == facesB.Length()) {
         for (int k = 0; k < facesA.Length(); ++k) {
             Surf& a = *surfs.m_items[facesA[k]];
             Surf& b = *surfs.m_items[facesB[k]];
             a.ReAllocEdgSeg();
             b.ReAllocEdgSeg();
-                        // The walls face out of a across its edges as a's own winding has it, which runs
+            // The walls face out of a across its edges as a's own winding has it, which runs
             // against the facing a is given: turned over, they close the slab outwards.
             int const walls = surfs.Length();
             Surf::CreateBridge2Surf(surfs, store, a, b);

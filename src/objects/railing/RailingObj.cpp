@@ -320,125 +320,173 @@ bool RailingObj::CalcRailPaths(Container<RailChain>& railPaths, RailChain const&
 
 long double RailingObj::CountRailing(Container<RailChain> const& paths, RailingOpt const& opt,
                                      CSys<double> const& frame, double tol, int div) {
-    if (m_elems == nullptr) return 0;
-    // Every part of a kind writes as much as any other of its kind (its sweep depends on the
-    // section and the path's segments, not on its length or height): one is built on its own,
-    // and what it writes is counted as many times as the builder places it.
-    RailingObj sample(*m_elems);
-    auto written = [&] {
-        return BuildSum(BuildSum(sample.m_polys.m_pnts.Length(), sample.m_curs.m_pnts.Length()),
-                        sample.m_polys.FreezeCount(div));
+    Container<Container<RailChain>> railPaths;
+    for (int p = 0; p < paths.Length(); ++p)
+        if (paths[p] != nullptr)
+            CalcRailPaths(railPaths.AddEmptyM(paths.Length()), *paths[p], opt, frame, tol);
+    return CountRailPaths(railPaths, opt, frame, tol, div);
+}
+
+long double RailingObj::CountRailPaths(Container<Container<RailChain>> const& railPathsOf,
+                                       RailingOpt const& opt, CSys<double> const& frame, double tol,
+                                       int div) {
+    if (div < 1) div = 1;
+    // What a run of control points shows along one direction at the division: one step an
+    // interval for fewer than 3 of them (a line), div an interval else, and the end.
+    auto along = [div](long double cps) {
+        if (cps < 2) return 1.0L;
+        return (cps - 1) * (cps < 3 ? 1 : div) + 1;
     };
-    auto one = [&](auto&& build) {
-        sample.ResetGeom();
-        build();
-        return written();
+    // A surface of cu x cv control points, its points shared with its neighbours: its shown
+    // grid, the more of its points and its faces (the surface's own and the grid's quads, which
+    // are fewer): the budget bounds the points and the faces a build writes, each of them.
+    auto grid = [&](long double cu, long double cv) {
+        long double const u = along(cu);
+        long double const v = along(cv);
+        return std::max(BuildProduct({u, v}), BuildProduct({u - 1, v - 1}) + 1);
     };
+    // A flat face bounded by segments of the given control points, its corners shared with
+    // its neighbours: straight, a polygon; else the points and triangles of its loop shown at
+    // the division.
+    auto flat = [&](std::initializer_list<long double> edges) {
+        bool straight = true;
+        long double shown = 0;
+        for (long double c : edges) {
+            straight = straight && c <= 2;
+            shown += along(c) - 1;
+        }
+        return straight ? 1.0L : std::max(shown, shown - 1);
+    };
+    // A section ("Rect" four lines, "Circ" four quarter arcs of three control points each)
+    // swept along one segment of cps control points sampled at the divisions the sweep takes
+    // (steps, 0: by the segment's turning): the section's control points at each frame, and a
+    // surface for each of its four segments. A "Curve" writes the segment into a curve: its
+    // control points and the line it is shown as.
+    auto sweptSeg = [&](int profile, long double cps, long double divisions) {
+        if (profile == 1) return cps + along(cps);
+        if (profile != 2 && profile != 3) return 0.0L;
+        long double const section = profile == 2 ? 2 : 3;
+        long double const frames = divisions * (std::max(cps, 2.0L) - 1) + 1;
+        return BuildSum(BuildProduct({4 * (section - 1), frames}),
+                        BuildProduct({4, grid(section, frames)}));
+    };
+    // An open chain's two end faces, closing a "Rect" or "Circ" section.
+    auto ends = [&](int profile) {
+        if (profile != 2 && profile != 3) return 0.0L;
+        long double const section = profile == 2 ? 2 : 3;
+        return BuildProduct({2, flat({section, section, section, section})});
+    };
+    auto swept = [&](RailChain const& chain, bool closed, int profile, int steps) {
+        long double total = closed ? 0.0L : ends(profile);
+        for (int i = 0; i < chain.Length(); ++i)
+            if (chain[i] != nullptr)
+                total = BuildSum(
+                    total, sweptSeg(profile, chain[i]->Count(),
+                                    NurbsSegment<double>::RailSampleDivisions(*chain[i], steps)));
+        return total;
+    };
+    // A rail along the path prolonged by extend: a line at an end is lengthened, a curved end
+    // gains a line along its end tangent (BaseSegment::Extend), swept one step.
+    auto rail = [&](RailChain const& path, bool closed, double extend, int profile) {
+        long double total = swept(path, closed, profile, 0);
+        if (closed || !(extend > 0.0)) return total;
+        for (BaseSegment<double> const* end : {path[0], path[path.Length() - 1]})
+            if (end != nullptr && end->Count() > 2)
+                total = BuildSum(total, sweptSeg(profile, 2, 1));
+        return total;
+    };
+    // A post or sub-post: a line (and its foot line when L-shaped) swept one step a segment.
+    auto member = [&](bool lShape, int profile) {
+        long double const lines = lShape && opt.Dbl(RailingOpt::e_Offset) != 0.0 ? 2 : 1;
+        return BuildSum(ends(profile), BuildProduct({lines, sweptSeg(profile, 2, 1)}));
+    };
+
     Vec3<double> const up = frame.k;
     long double total = 0;
-    for (int p = 0; p < paths.Length(); ++p) {
-        if (paths[p] == nullptr) continue;
-        Container<RailChain> railPaths;
-        CalcRailPaths(railPaths, *paths[p], opt, frame, tol);
-        for (int r = 0; r < railPaths.Length(); ++r) {
-            RailChain const& rail = *railPaths[r];
-            long double const segments = rail.Length();
-            if (segments == 0) continue;
-            bool const closed = BaseSegment<double>::IsClosedLocked(rail, tol);
+    for (int p = 0; p < railPathsOf.Length() && !BuildOverBudget(total); ++p) {
+        if (railPathsOf[p] == nullptr) continue;
+        Container<RailChain> const& railPaths = *railPathsOf[p];
+        for (int r = 0; r < railPaths.Length() && !BuildOverBudget(total); ++r) {
+            RailChain const& path = *railPaths[r];
+            if (path.Length() == 0) continue;
+            bool const closed = BaseSegment<double>::IsClosedLocked(path, tol);
             if (opt.Int(RailingOpt::e_RailProfile) != 0)
-                total =
-                    BuildSum(total, one([&] {
-                                 sample.AddRailAt(rail, closed, opt.Dbl(RailingOpt::e_RailExtend),
-                                                  0.0, frame, opt.Int(RailingOpt::e_RailProfile),
-                                                  opt.Dbl(RailingOpt::e_RailSize), tol);
-                             }));
+                total = BuildSum(total, rail(path, closed, opt.Dbl(RailingOpt::e_RailExtend),
+                                             opt.Int(RailingOpt::e_RailProfile)));
             long double subRails = 0;
             if (opt.Int(RailingOpt::e_SubRailProfile) != 0) {
                 subRails = std::clamp(opt.Int(RailingOpt::e_SubRailCount), 0, c_maxSubRails);
-                long double const each = subRails == 0 ? 0 : one([&] {
-                    sample.AddRailAt(rail, closed, opt.Dbl(RailingOpt::e_SubRailExtend), 0.0, frame,
-                                     opt.Int(RailingOpt::e_SubRailProfile),
-                                     opt.Dbl(RailingOpt::e_SubRailSize), tol);
-                });
-                total = BuildSum(total, BuildProduct({subRails, each}));
+                total = BuildSum(
+                    total,
+                    BuildProduct({subRails, rail(path, closed, opt.Dbl(RailingOpt::e_SubRailExtend),
+                                                 opt.Int(RailingOpt::e_SubRailProfile))}));
             }
-            // A post of unit height at the frame's origin sweeps the section along what every
-            // post sweeps: one line, and its foot when L-shaped.
-            auto member = [&](bool lShape, int profile, double size) {
-                RailPostPivot pivot;
-                pivot.pos = pivot.stepPos = Vec3<double>(0.0, 0.0, 0.0);
-                pivot.perp = pivot.legDir = frame.i;
-                DynamicArray<RailPostPivot> pivots;
-                pivots.Add(pivot, 1);
-                return one([&] {
-                    sample.AddPostSolids(pivots, lShape, true, opt.Dbl(RailingOpt::e_Offset), 0.0,
-                                         1.0, up, profile, size);
-                });
-            };
             DynamicArray<double> postPositions;
             if (opt.Int(RailingOpt::e_Post) != 0) {
                 DynamicArray<RailPostPivot> pivots;
-                CalcPosts(postPositions, pivots, opt, up, rail, closed);
+                CalcPosts(postPositions, pivots, opt, up, path, closed);
                 total = BuildSum(total, BuildProduct({pivots.Length() + 0.0L,
                                                       member(opt.IsOn(RailingOpt::e_PostLShape),
-                                                             opt.Int(RailingOpt::e_Post),
-                                                             opt.Dbl(RailingOpt::e_PostSize))}));
+                                                             opt.Int(RailingOpt::e_Post))}));
             }
-            DynamicArray<int> perRange;
-            long double subPosts = 0;
-            if (opt.Int(RailingOpt::e_SubPost) != 0) {
-                subPosts = CountSubPosts(perRange, opt, rail);
-                total = BuildSum(
-                    total, BuildProduct({subPosts, member(opt.IsOn(RailingOpt::e_SubPostLShape),
-                                                          opt.Int(RailingOpt::e_SubPost),
-                                                          opt.Dbl(RailingOpt::e_SubPostSize))}));
+            int const place = opt.Int(RailingOpt::e_SubPostPlace);
+            bool const subPosts = opt.Int(RailingOpt::e_SubPost) != 0 && place >= 0 && place <= 5;
+            if (subPosts) {
+                DynamicArray<int> perRange;
+                total = BuildSum(total, BuildProduct({CountSubPosts(perRange, opt, path),
+                                                      member(opt.IsOn(RailingOpt::e_SubPostLShape),
+                                                             opt.Int(RailingOpt::e_SubPost))}));
             }
-            if (!opt.IsOn(RailingOpt::e_Fill)) continue;
-            // The panels by "FillH"; a panel between two places holds the segments it crosses,
-            // so that all of them together hold at most one more segment each than the path.
-            long double panels = 0;
-            long double const posts = postPositions.Length();
-            switch (opt.Int(RailingOpt::e_FillH)) {
-            case 0:
-                panels = segments;
-                break;
-            case 1:
-                panels = 1;
-                break;
-            case 2:
-                panels = std::max(posts - 1, 0.0L);
-                break;
-            case 3:
-                for (int k = 0; k < perRange.Length(); ++k)
-                    panels = BuildSum(panels, std::max(perRange[k] - 1, 0));
-                break;
-            case 4:
-                panels = std::max(BuildSum(posts, subPosts) - 1, 0.0L);
-                break;
-            default:
-                break;
-            }
-            long double const panelSegments =
-                opt.Int(RailingOpt::e_FillH) <= 1 ? segments : BuildSum(panels, segments);
+            if (!opt.IsOn(RailingOpt::e_Fill) || BuildOverBudget(total)) continue;
             long double bands = 0;
             if (opt.Int(RailingOpt::e_FillV) == 0)
                 bands = 1;
             else if (opt.Int(RailingOpt::e_FillV) == 1)
                 bands = std::max(subRails - 1, 0.0L);
-            if (panels == 0 || bands == 0) continue;
-            // The most one segment of the path writes as a panel of its own; a slab's offset
-            // sides may gain a joining segment at each joint.
-            double const thick = opt.Dbl(RailingOpt::e_FillThickness);
-            long double each = 0;
-            for (int i = 0; i < rail.Length(); ++i) {
-                RailChain span;
-                RailAppend(span, rail[i]->CloneNoPnt());
-                each = std::max(each, one([&] {
-                                    sample.AddFilling(span, false, thick, 0.0, 1.0, frame, tol);
-                                }));
+            if (bands == 0) continue;
+            // The panels where the filling places them: the sub-posts' places are taken only
+            // now that their count is known to be within the budget.
+            Container<DynamicArray<double>> subPostPositions;
+            int const fillH = opt.Int(RailingOpt::e_FillH);
+            if (subPosts && (fillH == 3 || fillH == 4)) {
+                DynamicArray<RailPostPivot> pivots;
+                CalcSubPost(subPostPositions, pivots, opt, up, path);
             }
-            if (thick > 0.0) each = BuildProduct({each, 2});
-            total = BuildSum(total, BuildProduct({bands, panelSegments, each}));
+            DynamicArray<RailFillSpan> spans;
+            CalcFillSpans(spans, path, opt, postPositions, subPostPositions, tol);
+            // What one segment of a panel writes: a face between its low and high copies, and
+            // for a slab a second face and the walls that close them (its low and high ones
+            // along the segment, and one at each end).
+            bool const slab = opt.Dbl(RailingOpt::e_FillThickness) > 0.0;
+            auto panelSeg = [&](BaseSegment<double> const& seg) {
+                long double const c = std::max(seg.Count(), 2);
+                // The face's control points, low and high, then its surface.
+                long double const face = BuildSum(2 * c, c <= 2 ? flat({2, 2, 2, 2}) : grid(c, 2));
+                if (!slab) return face;
+                long double const walls = BuildSum(BuildProduct({2, flat({c, 2, c, 2})}),
+                                                   BuildProduct({2, flat({2, 2, 2, 2})}));
+                return BuildSum(BuildProduct({2, face}), walls);
+            };
+            DynamicArray<double> ends; // each segment's end along the path
+            double at = 0.0;
+            for (int i = 0; i < path.Length(); ++i)
+                ends.Add(at += path[i]->CalcLength(), path.Length());
+            long double panels = 0;
+            for (int k = 0; k < spans.Length(); ++k) {
+                RailFillSpan const& span = spans[k];
+                if (span.seg >= 0) {
+                    panels = BuildSum(panels, panelSeg(*path[span.seg]));
+                    continue;
+                }
+                for (int i = 0; i < path.Length(); ++i) {
+                    double const start = i == 0 ? 0.0 : ends[i - 1];
+                    if (span.seg == RailFillSpan::c_crop &&
+                        (ends[i] <= span.from || start >= span.to))
+                        continue;
+                    panels = BuildSum(panels, panelSeg(*path[i]));
+                }
+            }
+            total = BuildSum(total, BuildProduct({bands, panels}));
         }
     }
     return total;
@@ -450,15 +498,25 @@ bool RailingObj::AllocRailing(Container<RailChain> const& paths, RailingOpt cons
     m_unswept = 0;
     m_subPostsCapped = false;
     m_cropped = 0;
-    m_overBudget = BuildOverBudget(CountRailing(paths, opt, frame, tol, div));
+    // Each path's rail paths, made once for the count and the build.
+    Container<Container<RailChain>> railPathsOf;
+    DynamicArray<bool> kept;
+    DynamicArray<int> source; // the path each entry of railPathsOf was made from
+    for (int p = 0; p < paths.Length(); ++p)
+        if (paths[p] != nullptr) {
+            kept.Add(
+                CalcRailPaths(railPathsOf.AddEmptyM(paths.Length()), *paths[p], opt, frame, tol),
+                paths.Length());
+            source.Add(p, paths.Length());
+        }
+    m_overBudget = BuildOverBudget(CountRailPaths(railPathsOf, opt, frame, tol, div));
     if (m_overBudget) return false;
-    for (int p = 0; p < paths.Length(); ++p) {
-        if (paths[p] == nullptr) continue;
-        Container<RailChain> railPaths;
-        if (!CalcRailPaths(railPaths, *paths[p], opt, frame, tol)) continue;
+    for (int q = 0; q < railPathsOf.Length(); ++q) {
+        if (!kept[q]) continue;
+        Container<RailChain> const& railPaths = *railPathsOf[q];
         // A path that lies beyond the range, or whose rails the offset sets off there: the
         // railing is built as ever (a stair takes its railing as built), and the tools refuse it.
-        if (RailChainBeyond(*paths[p])) m_beyond = e_BeyondPath;
+        if (RailChainBeyond(*paths[source[q]])) m_beyond = e_BeyondPath;
         for (int r = 0; r < railPaths.Length() && m_beyond == e_BeyondNone; ++r)
             if (railPaths[r] != nullptr && RailChainBeyond(*railPaths[r])) m_beyond = e_BeyondParts;
 

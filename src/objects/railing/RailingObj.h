@@ -44,6 +44,16 @@ struct RailPostPivot {
                      BaseSegment<double> const& seg) const;
 };
 
+// Where a filling panel runs along a rail path ("Filling H"): along its segment seg between
+// the arc lengths from and to within that segment (from 0: the whole segment), along the whole
+// path (c_whole), or along the path between the arc lengths from and to (c_crop).
+struct RailFillSpan {
+    enum : int { c_whole = -2, c_crop = -1 };
+    int seg = c_crop;
+    double from = 0.0;
+    double to = 0.0;
+};
+
 // A run of surfaces appended by one step: first index and count.
 struct RailRange {
     int first = 0;
@@ -139,6 +149,13 @@ class RailingObj : public GObj {
                         CSys<double> const& frame, DynamicArray<double>& subRailHeights,
                         DynamicArray<double>& postPositions,
                         Container<DynamicArray<double>>& subPostPositions, double tol);
+    // The places of the filling's panels along path by "Filling H" and "Start-End Drift",
+    // between the posts' and sub-posts' positions where it says so: what AllocFill builds a
+    // panel along and CountRailing counts.
+    static void CalcFillSpans(DynamicArray<RailFillSpan>& out,
+                              Container<BaseSegment<double>> const& path, RailingOpt const& opt,
+                              DynamicArray<double> const& postPositions,
+                              Container<DynamicArray<double>> const& subPostPositions, double tol);
     // One panel along span between heights low and high: a sheet, or with a thickness a slab
     // closed by its side faces.
     void AddFilling(Container<BaseSegment<double>> const& span, bool closed, double thickness,
@@ -169,6 +186,10 @@ class RailingObj : public GObj {
                      Vec3<double> const& up, Container<BaseSegment<double>> const& path) const;
 
 private:
+    // CountRailing over the rail paths CalcRailPaths made of each path.
+    long double
+    CountRailPaths(Container<Container<Container<BaseSegment<double>>>> const& railPathsOf,
+                   RailingOpt const& opt, CSys<double> const& frame, double tol, int div);
     // The rail paths of one source path: flattened into the frame's plan for the drop of
     // too-short segments, moved by "Offset", split where a segment was dropped; false when the
     // path has no segment long enough to keep.

@@ -411,22 +411,42 @@ constexpr int c_arch_told_budget = 1;
 constexpr int c_arch_told_sub_posts = 2;
 
 // The refusal of a railing past the budget, naming the controls that repeat its parts along the
-// path: the sub-rails' count, the sub-posts' count or distance (by "Divide").
+// path with the values they hold and the way each gives fewer: the sub-rails' count, the
+// sub-posts' count or, by "Divide", their distance, which gives fewer the larger it is.
 char const* ArchRailingRefusal(RailingOpt const& opt) {
-    auto const c_scene = {"the path's segments", "the NURBS display division"};
-    static std::string const subRails = BuildBudgetRefusal({"Count#1"}, c_scene);
-    static std::string const count = BuildBudgetRefusal({"Count#2"}, c_scene);
-    static std::string const distance = BuildBudgetRefusal({"Distance (aprox)"}, c_scene);
-    static std::string const subRailsCount = BuildBudgetRefusal({"Count#1", "Count#2"}, c_scene);
-    static std::string const subRailsDistance =
-        BuildBudgetRefusal({"Count#1", "Distance (aprox)"}, c_scene);
-    static std::string const parts = BuildBudgetRefusal({}, c_scene);
     bool const rails = opt.Int(RailingOpt::e_SubRailProfile) != 0;
     bool const posts = opt.Int(RailingOpt::e_SubPost) != 0;
     bool const counted = opt.Int(RailingOpt::e_SubPostDivide) == 1;
-    if (rails && posts) return (counted ? subRailsCount : subRailsDistance).c_str();
-    if (posts) return (counted ? count : distance).c_str();
-    return (rails ? subRails : parts).c_str();
+    auto number = [](double v) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.15g", v);
+        return std::string(text);
+    };
+    std::string const subRails =
+        "\"Count#1\" (" + number(opt.Int(RailingOpt::e_SubRailCount)) + ")";
+    std::string const subPosts =
+        counted ? "\"Count#2\" (" + number(opt.Int(RailingOpt::e_SubPostCount)) + ")"
+                : "the path's length over \"Distance (aprox)\" (" +
+                      number(opt.Dbl(RailingOpt::e_SubPostDistance)) + ")";
+    std::string factors;
+    std::string fewer;
+    if (rails) {
+        factors = subRails + ", ";
+        fewer = "fewer through \"Count#1\"";
+    }
+    if (posts) {
+        factors += subPosts + ", ";
+        std::string const way =
+            counted ? "fewer through \"Count#2\"" : "a larger \"Distance (aprox)\"";
+        fewer = fewer.empty() ? way : fewer + " or " + way;
+    }
+    static std::string text;
+    text = "The product of " + factors +
+           "the path's segments and the display division (\"Nurbs Divisions\" of the \"VEMRO "
+           "Options\" command) is too large: the build would write more than " +
+           std::to_string(c_build_budget) + " points or faces. Nothing is built" +
+           (fewer.empty() ? std::string(".") : ": ask for " + fewer + ".");
+    return text.c_str();
 }
 
 } // namespace
@@ -460,12 +480,8 @@ bool ArchWriteRailing(RailingObj& railing, RailingOpt const& opt, int& warned) {
         return false;
     }
     if (!ArchRailingUncropped(railing.m_cropped)) return false;
-    long double const shown =
-        BuildSum(BuildSum(railing.m_polys.m_pnts.Length(), railing.m_curs.m_pnts.Length()),
-                 railing.m_polys.FreezeCount(NurbsDisplayDiv()));
-    // The builder refuses what it counts past the budget before building any part of it; the
-    // count of what it did build is the exact one.
-    if (railing.m_overBudget || BuildOverBudget(shown)) {
+    // The builder refuses what it counts past the budget before building any part of it.
+    if (railing.m_overBudget) {
         ServerErrorOnce(warned, c_arch_told_budget, ArchRailingRefusal(opt));
         return false;
     }

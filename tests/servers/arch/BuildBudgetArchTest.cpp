@@ -111,8 +111,9 @@ TEST(BuildBudgetArch, ARailingOfAThousandSubPostsASegmentShownFinelyIsRefused) {
     RefusedExpectUnbuilt({"railing", &BbaRailingOptions,
                           "activate Railing\nset \"Count#2\" 10\n" + ArchClicks("top", c_bba_chain),
                           "Count#2", "1000",
-                          "The product of \"Count#2\", the path's segments and the NURBS display "
-                          "division is too large",
+                          "The product of \"Count#2\" (1000), the path's segments and the display "
+                          "division (\"Nurbs Divisions\" of the \"VEMRO Options\" command) is too "
+                          "large",
                           true, "10", &BbaTenSubPosts});
 }
 
@@ -125,8 +126,9 @@ TEST(BuildBudgetArch, AnEdgeRailingOfAThousandSubPostsASegmentShownFinelyIsRefus
                           "activate EdgToRailing\nset \"Count#2\" 10\n" +
                               ArchClicks("top", {{0, 0, 0}, {1, 0, 0.75}}),
                           "Count#2", "1000",
-                          "The product of \"Count#2\", the path's segments and the NURBS display "
-                          "division is too large",
+                          "The product of \"Count#2\" (1000), the path's segments and the display "
+                          "division (\"Nurbs Divisions\" of the \"VEMRO Options\" command) is too "
+                          "large",
                           true, "10", &BbaTenSubPosts});
 }
 
@@ -261,8 +263,9 @@ TEST(BuildBudgetArch, AnEdgeRailingClickedOnALineStairsEdgesShownFinelyIsRefused
     std::size_t const stair = h.Polygons(VH_TYPE_WSUR).size();
     ASSERT_TRUE(h.Run(c_bba_edge_railing));
     EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), before);
-    std::string const told = "The product of \"Count#1\", \"Count#2\", the path's segments and "
-                             "the NURBS display division is too large";
+    std::string const told = "The product of \"Count#1\" (1), \"Count#2\" (3), the path's "
+                             "segments and the display division (\"Nurbs Divisions\" of the "
+                             "\"VEMRO Options\" command) is too large";
     EXPECT_EQ(RefusedTold(h, 0, told), 1);
     ASSERT_TRUE(h.Run(
         "set \"Sub-Posts\" 0\nset \"Filling\" 0\nset \"Sub-Rail\" 0\nset \"Posts\" 0\naccept\n"));
