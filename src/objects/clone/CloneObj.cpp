@@ -560,11 +560,20 @@ void CloneObj::AllocRailClone(Cur& rail, Cur& rail2, CSys<double> const& frame,
         m_overBudget = counted;
         return;
     }
+    // The copies the budget takes of this source: a gap asking for more is refused from the
+    // count of its steps, without laying out the frames of a million tiny copies first.
+    long double const size = CalcCopySize();
+    long long const limit =
+        size > 0 ? static_cast<long long>(std::min<long double>(
+                       c_cloneRailMaxCopies, static_cast<long double>(c_build_budget) / size))
+                 : c_cloneRailMaxCopies;
     CloneRailPlan plan;
-    CloneRailLayout(rail, rail2, frame, opt, align, endScale, src.size.x, plan);
+    CloneRailLayout(rail, rail2, frame, opt, align, endScale, src.size.x, plan, limit);
     m_railTicks = plan.ticks;
     m_tooMany = plan.tooMany;
-    if (CopiesOverBudget(static_cast<long double>(plan.copies.size()))) {
+    long double const copies = std::max(static_cast<long double>(plan.copies.size()),
+                                        static_cast<long double>(plan.planned));
+    if (CopiesOverBudget(copies)) {
         m_overBudget = byGap ? gapped : counted;
         return;
     }

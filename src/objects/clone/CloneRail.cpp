@@ -33,7 +33,7 @@ double CloneRailLength(Cur const& r) {
 }
 
 void CloneRailLayout(Cur& rail, Cur& rail2, CSys<double> const& frame, CloneRailOpt const& opt,
-                     int align, double endScale, double sx, CloneRailPlan& plan) {
+                     int align, double endScale, double sx, CloneRailPlan& plan, long long limit) {
     plan.ticks.clear();
     Cur& r = align == 1 ? rail2 : rail;
     if (r.SegCount() <= 0 || rail.SegCount() != r.SegCount()) return;
@@ -69,6 +69,10 @@ void CloneRailLayout(Cur& rail, Cur& rail2, CSys<double> const& frame, CloneRail
             return;
         }
         n = static_cast<int>(steps);
+        if (n > limit) {
+            plan.planned = n;
+            return;
+        }
         if (scaling && n > 0) h = c == 0 ? (length + g) / n : length / n;
     } else {
         return;

@@ -41,6 +41,8 @@ struct CloneRailPlan {
     // Bound spacing: where each copy starts and ends on the rail, in world coordinates.
     VectorArray<Vec3<double>, double> ends;
     bool tooMany = false; // nothing laid out: more than c_cloneRailMaxCopies copies asked for
+    // Nothing laid out: the gap asks for this many copies, more than the caller can take.
+    long long planned = 0;
 };
 
 // Lays copies of a source of extent sx along x (the pivot's direction on the rail) out on
@@ -52,5 +54,8 @@ struct CloneRailPlan {
 //
 // A single copy on an open rail sits at the rail's start with scale 1; arc lengths beyond
 // the rail's ends are taken at its ends; a copy whose direction on the rail is zero is skipped.
+// A gap that asks for more than limit copies lays none out and says how many in plan.planned,
+// so that a build past the budget is refused before it spends its time on the copies' frames.
 void CloneRailLayout(Cur& rail, Cur& rail2, CSys<double> const& frame, CloneRailOpt const& opt,
-                     int align, double endScale, double sx, CloneRailPlan& plan);
+                     int align, double endScale, double sx, CloneRailPlan& plan,
+                     long long limit = c_cloneRailMaxCopies);

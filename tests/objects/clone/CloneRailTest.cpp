@@ -279,4 +279,24 @@ TEST_F(CloneRailTest, MoreCopiesThanTheLimitLayNothingOut) {
     }
 }
 
+// A gap that asks for more copies than the caller can take lays none out and says how many it
+// asks for, so a build past the budget is refused from that count before a million frames are
+// made; one within the limit is laid out as before.
+TEST_F(CloneRailTest, AGapAskingForMoreThanTheLimitLaysNothingOutAndSaysHowMany) {
+    Cur& rail = Rail({{0, 0, 0}, {10, 0, 0}}, false);
+    CloneRailOpt o;
+    SetRail(o, 1, 1, 0, 3, 0.0);
+    // Copies 1e-3 long with no gap: ten thousand along the rail, asked of a limit of 100.
+    CloneRailPlan over;
+    CloneRailLayout(rail, rail, Frame(V3(0, 0, 0)), o, 0, 1.0, 1e-3, over, 100);
+    EXPECT_FALSE(over.tooMany);
+    EXPECT_TRUE(over.copies.empty());
+    EXPECT_EQ(over.ends.Length(), 0);
+    EXPECT_NEAR(double(over.planned), 1e4, 1.0);
+    CloneRailPlan within;
+    CloneRailLayout(rail, rail, Frame(V3(0, 0, 0)), o, 0, 1.0, 1e-3, within, 20000);
+    EXPECT_EQ(within.planned, 0);
+    EXPECT_EQ(double(within.copies.size()), double(over.planned));
+}
+
 } // namespace
