@@ -1456,8 +1456,7 @@ constexpr RangeKnownFault c_range_known_faults[] = {
     {"RectangleTool (Lib2DSlice)", "Height", "inside out, folded or nothing built"},
     {"RectangleTool (Lib2DSlice)", "Width", "inside out, folded or nothing built"},
     // Copies laid out by their bounds: a gap of the scene's size writes faces of no area, a
-    // negative gap, a vanishing size or a huge scale builds nothing and says nothing, and the
-    // radial copies at a scale of 1e-5 do not end.
+    // negative gap, a vanishing size or a huge scale builds nothing and says nothing.
     {"CloneToArray (Bound)", "Gap X", "no area or nothing built"},
     {"CloneToArray (Bound)", "Gap Y", "no area or nothing built"},
     {"CloneToArray (Bound)", "Scale#1", "no area or nothing built"},
