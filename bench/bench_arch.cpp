@@ -46,8 +46,25 @@ void BenchArchPath(Container<BaseSegment<double>>& out, int n) {
     }
 }
 
-void BM_RailingRebuild(benchmark::State& state) {
+// The left-handed frame the tool servers pass.
+CSys<double> const c_bench_rail_frame(Vec3<double>(1, 0, 0), Vec3<double>(0, -1, 0),
+                                      Vec3<double>(0, 0, 1), Vec3<double>(0, 0, 0));
+
+// Builds the railing object along paths with opt at every iteration, its flat faces made
+// polygons when asked (as the railing tools write it), n segments an iteration.
+void BenchRailingBuild(benchmark::State& state, Container<Container<BaseSegment<double>>>& paths,
+                       PopupRailingObjOpt& opt, bool polygons, int n) {
     SinkElements sink;
+    for (auto _ : state) {
+        RailingObj obj(sink);
+        obj.AllocRailing(paths, opt, c_bench_rail_frame, 1e-6, 16);
+        if (polygons) obj.m_polys.FSurfToPolys();
+        benchmark::DoNotOptimize(obj.m_polys.m_surfs.Length());
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+void BM_RailingRebuild(benchmark::State& state) {
     Container<Container<BaseSegment<double>>> paths;
     BenchArchPath(paths.AddEmptyM(1), static_cast<int>(state.range(0)));
     PopupRailingObjOpt opt;
@@ -55,15 +72,7 @@ void BM_RailingRebuild(benchmark::State& state) {
     OptSetSetInt(opt, RailingOpt::e_SubRailCount, 2);
     OptSetSetInt(opt, RailingOpt::e_Post, 2);
     OptSetSetInt(opt, RailingOpt::e_Fill, 1);
-    // The left-handed frame the tool servers pass.
-    CSys<double> const frame(Vec3<double>(1, 0, 0), Vec3<double>(0, -1, 0), Vec3<double>(0, 0, 1),
-                             Vec3<double>(0, 0, 0));
-    for (auto _ : state) {
-        RailingObj obj(sink);
-        obj.AllocRailing(paths, opt, frame, 1e-6, 16);
-        benchmark::DoNotOptimize(obj.m_polys.m_surfs.Length());
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    BenchRailingBuild(state, paths, opt, false, static_cast<int>(state.range(0)));
 }
 BENCHMARK(BM_RailingRebuild)->Arg(200)->Unit(benchmark::kMillisecond);
 
@@ -71,7 +80,6 @@ BENCHMARK(BM_RailingRebuild)->Arg(200)->Unit(benchmark::kMillisecond);
 // sub-rails, square posts at the segment ends, two square sub-posts a segment and slabs between
 // the posts, built and its flat faces made polygons as the railing tools write it.
 void BM_RailingObjWave(benchmark::State& state) {
-    SinkElements sink;
     int const n = static_cast<int>(state.range(0));
     Container<Container<BaseSegment<double>>> paths;
     Container<BaseSegment<double>>& path = paths.AddEmptyM(1);
@@ -88,15 +96,7 @@ void BM_RailingObjWave(benchmark::State& state) {
     OptSetSetInt(opt, RailingOpt::e_SubPost, 2);
     OptSetSetInt(opt, RailingOpt::e_SubPostCount, 2);
     OptSetSetInt(opt, RailingOpt::e_Fill, 1);
-    CSys<double> const frame(Vec3<double>(1, 0, 0), Vec3<double>(0, -1, 0), Vec3<double>(0, 0, 1),
-                             Vec3<double>(0, 0, 0));
-    for (auto _ : state) {
-        RailingObj obj(sink);
-        obj.AllocRailing(paths, opt, frame, 1e-6, 16);
-        obj.m_polys.FSurfToPolys();
-        benchmark::DoNotOptimize(obj.m_polys.m_surfs.Length());
-    }
-    state.SetItemsProcessed(state.iterations() * n);
+    BenchRailingBuild(state, paths, opt, true, n);
 }
 BENCHMARK(BM_RailingObjWave)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 

@@ -386,7 +386,7 @@ void ServerJudgeBuild();
 // precision, steps by more than c_server_display_step of the smallest surface's breadth at
 // the farthest control point. Empty when it draws them well enough. A thousandth: rounds of
 // 0.1 m drawn 1e4 m out (a step of 4.9e-3 of them) show hundreds of faces of no area, a 1 mm
-// part 1.4 m out (1.2e-4) and a 5 mm one 50 m out (7.6e-4) are drawn as they are.
+// piece 1.4 m out (1.2e-4) and a 5 mm one 50 m out (7.6e-4) are drawn as they are.
 inline constexpr double c_server_display_step = 1e-3;
 std::string ServerSurfaceDisplayNote(LwSurfaceReach const& reach);
 // A tool is activated or a command begins: the display's note is told again, once.

@@ -40,16 +40,14 @@ LwNurbs* NurbsServerRead(st_MeshEditOp* op, HostGlobalFunc* global, NurbsRead co
     return m;
 }
 
-bool NurbsServerTellIdle(char const* told, char const* why) {
+bool NurbsServerTellIdle(char const* told, char const* why, bool warning) {
     if (why == nullptr || (told != nullptr && std::strcmp(told, why) == 0)) return false;
-    ServerInfoMessage(why);
-    return true;
-}
-
-bool NurbsServerWarnIdle(char const* told, char const* why) {
-    if (why == nullptr || (told != nullptr && std::strcmp(told, why) == 0)) return false;
-    if (auto* m = LwGlobal<st_HostMessages>(VH_GLOBAL_MESSAGES); m != nullptr && m->showWarning)
+    if (!warning) {
+        ServerInfoMessage(why);
+    } else if (auto* m = LwGlobal<st_HostMessages>(VH_GLOBAL_MESSAGES);
+               m != nullptr && m->showWarning) {
         m->showWarning(why, nullptr);
+    }
     return true;
 }
 

@@ -99,8 +99,9 @@ T& NurbsServerTool(LwPlugin<T>& p) {
     return NurbsServerTool(p, [](T&) {});
 }
 
-// Tells why, unless it is what told names already; whether it told.
-bool NurbsServerTellIdle(char const* told, char const* why);
+// Tells why (an information, or a warning), unless it is what told names already; whether it
+// told.
+bool NurbsServerTellIdle(char const* told, char const* why, bool warning = false);
 // Step 3, failed: no result, nothing written, and no further build asked for. `why` says what
 // to pick or select (an information message); it is told once for each state: the repeated
 // builds and redraws of the same state say nothing more, and after a build that computed, a
@@ -126,15 +127,12 @@ void NurbsServerDropUnpicked(LwPlugin<T>& p, char const* why) {
 // (an angle threshold above the angle of every pick, which took the picks away): `why` names
 // the value, what it leaves out and which way to change it, and is told as a warning, once for
 // each state, as NurbsServerDrop tells its information.
-bool NurbsServerWarnIdle(char const* told, char const* why);
 template <class T>
 void NurbsServerDropWarned(LwPlugin<T>& p, char const* why) {
     // What was told, kept for the comparison with the next state's reason.
     static char kept[320];
-    p.m_result.ResetObj();
-    p.m_testCode = e_LwTestNone;
-    p.m_idleWaits = false;
-    if (!NurbsServerWarnIdle(p.m_idleTold, why)) return;
+    NurbsServerDrop(p, nullptr);
+    if (!NurbsServerTellIdle(p.m_idleTold, why, true)) return;
     std::snprintf(kept, sizeof kept, "%s", why);
     p.m_idleTold = kept;
 }
