@@ -14,6 +14,13 @@
 // it as their range too (servers/frame/ServerRows.h).
 inline constexpr double c_typedLengthMax = 1e6;
 
+// Whether a point lies within the module's range: no coordinate farther than c_typedLengthMax
+// from the origin, and none that is not a number.
+inline bool WithinTypedRange(double x, double y, double z) {
+    return std::fabs(x) <= c_typedLengthMax && std::fabs(y) <= c_typedLengthMax &&
+           std::fabs(z) <= c_typedLengthMax;
+}
+
 inline bool ClampNumber(double& v, double lo, double hi) {
     if (!std::isfinite(v)) return false;
     v = std::clamp(v, lo, hi);

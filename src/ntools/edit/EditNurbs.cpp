@@ -21,8 +21,9 @@ template <class T>
 bool EditNurbs<T>::IsWithinRange(Nurbs<T> const& model) {
     for (int i = 0; i < model.m_points.Length(); ++i) {
         Vec3<T> const& p = model.m_points.m_pnts[i].m_pos;
-        for (int k = 0; k < 3; ++k)
-            if (!(std::fabs(static_cast<double>(p[k])) <= c_typedLengthMax)) return false;
+        if (!WithinTypedRange(static_cast<double>(p.x), static_cast<double>(p.y),
+                              static_cast<double>(p.z)))
+            return false;
     }
     return true;
 }

@@ -96,9 +96,7 @@ bool RailChainBeyond(RailChain const& chain) {
         for (int k = 0; k < chain[i]->Count(); ++k) {
             Vec3<double> p;
             chain[i]->CalcCp(p, k);
-            if (!(std::fabs(p.x) <= c_typedLengthMax && std::fabs(p.y) <= c_typedLengthMax &&
-                  std::fabs(p.z) <= c_typedLengthMax))
-                return true;
+            if (!WithinTypedRange(p.x, p.y, p.z)) return true;
         }
     }
     return false;

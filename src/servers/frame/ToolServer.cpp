@@ -322,7 +322,7 @@ double ServerReach(Vec3<double> const& p) {
 }
 
 bool ServerWithinRange(Vec3<double> const& p) {
-    return ServerReach(p) <= c_typedLengthMax; // false for NaN too
+    return WithinTypedRange(p.x, p.y, p.z);
 }
 
 void ServerRefuseBeyondRange(char const* what, double reach, std::string const& carried,
