@@ -2218,9 +2218,7 @@ constexpr RangeKnownToDiffer c_range_known_to_differ[] = {
     {"EdgToStair", c_range_turned, "area and volume"},
     {"FloorTool", c_range_turned, "builds no floor"},
     {"Offset TR", c_range_turned, "the offset leaves the curve's plane"},
-    {"RoadLines", c_range_turned, "the lines leave the loop's plane"},
     {"RoadLines", "scaled by 0.005", "refused: the lines lie too close for the view"},
-    {"RoadLines (Double)", c_range_turned, "the lines leave the loop's plane"},
     {"RoadLines (Double)", "scaled by 0.005", "refused: the lines lie too close for the view"},
     {"ShinglesTool", c_range_turned, "more faces and flipped edges"},
     {"Terrain Patch", c_range_turned, "the patch lies elsewhere"},
@@ -2242,10 +2240,8 @@ constexpr RangeKnownToDiffer c_range_known_to_differ[] = {
     {"FloorTool (UV)", c_range_turned, "builds no floor"},
     {"RectangleTool (Lib2DSlice)", "moved by (1e5, 0, -1e5)", "a corner of the slice is lost"},
     {"RectangleTool (Lib2DSlice)", c_range_turned, "a corner of the slice is lost"},
-    {"RoadLines (DashDot)", c_range_turned, "the lines leave the loop's plane"},
     {"RoadLines (DashDot)", "scaled by 0.005", "52 points against 130"},
     {"RoadLines (DashDot)", "scaled by 500", "238 points against 130"},
-    {"RoadLines (Dot)", c_range_turned, "the lines leave the loop's plane"},
     {"RoadLines (Dot)", "scaled by 0.005", "refused: the lines lie too close for the view"},
 };
 

@@ -99,4 +99,44 @@ TEST(GObjRoadLines, RunawayPeriodsPaintNothing) {
     EXPECT_EQ(zero.mem.writtenCurs, 0) << "a period of 0 paints nothing";
 }
 
+// A square loop of side 4 on the ground, turned 30 degrees about (1, 2, 3) and moved, painted
+// as a double line of a solid and a dashed line: every outline lies in the loop's plane (drawn
+// as seen along the axis nearest its normal they left it), as many as on the ground.
+TEST(GObjRoadLines, MarksLieInThePlaneOfATurnedLoop) {
+    double const a = 30.0 * std::acos(-1.0) / 180.0, c = std::cos(a), s = std::sin(a);
+    Vec3<double> const k = Vec3<double>(1, 2, 3) * (1.0 / std::sqrt(14.0));
+    Vec3<double> const at(1e3, -20, 400);
+    auto place = [&](Vec3<double> const& p, bool turned) {
+        if (!turned) return p;
+        return p * c + k.Cross(p) * s + k * (k.Dot(p) * (1 - c)) + at;
+    };
+    std::size_t written[2] = {0, 0};
+    for (bool const turned : {false, true}) {
+        SCOPED_TRACE(turned ? "turned" : "on the ground");
+        CurveMemElements mem;
+        GObj o{mem};
+        Curs paths;
+        VectorArray<Vec3<double>, double> p;
+        for (Vec3<double> const& q : {Vec3<double>(-2, 0, -2), Vec3<double>(2, 0, -2),
+                                      Vec3<double>(2, 0, 2), Vec3<double>(-2, 0, 2)})
+            p.Add(place(q, turned), 4);
+        paths.AddPolyLine(p, true, 3, 1);
+        Wrap node;
+        mem.BuildBegin(node);
+        o.buildRoadLines(paths, 1, 0.01, 0.1, 0, 1, 0.1, 1.0, 1.0, 0.1, 0.2,
+                         e_PAxis(paths.CheckAxis()), 1e-6);
+        mem.BuildEnd();
+        written[turned] = mem.writtenCurvePts.size();
+        Vec3<double> const o0 = place(Vec3<double>(0, 0, 0), turned);
+        Vec3<double> const n = place(Vec3<double>(0, 1, 0), turned) - o0;
+        double off = 0;
+        for (auto const& pts : mem.writtenCurvePts)
+            for (Vec3<double> const& q : pts) off = std::max(off, std::fabs((q - o0).Dot(n)));
+        EXPECT_LT(off, 1e-9);
+    }
+    // The solid line's two sides and the dashes from 1, 3, ..., 13 round the 16 long loop.
+    EXPECT_EQ(written[0], 9u);
+    EXPECT_EQ(written[1], written[0]);
+}
+
 } // namespace
