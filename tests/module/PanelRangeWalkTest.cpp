@@ -2218,8 +2218,12 @@ constexpr RangeKnownToDiffer c_range_known_to_differ[] = {
     {"EdgToStair", c_range_turned, "area and volume"},
     {"FloorTool", c_range_turned, "builds no floor"},
     {"Offset TR", c_range_turned, "the offset leaves the curve's plane"},
-    {"RoadLines", "scaled by 0.005", "refused: the lines lie too close for the view"},
-    {"RoadLines (Double)", "scaled by 0.005", "refused: the lines lie too close for the view"},
+    {"RoadLines", "scaled by 0.005",
+     "its first build, with the starting dashes of 1 m and gaps of 1 m before the walk types them "
+     "scaled, fits no dash on the 4 cm loop and says so"},
+    {"RoadLines (Double)", "scaled by 0.005",
+     "its first build, with the starting dashes of 1 m and gaps of 1 m before the walk types them "
+     "scaled, fits no dash on the 4 cm loop and says so"},
     {"ShinglesTool", c_range_turned, "more faces and flipped edges"},
     {"Terrain Patch", c_range_turned, "the patch lies elsewhere"},
     // The modes that show the rest of the controls.
@@ -2240,9 +2244,12 @@ constexpr RangeKnownToDiffer c_range_known_to_differ[] = {
     {"FloorTool (UV)", c_range_turned, "builds no floor"},
     {"RectangleTool (Lib2DSlice)", "moved by (1e5, 0, -1e5)", "a corner of the slice is lost"},
     {"RectangleTool (Lib2DSlice)", c_range_turned, "a corner of the slice is lost"},
-    {"RoadLines (DashDot)", "scaled by 0.005", "52 points against 130"},
-    {"RoadLines (DashDot)", "scaled by 500", "238 points against 130"},
-    {"RoadLines (Dot)", "scaled by 0.005", "refused: the lines lie too close for the view"},
+    {"RoadLines (DashDot)", "scaled by 0.005",
+     "its first build, with the starting dashes of 1 m and gaps of 1 m before the walk types them "
+     "scaled, fits no dash on the 4 cm loop and says so"},
+    {"RoadLines (Dot)", "scaled by 0.005",
+     "its first build, with the starting dashes of 1 m and gaps of 1 m before the walk types them "
+     "scaled, fits no dash on the 4 cm loop and says so"},
 };
 
 RangeKnownToDiffer const* RangeKnownDiffer(std::string const& tool, std::string_view placement) {

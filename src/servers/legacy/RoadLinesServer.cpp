@@ -5,6 +5,7 @@
 #include "cell/Tag.h"
 #include "host/LegacyPlatfLw.h"
 #include "host/LwElements.h"
+#include "host/LwEvent.h"
 #include "host/LwViewport.h"
 #include "mesh/curs/Cur.h"
 #include "mesh/curs/Curs.h"
@@ -13,6 +14,7 @@
 #include "snap/CSnap.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -73,6 +75,22 @@ void RoadLinesNothing(st_RoadLinesData& d, OptLeg const& leg) {
     ServerErrorMessage(text.c_str());
 }
 
+// The paint width, the starting "Width", for which the threshold of an event with no view is
+// the length it names.
+constexpr double c_road_reach_width = 0.13;
+
+// The threshold the marks are grouped, outlined and joined by. A view's threshold follows its
+// zoom and is taken as it is. With no view (a build from a panel change alone) the event's
+// threshold is a fixed length, which would outline paint of millimetres in a few coarse
+// pieces (and round a dash-dot's dash off its curve) and paint of hundreds of metres in many
+// more: it is taken for paint of the starting width and scaled with the width painted.
+double RoadLinesTol(double width) {
+    LwEvent const* ev = ServerEvent();
+    double const thresh = ServerViewThresh();
+    if (ev != nullptr && ev->VptC() != nullptr) return thresh;
+    return width > 0.0 && std::isfinite(width) ? thresh * (width / c_road_reach_width) : thresh;
+}
+
 } // namespace
 
 int Activate_w_RoadLines(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
@@ -125,7 +143,7 @@ char const* BuildRoadLines(void* inst, st_MeshEditOp* op) {
             leg->Int32(LegacyLeg::c_road_line2), leg->Double(LegacyLeg::c_road_width),
             leg->Double(LegacyLeg::c_road_length), leg->Double(LegacyLeg::c_road_dash),
             leg->Double(LegacyLeg::c_road_dot), leg->Double(LegacyLeg::c_road_dash_dot), axis,
-            ServerViewThresh());
+            RoadLinesTol(leg->Double(LegacyLeg::c_road_width)));
         if (RoadPolygonCount(op) <= before) continue;
         painted = true;
         if (cur->m_srcElem >= 0) d.primary->Remove(cur->m_srcElem);
