@@ -112,7 +112,9 @@ constexpr char const* c_vector = "click top at 0 0 0\nclick top at 2 0 0\n";
 constexpr char const* c_rise = "click front at 0 0 0\nclick front at 0 1 0\n";
 constexpr char const* c_arc = "drag top at 0 0 0 to at 2 0 0 steps 4\nclick top at 0 0 2\n";
 // A drag within the box's bottom face: a curve drawn there slices it.
-constexpr char const* c_drag_inside = "drag top at -0.3 0 -0.2 to at 0.3 0 0.25 steps 4\n";
+// Ends on a grid line: the host rounds a point midway between two lines towards either, by its
+// sign, and the perspective view of a turned scene has no grid at all.
+constexpr char const* c_drag_inside = "drag top at -0.3 0 -0.2 to at 0.3 0 0.3 steps 4\n";
 constexpr char const* c_none = "";
 constexpr char const* c_turn = "button \"Rotate 90\"\n";
 constexpr char const* c_opening = "drag front at -0.5 1 0 to at 0.5 2.2 0 steps 4\n";
@@ -2225,13 +2227,6 @@ constexpr RangeKnownToDiffer c_range_known_to_differ[] = {
     {"ShinglesTool", c_range_turned, "more faces and flipped edges"},
     {"Terrain Patch", c_range_turned, "the patch lies elsewhere"},
     // The modes that show the rest of the controls.
-    {"CircleTool (Slice)", "moved by (1e5, 0, -1e5)",
-     "the tool takes the host's grid point, and the drag ends midway between two grid lines: "
-     "the host rounds 0.25 to 0.3 but -99999.75 to -99999.8, a smaller circle (14 faces "
-     "against 10)"},
-    {"CircleTool (Slice)", c_range_turned,
-     "dragged in the perspective view, which has no grid, the drag ends at 0.25, not at the top "
-     "view's grid line 0.3: a smaller circle (20 points against 24)"},
     {"CloneToArray (Bound)", c_range_turned, "10 closed shells against 1"},
     {"CloneToArray (Instances)", c_range_turned, "the copies lie elsewhere"},
     {"CloneToLine (Bound)", c_range_turned, "12 faces against 18"},
@@ -2245,12 +2240,6 @@ constexpr RangeKnownToDiffer c_range_known_to_differ[] = {
     {"EdgToStair (Treads)", c_range_turned, "area and volume"},
     {"ElementTool (TwoPivots)", c_range_turned, "places nothing"},
     {"FloorTool (UV)", c_range_turned, "builds no floor"},
-    {"RectangleTool (Lib2DSlice)", "moved by (1e5, 0, -1e5)",
-     "the tool takes the host's grid point, and the drag ends midway between two grid lines: "
-     "the host rounds 0.25 to 0.3 but -99999.75 to -99999.8, the far side at 0.2"},
-    {"RectangleTool (Lib2DSlice)", c_range_turned,
-     "dragged in the perspective view, which has no grid, the drag ends at 0.25, not at the top "
-     "view's grid line 0.3: the far side at 0.25"},
     {"RoadLines (DashDot)", c_range_turned, "the lines leave the loop's plane"},
     {"RoadLines (DashDot)", "scaled by 0.005", "52 points against 130"},
     {"RoadLines (DashDot)", "scaled by 500", "238 points against 130"},
