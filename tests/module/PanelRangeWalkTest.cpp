@@ -2238,7 +2238,6 @@ constexpr RangeKnownToDiffer c_range_known_to_differ[] = {
     {"CloneToSurface (Instances)", "scaled by 500", "no copy against 16"},
     {"EdgToRailing (Absolute)", c_range_turned, "area and volume"},
     {"EdgToStair (Treads)", c_range_turned, "area and volume"},
-    {"ElementTool (TwoPivots)", c_range_turned, "places nothing"},
     {"FloorTool (UV)", c_range_turned, "builds no floor"},
     {"RectangleTool (Lib2DSlice)", "moved by (1e5, 0, -1e5)", "a corner of the slice is lost"},
     {"RectangleTool (Lib2DSlice)", c_range_turned, "a corner of the slice is lost"},
