@@ -46,6 +46,7 @@
 #include "NurbsPolHost.h"
 #include "SimMeshText.h"
 #include "WalkWatchdog.h"
+#include "base/Rand.h"
 #include "library/ParamPreset.h"
 #include "module/ServerTable.h"
 #include "objects/roof/ShingleParts.h"
@@ -121,6 +122,11 @@ constexpr char const* c_opening = "drag front at -0.5 1 0 to at 0.5 2.2 0 steps 
 constexpr char const* c_pick = "click top at 0.3 0.5 0.2\n";
 // A reference vector and a point twice as far along it.
 constexpr char const* c_stretch = "click top at 0 0 0\nclick top at 1 0 0\nclick top at 2 0 0\n";
+// A press just inside the edge at x = 1 of the face (RangeScene::Face): an orthographic view picks
+// a face by its edges alone (within the snap's reach, a tenth), the perspective view that a turned
+// scene is clicked in by its inside. A drag passing a point at the edge's reach exactly (as the
+// grid puts one) is picked or not as the placed coordinates round.
+constexpr char const* c_pick_edge = "click top at 0.96 0 0\n";
 // A line across the face (RangeScene::Face) a tenth inside its edge at z = 1.
 constexpr char const* c_near_edge = "click top at -2 0 0.9\nclick top at 2 0 0.9\n";
 // The box's top face picked in the perspective view, its camera known after two presses.
@@ -264,7 +270,7 @@ constexpr RangeTool c_range_tools[] = {
     {"CloneToLine", RangeScene::Box, range_gesture::c_vector},
     {"CloneToArray", RangeScene::Box, range_gesture::c_pick, "set \"Source Viewport\" 1\n"},
     {"CloneToRadial", RangeScene::Box, range_gesture::c_chain},
-    {"CloneToSurface", RangeScene::Face, range_gesture::c_drag},
+    {"CloneToSurface", RangeScene::Face, range_gesture::c_pick_edge},
     {"CursToSurfTool", RangeScene::Loop, range_gesture::c_none},
     {"FreezeNurbsTool", RangeScene::Patch, range_gesture::c_none},
     {"CurveConvert", RangeScene::Curve, range_gesture::c_none},
@@ -368,7 +374,8 @@ constexpr RangeTool c_range_tools[] = {
     {"CloneToLine", RangeScene::Box, range_gesture::c_vector, RANGE_INSTANCES, "Instances", true},
     {"CloneToPoint", RangeScene::Box, range_gesture::c_vector, RANGE_INSTANCES, "Instances", true},
     {"CloneToRadial", RangeScene::Box, range_gesture::c_chain, RANGE_INSTANCES, "Instances", true},
-    {"CloneToSurface", RangeScene::Face, range_gesture::c_drag, RANGE_INSTANCES, "Instances", true},
+    {"CloneToSurface", RangeScene::Face, range_gesture::c_pick_edge, RANGE_INSTANCES, "Instances",
+     true},
 };
 // The preludes' parts serve the table alone (the folder's files are built as one).
 #undef RANGE_RAILING_PARTS
@@ -2044,6 +2051,9 @@ RangeShapeOf RangeRunPlaced(RangeTool const& tool, std::vector<RangeControl> con
     h.host.Log().enabled = false;
     RangeHome(library.get());
     RangeMakePlaced(h, tool.scene, at);
+    // The copies of Clone To Surface lie where the module's generator puts them, which goes on
+    // from one run to the next: each run starts it where the module starts it when it loads.
+    if (std::string_view(tool.server) == "CloneToSurface") Rand::m_lcr_value = 0;
     std::string const steps = std::string(tool.prelude) + tool.gesture;
     bool const front = steps.find(" front ") != std::string::npos;
     bool const ortho = steps.find(" top at ") != std::string::npos ||
@@ -2207,13 +2217,10 @@ constexpr RangeKnownToDiffer c_range_known_to_differ[] = {
     {"CloneToLine", c_range_turned, "the copies do not touch as at the origin"},
     {"CloneToPoint", c_range_turned, "the copies lie elsewhere"},
     {"CloneToRadial", c_range_turned, "the copies lie elsewhere"},
-    // Placed nowhere (through the placing, its work plane fixed at the ground) its copies lie
-    // elsewhere already.
-    {"CloneToSurface", "moved by (1e4, 0, 1e4)", "the copies lie elsewhere"},
-    {"CloneToSurface", "moved by (1e5, 0, -1e5)", "one face against 17"},
+    // A selection cloned is measured in the fixed frame of the view that "Source Viewport" names:
+    // turned, its box, and so each copy standing on the face, is another. A library shape is
+    // placed by its own size and is the same.
     {"CloneToSurface", c_range_turned, "the copies lie elsewhere"},
-    {"CloneToSurface", "scaled by 0.005", "the copies lie elsewhere"},
-    {"CloneToSurface", "scaled by 500", "one face against 17"},
     {"EdgToRailing", c_range_turned, "the posts stand along the world's up"},
     {"EdgToRailing (Parts)", c_range_turned, "area and volume"},
     {"EdgToRailing (Relative)", c_range_turned, "the posts stand along the world's up"},
@@ -2231,14 +2238,8 @@ constexpr RangeKnownToDiffer c_range_known_to_differ[] = {
     {"CloneToArray (Instances)", c_range_turned, "the copies lie elsewhere"},
     {"CloneToLine (Bound)", c_range_turned, "12 faces against 18"},
     {"CloneToRadial (BoundSpiral)", c_range_turned, "area and volume"},
-    {"CloneToSurface (Instances)", "moved by (1e4, 0, 1e4)", "the copies lie elsewhere"},
-    {"CloneToSurface (Instances)", "moved by (1e5, 0, -1e5)", "no copy against 16"},
-    {"CloneToSurface (Instances)", c_range_turned, "the copies lie elsewhere"},
-    {"CloneToSurface (Instances)", "scaled by 0.005", "the copies lie elsewhere"},
-    {"CloneToSurface (Instances)", "scaled by 500", "no copy against 16"},
     {"EdgToRailing (Absolute)", c_range_turned, "area and volume"},
     {"EdgToStair (Treads)", c_range_turned, "area and volume"},
-    {"ElementTool (TwoPivots)", c_range_turned, "places nothing"},
     {"FloorTool (UV)", c_range_turned, "builds no floor"},
     {"RoadLines (DashDot)", c_range_turned, "the lines leave the loop's plane"},
     {"RoadLines (DashDot)", "scaled by 0.005", "52 points against 130"},
