@@ -46,6 +46,7 @@
 #include "NurbsPolHost.h"
 #include "SimMeshText.h"
 #include "WalkWatchdog.h"
+#include "base/Rand.h"
 #include "library/ParamPreset.h"
 #include "module/ServerTable.h"
 #include "objects/roof/ShingleParts.h"
@@ -112,13 +113,20 @@ constexpr char const* c_vector = "click top at 0 0 0\nclick top at 2 0 0\n";
 constexpr char const* c_rise = "click front at 0 0 0\nclick front at 0 1 0\n";
 constexpr char const* c_arc = "drag top at 0 0 0 to at 2 0 0 steps 4\nclick top at 0 0 2\n";
 // A drag within the box's bottom face: a curve drawn there slices it.
-constexpr char const* c_drag_inside = "drag top at -0.3 0 -0.2 to at 0.3 0 0.25 steps 4\n";
+// Ends on a grid line: the host rounds a point midway between two lines towards either, by its
+// sign, and the perspective view of a turned scene has no grid at all.
+constexpr char const* c_drag_inside = "drag top at -0.3 0 -0.2 to at 0.3 0 0.3 steps 4\n";
 constexpr char const* c_none = "";
 constexpr char const* c_turn = "button \"Rotate 90\"\n";
 constexpr char const* c_opening = "drag front at -0.5 1 0 to at 0.5 2.2 0 steps 4\n";
 constexpr char const* c_pick = "click top at 0.3 0.5 0.2\n";
 // A reference vector and a point twice as far along it.
 constexpr char const* c_stretch = "click top at 0 0 0\nclick top at 1 0 0\nclick top at 2 0 0\n";
+// A press just inside the edge at x = 1 of the face (RangeScene::Face): an orthographic view picks
+// a face by its edges alone (within the snap's reach, a tenth), the perspective view that a turned
+// scene is clicked in by its inside. A drag passing a point at the edge's reach exactly (as the
+// grid puts one) is picked or not as the placed coordinates round.
+constexpr char const* c_pick_edge = "click top at 0.96 0 0\n";
 // A line across the face (RangeScene::Face) a tenth inside its edge at z = 1.
 constexpr char const* c_near_edge = "click top at -2 0 0.9\nclick top at 2 0 0.9\n";
 // The box's top face picked in the perspective view, its camera known after two presses.
@@ -262,7 +270,7 @@ constexpr RangeTool c_range_tools[] = {
     {"CloneToLine", RangeScene::Box, range_gesture::c_vector},
     {"CloneToArray", RangeScene::Box, range_gesture::c_pick, "set \"Source Viewport\" 1\n"},
     {"CloneToRadial", RangeScene::Box, range_gesture::c_chain},
-    {"CloneToSurface", RangeScene::Face, range_gesture::c_drag},
+    {"CloneToSurface", RangeScene::Face, range_gesture::c_pick_edge},
     {"CursToSurfTool", RangeScene::Loop, range_gesture::c_none},
     {"FreezeNurbsTool", RangeScene::Patch, range_gesture::c_none},
     {"CurveConvert", RangeScene::Curve, range_gesture::c_none},
@@ -366,7 +374,8 @@ constexpr RangeTool c_range_tools[] = {
     {"CloneToLine", RangeScene::Box, range_gesture::c_vector, RANGE_INSTANCES, "Instances", true},
     {"CloneToPoint", RangeScene::Box, range_gesture::c_vector, RANGE_INSTANCES, "Instances", true},
     {"CloneToRadial", RangeScene::Box, range_gesture::c_chain, RANGE_INSTANCES, "Instances", true},
-    {"CloneToSurface", RangeScene::Face, range_gesture::c_drag, RANGE_INSTANCES, "Instances", true},
+    {"CloneToSurface", RangeScene::Face, range_gesture::c_pick_edge, RANGE_INSTANCES, "Instances",
+     true},
 };
 // The preludes' parts serve the table alone (the folder's files are built as one).
 #undef RANGE_RAILING_PARTS
@@ -1971,6 +1980,10 @@ struct RangeShapeOf {
     double extent = 0;
     double size = 0; // the extent, or for a result of no extent its distance from the origin
     std::vector<std::string> errors;
+    // Said from the last step that sets the tool up on: of a scaled scene, only those are
+    // compared.
+    std::vector<std::string> sizedErrors;
+    bool scaled = false;
 };
 
 RangeShapeOf RangeMeasure(ServerHost& h, RangePlacer const& at,
@@ -2042,6 +2055,9 @@ RangeShapeOf RangeRunPlaced(RangeTool const& tool, std::vector<RangeControl> con
     h.host.Log().enabled = false;
     RangeHome(library.get());
     RangeMakePlaced(h, tool.scene, at);
+    // The copies of Clone To Surface lie where the module's generator puts them, which goes on
+    // from one run to the next: each run starts it where the module starts it when it loads.
+    if (std::string_view(tool.server) == "CloneToSurface") Rand::m_lcr_value = 0;
     std::string const steps = std::string(tool.prelude) + tool.gesture;
     bool const front = steps.find(" front ") != std::string::npos;
     bool const ortho = steps.find(" top at ") != std::string::npos ||
@@ -2051,18 +2067,24 @@ RangeShapeOf RangeRunPlaced(RangeTool const& tool, std::vector<RangeControl> con
         RangePlaceWorkPlane(at, front);
     }
     std::size_t const from = h.host.Reports().size();
-    auto run = [&](std::string const& text) {
+    // Where the last step that sets the tool up (the activation, its prelude, a length typed)
+    // begins: what its build says is said of the result, where what the builds before it said
+    // may not be (a scene of 4 cm refuses the starting dashes of 1 m before they are typed).
+    std::size_t sized = from;
+    auto run = [&](std::string const& text, bool setsUp) {
         std::istringstream lines(text);
         for (std::string step; std::getline(lines, step);)
-            if (!step.empty())
+            if (!step.empty()) {
+                if (setsUp) sized = h.host.Reports().size();
                 h.host.Run(SimReadScript(placement != nullptr ? RangePlacedStep(step, at, controls)
                                                               : step));
+            }
     };
     h.host.Run(SimReadScript("activate \"" + std::string(tool.server) + "\"\n"));
     // The perspective view's camera, known to the module after two presses far apart, where
     // the clicks of an orthographic view are made there.
     if (at.Turned() && ortho) h.host.Run(SimReadScript(c_srv_calibrate));
-    run(tool.prelude);
+    run(tool.prelude, true);
     // The lengths the tool starts with scaled, but for those the prelude types (scaled).
     if (placement != nullptr && at.Scale() != 1)
         for (RangeControl const& c : controls) {
@@ -2077,13 +2099,20 @@ RangeShapeOf RangeRunPlaced(RangeTool const& tool, std::vector<RangeControl> con
                 t != nullptr && (*t != std::array<double, 3>{}))
                 typed = RangeTyped((*t)[0] * at.Scale()) + " " + RangeTyped((*t)[1] * at.Scale()) +
                         " " + RangeTyped((*t)[2] * at.Scale());
-            if (!typed.empty()) h.host.Run(SimReadScript("set \"" + c.name + "\" " + typed + "\n"));
+            if (typed.empty()) continue;
+            sized = h.host.Reports().size();
+            h.host.Run(SimReadScript("set \"" + c.name + "\" " + typed + "\n"));
         }
-    run(tool.gesture);
+    run(tool.gesture, false);
     h.host.Run(SimReadScript("accept\n"));
     std::vector<std::string> const reports(h.host.Reports().begin() + std::ptrdiff_t(from),
                                            h.host.Reports().end());
-    return RangeMeasure(h, at, reports);
+    RangeShapeOf out = RangeMeasure(h, at, reports);
+    out.scaled = at.Scale() != 1;
+    for (std::size_t k = sized; k < h.host.Reports().size(); ++k)
+        if (h.host.Reports()[k].find(": error: ") != std::string::npos)
+            out.sizedErrors.push_back(RangeReportText(h.host.Reports()[k]));
+    return out;
 }
 
 std::string RangeTypeName(HostId t) {
@@ -2181,9 +2210,12 @@ std::vector<std::string> RangeDiffer(RangeShapeOf const& origin, RangeShapeOf co
                           RangeVecText(origin.hi));
             break;
         }
-    if (placed.errors.empty() != origin.errors.empty()) {
-        auto said = [](RangeShapeOf const& s) {
-            return s.errors.empty() ? std::string("no error") : "\"" + s.errors.front() + "\"";
+    auto errors = [&](RangeShapeOf const& s) -> std::vector<std::string> const& {
+        return placed.scaled ? s.sizedErrors : s.errors;
+    };
+    if (errors(placed).empty() != errors(origin).empty()) {
+        auto said = [&](RangeShapeOf const& s) {
+            return errors(s).empty() ? std::string("no error") : "\"" + errors(s).front() + "\"";
         };
         out.push_back("says " + said(placed) + " where the origin says " + said(origin));
     }
@@ -2205,51 +2237,26 @@ constexpr RangeKnownToDiffer c_range_known_to_differ[] = {
     {"CloneToLine", c_range_turned, "the copies do not touch as at the origin"},
     {"CloneToPoint", c_range_turned, "the copies lie elsewhere"},
     {"CloneToRadial", c_range_turned, "the copies lie elsewhere"},
-    // Placed nowhere (through the placing, its work plane fixed at the ground) its copies lie
-    // elsewhere already.
-    {"CloneToSurface", "moved by (1e4, 0, 1e4)", "the copies lie elsewhere"},
-    {"CloneToSurface", "moved by (1e5, 0, -1e5)", "one face against 17"},
+    // A selection cloned is measured in the fixed frame of the view that "Source Viewport" names:
+    // turned, its box, and so each copy standing on the face, is another. A library shape is
+    // placed by its own size and is the same.
     {"CloneToSurface", c_range_turned, "the copies lie elsewhere"},
-    {"CloneToSurface", "scaled by 0.005", "the copies lie elsewhere"},
-    {"CloneToSurface", "scaled by 500", "one face against 17"},
     {"EdgToRailing", c_range_turned, "the posts stand along the world's up"},
     {"EdgToRailing (Parts)", c_range_turned, "area and volume"},
     {"EdgToRailing (Relative)", c_range_turned, "the posts stand along the world's up"},
     {"EdgToStair", c_range_turned, "area and volume"},
     {"FloorTool", c_range_turned, "builds no floor"},
     {"Offset TR", c_range_turned, "the offset leaves the curve's plane"},
-    {"RoadLines", "scaled by 0.005",
-     "its first build, with the starting dashes of 1 m and gaps of 1 m before the walk types them "
-     "scaled, fits no dash on the 4 cm loop and says so"},
-    {"RoadLines (Double)", "scaled by 0.005",
-     "its first build, with the starting dashes of 1 m and gaps of 1 m before the walk types them "
-     "scaled, fits no dash on the 4 cm loop and says so"},
     {"ShinglesTool", c_range_turned, "more faces and flipped edges"},
     {"Terrain Patch", c_range_turned, "the patch lies elsewhere"},
     // The modes that show the rest of the controls.
-    {"CircleTool (Slice)", "moved by (1e5, 0, -1e5)", "14 faces against 10"},
-    {"CircleTool (Slice)", c_range_turned, "20 points against 24"},
     {"CloneToArray (Bound)", c_range_turned, "10 closed shells against 1"},
     {"CloneToArray (Instances)", c_range_turned, "the copies lie elsewhere"},
     {"CloneToLine (Bound)", c_range_turned, "12 faces against 18"},
     {"CloneToRadial (BoundSpiral)", c_range_turned, "area and volume"},
-    {"CloneToSurface (Instances)", "moved by (1e4, 0, 1e4)", "the copies lie elsewhere"},
-    {"CloneToSurface (Instances)", "moved by (1e5, 0, -1e5)", "no copy against 16"},
-    {"CloneToSurface (Instances)", c_range_turned, "the copies lie elsewhere"},
-    {"CloneToSurface (Instances)", "scaled by 0.005", "the copies lie elsewhere"},
-    {"CloneToSurface (Instances)", "scaled by 500", "no copy against 16"},
     {"EdgToRailing (Absolute)", c_range_turned, "area and volume"},
     {"EdgToStair (Treads)", c_range_turned, "area and volume"},
-    {"ElementTool (TwoPivots)", c_range_turned, "places nothing"},
     {"FloorTool (UV)", c_range_turned, "builds no floor"},
-    {"RectangleTool (Lib2DSlice)", "moved by (1e5, 0, -1e5)", "a corner of the slice is lost"},
-    {"RectangleTool (Lib2DSlice)", c_range_turned, "a corner of the slice is lost"},
-    {"RoadLines (DashDot)", "scaled by 0.005",
-     "its first build, with the starting dashes of 1 m and gaps of 1 m before the walk types them "
-     "scaled, fits no dash on the 4 cm loop and says so"},
-    {"RoadLines (Dot)", "scaled by 0.005",
-     "its first build, with the starting dashes of 1 m and gaps of 1 m before the walk types them "
-     "scaled, fits no dash on the 4 cm loop and says so"},
 };
 
 RangeKnownToDiffer const* RangeKnownDiffer(std::string const& tool, std::string_view placement) {

@@ -32,6 +32,21 @@ CSys<double> ElementPlane(VectorTool const& t) {
     return w != nullptr ? w->m_cs : CSys<double>();
 }
 
+// Puts the tool into the two-point mode. A tool left in the one-point mode (by a one-point shape
+// placed before, or picked while placing) holds its pivot alone: the switch lays the direction
+// point onto it and ends the placing, so that the element, of no length, is never placed and the
+// next click carries both points along. The pivot stays where it was set instead, and the next
+// click sets the direction point.
+void ElementToTwoPoints(VectorTool& t) {
+    Hnd const* pivot = t.m_pivotHnd.m_obj;
+    bool const pivotOnly = pivot != nullptr && t.m_dirHnd.m_obj == nullptr;
+    Vec3<double> const at = pivotOnly ? pivot->m_pos : Vec3<double>();
+    if (!t.ChangeMode(VectorTool::e_ModeCenter) || !pivotOnly) return;
+    t.ResetHnds();
+    if (int* phase = t.TagM(CsTool::e_Phase).IntM()) *phase = 1;
+    t.IniHnds(at);
+}
+
 } // namespace
 
 int Activate_w_ElementTool(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
@@ -82,7 +97,7 @@ char const* BuildElement(void* inst, st_MeshEditOp* op) {
             shape->_TransfElement1P(placed, t.m_pivotHnd.m_obj->m_pos, plane, mode);
         break;
     case 2:
-        t.ChangeMode(VectorTool::e_ModeCenter);
+        ElementToTwoPoints(t);
         if (t.IsPhased() && t.m_pivotHnd.m_obj != nullptr && t.m_dirHnd.m_obj != nullptr &&
             t.Dist() > 0.0)
             shape->_TransfElement2P(placed, t.m_pivotHnd.m_obj->m_pos, t.m_dirHnd.m_obj->m_pos,

@@ -4,6 +4,7 @@
 // perspective view, as polygons or as one shape instance; nothing from an empty library;
 // rebuilds, cancel and a second edit; and its panel values.
 
+#include "PlacedSceneKit.h"
 #include "ServerHostKit.h"
 
 #include "ArchTestKit.h"
@@ -15,6 +16,7 @@
 #include "options/OptLeg.h"
 #include "servers/arch/ArchServerKit.h"
 #include "servers/arch/ElementServer.h"
+#include "sys/SysIO.h"
 
 namespace {
 
@@ -24,6 +26,14 @@ struct ElementLibrary {
 
     void Put(char const* file, S3dFixtureShape const& s) const {
         lib.Write(std::string("ShapeLibElement/F/") + file, S3dFixtureText(s));
+    }
+    // The index of a shape of the folder as the library lists them (in the system's order).
+    int Index(char const* file) const {
+        Container<WFILE> files;
+        SysIO::ScanFiles(files, (lib.Root() + "/ShapeLibElement/F").c_str(), "*.s3d", true);
+        for (int k = 0; k < files.Length(); ++k)
+            if (files[k] != nullptr && std::string(files[k]->name) == file) return k;
+        return -1;
     }
     void Use(int instances = 0) const {
         GlobalOpt& g = g_opt.m_obj->Global();
@@ -45,6 +55,29 @@ S3dFixtureShape ElementPost() {
 std::vector<SrvPolygon> ElementFaces(ServerHost& h) {
     return h.Polygons(VH_TYPE_FACE);
 }
+
+// A beam 1 long and 0.2 by 0.2 across whose two pivots are the middles of its two ends.
+S3dFixtureShape ElementBeam(double scale = 1) {
+    S3dFixtureShape s = S3dFixtureCube();
+    s.dim = {scale, 0.2 * scale, 0.2 * scale};
+    s.pivots = {{0, 0.5, 0.5}, {1, 0.5, 0.5}};
+    return s;
+}
+
+// How a two-point shape comes to be placed after a one-point shape left the tool in its
+// one-point mode: what follows the post's click, and whether that click is the beam's first point
+// (the shape changed while placing) or the beam takes two clicks of its own.
+struct ElementAfterOnePoint {
+    char const* name;
+    char const* then;
+    bool fromPost;
+    bool postKept;
+};
+constexpr ElementAfterOnePoint c_element_after_one_point[] = {
+    {"the post's click dropped", "key escape\n", false, false},
+    {"the post kept", "accept\n", false, true},
+    {"the shape changed while placing", "", true, false},
+};
 
 } // namespace
 
@@ -191,4 +224,57 @@ TEST(ElementServer, TheAlternateButtonKeepsTheElementAndTheLayersAreReadOnlyWhen
     EXPECT_EQ(ElementFaces(h).size(), 1 + 12u);
     ASSERT_TRUE(h.Run("cancel\n"));
     EXPECT_EQ(ElementFaces(h).size(), 1 + 6u);
+}
+
+// A beam after a post: the tool, left in its one-point mode, turned the beam's first point into a
+// vector of no length and ended the placing, so that the next click carried both points along
+// and nothing was ever placed. The beam now runs from its first point to the click after it,
+// centred on the line between them, wherever the scene lies and whatever its size.
+TEST(ElementServer, ATwoPointElementAfterAOnePointElementStretchesBetweenItsTwoPoints) {
+    SrvVec const post{1, 0, 2};
+    for (ElementAfterOnePoint const& c : c_element_after_one_point)
+        for (PlacedAt const& p : c_placed_ways) {
+            SCOPED_TRACE(std::string(c.name) + ", " + p.name);
+            Placer const at(p);
+            ServerHost h;
+            ElementLibrary lib;
+            S3dFixtureShape tall = ElementPost();
+            for (double& d : tall.dim) d *= at.Scale();
+            lib.Put("beam.s3d", ElementBeam(at.Scale()));
+            lib.Put("post.s3d", tall);
+            lib.Use();
+            std::string const beamShape =
+                "set \"Shape\" " + std::to_string(lib.Index("beam.s3d")) + "\n";
+            std::string const postShape =
+                "set \"Shape\" " + std::to_string(lib.Index("post.s3d")) + "\n";
+            ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+            PlacedViews(h, at, false);
+            PlacedWorkPlane(at, false);
+            SrvVec const from = c.fromPost ? post : SrvVec{0, 0, 0};
+            SrvVec const to{from[0] + 3, 0, from[2]};
+            std::string script = "activate ElementTool\n" + postShape + PlacedClicks(at, {post}) +
+                                 c.then + beamShape;
+            if (!c.fromPost) script += PlacedClicks(at, {from}, false, true);
+            ASSERT_TRUE(h.Run(script));
+            ASSERT_TRUE(h.Run(PlacedClicks(at, {to}, false, true) + "accept\n"));
+            std::vector<SrvPolygon> const faces = PlacedBack(ElementFaces(h), at);
+            std::vector<SrvPolygon> beam;
+            for (SrvPolygon const& f : faces)
+                if (std::ranges::all_of(f.corners, [&](SrvVec const& q) {
+                        return SrvDistToLine(q, from, {1, 0, 0}) < 0.2;
+                    }))
+                    beam.push_back(f);
+            EXPECT_EQ(faces.size() - beam.size(), c.postKept ? 6u : 0u);
+            EXPECT_EQ(beam.size(), 6u);
+            if (beam.size() != 6u) continue;
+            EXPECT_TRUE(ArchClosed(beam));
+            EXPECT_NEAR(std::fabs(ArchVolume(beam)), 3 * 0.2 * 0.2, 1e-6 * 0.12);
+            // From the first point to the second along the line, 0.1 off it either way.
+            ArchBox const b = ArchBounds(beam);
+            for (int k = 0; k < 3; ++k) {
+                double const half = k == 0 ? 0 : 0.1;
+                EXPECT_NEAR(b.lo[k], from[std::size_t(k)] - half, 1e-6 * 4) << k;
+                EXPECT_NEAR(b.hi[k], to[std::size_t(k)] + half, 1e-6 * 4) << k;
+            }
+        }
 }

@@ -5,6 +5,7 @@
 // nothing before a pick; host code 3 drops the picks; rebuilds, cancel, a second edit; End
 // leaves the work plane; and the panel.
 
+#include "PlacedSceneKit.h"
 #include "ServerHostKit.h"
 
 #include "CloneToTestKit.h"
@@ -400,4 +401,79 @@ TEST(CloneToSurfaceServer, ThePanelsBlocksAndItsOwnControls) {
     // No pick: no area, no "Area Cut".
     EXPECT_EQ(GetCloneToSurface(inst, e_CloneSurCtlAreaCut), nullptr);
     EXPECT_EQ(SetCloneToSurface(inst, e_CloneToCtlRandom, nullptr), VH_XPSET_IGNORED);
+}
+
+namespace {
+
+// Where the copies come from: the selected cube, or a unit cube of the library written as faces.
+struct SurSource {
+    char const* name;
+    char const* settings;
+};
+constexpr SurSource c_sur_sources[] = {
+    {"the selected cube", ""},
+    {"a cube of the library", "set \"Source\" 1\nset \"Lib Type\" 2\n"},
+};
+
+} // namespace
+
+// One seed scatters the same eight copies over the ground wherever it lies and whatever its size:
+// each a unit cube standing on the ground within it, and, moved back, where the copy at the origin
+// stands. The press that picks the ground lies on its edge in the top view (the grid takes it
+// there), inside it in the perspective view a turned scene is clicked in. The selected cube is
+// measured in the fixed frame of the view "Source Viewport" names: turned, its box is another, and
+// so are its copies; only their count is the origin's.
+TEST(CloneToSurfaceServer, OneSeedScattersTheSameCopiesWhereverTheGroundLiesAndWhateverItsSize) {
+    // A millionth of the ground's reach from the origin.
+    double const tol = 1e-6 * 10;
+    for (SurSource const& src : c_sur_sources) {
+        std::vector<std::vector<SrvVec>> origin;
+        for (PlacedAt const& p : c_placed_ways) {
+            SCOPED_TRACE(std::string(src.name) + ", " + p.name);
+            Placer const at(p);
+            ServerHost h;
+            LibShapeRoot lib;
+            S3dFixtureShape cube = S3dFixtureCube();
+            cube.dim = {at.Scale(), at.Scale(), at.Scale()};
+            lib.Put("ShapeLib3D", "cube.s3d", S3dFixtureText(cube));
+            lib.Use();
+            ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+            SurScene(h);
+            PlacedMoveScene(h, at);
+            PlacedViews(h, at, false);
+            PlacedWorkPlane(at, false);
+            ASSERT_TRUE(h.Run(SurActivate("top") + src.settings + "set \"Count\" 8\n" +
+                              (at.Turned() ? c_srv_calibrate : "")));
+            Rand::m_lcr_value = 11;
+            ASSERT_TRUE(h.Run(PlacedClicks(at, {{7, 0, 0.04}}, false, true) + "accept\n"));
+            std::vector<std::vector<SrvVec>> copies = SurCopiesOnGround(h);
+            EXPECT_EQ(copies.size(), 8u);
+            for (std::vector<SrvVec>& c : copies)
+                for (SrvVec& q : c) q = at.Back(q);
+            if (at.Turned() && *src.settings == '\0') continue;
+            for (std::vector<SrvVec> const& c : copies) {
+                ArchBox const b = ArchBounds(c);
+                EXPECT_NEAR(b.lo[1], 0, tol);
+                EXPECT_NEAR(b.hi[1], 1, tol);
+                for (int a : {0, 2}) EXPECT_NEAR(b.hi[a] - b.lo[a], 1, tol);
+                double const x = (b.lo[0] + b.hi[0]) / 2, z = (b.lo[2] + b.hi[2]) / 2;
+                EXPECT_GE(x, 4 - tol);
+                EXPECT_LE(x, 10 + tol);
+                EXPECT_GE(z, 0 - tol);
+                EXPECT_LE(z, 6 + tol);
+            }
+            if (origin.empty()) {
+                origin = copies;
+                continue;
+            }
+            ASSERT_EQ(copies.size(), origin.size());
+            for (std::size_t k = 0; k < copies.size(); ++k) {
+                ASSERT_EQ(copies[k].size(), origin[k].size());
+                for (std::size_t q = 0; q < copies[k].size(); ++q)
+                    for (int a = 0; a < 3; ++a)
+                        EXPECT_NEAR(copies[k][q][a], origin[k][q][a], tol)
+                            << "copy " << k << ", corner " << q;
+            }
+        }
+    }
 }
