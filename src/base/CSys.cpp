@@ -409,3 +409,19 @@ bool CSys<T>::Import(MemBlockR& reader, double version) {
 
 template class CSys<double>;
 template class CSys<float>;
+
+CSys<double> CSysTurnAxisOnto(Vec3<double> const& n, Vec3<double> const& o) {
+    double const ax = std::fabs(n.x), ay = std::fabs(n.y), az = std::fabs(n.z);
+    int const c = ax > ay && ax > az ? 0 : ay > az ? 1 : 2;
+    Vec3<double> a(0.0, 0.0, 0.0);
+    a[c] = n[c] < 0.0 ? -1.0 : 1.0;
+    Vec3<double> const k = n * (1.0 / n.Length());
+    // Rodrigues: R x = x cos + (v x x) + v (v . x) / (1 + cos), v = a x k, cos = a . k > 0.
+    Vec3<double> const v = a.Cross(k);
+    double const cosine = a.Dot(k);
+    auto turn = [&](Vec3<double> const& x) {
+        return x * cosine + v.Cross(x) + v * (v.Dot(x) / (1.0 + cosine));
+    };
+    return CSys<double>(turn(Vec3<double>(1.0, 0.0, 0.0)), turn(Vec3<double>(0.0, 1.0, 0.0)),
+                        turn(Vec3<double>(0.0, 0.0, 1.0)), o);
+}

@@ -300,3 +300,8 @@ private:
 
 extern template class CSys<double>;
 extern template class CSys<float>;
+
+// The turn about the point o that takes the world axis nearest the direction n onto n, as a
+// frame whose axes are the world's axes turned: geometry on a plane across n, taken into it,
+// lies on a plane across that axis, where what is built as seen along an axis is exact.
+CSys<double> CSysTurnAxisOnto(Vec3<double> const& n, Vec3<double> const& o);

@@ -1,7 +1,6 @@
 // Road paint along path curves: single or double lane lines, each solid, dashed, dotted or
 // dash-dotted, written as closed outlines of the paint width.
 
-#include "base/BBox.h"
 #include "base/CSys.h"
 #include "base/CwAcw.h"
 #include "base/VectorArray.h"
@@ -112,50 +111,6 @@ void RoadPattern(Curs& out, Cur const& path, double total, int pattern, double w
     }
 }
 
-// The marks are grouped and outlined as seen along a world axis (the plane frame of the axis),
-// which keeps them in the paths' plane only when that plane lies along the axis. Paths on a
-// plane turned off every axis are turned first onto the axis nearest its normal (a turn about
-// their first point) and the outlines turned back, so that they lie in the paths' plane. False,
-// leaving the turn, when the paths lie on a plane along an axis already, or on no one plane (a
-// straight path, or curves apart in planes of their own), which the axis alone then frames.
-bool RoadTurnOntoOwnPlane(Curs const& paths, CSys<double>& turn) {
-    Points<double> const& store = paths.m_pnts;
-    int const n = store.Length();
-    if (n < 3) return false;
-    Vec3<double> const& o = store.m_pnts[0].m_pos;
-    // Newell's normal, about the first point so that its sums keep their digits far out.
-    Vec3<double> normal(0.0, 0.0, 0.0);
-    for (int i = 0; i < n; ++i) {
-        Vec3<double> const a = store.m_pnts[i].m_pos - o;
-        Vec3<double> const b = store.m_pnts[(i + 1) % n].m_pos - o;
-        normal += Vec3<double>((a.y - b.y) * (a.z + b.z), (a.z - b.z) * (a.x + b.x),
-                               (a.x - b.x) * (a.y + b.y));
-    }
-    double const length = normal.Length();
-    if (!(length > 0.0) || !std::isfinite(length)) return false;
-    Vec3<double> const k = normal * (1.0 / length);
-    if (int(k.x == 0.0) + int(k.y == 0.0) + int(k.z == 0.0) >= 2) return false;
-    // Only a plane the points all lie on, within a billionth of their extent.
-    BBox<double> box;
-    paths.CalcBox(box);
-    double const extent = box.valid ? (box.max - box.min).Length() : 0.0;
-    for (int i = 1; i < n; ++i)
-        if (std::fabs((store.m_pnts[i].m_pos - o).Dot(k)) > 1e-9 * extent) return false;
-    double const ax = std::fabs(k.x), ay = std::fabs(k.y), az = std::fabs(k.z);
-    int const c = ax > ay && ax > az ? 0 : ay > az ? 1 : 2;
-    Vec3<double> a(0.0, 0.0, 0.0);
-    a[c] = k[c] < 0.0 ? -1.0 : 1.0;
-    // Rodrigues: the turn about a x k that takes a onto k.
-    Vec3<double> const v = a.Cross(k);
-    double const cosine = a.Dot(k);
-    auto turned = [&](Vec3<double> const& x) {
-        return x * cosine + v.Cross(x) + v * (v.Dot(x) / (1.0 + cosine));
-    };
-    turn = CSys<double>(turned(Vec3<double>(1.0, 0.0, 0.0)), turned(Vec3<double>(0.0, 1.0, 0.0)),
-                        turned(Vec3<double>(0.0, 0.0, 1.0)), o);
-    return true;
-}
-
 } // namespace
 
 void GObj::buildRoadLines(Curs& paths, int mode, double /*offsetErr*/, double linesSpace, int line1,
@@ -164,7 +119,9 @@ void GObj::buildRoadLines(Curs& paths, int mode, double /*offsetErr*/, double li
     if (paths.CurCount() == 0) return;
     CSys<double> turn;
     Curs onAxis;
-    bool const turned = RoadTurnOntoOwnPlane(paths, turn);
+    // The marks are grouped and outlined as seen along a world axis, which keeps them in the
+    // paths' plane only where that plane lies across the axis.
+    bool const turned = paths.CalcTurnOntoOwnPlane(turn);
     if (turned) {
         onAxis.AddCurs(onAxis.m_pnts, paths);
         onAxis.TransfPointsWorldToCs(turn);

@@ -6,6 +6,8 @@
 #include "geom/elem/Remap.h"
 #include "mesh/polys/Elements.h"
 
+#include <cmath>
+
 namespace {
 
 // Appends a curve the set takes over; its index.
@@ -187,6 +189,31 @@ void Curs::ResetCuts() {
         Cur* const cur = m_curs[i];
         if (cur != nullptr && cur->m_cut.m_obj != nullptr) cur->m_cut.m_obj->slots.ResetItemsNULL();
     }
+}
+
+bool Curs::CalcTurnOntoOwnPlane(CSys<double>& turn) const {
+    int const n = m_pnts.Length();
+    if (n < 3) return false;
+    Vec3<double> const& o = m_pnts.m_pnts[0].m_pos;
+    // Newell's normal, about the first point so that its sums keep their digits far out.
+    Vec3<double> normal(0.0, 0.0, 0.0);
+    for (int i = 0; i < n; ++i) {
+        Vec3<double> const a = m_pnts.m_pnts[i].m_pos - o;
+        Vec3<double> const b = m_pnts.m_pnts[(i + 1) % n].m_pos - o;
+        normal += Vec3<double>((a.y - b.y) * (a.z + b.z), (a.z - b.z) * (a.x + b.x),
+                               (a.x - b.x) * (a.y + b.y));
+    }
+    double const length = normal.Length();
+    if (!(length > 0.0) || !std::isfinite(length)) return false;
+    Vec3<double> const k = normal * (1.0 / length);
+    if (int(k.x == 0.0) + int(k.y == 0.0) + int(k.z == 0.0) >= 2) return false;
+    BBox<double> box;
+    CalcBox(box);
+    double const extent = box.valid ? (box.max - box.min).Length() : 0.0;
+    for (int i = 1; i < n; ++i)
+        if (std::fabs((m_pnts.m_pnts[i].m_pos - o).Dot(k)) > 1e-9 * extent) return false;
+    turn = CSysTurnAxisOnto(k, o);
+    return true;
 }
 
 void Curs::Log(char const* text) const {

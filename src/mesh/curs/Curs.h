@@ -96,6 +96,13 @@ public:
     // box = the union of the curves' boxes, starting from the valid inverted box (largest
     // double as minimum, its negative as maximum).
     void CalcBox(BBox<double>& box) const;
+    // turn = the turn about the first point that takes the world axis nearest the curves' plane
+    // onto its normal (CSysTurnAxisOnto), for what is built as seen along an axis and so is
+    // exact only on a plane across one: the curves taken into it lie across that axis. False,
+    // turn left alone, when the points lie on a plane across an axis already, or on no one plane
+    // (a straight curve, or curves apart in planes of their own) within a billionth of their
+    // extent.
+    bool CalcTurnOntoOwnPlane(CSys<double>& turn) const;
     // Empties every slot of every curve's cut state (slot count kept).
     void ResetCuts();
     // Every curve's Log with the text and its index.

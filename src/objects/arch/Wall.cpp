@@ -106,25 +106,6 @@ double WallOrientSign(VectorArray<Vec3<double>, double> const& path, CSys<double
     return sameHand ? -1.0 : 1.0;
 }
 
-// The turn that takes the world axis nearest the normal n onto n, as a frame about the origin
-// (its axes the world's axes turned): the path and the work plane taken into it lie on a plane
-// across that axis, where the faces are offset and closed exactly.
-CSys<double> WallTurnOntoNormal(Vec3<double> const& n) {
-    e_PAxis const axis = WallProjectionAxis(n);
-    int const c = axis == e_PAxisPosX ? 0 : axis == e_PAxisPosY ? 1 : 2;
-    Vec3<double> a(0.0, 0.0, 0.0);
-    a[c] = n[c] < 0.0 ? -1.0 : 1.0;
-    Vec3<double> const k = n * (1.0 / n.Length());
-    // Rodrigues: R x = x cos + (v x x) + v (v . x) / (1 + cos), v = a x k, cos = a . k > 0.
-    Vec3<double> const v = a.Cross(k);
-    double const cosine = a.Dot(k);
-    auto turn = [&](Vec3<double> const& x) {
-        return x * cosine + v.Cross(x) + v * (v.Dot(x) / (1.0 + cosine));
-    };
-    return CSys<double>(turn(Vec3<double>(1.0, 0.0, 0.0)), turn(Vec3<double>(0.0, 1.0, 0.0)),
-                        turn(Vec3<double>(0.0, 0.0, 1.0)), Vec3<double>(0.0, 0.0, 0.0));
-}
-
 // Whether the normal lies along a world axis, where the faces are offset as they are seen
 // along it.
 bool WallNormalOnAxis(Vec3<double> const& n) {
@@ -147,7 +128,7 @@ void Wall::AllocWallUV(VectorArray<Vec3<double>, double>& path,
                          rightSurface, workPlane, tol, uvMapName, uvOptions);
         return;
     }
-    CSys<double> const turn = WallTurnOntoNormal(workPlane.k);
+    CSys<double> const turn = CSysTurnAxisOnto(workPlane.k, Vec3<double>(0.0, 0.0, 0.0));
     VectorArray<Vec3<double>, double> localPath;
     turn.CalcPntsWorldToCs(localPath, path);
     VectorArray<Vec3<double>, double> localEnds;

@@ -2,7 +2,6 @@
 
 #include "servers/legacy/LegacyLeg.h"
 
-#include "base/BBox.h"
 #include "base/CSys.h"
 #include "base/Container.h"
 #include "base/DynamicArray.h"
@@ -42,47 +41,6 @@ double OffsetApproxTol() {
     return options.m_obj->Double(LegacyLeg::c_offset_tol);
 }
 
-// Where no view gives the plane of the offset, the curves' own plane is taken; the offset is
-// made as seen along a world axis, so curves on a plane turned off every axis are turned onto
-// the axis nearest its normal first (a frame about the origin), and the result turned back.
-// False, leaving the frame, when the points lie on a plane along an axis already or on none.
-bool OffsetLegacyTurnOntoOwnPlane(Curs const& curs, CSys<double>& turn) {
-    Points<double> const& store = curs.m_pnts;
-    int const n = store.Length();
-    if (n < 3) return false;
-    Vec3<double> normal(0.0, 0.0, 0.0);
-    for (int i = 0; i < n; ++i) {
-        Vec3<double> const& a = store.m_pnts[i].m_pos;
-        Vec3<double> const& b = store.m_pnts[(i + 1) % n].m_pos;
-        normal += Vec3<double>((a.y - b.y) * (a.z + b.z), (a.z - b.z) * (a.x + b.x),
-                               (a.x - b.x) * (a.y + b.y));
-    }
-    double const length = normal.Length();
-    if (!(length > 0.0) || !std::isfinite(length)) return false;
-    Vec3<double> const k = normal * (1.0 / length);
-    if (int(k.x == 0.0) + int(k.y == 0.0) + int(k.z == 0.0) >= 2) return false;
-    // Only a plane the points all lie on, within a billionth of their extent.
-    BBox<double> box;
-    curs.CalcBox(box);
-    double const extent = box.valid ? (box.max - box.min).Length() : 0.0;
-    Vec3<double> const& o = store.m_pnts[0].m_pos;
-    for (int i = 1; i < n; ++i)
-        if (std::fabs((store.m_pnts[i].m_pos - o).Dot(k)) > 1e-9 * extent) return false;
-    double const ax = std::fabs(k.x), ay = std::fabs(k.y), az = std::fabs(k.z);
-    int const c = ax > ay && ax > az ? 0 : ay > az ? 1 : 2;
-    Vec3<double> a(0.0, 0.0, 0.0);
-    a[c] = k[c] < 0.0 ? -1.0 : 1.0;
-    // Rodrigues: the turn about a x k that takes a onto k.
-    Vec3<double> const v = a.Cross(k);
-    double const cosine = a.Dot(k);
-    auto turned = [&](Vec3<double> const& x) {
-        return x * cosine + v.Cross(x) + v * (v.Dot(x) / (1.0 + cosine));
-    };
-    turn = CSys<double>(turned(Vec3<double>(1.0, 0.0, 0.0)), turned(Vec3<double>(0.0, 1.0, 0.0)),
-                        turned(Vec3<double>(0.0, 0.0, 1.0)), Vec3<double>(0.0, 0.0, 0.0));
-    return true;
-}
-
 // The curves: the runs of segments with a distance grouped by plane and offset. In double mode
 // the offset curves replace their sources, which leave the host.
 void OffsetCurves(st_OffsetData& d, DynamicArray<double>& dists, int mode, double approx,
@@ -93,9 +51,12 @@ void OffsetCurves(st_OffsetData& d, DynamicArray<double>& dists, int mode, doubl
     LwEvent const* ev = ServerEvent();
     int const view = ev != nullptr ? int(ev->PAxis()) : -1;
     e_PAxis const axis = view >= 0 && view <= e_PAxisPersp ? e_PAxis(view) : e_PAxisNone;
+    // Where no view gives the plane of the offset, the curves' own plane is taken; the offset is
+    // made as seen along a world axis, so curves on a plane turned off every axis are turned
+    // onto the axis nearest its normal first, and the result turned back.
     CSys<double> turn;
     bool const turned =
-        (axis == e_PAxisNone || axis == e_PAxisPersp) && OffsetLegacyTurnOntoOwnPlane(src, turn);
+        (axis == e_PAxisNone || axis == e_PAxisPersp) && src.CalcTurnOntoOwnPlane(turn);
     if (turned) src.TransfPointsWorldToCs(turn);
     Curs out;
     DynamicArray<int> replaced;
