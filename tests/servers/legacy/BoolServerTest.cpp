@@ -241,30 +241,39 @@ TEST(BoolServer, BoxesThatTouchOverlapOrLieApartCombineAlikeAtEverySizeAndPlace)
         char const* what;
         int choice;
         int keep;      // "keep cut object"
-        double gap;    // between the boxes, in units of the box; negative overlaps
+        SrvVec at;     // the second box's bottom centre, in units of the first
+        double side;   // of the second box, in units of the first
         int faces;     // of the layer after the click, at the origin at 1 m
         double volume; // of the layer, in units of the box
         bool told;     // the empty intersection
         bool closed;   // the faces close one solid or solids apart
         double within; // relative, of volume and area against the origin's
     } const modes[] = {
-        {"touching, add", 0, 0, 0, 10, 2, false, true, 1e-6},
-        {"touching, sub", 1, 0, 0, 6, 1, false, true, 1e-6},
-        {"touching, sub keeping", 1, 1, 0, 12, 2, false, false, 1e-6},
-        {"touching, int", 2, 0, 0, 12, 2, true, false, 1e-6},
-        {"overlapping, add", 0, 0, -0.5, 14, 1.5, false, true, 1e-6},
-        {"overlapping, sub", 1, 0, -0.5, 6, 0.5, false, true, 1e-6},
-        {"overlapping, sub keeping", 1, 1, -0.5, 12, 1.5, false, false, 1e-6},
-        {"overlapping, int", 2, 0, -0.5, 6, 0.5, false, true, 1e-6},
-        {"overlapping a tenth, add", 0, 0, -0.1, 14, 1.9, false, true, 1e-6},
-        {"overlapping a tenth, sub", 1, 0, -0.1, 6, 0.9, false, true, 1e-6},
-        {"overlapping a tenth, sub keeping", 1, 1, -0.1, 12, 1.9, false, false, 1e-6},
+        {"touching, add", 0, 0, {1, 0, 0}, 1, 10, 2, false, true, 1e-6},
+        {"touching, sub", 1, 0, {1, 0, 0}, 1, 6, 1, false, true, 1e-6},
+        {"touching, sub keeping", 1, 1, {1, 0, 0}, 1, 12, 2, false, false, 1e-6},
+        {"touching, int", 2, 0, {1, 0, 0}, 1, 12, 2, true, false, 1e-6},
+        {"overlapping, add", 0, 0, {0.5, 0, 0}, 1, 14, 1.5, false, true, 1e-6},
+        {"overlapping, sub", 1, 0, {0.5, 0, 0}, 1, 6, 0.5, false, true, 1e-6},
+        {"overlapping, sub keeping", 1, 1, {0.5, 0, 0}, 1, 12, 1.5, false, false, 1e-6},
+        {"overlapping, int", 2, 0, {0.5, 0, 0}, 1, 6, 0.5, false, true, 1e-6},
+        {"overlapping a tenth, add", 0, 0, {0.9, 0, 0}, 1, 14, 1.9, false, true, 1e-6},
+        {"overlapping a tenth, sub", 1, 0, {0.9, 0, 0}, 1, 6, 0.9, false, true, 1e-6},
+        {"overlapping a tenth, sub keeping", 1, 1, {0.9, 0, 0}, 1, 12, 1.9, false, false, 1e-6},
         // The overlap is 1e-6 m thick at the least size: moved to 1e5 m, where a coordinate is
         // rounded to 1.5e-11 m, its two faces lie up to 1.5e-5 of its thickness off before any
-        // boolean.
-        {"overlapping a tenth, int", 2, 0, -0.1, 6, 0.1, false, true, 2e-5},
-        {"apart, add", 0, 0, 0.05, 12, 2, false, true, 1e-6},
-        {"apart, int", 2, 0, 0.05, 12, 2, true, true, 1e-6},
+        // boolean. The other rows lie within 1e-6.
+        {"overlapping a tenth, int", 2, 0, {0.9, 0, 0}, 1, 6, 0.1, false, true, 2e-5},
+        {"apart, add", 0, 0, {1.05, 0, 0}, 1, 12, 2, false, true, 1e-6},
+        {"apart, int", 2, 0, {1.05, 0, 0}, 1, 12, 2, true, true, 1e-6},
+        // A box 0.4 wide standing in the middle of the other's top face and out of it by 0.1:
+        // the top face is cut round a hole.
+        {"peg, add", 0, 0, {0, 0.7, 0}, 0.4, 11, 1.016, false, true, 1e-6},
+        {"peg, sub", 1, 0, {0, 0.7, 0}, 0.4, 11, 0.952, false, true, 1e-6},
+        {"peg, sub keeping", 1, 1, {0, 0.7, 0}, 0.4, 17, 1.016, false, false, 1e-6},
+        // The part of the peg inside is 3e-6 m by 4e-6 m at the least size: at 1e5 m its sides
+        // are rounded by up to 5e-6 of themselves.
+        {"peg, int", 2, 0, {0, 0.7, 0}, 0.4, 6, 0.048, false, true, 2e-5},
     };
     // The faces' total area.
     auto area = [](std::vector<SrvPolygon> const& faces) {
@@ -331,12 +340,22 @@ TEST(BoolServer, BoxesThatTouchOverlapOrLieApartCombineAlikeAtEverySizeAndPlace)
                 };
                 ServerHost h;
                 ASSERT_TRUE(h.Run("new\nlayers 1\n"));
-                for (double dx : {0.0, 1.0 + m.gap}) {
+                // The views zoomed onto the boxes, as a user would to click one of them.
+                for (SimView& v : h.host.Views().All()) {
+                    if (v.IsPerspective()) continue;
+                    v.SetCenter({offset[0], offset[1], offset[2]});
+                    v.SetPixelSize(SimView::c_defaultPixelSize * size);
+                    v.SetGridStep(SimView::c_defaultGridStep * size);
+                }
+                auto addBox = [&](SrvVec const& at, double side) {
                     std::vector<SrvVec> pts;
                     for (SrvVec const& p : c_srv_box_points)
-                        pts.push_back(place({p[0] + dx, p[1], p[2]}));
+                        pts.push_back(
+                            place({at[0] + p[0] * side, at[1] + p[1] * side, at[2] + p[2] * side}));
                     h.AddMesh(pts, c_srv_box_faces);
-                }
+                };
+                addBox({0, 0, 0}, 1);
+                addBox(m.at, m.side);
                 h.SelectAll();
                 std::string const before = SimDumpText(h.Mesh(), h.Object());
                 std::vector<SrvPolygon> const input = back(LegFaces(h));
@@ -345,7 +364,7 @@ TEST(BoolServer, BoxesThatTouchOverlapOrLieApartCombineAlikeAtEverySizeAndPlace)
                 // are flat only to this: a face cut by them may lie off by as much.
                 double const bent = bend(input);
                 // The click lies on the outline of the second box only.
-                SrvVec const click = place({1.5 + m.gap, 0, 0.1});
+                SrvVec const click = place({m.at[0] + m.side / 2, m.at[1], m.at[2] + 0.1 * m.side});
                 char text[160];
                 std::snprintf(text, sizeof text, "click top at %.17g 0 %.17g\n", click[0],
                               click[2]);
@@ -367,7 +386,7 @@ TEST(BoolServer, BoxesThatTouchOverlapOrLieApartCombineAlikeAtEverySizeAndPlace)
                     refVolume = volume;
                     refArea = a;
                     EXPECT_EQ(n, m.faces);
-                    EXPECT_NEAR(volume, m.volume / 2, 1e-6);
+                    EXPECT_NEAR(volume, m.volume / (1 + m.side * m.side * m.side), 1e-6);
                 } else {
                     EXPECT_EQ(n, refFaces);
                     double const rounding = 2 * bent;
