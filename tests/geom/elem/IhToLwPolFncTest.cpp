@@ -155,6 +155,8 @@ TEST(IhToLwPolFnc, ManyHolesAreBridgedAlikeAtEverySize) {
             DynamicArray<int> out;
             ASSERT_TRUE(v.Bridge(out, false, 1e-10 * size));
             EXPECT_EQ(bridge_test::Vec(out), bridge_test::Vec(want));
+            // Sound on the shape at size 1, which has the same crossings.
+            bridge_test::ExpectSoundBridging(s, out);
         }
     }
 }
