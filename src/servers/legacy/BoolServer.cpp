@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -28,15 +29,24 @@ ServerToolFuncs s_bool_funcs{{&DoneBool, &DrawBool, &HelpBool, &DirtyBool, nullp
 // The tolerance of the volume boolean, relative to the extent of the volumes it compares, so
 // that boxes 5 mm or 500 m wide combine as boxes 1 m wide do.
 constexpr double c_bool_volume_tol = 1e-6;
+// The least tolerance, relative to the largest coordinate of the volumes: 16 units of rounding.
+// Far from the origin a double's step grows (1.2e-10 m at 7e5 m), and a point the cutter
+// computes lies a few steps off; a tolerance of a millionth of a 1e-5 m box would be below it.
+constexpr double c_bool_round_tol = 16 * std::numeric_limits<double>::epsilon();
 
 // The volume boolean's tolerance for the volumes of g: c_bool_volume_tol of the largest side of
-// their box (c_bool_volume_tol itself when they have no extent).
+// their box (c_bool_volume_tol itself when they have no extent), and no less than
+// c_bool_round_tol of their largest coordinate.
 double BoolVolumeTol(GObj const& g) {
     BBox<double> box;
     g.m_volumes.CalcBox(box);
-    double side = 0;
-    for (int k = 0; k < 3; ++k) side = std::max(side, box.max[k] - box.min[k]);
-    return side > 0 && std::isfinite(side) ? c_bool_volume_tol * side : c_bool_volume_tol;
+    double side = 0, far = 0;
+    for (int k = 0; k < 3; ++k) {
+        side = std::max(side, box.max[k] - box.min[k]);
+        far = std::max({far, std::abs(box.max[k]), std::abs(box.min[k])});
+    }
+    if (!(side > 0) || !std::isfinite(side) || !std::isfinite(far)) return c_bool_volume_tol;
+    return std::max(c_bool_volume_tol * side, c_bool_round_tol * far);
 }
 
 int BoolLegInt(std::size_t offset) {
