@@ -407,3 +407,55 @@ TEST(BoolServer, BoxesThatTouchOverlapOrLieApartCombineAlikeAtEverySizeAndPlace)
             }
         }
 }
+
+// Two small boxes that touch or overlap, selected together with a box 500 m wide 2 km away:
+// each mode gives for the small ones what it gives without the large one, whose faces stay as
+// they were. The tolerance is that of the volumes the clicked one meets, not of the selection.
+TEST(BoolServer, SmallBoxesCombineAsAloneBesideALargeOne) {
+    struct Mode {
+        int choice;
+        double at; // of the second box along x, in units of the box
+    } const modes[] = {{0, 1}, {1, 1}, {0, 0.5}, {1, 0.5}, {2, 0.5}};
+    for (double const size : {1e-5, 5e-3})
+        for (Mode const& m : modes)
+            for (bool const large : {false, true}) {
+                SCOPED_TRACE(::testing::Message() << size << " m, mode " << m.choice << " at "
+                                                  << m.at << (large ? ", beside" : ", alone"));
+                ServerHost h;
+                ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+                for (SimView& v : h.host.Views().All()) {
+                    if (v.IsPerspective()) continue;
+                    v.SetPixelSize(SimView::c_defaultPixelSize * size);
+                    v.SetGridStep(SimView::c_defaultGridStep * size);
+                }
+                auto addBox = [&](double x, double z, double side) {
+                    std::vector<SrvVec> pts;
+                    for (SrvVec const& p : c_srv_box_points)
+                        pts.push_back({x + p[0] * side, p[1] * side, z + p[2] * side});
+                    h.AddMesh(pts, c_srv_box_faces);
+                };
+                addBox(0, 0, size);
+                addBox(m.at * size, 0, size);
+                if (large) addBox(2000, 2000, 500);
+                h.SelectAll();
+                char text[160];
+                std::snprintf(text, sizeof text, "click top at %.17g 0 %.17g\n",
+                              (m.at + 0.5) * size, 0.1 * size);
+                ASSERT_TRUE(h.Run("activate BoolTool\nset boolean " + std::to_string(m.choice) +
+                                  "\n" + text));
+                EXPECT_TRUE(h.host.Reports().empty());
+                std::vector<SrvPolygon> small, big;
+                for (SrvPolygon const& f : LegFaces(h))
+                    (f.corners[0][0] > 1000 ? big : small).push_back(f);
+                EXPECT_EQ(big.size(), large ? 6u : 0u);
+                if (large) {
+                    EXPECT_TRUE(LegClosed(big, 1e-6));
+                    EXPECT_NEAR(LegVolume(big), 500.0 * 500 * 500, 1e-3);
+                }
+                double const want = m.choice == 0 ? 1 + m.at : m.choice == 1 ? m.at : 1 - m.at;
+                EXPECT_TRUE(LegClosed(small, 1e-4 * size));
+                EXPECT_NEAR(LegVolume(small) / (size * size * size), want, 1e-6);
+                int const faces = m.choice == 0 ? (m.at == 1 ? 10 : 14) : 6;
+                EXPECT_EQ(static_cast<int>(small.size()), faces);
+            }
+}
