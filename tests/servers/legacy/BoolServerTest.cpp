@@ -206,8 +206,8 @@ TEST(BoolServer, KeepCutObjectShowsOnlyWhileSubtracting) {
 
 // Two boxes that touch face to face, overlap by half or a tenth of their width, lie apart by a
 // twentieth of their size, or a small one stands in the other's top face, at sizes from the
-// least length the module takes to 500 m, at the origin, moved up to 1e5 m away (7e5 m, near
-// the module's range, turned), turned 30 degrees about the vertical or about a skew axis, and
+// least length the module takes to 500 m, at the origin, moved up to 1e5 m away (9.9e5 m, at
+// the edge of the range, turned), turned 30 degrees about the vertical or about a skew axis, and
 // both: each mode gives what it gives at the origin at that size, and there what it gives at
 // 1 m. A union of touching boxes is one closed solid of both volumes, of boxes apart the two
 // boxes; a subtraction leaves the other box less the overlap (with "keep cut object" the
@@ -232,7 +232,7 @@ TEST(BoolServer, BoxesThatTouchOverlapOrLieApartCombineAlikeAtEverySizeAndPlace)
         {"moved (1e4, 0, -1e4), turned about the vertical", {1e4, 0, -1e4}, {0, 1, 0}, 30},
         {"moved (1e4, 0, 1e4), turned about (1, 2, 3)", {1e4, 0, 1e4}, {1, 2, 3}, 30},
         {"moved (1e5, 0, -1e5), turned about (1, 2, 3)", {1e5, 0, -1e5}, {1, 2, 3}, 30},
-        {"moved (7e5, 0, -7e5), turned about (1, 2, 3)", {7e5, 0, -7e5}, {1, 2, 3}, 30},
+        {"moved (9.9e5, 0, -9.9e5), turned about (1, 2, 3)", {9.9e5, 0, -9.9e5}, {1, 2, 3}, 30},
         {"moved (1e5, 0, -1e5), then turned about (1, 2, 3) through the origin",
          {1e5, 0, -1e5},
          {1, 2, 3},
