@@ -367,14 +367,18 @@ inline bool BridgeWithin(Vec2<T> const& p, Vec2<T> const& q, T tol) {
     return std::sqrt(sq) <= tol;
 }
 
-// Vec2<T>::IntEdges, inline: the same arithmetic in the same order, so the same answers.
+// Vec2<T>::IntEdges, inline, but parallel by the angle: the segments count as parallel when the
+// sine of their angle (|det| over the product of their lengths) is below 1e-10. det itself is an
+// area, which for edges a few 1e-5 m long lies below any fixed bound.
 template <class T>
 inline bool BridgeIntEdges(Vec2<T> const& a0, Vec2<T> const& a1, Vec2<T> const& b0,
                            Vec2<T> const& b1, T tol) {
     Vec2<T> const d0 = a1 - a0, d1 = b1 - b0;
     T const det = d0.y * d1.x - d0.x * d1.y;
     double const det_d = det;
-    if (det_d > -1e-10 && det_d < 1e-10) return false;
+    double const l0 = std::hypot(double(d0.x), double(d0.y));
+    double const l1 = std::hypot(double(d1.x), double(d1.y));
+    if (!(std::fabs(det_d) > 1e-10 * l0 * l1)) return false;
     T const t = -(a0.y * d1.x + b0.x * d1.y - d1.y * a0.x - d1.x * b0.y) / det;
     Vec2<T> const cross = a0 + (a1 - a0) * t;
     Vec2<T> onA;
@@ -873,9 +877,10 @@ struct Bridger {
         double const scale = ix.scale;
         double const g =
             std::numeric_limits<T>::epsilon() * scale * (1.0 + scale / dc) * (1.0 + scale / len);
-        // The candidate and the blocker must not count as parallel in the crossing test
-        // (|det| below 1e-10): |det| is at least len times dc.
-        if (!(dc >= 256.0 * g) || !(len * dc >= 4e-10) || !std::isfinite(g)) return;
+        // The candidate and the blocker must not count as parallel in the crossing test (the
+        // sine of their angle below 1e-10): the candidate runs at least dc across the
+        // blocker's line and is no longer than the loops' extent, less than 3 times scale.
+        if (!(dc >= 256.0 * g) || !(dc >= 1.2e-9 * scale) || !std::isfinite(g)) return;
         double const cut = 4096.0 * g; // kept from each end of the blocker
         double const mu = 256.0 * g;   // kept from every boundary of the region
         if (!(len > 4.0 * cut)) return;

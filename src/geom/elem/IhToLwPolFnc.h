@@ -107,8 +107,9 @@ template <class T, class I, class S>
 bool IhToLwPolFnc(DynamicArray<I>& out, S const& loops, bool align, T tol);
 
 // Whether the candidate bridge p0-p1 from start to end, of length len, touches a loop edge
-// or an existing bridge (Vec2<T>::IntEdges within tol). Edges with a vertex at the start's or
-// the end's point are not tested, nor edges farther than len from p0 or from p1.
+// or an existing bridge (Vec2<T>::IntEdges within tol, segments within 1e-10 of parallel by
+// the sine of their angle never touching). Edges with a vertex at the start's or the end's
+// point are not tested, nor edges farther than len from p0 or from p1.
 template <class T, class I, class S>
 bool IhToLwPol_IsEdgeABIntersectPolFnc(S const& loops, DynamicArray<HConnect<T>>& list,
                                        I const& start, I const& end, Vec2<T> const& p0,

@@ -33,7 +33,11 @@ int IntersectPolygonOpenEdge2D(VectorArray<Vec2<T>, T> const& pts,
         Vec2<T> const a = pts[k];
         Vec2<T> const ed = pts[k + 1 < n ? k + 1 : 0] - a;
         T const den = d.Cross(ed);
-        if (std::abs(static_cast<double>(den)) < 1e-10) continue;
+        // Parallel by the angle, not by the cross product itself: that is an area, which for a
+        // polygon a few 1e-5 m wide is itself near 1e-10, and would skip its short edges.
+        if (!(std::abs(static_cast<double>(den)) >
+              1e-10 * static_cast<double>(d.Length()) * static_cast<double>(ed.Length())))
+            continue;
         Vec2<T> const ap = a - p;
         T const w = ap.Cross(ed) / den;
         T const v = ap.Cross(d) / den;

@@ -30,7 +30,8 @@ class Points;
 // crossings within tol of a shared vertex count once.
 //
 // With e = tol / |q - p|: an edge whose box misses the segment's box widened by e is skipped,
-// and so is one within 1e-10 of parallel to the segment (by the 2-D cross product). A crossing
+// and so is one within 1e-10 of parallel to the segment (the sine of their angle, by the 2-D
+// cross product over the product of their lengths; a zero-length edge is skipped). A crossing
 // counts when it lies on the segment at a parameter w with e <= w <= 1 - e and on the edge at
 // v with 0 <= v <= 1. With B = tol / the edge's length, a crossing with v <= B is not counted
 // when the previous edge (cyclically: edge n-1 before edge 0) recorded one at its end; a

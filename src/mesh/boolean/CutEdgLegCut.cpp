@@ -27,14 +27,18 @@ bool WithinAxes(V3 const& a, V3 const& b, double tol) {
 }
 
 // Whether the polygon encloses an area: its Newell vector is not negligible against the size
-// of its box. A polygon whose points all lie on one line has no plane to cut or be cut in.
+// of its box. A polygon whose points all lie on one line has no plane to cut or be cut in. The
+// vector is summed about the first point: the same vector, without the cancellation of the
+// products of large coordinates, which far from the origin (1e-5 m wide at 1e4 m) exceeds the
+// area of a small polygon and would take it for a line.
 bool HasArea(Pol const& p) {
     int const n = p.Length();
     V3 nv(0.0, 0.0, 0.0);
-    V3 lo = p.Pos(0), hi = p.Pos(0);
+    V3 const o = p.Pos(0);
+    V3 lo = o, hi = o;
     for (int k = 0; k < n; ++k) {
         V3 const& a = p.Pos(k);
-        nv = nv + a.Cross(p.Pos((k + 1) % n));
+        nv = nv + (a - o).Cross(p.Pos((k + 1) % n) - o);
         lo = V3(std::min(lo.x, a.x), std::min(lo.y, a.y), std::min(lo.z, a.z));
         hi = V3(std::max(hi.x, a.x), std::max(hi.y, a.y), std::max(hi.z, a.z));
     }

@@ -480,7 +480,9 @@ bool Pol::IntersectOpenEdges(Vec2<double> const& a, Vec2<double> const& b, Vec2<
     Vec2<double> const r = b - a;
     Vec2<double> const s = d - c;
     double const den = r.Cross(s);
-    if (std::abs(den) < 1e-10) return false;
+    // Parallel by the sine of their angle: the cross product itself is an area, which for
+    // edges a few 1e-5 m long is below any fixed bound.
+    if (!(std::abs(den) > 1e-10 * r.Length() * s.Length())) return false;
     Vec2<double> const ac = c - a;
     double const t = ac.Cross(s) / den; // along a-b
     double const u = ac.Cross(r) / den; // along c-d

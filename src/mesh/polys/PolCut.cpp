@@ -4,6 +4,7 @@
 #include "base/CSys.h"
 #include "geom/elem/Points.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -47,10 +48,16 @@ double LineDist(Vec2<double> const& p, Vec2<double> const& a, Vec2<double> const
     return std::abs(d.Cross(p - a)) / len;
 }
 
-// Unit vector of v; zero when shorter than 1e-10.
-Vec2<double> Unit2(Vec2<double> const& v) {
+// Unit vector of v; zero when shorter than 1e-10 of size, the extent of the polygon it lies
+// in: a fixed length would be a fair share of a polygon 1e-5 m wide.
+Vec2<double> Unit2(Vec2<double> const& v, double size) {
     double const len = v.Length();
-    return len < 1e-10 ? Vec2<double>(0.0, 0.0) : v / len;
+    return !(len >= 1e-10 * size) || len == 0.0 ? Vec2<double>(0.0, 0.0) : v / len;
+}
+
+// The larger side of the projection's box.
+double ProjSize(Pol::Pol2D const& proj) {
+    return std::max(proj.box.max.x - proj.box.min.x, proj.box.max.y - proj.box.min.y);
 }
 
 // The angle from `from` to `to` in [0, 2·pi): the unsigned angle, taken the other way round
@@ -122,6 +129,7 @@ bool Pol::intersectPolygonEdge(DynamicArray<PNTEDGPARAMPARAM>& cuts, Vec3<double
     BBox2D<double> segBox;
     segBox.Set2Pnt(a2, b2);
     Vec2<double> const sd = b2 - a2;
+    double const size = ProjSize(*proj);
 
     int const n = m_polPnt.Length();
     for (int k = 0; k < n; ++k) {
@@ -140,7 +148,7 @@ bool Pol::intersectPolygonEdge(DynamicArray<PNTEDGPARAMPARAM>& cuts, Vec3<double
         bool const ina = -et <= ta && ta <= 1.0 + et;
         bool const inb = -et <= tb && tb <= 1.0 + et;
 
-        double const ang = Unit2(Q - P).Angle(Unit2(sd));
+        double const ang = Unit2(Q - P, size).Angle(Unit2(sd, size));
         double da = 0.0;
         double db = 0.0;
         if (ang > 0.01 && ang < std::numbers::pi - 0.01) {
@@ -307,9 +315,10 @@ bool Pol::IsCutEdgInsidePolygon(PNTEDGPARAMPARAM const& c1, PNTEDGPARAMPARAM con
         return false; // a cut that names neither a vertex nor an edge of this polygon
     }
 
-    Vec2<double> const dPrev = Unit2(Coincide2(prev, anc, tol) ? prev - next : prev - anc);
-    Vec2<double> const dChord = Unit2(farP - anc);
-    Vec2<double> const dNext = Unit2(Coincide2(next, anc, tol) ? next - prev : next - anc);
+    double const size = ProjSize(*proj);
+    Vec2<double> const dPrev = Unit2(Coincide2(prev, anc, tol) ? prev - next : prev - anc, size);
+    Vec2<double> const dChord = Unit2(farP - anc, size);
+    Vec2<double> const dNext = Unit2(Coincide2(next, anc, tol) ? next - prev : next - anc, size);
 
     double aChord = TurnAngle(dPrev, dChord, proj->acw);
     double const aNext = TurnAngle(dPrev, dNext, proj->acw);

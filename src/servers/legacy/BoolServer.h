@@ -11,9 +11,11 @@
 // with "bool_tool curves" a curve under the click is the cutter of the curve boolean (a click
 // on a curve never reaches the volumes, even with one under the cursor too); otherwise, with
 // "bool_tool polygons", the closed volume under the click is the cutter of the volume boolean
-// (tolerance 1e-6 of the largest side of the volumes' box), and after a subtraction with "keep
-// cut object" it is written back as new polygons; an intersection that leaves nothing (volumes
-// that only touch or lie apart) writes and removes nothing and says so (c_bool_empty_int). A click
+// (tolerance 1e-6 of the largest side of the box of the clicked volume and of the volumes whose
+// boxes meet it, and no less than 16 units of rounding of their largest coordinate; volumes
+// farther off do not widen it), and after a subtraction with "keep cut object" it is written
+// back as new polygons; an intersection that leaves nothing (volumes that only touch or lie
+// apart) writes and removes nothing and says so (c_bool_empty_int). A click
 // beside every element writes nothing. The host keeps each click's result by the press's test 4;
 // the edit is left to the host.
 //

@@ -135,6 +135,32 @@ TYPED_TEST(IhToLwPolFncTest, ManyHolesAreAllBridged) {
     }
 }
 
+// The same holes at every size down to cells of the least length the module takes (holes a
+// tenth to four tenths of it across): the same bridges as at size 1, with a tolerance of the
+// same share of the size. Edges that short have cross products far below 1e-10, which must not
+// make crossing edges parallel. (A polygon is projected into a frame at its own first point,
+// so its 2-D coordinates are of its size wherever it lies.)
+TEST(IhToLwPolFnc, ManyHolesAreBridgedAlikeAtEverySize) {
+    for (int seed : {1, 2, 3, 4, 5, 6, 7, 8}) {
+        Shape const s = bridge_test::GridOfHoles(seed, 5, 4);
+        Wrapped<bridge_test::FormD> w(s);
+        DynamicArray<int> want;
+        ASSERT_TRUE(w.Bridge(want, false, 1e-10));
+        bridge_test::ExpectSoundBridging(s, want);
+        for (double const size : {1e-6, 5e-6, 1e-4, 500.0}) {
+            SCOPED_TRACE(::testing::Message() << seed << ": " << size);
+            Shape t = s;
+            for (auto& p : t.pts) p = {p.first * size, p.second * size};
+            Wrapped<bridge_test::FormD> v(t);
+            DynamicArray<int> out;
+            ASSERT_TRUE(v.Bridge(out, false, 1e-10 * size));
+            EXPECT_EQ(bridge_test::Vec(out), bridge_test::Vec(want));
+            // Sound on the shape at size 1, which has the same crossings.
+            bridge_test::ExpectSoundBridging(s, out);
+        }
+    }
+}
+
 TYPED_TEST(IhToLwPolFncTest, AlignmentFollowsTheNormal) {
     using F = TypeParam;
     using T = typename F::Real;

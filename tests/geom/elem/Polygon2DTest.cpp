@@ -268,6 +268,32 @@ TEST(Polygon2D, InsideTheUnitSquare) {
     EXPECT_FALSE(sq.IsPntInsidePolygon2D(P2(0.5, 1), 0.001));
 }
 
+// A rectangle ten times longer than wide, as a boolean leaves of a face cut a tenth of the way
+// across, at every size from the least length the module takes and far from the origin: a
+// point near a short edge lies inside and one beyond it outside, also where the segment to the
+// far point leaves through that short edge, whose cross product with the segment is then far
+// below 1e-10 m^2 at the least size.
+TEST(Polygon2D, InsideAThinRectangleAtEverySizeAndPlace) {
+    for (double const size : {1e-5, 5e-3, 1.0, 500.0})
+        for (P2 const shift : {P2(0, 0), P2(1e4, 1e4), P2(1e5, -1e5)}) {
+            SCOPED_TRACE(::testing::Message() << size << " at " << shift.x << " " << shift.y);
+            auto at = [&](double x, double y) {
+                return P2(shift.x + x * size, shift.y + y * size);
+            };
+            std::vector<P3> corners;
+            for (P2 const& c : {at(0, 0), at(1, 0), at(1, 0.1), at(0, 0.1)})
+                corners.push_back(P3(c.x, c.y, 0));
+            Polygon2DFixture f(corners);
+            Polygon2DPoly const r(f.pts, f.idx, true, true, false, &kPolygon2DXY, false);
+            for (double const tol : {0.0, 1e-6 * size}) {
+                EXPECT_TRUE(r.IsPntInsidePolygon2D(at(0.99, 0.05), tol)) << tol;
+                EXPECT_TRUE(r.IsPntInsidePolygon2D(at(0.5, 0.05), tol)) << tol;
+                EXPECT_FALSE(r.IsPntInsidePolygon2D(at(1.01, 0.05), tol)) << tol;
+                EXPECT_FALSE(r.IsPntInsidePolygon2D(at(0.99, 0.11), tol)) << tol;
+            }
+        }
+}
+
 TEST(Polygon2D, SelfOverlapIsOutsideByParity) {
     // A pentagram: its centre pentagon is covered twice.
     std::vector<P3> star;

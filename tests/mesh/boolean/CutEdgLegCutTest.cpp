@@ -137,6 +137,45 @@ INSTANTIATE_TEST_SUITE_P(
                       Placement{"both", Motion{V3(-2, 1, 0.5), 2.3, V3(-7, 4, 11)}}),
     [](auto const& info) { return std::string(info.param.name); });
 
+// Boxes of the least length the module takes, at the origin and far from it, turned: the
+// overlapping ones cross along the same hexagon of six cut edges as at the origin, the ones
+// touching face to face in the same cut edges round the shared face. Far out the coordinates'
+// products are much larger than the areas of such faces, and a face must still be taken for
+// one, not for a line.
+TEST(CutPolygons, BoxesOfTheLeastSizeCutAlikeFarFromTheOrigin) {
+    double const s = 1e-5;
+    Motion const motions[] = {
+        Motion{},
+        Motion{V3(0, 0, 1), 0.0, V3(1e4, 0, 1e4)},
+        Motion{V3(0, 0, 1), 0.0, V3(1e5, 0, -1e5)},
+        Motion{V3(1, 2, 3), 30 * M_PI / 180, V3(1e4, 0, 1e4)},
+        Motion{V3(1, 2, 3), 30 * M_PI / 180, V3(1e5, 0, -1e5)},
+    };
+    struct Pair {
+        char const* what;
+        V3 lo, hi; // of the second box, in units of s; the first is [0, 1]^3 (or [0, 2]^3)
+        double first;
+        int edges;
+        double length; // of the cut edges, in units of s
+    } const pairs[] = {
+        {"overlapping", V3(1, 1, 1), V3(3, 3, 3), 2, 6, 6},
+        {"touching", V3(1, 0, 0), V3(2, 1, 1), 1, 4, 4},
+    };
+    for (Pair const& k : pairs)
+        for (Motion const& m : motions) {
+            SCOPED_TRACE(::testing::Message() << k.what << " at " << m.shift.x << " " << m.shift.z
+                                              << " turned " << m.angle);
+            Set sa, sb;
+            AddBox(sa, V3(0, 0, 0), V3(k.first, k.first, k.first) * s, m);
+            AddBox(sb, k.lo * s, k.hi * s, m);
+            Cut2 r = CutSets(sa, sb, 1e-6 * 3 * s);
+            for (CutEdgLeg const* c : {r.a.get(), r.b.get()}) {
+                EXPECT_EQ(c->CutEdgCount(), k.edges);
+                EXPECT_NEAR(TotalLength(*c), k.length * s, 1e-6 * k.length * s);
+            }
+        }
+}
+
 TEST(CutPolygons, CutOfBAgainstAIsTheSameLoop) {
     Set sa, sb;
     AddBox(sa, V3(0, 0, 0), V3(2, 2, 2));

@@ -326,6 +326,27 @@ TEST(PolCut, ChordInsideConvex) {
     }
 }
 
+// A square of every size from the least length the module takes, at the origin and far from
+// it: a chord from a corner to a point just inside, a millionth of the side away, runs inside,
+// and one to a point as near outside does not. At the least size the chord is shorter than
+// 1e-10 m and still has a direction.
+TEST(PolCut, ShortChordInsideAtEverySizeAndPlace) {
+    for (double const size : {1e-5, 1.0, 500.0})
+        for (double const shift : {0.0, 1e4}) {
+            SCOPED_TRACE(::testing::Message() << size << " at " << shift);
+            auto at = [&](double x, double y) { return V3(shift + x * size, shift + y * size, 0); };
+            Shape sq({at(0, 0), at(2, 0), at(2, 2), at(0, 2)});
+            Pol const& p = *sq.pol;
+            double const d = 5e-6;
+            EXPECT_TRUE(
+                p.IsCutEdgInsidePolygon(VertexCut(p, 0, 0), Foreign(at(d, d)), 1e-9 * size));
+            EXPECT_FALSE(
+                p.IsCutEdgInsidePolygon(VertexCut(p, 0, 0), Foreign(at(-d, d)), 1e-9 * size));
+            EXPECT_TRUE(p.IsCutEdgInsidePolygon(VertexCut(p, 2, 2), Foreign(at(2 - d, 2 - d)),
+                                                1e-9 * size));
+        }
+}
+
 TEST(PolCut, ChordInsideConcave) {
     Shape l = LShape();
     Pol const& p = *l.pol;

@@ -541,11 +541,21 @@ TEST(PolHoles, IntersectOpenEdges) {
         {P2(0, 0), P2(2, 0), P2(1, 0.5), P2(1, 2), false},          // short of it
         {P2(0, 0), P2(2, 0), P2(1.9999, -1), P2(1.9999, 1), false}, // within 1e-4 of b
         {P2(0, 0), P2(2, 0), P2(1.99, -1), P2(1.99, 1), true},
+        {P2(0, 0), P2(2, 0), P2(1, -0.05), P2(1.1, 0.05), true}, // at a shallow angle
     };
-    for (auto const& c : cases) {
-        EXPECT_EQ(Pol::IntersectOpenEdges(c.a, c.b, c.c, c.d), c.hit);
-        EXPECT_EQ(Pol::IntersectOpenEdges(c.c, c.d, c.a, c.b), c.hit);
-    }
+    // The same at every size from the least length the module takes and far from the origin:
+    // the cross product of two edges 1e-5 m long is itself below 1e-10 m^2.
+    for (double const size : {1.0, 1e-5, 500.0})
+        for (P2 const shift : {P2(0, 0), P2(1e5, -1e5)})
+            for (auto const& c : cases) {
+                SCOPED_TRACE(::testing::Message() << size << " at " << shift.x);
+                auto at = [&](P2 const& p) {
+                    return P2(shift.x + p.x * size, shift.y + p.y * size);
+                };
+                P2 const a = at(c.a), b = at(c.b), q = at(c.c), r = at(c.d);
+                EXPECT_EQ(Pol::IntersectOpenEdges(a, b, q, r), c.hit);
+                EXPECT_EQ(Pol::IntersectOpenEdges(q, r, a, b), c.hit);
+            }
 }
 
 // ---- Edges and directions
