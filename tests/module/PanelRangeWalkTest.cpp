@@ -1464,9 +1464,6 @@ constexpr RangeKnownFault c_range_known_faults[] = {
     {"LineTool (CurveSlice)", "Position", "inside out, folded or nothing built"},
     {"RectangleTool (Lib2DSlice)", "Height", "inside out, folded or nothing built"},
     {"RectangleTool (Lib2DSlice)", "Width", "inside out, folded or nothing built"},
-    // The profile swept with a UV map folds its end caps at a diameter of twice the scene and
-    // more, and writes a face of no area at 1e-300.
-    {"ProfileTool (UV)", "Diameter <shift>", "folds, or no area"},
     // The projected map builds nothing, and says nothing, at a projection angle of 0 or less.
     {"RectangleUVTool (Proj)", "Project Angle", "builds nothing"},
     // The opening on a grid of the work plane builds nothing, and says nothing, at a grid value of
