@@ -160,7 +160,7 @@ struct CloneToFitRows {
     unsigned long scaleEnd;
 };
 // fit (null: no layout by the bounds) names the controls of a layout that laid out no copy:
-// then nothing is written, and why is told once a run (CloneToTellUnfit).
+// then nothing is written, and why is told once a run (CloneToUnfitText).
 char const* CloneToBuild(st_CloneToData& d, st_MeshEditOp* op,
                          void (*prepare)(st_CloneToData&) = nullptr, char const* counts = nullptr,
                          char const* (*idle)(st_CloneToData&) = nullptr,
