@@ -1464,24 +1464,6 @@ constexpr RangeKnownFault c_range_known_faults[] = {
     {"LineTool (CurveSlice)", "Position", "inside out, folded or nothing built"},
     {"RectangleTool (Lib2DSlice)", "Height", "inside out, folded or nothing built"},
     {"RectangleTool (Lib2DSlice)", "Width", "inside out, folded or nothing built"},
-    // Copies laid out by their bounds: a gap of the scene's size writes faces of no area, a
-    // negative gap, a vanishing size or a huge scale builds nothing and says nothing.
-    {"CloneToArray (Bound)", "Gap X", "no area or nothing built"},
-    {"CloneToArray (Bound)", "Gap Y", "no area or nothing built"},
-    {"CloneToArray (Bound)", "Scale#1", "no area or nothing built"},
-    {"CloneToArray (Bound)", "Size X", "no area or nothing built"},
-    {"CloneToArray (Bound)", "Size Y", "no area or nothing built"},
-    {"CloneToArray (Bound)", "Size Z", "no area or nothing built"},
-    {"CloneToLine (Bound)", "Gap", "no area or nothing built"},
-    {"CloneToLine (Bound)", "Scale End", "no area or nothing built"},
-    {"CloneToLine (Bound)", "Scale#1", "no area or nothing built"},
-    {"CloneToRadial (BoundSpiral)", "Gap", "no area or nothing built"},
-    {"CloneToRadial (BoundSpiral)", "Radius", "no area or nothing built"},
-    {"CloneToRadial (BoundSpiral)", "Scale End", "no area or nothing built"},
-    {"CloneToRadial (BoundSpiral)", "Scale#1", "no area or nothing built"},
-    // The profile swept with a UV map folds its end caps at a diameter of twice the scene and
-    // more, and writes a face of no area at 1e-300.
-    {"ProfileTool (UV)", "Diameter <shift>", "folds, or no area"},
     // The projected map builds nothing, and says nothing, at a projection angle of 0 or less.
     {"RectangleUVTool (Proj)", "Project Angle", "builds nothing"},
     // The opening on a grid of the work plane builds nothing, and says nothing, at a grid value of

@@ -87,20 +87,32 @@ bool CloneArrayLayout(ArrayCloneOpt const& opt, Vec3<double>& size, Vec3<double>
             double const gap = opt.Dbl(gaps[a]);
             double const step = w + gap;
             double const q = step != 0.0 ? (len + gap + 0.5 * step) / step : 0.0;
-            if (step == 0.0 || !std::isfinite(q) || (scaling && w == 0.0)) {
-                // No defined count: one unscaled copy on this axis.
+            if (!(step > 0.0) || !std::isfinite(q) || (scaling && w == 0.0)) {
+                // No defined count (a gap that takes back the whole copy, or more, steps
+                // nowhere): one unscaled copy on this axis.
             } else if (q >= static_cast<double>(c_cloneArrayMaxCopies) + 1.0) {
                 plan.tooMany = true;
                 return false;
             } else {
                 n = static_cast<int>(q);
                 d = step;
-                if (n < 1) return false;
+                if (n < 1) {
+                    plan.unfit = {CloneUnfit::e_TooLong, a, w, len, gap};
+                    return false;
+                }
                 if (!scaling) {
                     size[a] = n * d - gap;
                 } else {
+                    // Rounded up, a large gap can leave the copies no size: one copy fewer
+                    // fills the size with copies at least as large as the source's.
+                    if (n > 1 && !((len + gap) / n - gap >= c_cloneLeastFill * w)) --n;
                     d = (len + gap) / n;
-                    plan.scale[a] *= (d - gap) / w;
+                    double const fill = (d - gap) / w;
+                    if (!(fill >= c_cloneLeastFill)) {
+                        plan.unfit = {CloneUnfit::e_NoSize, a, w, len, gap};
+                        return false;
+                    }
+                    plan.scale[a] *= fill;
                 }
             }
         }

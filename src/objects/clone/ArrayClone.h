@@ -7,6 +7,7 @@
 
 #include "base/Vec3.h"
 #include "cell/HCell.h"
+#include "objects/clone/CloneFit.h"
 #include "objects/clone/CloneObj.h"
 #include "options/OptSetTags.h"
 
@@ -62,14 +63,17 @@ struct CloneArrayPlan {
     Vec3<double> scale{1.0, 1.0, 1.0};
     std::vector<Vec3<double>> origins;
     bool tooMany = false; // refused for asking more than c_cloneArrayMaxCopies copies
+    CloneUnfit unfit;     // a gap-driven axis that lays out no copy, and why
 };
 
 // Lays the grid out for the array sizes size (SizeX, SizeY, Depth) and the source's extent
 // along the three axes. A gap-driven axis without scaling rewrites its size to whole copies.
 // False, with no origins, when the grid holds no copy or more than c_cloneArrayMaxCopies (a
 // count of an axis beyond it included; plan.tooMany then tells why).
-// A gap-driven axis whose step is zero, or whose source has no extent while scaling is on,
-// gets one unscaled copy.
+// A gap-driven axis whose step is zero or less, or whose source has no extent while scaling is
+// on, gets one unscaled copy. Scaling, a count rounded up to copies of no size is one fewer
+// (those fill the size at their size or larger); a copy too long for the size, or scaled to no
+// size, lays out none: plan.unfit tells why.
 bool CloneArrayLayout(ArrayCloneOpt const& opt, Vec3<double>& size, Vec3<double> const& extent,
                       CloneArrayPlan& plan);
 

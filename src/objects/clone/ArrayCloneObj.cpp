@@ -129,6 +129,7 @@ void ArrayCloneObj::AllocClone(GObj const* scene, double tol) {
     CloneArrayPlan plan;
     bool const made = CloneArrayLayout(*d, size, src.size, plan);
     m_tooMany = plan.tooMany;
+    m_unfit = plan.unfit;
     // A gap-driven axis without scaling fits the array to whole copies.
     if (size.x != asked.x) ArrayCloneSetDist(*t, ArrayTool::e_SizeX, size.x);
     if (size.y != asked.y) ArrayCloneSetDist(*t, ArrayTool::e_SizeY, size.y);

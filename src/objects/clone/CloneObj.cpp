@@ -373,6 +373,7 @@ bool CloneObj::CopiesOverBudget(long double copies) const {
 void CloneObj::AllocClone(GObj const* scene, double /*tol*/) {
     m_tooMany = false;
     m_overBudget.clear();
+    m_unfit = CloneUnfit();
     if (scene != nullptr) m_sceneObj = SSlave<GObj>(const_cast<GObj&>(*scene));
     // The scene may have changed since the last build.
     m_sceneCollRead = false;
@@ -571,6 +572,7 @@ void CloneObj::AllocRailClone(Cur& rail, Cur& rail2, CSys<double> const& frame,
     CloneRailLayout(rail, rail2, frame, opt, align, endScale, src.size.x, plan, limit);
     m_railTicks = plan.ticks;
     m_tooMany = plan.tooMany;
+    m_unfit = plan.unfit;
     long double const copies = std::max(static_cast<long double>(plan.copies.size()),
                                         static_cast<long double>(plan.planned));
     if (CopiesOverBudget(copies)) {

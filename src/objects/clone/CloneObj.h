@@ -30,6 +30,7 @@
 #include "mesh/polys/Refs.h"
 #include "objbase/GObj.h"
 #include "objects/clone/CloneColl.h"
+#include "objects/clone/CloneFit.h"
 
 #include <string>
 #include <vector>
@@ -85,6 +86,9 @@ class CloneObj : public GObj {
     // more than one build writes (base/BuildBudget.h): the refusal the tool tells, naming the
     // kind's controls; empty otherwise.
     std::string m_overBudget;
+    // The last AllocClone laid out no copy by the copies' bounds: why (CloneUnfit); the tool
+    // tells the user, naming its controls.
+    CloneUnfit m_unfit;
 
     explicit CloneObj(Elements& elems);
     ~CloneObj() override;

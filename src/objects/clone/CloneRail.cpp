@@ -4,6 +4,7 @@
 #include "mesh/curs/Cur.h"
 #include "objects/clone/CloneOpt.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -61,8 +62,16 @@ void CloneRailLayout(Cur& rail, Cur& rail2, CSys<double> const& frame, CloneRail
     } else if (spacing == 1 && priority == 0) {
         h = n - 1 + c > 0 ? (length - n * a) / (n - 1 + c) + a : a;
     } else if (spacing == 1 && priority == 1) {
-        // A step of no length would ask for endless copies: none is made.
-        if (!(h > 0.0) || !std::isfinite(h)) return;
+        // A copy longer than a number holds fits no rail; a step of no length would ask for
+        // endless copies: none is made.
+        if (!std::isfinite(h) || !std::isfinite(a)) {
+            plan.unfit = {CloneUnfit::e_TooLong, 0, a, length, g};
+            return;
+        }
+        if (!(h > 0.0)) {
+            plan.unfit = {CloneUnfit::e_NoStep, 0, a, length, g};
+            return;
+        }
         double const steps = c == 0 ? (0.5 * h + g + length) / h : (0.5 * h + length) / h;
         if (!(steps < c_cloneRailMaxCopies + 1.0)) {
             plan.tooMany = true;
@@ -73,7 +82,24 @@ void CloneRailLayout(Cur& rail, Cur& rail2, CSys<double> const& frame, CloneRail
             plan.planned = n;
             return;
         }
-        if (scaling && n > 0) h = c == 0 ? (length + g) / n : length / n;
+        if (n < 1) {
+            plan.unfit = {CloneUnfit::e_TooLong, 0, a, length, g};
+            return;
+        }
+        if (scaling) {
+            // The smallest copy, scaled to fill the rail: the first or the last one.
+            auto const least = [&] {
+                h = c == 0 ? (length + g) / n : length / n;
+                return std::min(1.0, e) * sx + h - g - a;
+            };
+            // Rounded up, a large gap can leave the copies no size: one copy fewer fills the
+            // rail with copies at least as long as the source's.
+            if (n > 1 && !(least() >= c_cloneLeastFill * sx)) --n;
+            if (!(least() >= c_cloneLeastFill * sx)) {
+                plan.unfit = {CloneUnfit::e_NoSize, 0, a, length, g};
+                return;
+            }
+        }
     } else {
         return;
     }

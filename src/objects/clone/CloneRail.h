@@ -12,6 +12,7 @@
 #include "base/DynamicArray.h"
 #include "base/Vec3.h"
 #include "base/VectorArray.h"
+#include "objects/clone/CloneFit.h"
 
 #include <vector>
 
@@ -43,6 +44,7 @@ struct CloneRailPlan {
     bool tooMany = false; // nothing laid out: more than c_cloneRailMaxCopies copies asked for
     // Nothing laid out: the gap asks for this many copies, more than the caller can take.
     long long planned = 0;
+    CloneUnfit unfit; // bound spacing by the gap laid nothing out, and why
 };
 
 // Lays copies of a source of extent sx along x (the pivot's direction on the rail) out on
@@ -56,6 +58,9 @@ struct CloneRailPlan {
 // the rail's ends are taken at its ends; a copy whose direction on the rail is zero is skipped.
 // A gap that asks for more than limit copies lays none out and says how many in plan.planned,
 // so that a build past the budget is refused before it spends its time on the copies' frames.
+// By the gap, a step of no length or less, copies too long for the rail, or copies scaled to no
+// size lay none out, and plan.unfit says why; scaling, a count rounded up to copies of no size
+// is one fewer (those fill the rail at their size or larger).
 void CloneRailLayout(Cur& rail, Cur& rail2, CSys<double> const& frame, CloneRailOpt const& opt,
                      int align, double endScale, double sx, CloneRailPlan& plan,
                      long long limit = c_cloneRailMaxCopies);

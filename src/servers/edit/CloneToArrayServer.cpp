@@ -16,6 +16,12 @@ CloneObj* MakeCloneToArray(Elements& sink, BShapeLibrary* lib) {
     return new ArrayCloneObj(sink, lib);
 }
 
+// The gaps lay the copies out within the sizes.
+constexpr CloneToFitRows c_clone_to_array_fit{
+    {e_CloneArrCtlSizeX, e_CloneArrCtlSizeY, e_CloneArrCtlSizeZ},
+    {e_CloneArrCtlGapX, e_CloneArrCtlGapY, e_CloneArrCtlGapZ},
+    0};
+
 } // namespace
 
 int Activate_CloneToArray(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
@@ -23,5 +29,6 @@ int Activate_CloneToArray(int version, HostGlobalFunc* global, void* local, void
 }
 
 char const* BuildCloneToArray(void* inst, st_MeshEditOp* op) {
-    return CloneToBuild(CloneToData(inst), op, nullptr, "\"Count X\", \"Count Y\" or \"Count Z\"");
+    return CloneToBuild(CloneToData(inst), op, nullptr, "\"Count X\", \"Count Y\" or \"Count Z\"",
+                        nullptr, &c_clone_to_array_fit);
 }

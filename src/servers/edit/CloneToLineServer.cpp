@@ -20,6 +20,10 @@ void CloneLinPrepare(st_CloneToData& d) {
     static_cast<LineCloneObj*>(d.clone)->RefreshRailValType();
 }
 
+// The gap lays the copies out along the chain drawn.
+constexpr CloneToFitRows c_clone_to_line_fit{
+    {0, 0, 0}, {e_CloneLinCtlGap, 0, 0}, e_CloneLinCtlScaleEnd};
+
 } // namespace
 
 int Activate_CloneToLine(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
@@ -27,5 +31,6 @@ int Activate_CloneToLine(int version, HostGlobalFunc* global, void* local, void*
 }
 
 char const* BuildCloneToLine(void* inst, st_MeshEditOp* op) {
-    return CloneToBuild(CloneToData(inst), op, &CloneLinPrepare, "\"Count\"");
+    return CloneToBuild(CloneToData(inst), op, &CloneLinPrepare, "\"Count\"", nullptr,
+                        &c_clone_to_line_fit);
 }

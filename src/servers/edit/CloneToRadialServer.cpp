@@ -31,6 +31,10 @@ char const* CloneRadIdle(st_CloneToData& d) {
                : "Nothing is copied: the \"Angle\" is 0.";
 }
 
+// The gap lays the copies out along the arc of the radius.
+constexpr CloneToFitRows c_clone_to_radial_fit{
+    {e_CloneRadCtlRadius, 0, 0}, {e_CloneRadCtlGap, 0, 0}, e_CloneRadCtlScaleEnd};
+
 } // namespace
 
 int Activate_CloneToRadial(int version, HostGlobalFunc* global, void* local, void* /*serverData*/) {
@@ -38,5 +42,6 @@ int Activate_CloneToRadial(int version, HostGlobalFunc* global, void* local, voi
 }
 
 char const* BuildRadial(void* inst, st_MeshEditOp* op) {
-    return CloneToBuild(CloneToData(inst), op, nullptr, "\"Count\"", &CloneRadIdle);
+    return CloneToBuild(CloneToData(inst), op, nullptr, "\"Count\"", &CloneRadIdle,
+                        &c_clone_to_radial_fit);
 }

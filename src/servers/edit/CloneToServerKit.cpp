@@ -18,6 +18,7 @@
 #include "snap/CSnap.h"
 
 #include <cmath>
+#include <cstdio>
 #include <iterator>
 #include <string>
 
@@ -227,7 +228,8 @@ void CloneToReadSource(st_CloneToData& d, st_MeshEditOp* op) {
 }
 
 char const* CloneToBuild(st_CloneToData& d, st_MeshEditOp* op, void (*prepare)(st_CloneToData&),
-                         char const* counts, char const* (*idle)(st_CloneToData&)) {
+                         char const* counts, char const* (*idle)(st_CloneToData&),
+                         CloneToFitRows const* fit) {
     if (!CloneToRead(d, op) || d.cstool == nullptr || !d.cstool->IsPhased() ||
         lw_wrap.m_obj == nullptr)
         return ServerBuildEnd(d.codes);
@@ -243,11 +245,112 @@ char const* CloneToBuild(st_CloneToData& d, st_MeshEditOp* op, void (*prepare)(s
     }
     c.AllocClone(d.snap, ServerViewThresh());
     CloneToTellTooMany(d, counts);
+    if (fit != nullptr)
+        if (std::string const why = CloneToUnfitText(d, *fit); !why.empty()) {
+            XformWarn(d.warned, why.c_str());
+            return ServerBuildEnd(d.codes);
+        }
     CSys<double> cs;
     if (c.CalcObjRCSys(cs)) c.TransfCopiesToWorld(cs);
     if (CloneToBeyondRange(c, counts)) return ServerBuildEnd(d.codes);
     c.Write();
     return ServerBuildEnd(d.codes);
+}
+
+namespace {
+
+// A number of a message: "%g", and a length no number holds said so.
+std::string CloneToNumber(double v) {
+    if (!std::isfinite(v)) return "more than any number holds";
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+}
+
+// A shown row of the panel, by its id; null for 0 or a row hidden.
+ServerRow const* CloneToShownRow(st_CloneToData& d, unsigned long id) {
+    ServerRow const* r = id != 0 ? ServerFindRow(d.rows, id) : nullptr;
+    return r != nullptr && (r->shown == nullptr || r->shown(&d)) ? r : nullptr;
+}
+
+// The row named as its panel shows it, in quotes.
+std::string CloneToRowName(ServerRow const& r) {
+    return "\"" + ServerRowName(r) + "\"";
+}
+
+// The row's stored number; 1 without one.
+double CloneToRowNumber(st_CloneToData& d, ServerRow const& r) {
+    auto const* v = static_cast<double const*>(CloneToGetOwn(d.rows, d, r.id));
+    return v != nullptr ? *v : 1.0;
+}
+
+// "\"Scale\" of 150%", the row named as the panel shows it.
+std::string CloneToRowAt(st_CloneToData& d, ServerRow const& r) {
+    double const v = CloneToRowNumber(d, r);
+    return CloneToRowName(r) + " of " +
+           (r.kind == ServerKind::Percent ? CloneToNumber(v * 100.0) + "%" : CloneToNumber(v));
+}
+
+// " at a \"Scale\" of 200% and a \"Scale End\" of 50%": the scales that are not 1; empty when
+// none is.
+std::string CloneToScalesAt(st_CloneToData& d, ServerRow const* scale, ServerRow const* end) {
+    std::string at;
+    for (ServerRow const* r : {scale, end})
+        if (r != nullptr && CloneToRowNumber(d, *r) != 1.0)
+            at += (at.empty() ? " at a " : " and a ") + CloneToRowAt(d, *r);
+    return at;
+}
+
+} // namespace
+
+std::string CloneToUnfitText(st_CloneToData& d, CloneToFitRows const& fit) {
+    CloneUnfit const& u = d.clone->m_unfit;
+    if (u.Fits()) return {};
+    ServerRowsServed const served(d.rows);
+    int const a = u.axis >= 0 && u.axis < 3 ? u.axis : 0;
+    ServerRow const* size = CloneToShownRow(d, fit.size[a]);
+    ServerRow const* gap = CloneToShownRow(d, fit.gap[a]);
+    ServerRow const* scale = CloneToShownRow(d, e_CloneToCtlScale);
+    ServerRow const* end = CloneToShownRow(d, fit.scaleEnd);
+    std::string const gapName = gap != nullptr ? CloneToRowName(*gap) : "the gap";
+    std::string const withGap = " with a " + gapName + " of " + CloneToNumber(u.gap);
+    bool const array = fit.size[1] != 0;
+    char const axis[] = {static_cast<char>('X' + a), '\0'};
+    // Where the copies go: the array's size, or the rail (the arc of a radius).
+    std::string room;
+    std::string longer;
+    if (array && size != nullptr) {
+        room = CloneToRowName(*size) + " of " + CloneToNumber(u.room);
+        longer = CloneToRowName(*size) + " larger";
+    } else if (size != nullptr) {
+        room = "the arc, " + CloneToNumber(u.room) + " long at a " + CloneToRowAt(d, *size) + ",";
+        longer = CloneToRowName(*size) + " larger";
+    } else {
+        room = "the rail, " + CloneToNumber(u.room) + " long,";
+        longer = "the rail longer";
+    }
+    std::string const copy = "a copy " + CloneToNumber(u.copy) + " long" +
+                             (array ? std::string(" on ") + axis : std::string());
+    std::string const scales = CloneToScalesAt(d, scale, end);
+    std::string smaller = gapName;
+    if (scale != nullptr) smaller += (end != nullptr ? ", " : " or ") + CloneToRowName(*scale);
+    if (end != nullptr) smaller += " or " + CloneToRowName(*end);
+    switch (u.why) {
+    case CloneUnfit::e_TooLong:
+        return "Nothing is copied: " + copy + scales + " does not fit " + (array ? "in " : "on ") +
+               room + withGap + ". Make " + longer + ", or " + smaller + " smaller.";
+    case CloneUnfit::e_NoStep:
+        return "Nothing is copied:" + withGap + " each copy, " + CloneToNumber(u.copy) + " long" +
+               scales + ", starts where the one before starts. Make " + gapName + " more than " +
+               CloneToNumber(-u.copy) + ".";
+    case CloneUnfit::e_NoSize:
+        return "Nothing is copied: scaled to fill " + room + withGap + ", the copies" + scales +
+               " would have no size" + (array ? std::string(" on ") + axis : std::string()) +
+               ". Make " + longer + ", or " + gapName + " smaller.";
+    case CloneUnfit::e_Fits:
+        break;
+    }
+    return {};
 }
 
 bool CloneToBeyondRange(CloneObj const& c, char const* counts) {

@@ -46,6 +46,7 @@
 #include <cstddef>
 #include <initializer_list>
 #include <span>
+#include <string>
 #include <vector>
 
 class BShapeLibrary;
@@ -150,9 +151,24 @@ bool CloneToStoredRefused(st_CloneToData& d);
 // After the rebuild's Refresh, idle (null: none) answers why the values leave nothing to copy
 // (an angle of 0 stacks every copy on the source), else null: then nothing is written, and
 // that is said once a run (ServerSayNothingToDo).
+// The controls of a layout by the copies' bounds, which a layout that laid out no copy names
+// (CloneUnfit): per axis of the array the size's and the gap's (a rail: its gap on X, and its
+// size the radius the arc is drawn by, else 0: a rail drawn), and the end scale's (0: none).
+struct CloneToFitRows {
+    unsigned long size[3];
+    unsigned long gap[3];
+    unsigned long scaleEnd;
+};
+// fit (null: no layout by the bounds) names the controls of a layout that laid out no copy:
+// then nothing is written, and why is told once a run (CloneToUnfitText).
 char const* CloneToBuild(st_CloneToData& d, st_MeshEditOp* op,
                          void (*prepare)(st_CloneToData&) = nullptr, char const* counts = nullptr,
-                         char const* (*idle)(st_CloneToData&) = nullptr);
+                         char const* (*idle)(st_CloneToData&) = nullptr,
+                         CloneToFitRows const* fit = nullptr);
+// Why the clone's last layout laid out no copy by the copies' bounds (CloneObj::m_unfit),
+// naming the controls of fit as their labels read with their values, and which way to change
+// them; empty when it laid copies out.
+std::string CloneToUnfitText(st_CloneToData& d, CloneToFitRows const& fit);
 
 // ---- Panels -------------------------------------------------------------------------------------
 

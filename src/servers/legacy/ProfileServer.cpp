@@ -30,7 +30,11 @@
 #include "snap/CSnap.h"
 #include "tool/Zone.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <memory>
+#include <vector>
 
 DynamicArray<CSys<double>> draw_csys;
 
@@ -113,8 +117,42 @@ bool ProfileSized(VectorArray<Vec2<double>, double> const& radAng) {
     return false;
 }
 
+// A profile thinner than this share of its rail's length sweeps faces of no area (its caps'
+// area below what a number holds, its sides slivers).
+constexpr double c_profile_least_share = 1e-9;
+
+// The length of the polyline through the frames' origins (closed: back to the first).
+double ProfileRailLength(CRail const& frames) {
+    double length = 0.0;
+    int const n = frames.frames.Length();
+    for (int j = 1; j < n + (frames.closed != 0 ? 1 : 0); ++j)
+        length += (frames.frames[j % n].origin - frames.frames[j - 1].origin).Length();
+    return length;
+}
+
+// Whether the sweep of grid (rows along the rail, as CRail::ExtrudeShapePnts fills it) folds:
+// a profile point that runs backwards, or stays, between two frames while the rail goes on,
+// where the profile is wider than the rail's turn takes on its inner side.
+bool ProfileSweepFolds(CRail const& frames, Polys const& ps, DynamicGrid<int> const& grid) {
+    int const n = frames.frames.Length();
+    int const rows = grid.CountU();
+    for (int j = 1; j < rows; ++j) {
+        Vec3<double> const dir = frames.frames[j % n].origin - frames.frames[j - 1].origin;
+        double const len2 = dir.Dot(dir);
+        if (!(len2 > 0.0)) continue;
+        for (int k = 0; k < grid.CountV(); ++k) {
+            Vec3<double> const step =
+                ps.m_pnts.m_pnts[grid[j][k]].m_pos - ps.m_pnts.m_pnts[grid[j - 1][k]].m_pos;
+            if (!(step.Dot(dir) > c_profile_least_share * len2)) return true;
+        }
+    }
+    return false;
+}
+
 // The polygon sweep: frames along the frozen rails sized and turned from the handles, every
-// profile curve swept along them with caps and UVs. Whether anything was written.
+// profile curve swept along them with caps and UVs. Whether anything was written. A sweep that
+// would fold, or a profile too thin beside its rail, writes nothing: the build is refused and
+// why is told, naming the value typed.
 bool ProfilePolygons(st_ProfileData& d, Curs& profile, double aspect) {
     Curs rails;
     VectorArray<Vec3<double>, double> pnts;
@@ -133,7 +171,7 @@ bool ProfilePolygons(st_ProfileData& d, Curs& profile, double aspect) {
     char const* map = get_active_UVmap_name();
     int const ground = ProfileGround();
     Vec2<double> const pivot = ProfilePivot();
-    bool wrote = false;
+    std::vector<std::unique_ptr<Polys>> sweeps;
     for (int r = 0; r < rails.CurCount() && r < railPnts.Length(); ++r) {
         Cur const* rail = rails.m_curs[r];
         if (rail == nullptr || railPnts[r] == nullptr || !ProfileSized(sizes, *railPnts[r]))
@@ -144,6 +182,19 @@ bool ProfilePolygons(st_ProfileData& d, Curs& profile, double aspect) {
                                   angles, railPnts[r]->m_buffer, railPnts[r]->Length());
         for (int k = 0; k < frames.frames.Length(); ++k)
             draw_csys.Add(frames.frames[k], frames.frames.Length());
+        double const length = ProfileRailLength(frames);
+        for (int k = 0; k < frames.dims.Length(); ++k) {
+            double const thin = std::min(frames.dims[k].x, frames.dims[k].y);
+            if (thin > 0.0 && thin < c_profile_least_share * length) {
+                char why[192];
+                std::snprintf(why, sizeof why,
+                              "The profile, %g wide, is too thin beside its rail, %g long: "
+                              "nothing is swept. Raise \"Diameter <shift>\".",
+                              thin, length);
+                ServerJudgeResult(why, false);
+                return false;
+            }
+        }
         for (int c = 0; c < profile.CurCount(); ++c) {
             Cur const* cur = profile.m_curs[c];
             if (cur == nullptr) continue;
@@ -152,23 +203,32 @@ bool ProfilePolygons(st_ProfileData& d, Curs& profile, double aspect) {
             VectorArray<Vec2<double>, double> pts;
             for (int k = 0; k < samples.Length(); ++k)
                 pts.Add(Vec2<double>(samples[k].x, samples[k].y), samples.Length());
-            Polys ps(*d.primary);
+            auto sweep = std::make_unique<Polys>(*d.primary);
+            Polys& ps = *sweep;
             DynamicGrid<int> grid;
             DynamicArray<PlanarUVCS<double>> caps;
             frames.ExtrudeShapePnts(ps, grid, caps, pts, cur->m_closed, pivot,
                                     ProfileLegInt(LegacyLeg::c_profile_shape_flag) != 0, false);
             if (ps.m_pols.Length() == 0) continue;
+            if (ProfileSweepFolds(frames, ps, grid)) {
+                ServerJudgeResult("The profile is wider than the rail turns: its sweep folds "
+                                  "on the inner side of a corner, and nothing is swept. Lower "
+                                  "\"Diameter <shift>\".",
+                                  false);
+                return false;
+            }
             int const m = PrimBeginUV(ps, map, uv, 2);
             if (m >= 0) {
                 PrimMapGrid(ps, m, grid, uv);
                 for (int k = 0; k < caps.Length(); ++k)
                     if (caps[k].m_polI >= 0) ps.m_maps[m]->MapPlanar(caps[k], ps, uv);
             }
-            d.primary->WritePolys(ps.m_pols, ps.m_maps, nullptr);
-            wrote = true;
+            sweeps.push_back(std::move(sweep));
         }
     }
-    return wrote;
+    for (std::unique_ptr<Polys> const& ps : sweeps)
+        d.primary->WritePolys(ps->m_pols, ps->m_maps, nullptr);
+    return !sweeps.empty();
 }
 
 // The NURBS sweep: every profile curve lofted along the frames of every rail with sizes and

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -90,6 +91,8 @@ TEST_F(ArrayCloneTest, AxisCountsAndStepsByMode) {
         {1, 1, 0, 3, 10.0, 1.0, 4, 3.0, 11.0, 1.0},    // whole copies: size rewritten
         {1, 1, 1, 3, 10.0, 1.0, 4, 2.75, 10.0, 0.875}, // scaled to fill
         {1, 1, 1, 3, 10.0, -2.0, 1, 0.0, 10.0, 1.0},   // zero step: one unscaled copy
+        {1, 1, 1, 3, 10.0, -3.0, 1, 0.0, 10.0, 1.0},   // a step back: one unscaled copy
+        {1, 1, 1, 3, 10.0, 10.0, 1, 20.0, 10.0, 5.0},  // two would be of no size: one fills
         {2, 0, 1, 3, 10.0, 0.0, 1, 0.0, 10.0, 1.0},    // unknown spacing: one copy
         {0, 0, 1, -4, 9.0, 0.0, 1, 0.0, 9.0, 1.0},     // stored count below 1 read as 1
     };
@@ -174,6 +177,46 @@ TEST_F(ArrayCloneTest, RunawayGridsMakeNoCopies) {
     V3 neg(-10, 0, 0);
     EXPECT_FALSE(CloneArrayLayout(o, neg, V3(2, 2, 2), plan));
     EXPECT_FALSE(plan.tooMany);
+    EXPECT_EQ(plan.unfit.why, CloneUnfit::e_TooLong);
+}
+
+// A gap-driven axis that lays out no copy says why and on which axis: a copy too long for the
+// size, or copies scaled to fill it with the gap that would have no size.
+TEST_F(ArrayCloneTest, GapsThatLayOutNoCopySayWhy) {
+    struct Case {
+        int axis;
+        double size, gap, extent;
+        CloneUnfit::e_Why why;
+    };
+    Case const cases[] = {
+        {0, 0.2, 0.0, 1.0, CloneUnfit::e_TooLong}, // less than half a copy
+        {1, 3.0, 0.0, 1e9, CloneUnfit::e_TooLong}, // a source scaled up
+        {2, 1e-7, 3.0, 1.0, CloneUnfit::e_NoSize}, // one copy scaled to 1e-7
+        {0, 1e-300, 0.0, 1.0, CloneUnfit::e_TooLong},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::to_string(c.axis) + " " + std::to_string(c.size));
+        ArrayCloneOpt o;
+        SetInt(o, ArrayCloneOpt::e_Spacing, 1);
+        SetInt(o, ArrayCloneOpt::e_Priority, 1);
+        SetInt(o, ArrayCloneOpt::e_Scaling, 1);
+        ArrayCloneOpt::e_Tag const gaps[] = {ArrayCloneOpt::e_GapX, ArrayCloneOpt::e_GapY,
+                                             ArrayCloneOpt::e_GapZ};
+        SetDist(o, gaps[c.axis], c.gap);
+        V3 size(1, 1, 1);
+        V3 extent(1, 1, 1);
+        size[c.axis] = c.size;
+        extent[c.axis] = c.extent;
+        CloneArrayPlan plan;
+        EXPECT_FALSE(CloneArrayLayout(o, size, extent, plan));
+        EXPECT_TRUE(plan.origins.empty());
+        EXPECT_FALSE(plan.tooMany);
+        EXPECT_EQ(plan.unfit.why, c.why);
+        EXPECT_EQ(plan.unfit.axis, c.axis);
+        EXPECT_EQ(plan.unfit.copy, c.extent);
+        EXPECT_EQ(plan.unfit.room, c.size);
+        EXPECT_EQ(plan.unfit.gap, c.gap);
+    }
 }
 
 } // namespace

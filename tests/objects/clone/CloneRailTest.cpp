@@ -131,6 +131,9 @@ TEST_F(CloneRailTest, BoundSpacingLaysCopiesEndToEnd) {
         {1, 0, 1.0, {0, 3, 6, 9}, {2, 5, 8, 10}, 1.0},
         // Fixed gap, stretched to fill: step 11 / 4, copies 1.75 long.
         {1, 1, 1.0, {0, 2.75, 5.5, 8.25}, {1.75, 4.5, 7.25, 10}, 0.875},
+        // A gap as long as the rail, stretched: two copies rounded up would have no length, so
+        // one copy fills the rail.
+        {1, 1, 10.0, {0}, {10}, 5.0},
     };
     for (Case const& c : cases) {
         Cur& rail = Rail({{0, 0, 0}, {10, 0, 0}}, false);
@@ -245,6 +248,52 @@ TEST_F(CloneRailTest, NothingLaidOutForUnknownSpacingOrAZeroStep) {
         EXPECT_EQ(static_cast<int>(plan.ticks.size()), 0); // emptied at every layout
         EXPECT_EQ(plan.ends.Length(), 0);
     }
+}
+
+// By the gap, a layout that lays out no copy says why: a gap that takes back the whole copy (or
+// a copy of no length with no gap), a copy too long for the rail (the source, or its growth
+// towards the end), or copies stretched to fill the rail that would have no length.
+TEST_F(CloneRailTest, AGapThatLaysOutNoCopySaysWhy) {
+    Cur& rail = Rail({{0, 0, 0}, {10, 0, 0}}, false);
+    struct Case {
+        double gap, sx, endScale;
+        int scaling;
+        CloneUnfit::e_Why why;
+        double copy; // the copies' mean length
+    };
+    Case const cases[] = {
+        {-2.0, 2.0, 1.0, 0, CloneUnfit::e_NoStep, 2.0},
+        {-5.0, 2.0, 1.0, 1, CloneUnfit::e_NoStep, 2.0},
+        {0.0, 0.0, 1.0, 0, CloneUnfit::e_NoStep, 0.0},
+        {0.0, 30.0, 1.0, 0, CloneUnfit::e_TooLong, 30.0},
+        {0.0, 2.0, 100.0, 1, CloneUnfit::e_TooLong, 101.0},
+        {0.0, 1e308, 1e308, 1, CloneUnfit::e_TooLong, HUGE_VAL},
+        {0.0, 30.0, 1e-5, 1, CloneUnfit::e_NoSize, 15.00015},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::to_string(c.gap) + " " + std::to_string(c.sx) + " " +
+                     std::to_string(c.endScale));
+        CloneRailOpt o;
+        SetRail(o, 1, 1, c.scaling, 3, c.gap);
+        CloneRailPlan plan;
+        CloneRailLayout(rail, rail, Frame(V3(0, 0, 0)), o, 0, c.endScale, c.sx, plan);
+        EXPECT_TRUE(plan.copies.empty());
+        EXPECT_FALSE(plan.tooMany);
+        EXPECT_EQ(plan.unfit.why, c.why);
+        EXPECT_NEAR(plan.unfit.room, 10.0, 1e-12);
+        EXPECT_EQ(plan.unfit.gap, c.gap);
+        if (std::isfinite(c.copy))
+            EXPECT_NEAR(plan.unfit.copy, c.copy, 1e-9);
+        else
+            EXPECT_FALSE(std::isfinite(plan.unfit.copy));
+    }
+    // Copies that fit say nothing.
+    CloneRailOpt o;
+    SetRail(o, 1, 1, 1, 3, 1.0);
+    CloneRailPlan plan;
+    CloneRailLayout(rail, rail, Frame(V3(0, 0, 0)), o, 0, 1.0, 2.0, plan);
+    EXPECT_EQ(plan.copies.size(), 4u);
+    EXPECT_TRUE(plan.unfit.Fits());
 }
 
 // Counts beyond the copy limit, or a step so small that the gaps would ask for more, lay

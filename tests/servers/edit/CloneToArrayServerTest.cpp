@@ -117,6 +117,13 @@ TEST(CloneToArrayServer, BoundSpacingPlacesBoxesEndToEndAndGapsFitTheSize) {
         // Gaps with scaling: the four copies scaled to fill 6 with gaps of 1: 0.75 each.
         {"gaps scaled", "set \"Priority\" 1\nset \"Clone Scaling\" 1\nset \"Gap X\" 1\n", 4, 1.75,
          0.75, 6, 6},
+        // A gap as long as the size: two copies rounded up would be scaled to nothing, so one
+        // copy fills the size.
+        {"gap of the size", "set \"Priority\" 1\nset \"Clone Scaling\" 1\nset \"Gap X\" 3\n", 1, 0,
+         3, 3, 3},
+        // A gap that takes back more than the whole copy steps nowhere: one unscaled copy.
+        {"gap back past the copy",
+         "set \"Priority\" 1\nset \"Clone Scaling\" 1\nset \"Gap X\" -1.5\n", 1, 0, 1, 3, 3},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -386,4 +393,53 @@ TEST(CloneToArrayServer, CopiesPastTheBuildBudgetCopyNothingAndSaySoOnce) {
         for (int j = 0; j < 2; ++j) maps.push_back(ArrAt(o, 5.0 * i, 5.0 * j, 0));
     XformExpectScene(h, maps);
     EXPECT_EQ(XformTold(h, told), 1);
+}
+
+// Gaps that lay out no copy within the size: the copy too long for it (the size too small, or
+// the source scaled up), or the copies scaled to fill it with the gap of no size. Nothing is
+// copied, the scene stays as it was, and the user is told once, naming the controls with their
+// values and which way to change them; a size that fits copies again in the same edit.
+TEST(CloneToArrayServer, GapsThatLayOutNoCopyCopyNothingAndSayWhyOnce) {
+    SrvVec const o{4, 0, 4};
+    struct Case {
+        char const* name;
+        std::string settings;
+        char const* told;
+    } const cases[] = {
+        {"size below half a copy", "set \"Size X\" 0.2\n",
+         "Nothing is copied: a copy 1 long on X does not fit in \"Size X\" of 0.2 with a "
+         "\"Gap X\" of 0. Make \"Size X\" larger, or \"Gap X\" or \"Scale#1\" smaller."},
+        {"source scaled up", "set \"Size X\" 3\nset \"Scale#1\" 10\n",
+         "Nothing is copied: a copy 10 long on X at a \"Scale#1\" of 1000% does not fit in \"Size "
+         "X\" of 3 with a \"Gap X\" of 0. Make \"Size X\" larger, or \"Gap X\" or \"Scale#1\" "
+         "smaller."},
+        {"copies of no size", "set \"Gap X\" 3\nset \"Size X\" 1e-7\n",
+         "Nothing is copied: scaled to fill \"Size X\" of 1e-07 with a \"Gap X\" of 3, the copies "
+         "would have no size on X. Make \"Size X\" larger, or \"Gap X\" smaller."},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServerHost h;
+        ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+        h.AddMesh(c_xform_cube, c_xform_cube_faces);
+        h.SelectAll();
+        std::string const before = SimDumpText(h.Mesh(), h.Object());
+        ASSERT_TRUE(h.Run(ArrPlace("top", o, 3, 1, 1) +
+                          "set \"Random\" 0\nset \"Spacing\" 1\nset \"Priority\" 1\n"
+                          "set \"Clone Scaling\" 1\n" +
+                          c.settings));
+        EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), before);
+        // Said once, however often the tool builds again.
+        ASSERT_TRUE(h.Run("set \"Size Y\" 1\n"));
+        EXPECT_EQ(XformTold(h, c.told), 1) << ::testing::PrintToString(h.host.Reports());
+        EXPECT_EQ(XformTold(h, "Nothing is copied"), 1);
+        // Room for two copies (and the source at its size): two copies, closed, of their volume.
+        ASSERT_TRUE(h.Run("set \"Scale#1\" 1\nset \"Gap X\" 1\nset \"Size X\" 3\naccept\n"));
+        std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+        ASSERT_EQ(faces.size(), 6u * 3);
+        EXPECT_TRUE(ArchClosed(faces));
+        EXPECT_NEAR(std::fabs(ArchVolume(faces)), 1 + 2 * 1, 1e-9);
+        ArchBox const b = ArchBounds(h.Points());
+        EXPECT_NEAR(b.hi[0], o[0] + 3, 1e-12);
+    }
 }

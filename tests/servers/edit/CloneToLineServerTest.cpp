@@ -214,6 +214,12 @@ TEST(CloneToLineServer, BoundSpacingGapsAndAScaleTowardsTheEnd) {
          {1, 1, 1, 1, 1}},
         // The last copy scaled to 3 of the first, the others in between.
         {"scale end", "set \"Count\" 3\nset \"Scale End\" 3\n", {-0.5, 4, 8.5}, {1, 2, 3}},
+        // A gap as long as the rail: two copies rounded up would be scaled to nothing, so one
+        // copy stretched to the rail's length fills it.
+        {"gap of the rail",
+         "set \"Spacing\" 1\nset \"Priority\" 1\nset \"Clone Scaling\" 1\nset \"Gap\" 10\n",
+         {0},
+         {10}},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -400,5 +406,48 @@ TEST(CloneToLineServer, AlignUcsKeepsCopiesUprightOnARisingRail) {
             EXPECT_TRUE(found) << "copy " << k / 6 << " at " << got[0][0] << " " << got[0][1] << " "
                                << got[0][2];
         }
+    }
+}
+
+// Gaps that lay out no copy along the chain: a gap that takes back the whole copy, or copies
+// too long for the chain (grown towards the end). Nothing is copied, the scene stays as it
+// was, and the user is told once, naming the controls with their values and which way to
+// change them; values that fit copy again in the same edit.
+TEST(CloneToLineServer, GapsThatLayOutNoCopyCopyNothingAndSayWhyOnce) {
+    struct Case {
+        char const* name;
+        std::string settings;
+        char const* told;
+    } const cases[] = {
+        {"gap back to the copy's start", "set \"Gap\" -1\n",
+         "Nothing is copied: with a \"Gap\" of -1 each copy, 1 long, starts where the one before "
+         "starts. Make \"Gap\" more than -1."},
+        {"copies grown past the chain", "set \"Scale End\" 100\n",
+         "Nothing is copied: a copy 50.5 long at a \"Scale End\" of 10000% does not fit on the "
+         "rail, 10 long, with a \"Gap\" of 0. Make the rail longer, or \"Gap\", \"Scale#1\" or "
+         "\"Scale End\" smaller."},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServerHost h;
+        ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+        h.AddMesh(c_xform_cube, c_xform_cube_faces);
+        h.SelectAll();
+        std::string const before = SimDumpText(h.Mesh(), h.Object());
+        ASSERT_TRUE(h.Run(LinActivate("top") +
+                          "set \"Random\" 0\nset \"Spacing\" 1\nset \"Priority\" 1\n"
+                          "set \"Clone Scaling\" 1\nset \"Gap\" 0\nset \"Scale End\" 1\n" +
+                          ArchClicks("top", {{0, 0, 8}, {10, 0, 8}}) + c.settings));
+        EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), before);
+        ASSERT_TRUE(h.Run("set \"Align\" 0\n"));
+        EXPECT_EQ(XformTold(h, c.told), 1) << ::testing::PrintToString(h.host.Reports());
+        EXPECT_EQ(XformTold(h, "Nothing is copied"), 1);
+        // Gaps of 1 along the chain of 10: six copies scaled to 5/6 to fill it, closed, of
+        // their volume.
+        ASSERT_TRUE(h.Run("set \"Gap\" 1\nset \"Scale End\" 1\naccept\n"));
+        std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+        ASSERT_EQ(faces.size(), 6u * 7);
+        EXPECT_TRUE(ArchClosed(faces));
+        EXPECT_NEAR(std::fabs(ArchVolume(faces)), 1 + 6 * 5.0 / 6, 1e-9);
     }
 }

@@ -229,3 +229,32 @@ TEST(CloneToRadialServer, TheDepthIsTheRadialClonesAndTheCountIsNot) {
     ASSERT_TRUE(h.Run(RadActivate("top") + "set \"\" 0\ncancel\n" + radialClone));
     XformExpectScene(h, {&XformIdentity, XformTurn(c, XformDeg(90)), XformTurn(c, XformDeg(180))});
 }
+
+// A radius typed that leaves the arc too short for one copy laid out by the gap: nothing is
+// copied, the scene stays as it was, and the user is told once, naming the radius and the gap
+// with their values and which way to change them; a radius that fits copies again.
+TEST(CloneToRadialServer, AnArcTooShortForACopyByTheGapCopiesNothingAndSaysWhyOnce) {
+    SrvVec const c{10, 0, 10};
+    ServerHost h;
+    ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+    h.AddMesh(c_xform_cube, c_xform_cube_faces);
+    h.SelectAll();
+    std::string const before = SimDumpText(h.Mesh(), h.Object());
+    ASSERT_TRUE(h.Run(RadActivate("top") +
+                      "set \"\" 0\nset \"Spiral\" 0\nset \"Random\" 0\nset \"Spacing\" 1\n"
+                      "set \"Priority\" 1\nset \"Clone Scaling\" 1\nset \"Gap\" 0\n" +
+                      RadArc("top", c, 5) + "set \"Radius\" 0.1\n"));
+    EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), before);
+    ASSERT_TRUE(h.Run("set \"Align\" 0\n"));
+    EXPECT_EQ(XformTold(h, "Nothing is copied: a copy 1 long does not fit on the arc, "), 1)
+        << ::testing::PrintToString(h.host.Reports());
+    EXPECT_EQ(XformTold(h, " long at a \"Radius\" of 0.1, with a \"Gap\" of 0. Make \"Radius\" "
+                           "larger, or \"Gap\" or \"Scale#1\" smaller."),
+              1);
+    EXPECT_EQ(XformTold(h, "Nothing is copied"), 1);
+    // A quarter turn of radius 5 holds seven unit copies end to end, closed, of their volume.
+    ASSERT_TRUE(h.Run("set \"Radius\" 5\naccept\n"));
+    std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+    ASSERT_EQ(faces.size(), 6u * 9);
+    EXPECT_TRUE(ArchClosed(faces));
+}

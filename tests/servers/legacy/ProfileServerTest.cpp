@@ -14,6 +14,14 @@ namespace {
 
 std::vector<SrvVec> const c_prof_rail = {{0, 0, 0}, {4, 0, 0}};
 
+// How many of the host's reports so far hold text.
+int ProfTold(ServerHost& h, char const* text) {
+    int n = 0;
+    for (std::string const& r : h.host.Reports())
+        if (r.find(text) != std::string::npos) ++n;
+    return n;
+}
+
 void ProfScene(ServerHost& h, LibShapeRoot const& lib, bool withShape) {
     if (withShape)
         lib.Put("ShapeLib2D", "square.s2d", LibShape2D({{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}));
@@ -135,4 +143,55 @@ TEST(ProfileServer, ThePanelFoldsItsValuesAndHidesWhatDoesNotApply) {
     EXPECT_EQ(SetProfile(inst, 0x8777, &on), VH_XPSET_IGNORED);
     ASSERT_TRUE(h.Run("cancel\n"));
     EXPECT_TRUE(h.host.Reports().empty());
+}
+
+// A square profile swept along a rail bent at a right angle, 4 to each side of the bend: a
+// diameter within the bend's turn makes a closed bar of the profile's area times the rail's
+// length; one wider than the bend takes (half of it beyond a side's length) would fold the sweep
+// on the inner side of the bend, and one too thin beside the rail would sweep faces of no area.
+// Those are refused: nothing is written, the rail stays, and the user is told once, naming the
+// value typed and which way to change it; a diameter that fits sweeps again in the same edit.
+TEST(ProfileServer, ADiameterThatWouldFoldOrVanishIsRefusedAndSaidOnce) {
+    struct Case {
+        char const* diameter;
+        char const* told; // empty: swept
+    } const cases[] = {
+        {"1", ""},
+        {"10", "\"Diameter <shift>\" at 10 cannot be used. The profile is wider than the rail "
+               "turns: its sweep folds on the inner side of a corner, and nothing is swept. Lower "
+               "\"Diameter <shift>\"."},
+        {"1e-300", "\"Diameter <shift>\" at 1e-300 cannot be used. The profile, 1e-300 wide, is "
+                   "too thin beside its rail, 8 long: nothing is swept. Raise \"Diameter "
+                   "<shift>\"."},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.diameter);
+        ServerHost h;
+        LibShapeRoot lib;
+        lib.Put("ShapeLib2D", "square.s2d", LibShape2D({{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}));
+        lib.Use();
+        ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+        h.AddPolyLine({{0, 0, 0}, {4, 0, 0}, {4, 0, 4}});
+        h.SelectAll();
+        ASSERT_TRUE(h.Run("activate ProfileTool\nset \"Geometry Type\" 0\nset \"Rail Divisions\" "
+                          "1\nset \"Keep Curves\" 0\nset \"Diameter <shift>\" " +
+                          std::string(c.diameter) + "\n"));
+        if (c.told[0] == '\0') {
+            EXPECT_TRUE(h.host.Reports().empty()) << ::testing::PrintToString(h.host.Reports());
+        } else {
+            EXPECT_TRUE(LegFaces(h).empty());
+            EXPECT_EQ(h.Curves().size(), 1u);
+            // Said once, however often the tool builds again.
+            ASSERT_TRUE(h.Run("set \"Pivot X\" 0.5\n"));
+            EXPECT_EQ(ProfTold(h, c.told), 1) << ::testing::PrintToString(h.host.Reports());
+            EXPECT_EQ(ProfTold(h, "nothing is swept"), 1);
+            ASSERT_TRUE(h.Run("set \"Diameter <shift>\" 1\n"));
+        }
+        std::vector<SrvPolygon> const faces = LegFaces(h);
+        ASSERT_FALSE(faces.empty());
+        EXPECT_TRUE(LegClosed(faces));
+        EXPECT_NEAR(std::abs(LegVolume(faces)), 1 * 1 * 8, 1e-9);
+        EXPECT_EQ(h.Curves().size(), 0u);
+        ASSERT_TRUE(h.Run("accept\n"));
+    }
 }
