@@ -2214,7 +2214,7 @@ struct RangeKnownToDiffer {
 };
 constexpr char const* c_range_turned = "rotated 30 degrees about (1, 2, 3)";
 constexpr RangeKnownToDiffer c_range_known_to_differ[] = {
-    {"AutoRoof", c_range_turned, "builds no roof over the turned loop, and says nothing"},
+    {"AutoRoof", c_range_turned, "builds no roof over the turned loop, and says why"},
     {"CloneToArray", c_range_turned, "the copies lie elsewhere"},
     {"CloneToLine", c_range_turned, "the copies do not touch as at the origin"},
     {"CloneToPoint", c_range_turned, "the copies lie elsewhere"},
@@ -2227,7 +2227,7 @@ constexpr RangeKnownToDiffer c_range_known_to_differ[] = {
     {"EdgToRailing (Parts)", c_range_turned, "area and volume"},
     {"EdgToRailing (Relative)", c_range_turned, "the posts stand along the world's up"},
     {"EdgToStair", c_range_turned, "area and volume"},
-    {"FloorTool", c_range_turned, "builds no floor"},
+    {"FloorTool", c_range_turned, "builds no floor, and says why"},
     {"Offset TR", c_range_turned, "the offset leaves the curve's plane"},
     {"ShinglesTool", c_range_turned, "more faces and flipped edges"},
     {"Terrain Patch", c_range_turned, "the patch lies elsewhere"},
@@ -2238,7 +2238,7 @@ constexpr RangeKnownToDiffer c_range_known_to_differ[] = {
     {"CloneToRadial (BoundSpiral)", c_range_turned, "area and volume"},
     {"EdgToRailing (Absolute)", c_range_turned, "area and volume"},
     {"EdgToStair (Treads)", c_range_turned, "area and volume"},
-    {"FloorTool (UV)", c_range_turned, "builds no floor"},
+    {"FloorTool (UV)", c_range_turned, "builds no floor, and says why"},
 };
 
 RangeKnownToDiffer const* RangeKnownDiffer(std::string const& tool, std::string_view placement) {
