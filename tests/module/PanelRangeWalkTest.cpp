@@ -1402,33 +1402,6 @@ struct RangeKnownFault {
     char const* what;
 };
 constexpr RangeKnownFault c_range_known_faults[] = {
-    // The chain tools' panel shows nothing for the segment's angle after 0 or a negative angle,
-    // nor for the point's position after 0 or 1e-300.
-    {"FenceTool", "Angle", "shows nothing after 0 or a negative value"},
-    {"FenceTool", "Position", "shows nothing after 0 or a negative value"},
-    {"LineStairTool", "Angle", "shows nothing after 0 or a negative value"},
-    {"LineStairTool", "Position", "shows nothing after 0 or a negative value"},
-    {"LineStairTool (Treads)", "Angle", "shows nothing after 0 or a negative value"},
-    {"LineStairTool (Treads)", "Position", "shows nothing after 0 or a negative value"},
-    {"LineTool", "Angle", "shows nothing after 0 or a negative value"},
-    {"LineTool", "Position", "shows nothing after 0 or a negative value"},
-    {"LineTool (Curve)", "Angle", "shows nothing after 0 or a negative value"},
-    {"LineTool (Curve)", "Position", "shows nothing after 0 or a negative value"},
-    {"PolygonTool", "Position", "shows nothing after 0 or a negative value"},
-    {"PipeTool", "Angle", "shows nothing after 0 or a negative value"},
-    {"PipeTool", "Position", "shows nothing after 0 or a negative value"},
-    {"PipeTool (Curve)", "Angle", "shows nothing after 0 or a negative value"},
-    {"PipeTool (Curve)", "Position", "shows nothing after 0 or a negative value"},
-    {"PipeTool (RoundCurve)", "Angle", "shows nothing after 0 or a negative value"},
-    {"PipeTool (RoundCurve)", "Position", "shows nothing after 0 or a negative value"},
-    {"PipeTool (RoundOffset)", "Angle", "shows nothing after 0 or a negative value"},
-    {"PipeTool (RoundOffset)", "Position", "shows nothing after 0 or a negative value"},
-    {"PipeTool (UV)", "Angle", "shows nothing after 0 or a negative value"},
-    {"PipeTool (UV)", "Position", "shows nothing after 0 or a negative value"},
-    {"WallTool", "Angle", "shows nothing after 0 or a negative value"},
-    {"WallTool", "Position", "shows nothing after 0 or a negative value"},
-    {"WallTool (UV3D)", "Angle", "shows nothing after 0 or a negative value"},
-    {"WallTool (UV3D)", "Position", "shows nothing after 0 or a negative value"},
     // Extrude's panel shows nothing for its offset after any value typed, and its floor is not
     // found.
     {"Extrude", "Offset", "shows nothing after a value"},

@@ -121,7 +121,7 @@ bool FenceSetOwn(st_FenceData& d, unsigned long id, void* value) {
     }
     if (ServerIsLibCtl(id)) return ServerSetLib(d.fenceLib, id, value);
     if (ServerIsLibCtl(id - 1)) return ServerSetLib(d.columnLib, id - 1, value);
-    return ServerSetChain(*d.tool, id, value);
+    return ServerSetChainJudged(*d.tool, c_fence_rows, id, value, &ServerChainFolded);
 }
 
 constexpr ServerForm<st_FenceData> c_fence_form{c_fence_rows, &FenceGetOwn, &FenceSetOwn};

@@ -84,7 +84,7 @@ bool LineStairSetOwn(st_LineStairData& d, unsigned long id, void* value) {
     case e_CtlChainPos:
     case e_CtlChainDist:
     case e_CtlChainAngle:
-        return ServerSetChain(*d.tool, id, value);
+        return ServerSetChainJudged(*d.tool, c_line_stair_rows, id, value, &ServerChainFolded);
     default:
         return StairSetOwn(c_line_stair_rows, id, value);
     }

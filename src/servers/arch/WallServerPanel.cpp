@@ -92,7 +92,7 @@ bool WallSetOwn(st_WallPanData& d, unsigned long id, void* value) {
         return true;
     default:
         if (ArchIsUVCtl(id)) return ArchSetUV(c_arch_uv_wall, id, value);
-        return ServerSetChain(*d.tool, id, value);
+        return ServerSetChainJudged(*d.tool, c_wall_rows, id, value, &ServerChainFolded);
     }
 }
 

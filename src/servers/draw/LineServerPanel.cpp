@@ -76,7 +76,7 @@ bool LineSetOwn(st_LineData& d, unsigned long id, void* value) {
         d.autobool.PanelSet(id, value);
         return true;
     default:
-        return ServerSetChain(*d.tool, id, value);
+        return ServerSetChainJudged(*d.tool, c_line_rows, id, value, &ServerChainFolded);
     }
 }
 

@@ -108,7 +108,8 @@ bool PipeSetOwn(st_PipeData& d, unsigned long id, void* value) {
             if (DblCell* c = d.tool->RadiusDirtSynap()) c->ValM() = *v;
         return true;
     }
-    return ServerPrimSetUV(id, value) || ServerSetChain(*d.tool, id, value);
+    return ServerPrimSetUV(id, value) ||
+           ServerSetChainJudged(*d.tool, c_pipe_rows, id, value, &ServerChainFolded);
 }
 
 constexpr ServerForm<st_PipeData> c_pipe_form{c_pipe_rows, &PipeGetOwn, &PipeSetOwn};

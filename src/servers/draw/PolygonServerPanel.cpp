@@ -47,7 +47,7 @@ void* PolygonGetOwn(st_PolygonData& d, unsigned long id) {
 bool PolygonSetOwn(st_PolygonData& d, unsigned long id, void* value) {
     unsigned long const chainCtl = PolygonChainCtl(id);
     if (chainCtl == 0) return false;
-    ServerSetChain(*d.tool, chainCtl, value);
+    ServerSetChainJudged(*d.tool, c_polygon_rows, chainCtl, value, &ServerChainFolded, id);
     return true;
 }
 

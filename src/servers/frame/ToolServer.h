@@ -597,8 +597,14 @@ bool ServerSetChain(NetTool& chain, unsigned long id, void const* value);
 // The same for a tool that cannot be built by every chain: a typed position, distance or angle
 // that makes judge(chain) give a reason where it gave none is refused (ServerRefuseTyped, naming
 // its row of `rows`) and the chain's points are put back where they stood.
+// rowId names the row when the panel's own control stands for the chain's (0: the row of id).
 bool ServerSetChainJudged(NetTool& chain, ServerRows rows, unsigned long id, void const* value,
-                          char const* (*judge)(NetTool const& chain));
+                          char const* (*judge)(NetTool const& chain), unsigned long rowId = 0);
+// The judge of every chain: why the chain would fold back onto itself (a segment laid on the one
+// before it, as an angle of 0 or a point typed back onto the segment before it gives), or null.
+// A leg of no length (two clicks in one place) folds nothing. Measured against the chain's own
+// extent, so that it judges alike wherever the chain lies and however large it is.
+char const* ServerChainFolded(NetTool const& chain);
 
 // The "Center" control of a construction tool (the arc, circle and rectangle families): Get
 // answers the pivot handle's position in work-plane coordinates, null without a pivot; Set

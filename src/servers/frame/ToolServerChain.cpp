@@ -5,6 +5,7 @@
 #include "tool/construct/NetPnt.h"
 #include "tool/construct/NetTool.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -128,7 +129,7 @@ bool ServerSetChain(NetTool& chain, unsigned long id, void const* value) {
 }
 
 bool ServerSetChainJudged(NetTool& chain, ServerRows rows, unsigned long id, void const* value,
-                          char const* (*judge)(NetTool const& chain)) {
+                          char const* (*judge)(NetTool const& chain), unsigned long rowId) {
     bool const moves = id == e_CtlChainPos || id == e_CtlChainDist || id == e_CtlChainAngle;
     if (!moves || value == nullptr) return ServerSetChain(chain, id, value);
     // A chain drawn unsound already (two clicks in one place) is the user's to mend: only a
@@ -138,7 +139,40 @@ bool ServerSetChainJudged(NetTool& chain, ServerRows rows, unsigned long id, voi
     if (!ServerSetChain(chain, id, value)) return false;
     if (char const* why = sound ? judge(chain) : nullptr) {
         before.PutBack(chain);
-        if (ServerRow const* r = ServerFindRow(rows, id)) ServerRefuseTyped(*r, value, why);
+        if (ServerRow const* r = ServerFindRow(rows, rowId != 0 ? rowId : id))
+            ServerRefuseTyped(*r, value, why);
     }
     return true;
+}
+
+char const* ServerChainFolded(NetTool const& chain) {
+    int const n = chain.PntCount();
+    if (n < 3) return nullptr;
+    Vec3<double> lo = chain.PntP(0)->Pos();
+    Vec3<double> hi = lo;
+    for (int i = 1; i < n; ++i) {
+        Vec3<double> const& p = chain.PntP(i)->Pos();
+        for (int c = 0; c < 3; ++c) {
+            lo[c] = std::min(lo[c], p[c]);
+            hi[c] = std::max(hi[c], p[c]);
+        }
+    }
+    double const tol = 1e-9 * (hi - lo).Length();
+    if (!(tol > 0.0)) return nullptr;
+    // A locked chain turns at its first and last points too.
+    bool const locked = chain.IsLocked();
+    for (int i = locked ? 0 : 1; i < (locked ? n : n - 1); ++i) {
+        Vec3<double> const& p = chain.PntP(i)->Pos();
+        Vec3<double> const a = chain.PntP((i + n - 1) % n)->Pos() - p;
+        Vec3<double> const b = chain.PntP((i + 1) % n)->Pos() - p;
+        double const la = a.Length();
+        double const lb = b.Length();
+        if (!(la > tol) || !(lb > tol) || !(a.Dot(b) > 0.0)) continue;
+        // How far the shorter leg's end stands off the longer leg: none, and the two lie on
+        // each other.
+        if (a.Cross(b).Length() / std::max(la, lb) <= tol)
+            return "A segment of the chain would fold back onto the one before it. Type an angle "
+                   "of more than 0 degrees (180 goes straight on), or a position off that segment.";
+    }
+    return nullptr;
 }
