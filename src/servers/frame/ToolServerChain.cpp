@@ -172,7 +172,7 @@ char const* ServerChainFolded(NetTool const& chain) {
         // each other.
         if (a.Cross(b).Length() / std::max(la, lb) <= tol)
             return "A segment of the chain would fold back onto the one before it. Type an angle "
-                   "of more than 0 degrees (180 goes straight on), or a position off that segment.";
+                   "of more than 0 (180 degrees goes straight on), or a position off that segment.";
     }
     return nullptr;
 }

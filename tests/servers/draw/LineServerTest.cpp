@@ -14,9 +14,13 @@
 #include "servers/draw/LineServer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <numbers>
 #include <numeric>
+#include <sstream>
+#include <variant>
 
 namespace {
 
@@ -361,5 +365,109 @@ TEST(LineServer, TheWeightsARowTakesRoundTripThroughDxf) {
             EXPECT_LT(SrvDist(back[0].samples[k], drawn[0].samples[k]), 1e-9) << k;
         for (std::string const& r : h.host.Reports())
             EXPECT_EQ(r.find("skipped"), std::string::npos) << r;
+    }
+}
+
+// A typed angle or position that lays the last segment back onto the one before it folds the
+// chain onto itself: it is refused, told once naming the control and quoting the value, the
+// chain keeps its points and the panel shows what it holds. A corner of any other size, a point
+// carried straight on beyond the corner, is taken. The chain is clicked at o, o + (2s, 0, 0)
+// and o + (2s, 0, 2s) of the ground plane (a typed position (x, y, 0) is world (x, 0, y)), at
+// the origin and far from it, small and large.
+TEST(LineServer, ATypedValueThatFoldsTheLastSegmentBackIsRefusedAndTheChainKept) {
+    struct Place {
+        SrvVec o;
+        double s;
+    } const places[] = {{{0, 0, 0}, 1}, {{40000, 0, -30000}, 1000}, {{-3, 0, 7}, 0.5}};
+    struct Case {
+        char const* control;
+        // The value typed, in the chain's own measure: an angle in radians; a position as a
+        // point of the ground plane in units of s from o.
+        std::vector<double> value;
+        bool folds;
+        SrvVec end; // where the last point stands after it, in units of s from o
+    } const cases[] = {
+        {"Angle", {0}, true, {2, 0, 2}},
+        {"Angle", {1e-300}, true, {2, 0, 2}},
+        {"Angle", {-1}, true, {2, 0, 2}},
+        {"Angle", {-1e308}, true, {2, 0, 2}},
+        // Onto the first point, and onto the first leg short of it.
+        {"Position", {0, 0}, true, {2, 0, 2}},
+        {"Position", {1, 0}, true, {2, 0, 2}},
+        {"Position", {-1, 0}, true, {2, 0, 2}},
+        // A corner of 30 degrees, and straight on.
+        {"Angle",
+         {std::numbers::pi / 6},
+         false,
+         {2 - 2 * std::cos(std::numbers::pi / 6), 0, 2 * std::sin(std::numbers::pi / 6)}},
+        {"Angle", {std::numbers::pi}, false, {4, 0, 0}},
+        {"Position", {3, 0}, false, {3, 0, 0}},
+    };
+    for (Place const& at : places) {
+        auto world = [&at](SrvVec const& p) {
+            return SrvVec{at.o[0] + at.s * p[0], at.o[1] + at.s * p[1], at.o[2] + at.s * p[2]};
+        };
+        std::vector<SrvVec> const clicks{world({0, 0, 0}), world({2, 0, 0}), world({2, 0, 2})};
+        for (Case const& c : cases) {
+            std::ostringstream typed;
+            typed.precision(17);
+            if (c.value.size() == 1)
+                typed << c.value[0];
+            else
+                typed << at.o[0] + at.s * c.value[0] << " " << at.o[2] + at.s * c.value[1] << " 0";
+            SCOPED_TRACE(std::string(c.control) + " " + typed.str() + " at scale " +
+                         std::to_string(at.s));
+            // A failed assertion ends its own case only.
+            [&] {
+                ServerHost h;
+                ASSERT_TRUE(
+                    h.Run("new\nlayers 1\nactivate LineTool\n" + LineClicks("top", clicks)));
+                std::size_t const reported = h.host.Reports().size();
+                ASSERT_TRUE(h.Run("set \"" + std::string(c.control) + "\" " + typed.str() + "\n"));
+                // One error, and only for the value that folds (a value beyond the row's range is
+                // also warned of as it is brought to its end).
+                std::vector<std::string> const& reports = h.host.Reports();
+                int errors = 0, told = 0;
+                for (std::size_t r = reported; r < reports.size(); ++r) {
+                    if (reports[r].find("error:") == std::string::npos) continue;
+                    ++errors;
+                    told +=
+                        reports[r].find("\"" + std::string(c.control) + "\" at ") !=
+                            std::string::npos &&
+                        reports[r].find("cannot be used. A segment of the chain would fold back "
+                                        "onto the one before it") != std::string::npos;
+                }
+                EXPECT_EQ(errors, c.folds ? 1 : 0);
+                EXPECT_EQ(told, c.folds ? 1 : 0);
+                // The angle as the user typed it, not the corner it would have made.
+                if (c.folds && c.value.size() == 1 && c.value[0] == 0 && !reports.empty()) {
+                    EXPECT_NE(reports.back().find("\"Angle\" at 0 cannot"), std::string::npos)
+                        << reports.back();
+                }
+                // The chain's points: the first two as clicked, the last where the value put it.
+                std::vector<SrvCurve> const curves = h.Curves(1);
+                ASSERT_EQ(curves.size(), 1u);
+                ASSERT_EQ(curves[0].samples.size(), 3u);
+                EXPECT_FALSE(curves[0].closed);
+                double const tol = 1e-9 * at.s;
+                EXPECT_LT(SrvDist(curves[0].samples[0], clicks[0]), tol);
+                EXPECT_LT(SrvDist(curves[0].samples[1], clicks[1]), tol);
+                EXPECT_LT(SrvDist(curves[0].samples[2], world(c.end)), tol);
+                // The panel shows the corner the chain has and the last point where it stands.
+                SrvVec const end = world(c.end);
+                SimPanelValue const angle = h.host.ShownValue("Angle");
+                ASSERT_TRUE(std::holds_alternative<double>(angle)) << PanelValueText(angle);
+                double const corner =
+                    std::atan2(std::abs(c.end[2]), 2 - c.end[0]); // at o + (2s, 0, 0), towards o
+                EXPECT_NEAR(std::get<double>(angle), corner, 1e-9);
+                SimPanelValue const pos = h.host.ShownValue("Position");
+                ASSERT_TRUE((std::holds_alternative<std::array<double, 3>>(pos)))
+                    << PanelValueText(pos);
+                std::array<double, 3> const shown = std::get<std::array<double, 3>>(pos);
+                EXPECT_NEAR(shown[0], end[0], tol);
+                EXPECT_NEAR(shown[1], end[2], tol);
+                EXPECT_NEAR(shown[2], 0.0, tol);
+            }();
+        }
     }
 }
