@@ -1,12 +1,13 @@
-// Typed values the roof tools refuse, through the stand-in host: an n-gon roof's radius below
-// what builds anything, a side slope of 0 or less (a roof lying flat on its eaves: faces of no
-// height, ends of no area), a line roof of no width or a chain point typed onto its neighbour or
-// back along the segment before it (an outline of no area) or so near the corner before it that
-// the bend takes the segment's whole length from the inner eave (the slopes fold), and an extended
+// Typed values the roof and wall tools refuse, through the stand-in host: a wall's chain point
+// or angle typed so that its last segment folds back onto the one before it; an n-gon roof's radius
+// below what builds anything, a side slope of 0 or less (a roof lying flat on its eaves: faces of
+// no height, ends of no area), a line roof of no width or a chain point typed onto its neighbour or
+// back along the segment before it (an outline of no area) or so near the corner before it that the
+// bend takes the segment's whole length from the inner eave (the slopes fold), and an extended
 // roof's overhang pulled in (its edge strips folded back over the slab) or beyond any roof (its
 // corners no longer finite at 1e308) or a slab of no thickness. Each is told, naming the control;
 // what was built stays, the chain's points too, and a sound value typed next builds the roof of its
-// size.
+// size, the wall of its footprint.
 
 #include "ServerHostKit.h"
 
@@ -70,6 +71,24 @@ void RfaChainRoof(ServerHost& h) {
     ASSERT_FALSE(roof.empty());
     EXPECT_TRUE(ArchClosed(roof));
     EXPECT_GT(ArchVolume(roof), 0.5);
+}
+
+// A wall (0.2 wide, drawn 2D: its footprint) along a chain of three points, its last point typed.
+std::string const c_rfa_wall =
+    "activate WallTool\nclick top at 0 0 0\nclick top at 4 0 0\nclick top at 4 0 2\n";
+
+// The footprint of the wall along a chain of the length, centred on it: of the width by the
+// length, every face on the ground.
+void RfaWall(ServerHost& h, double length) {
+    std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+    ASSERT_FALSE(faces.empty());
+    double area = 0;
+    for (SrvPolygon const& f : faces) {
+        SrvVec const n = SrvNewell(f.corners);
+        area += std::hypot(n[0], n[1], n[2]) / 2;
+        for (SrvVec const& p : f.corners) EXPECT_NEAR(p[1], 0.0, 1e-12);
+    }
+    EXPECT_NEAR(area, 0.2 * length, 1e-9);
 }
 
 // A roof face 4 along x rising 2 over 2 (45 degrees, 2 sqrt 2 up the slope), turned up.
@@ -154,6 +173,25 @@ TEST(RefusedValuesArch, ARoofValueThatBuildsNoSoundRoofIsRefused) {
         {"extend roof", &RfaRoofFace, c_rfa_extend, "Thickness", "0",
          "Thickness must not be 0: 0 is not taken", false, "0.2",
          std::bind(&RfaPlate, _1, 0.5, 0.2)},
+    };
+    for (RefusedCase const& c : cases) RefusedExpect(c);
+}
+
+// A wall's last segment laid back onto the one before it by a typed angle (a negative one acts
+// as 0) or point: refused, the chain kept, and a sound value builds along it.
+TEST(RefusedValuesArch, AWallValueThatFoldsItsChainBackIsRefused) {
+    using namespace std::placeholders;
+    RefusedCase const cases[] = {
+        {"wall", nullptr, c_rfa_wall, "Angle", "0",
+         "\"Angle\" at 0 cannot be used. A segment of the chain would fold back onto the one "
+         "before it",
+         false, "\"90deg\"", std::bind(&RfaWall, _1, 6.0)},
+        {"wall", nullptr, c_rfa_wall, "Angle", "-1",
+         "\"Angle\" at -1 cannot be used. A segment of the chain would fold back", false,
+         "\"90deg\"", std::bind(&RfaWall, _1, 6.0)},
+        {"wall", nullptr, c_rfa_wall, "Position", "2 0 0",
+         "\"Position\" at 2 0 0 cannot be used. A segment of the chain would fold back", false,
+         "4 3 0", std::bind(&RfaWall, _1, 7.0)},
     };
     for (RefusedCase const& c : cases) RefusedExpect(c);
 }
