@@ -1472,11 +1472,6 @@ constexpr RangeKnownFault c_range_known_faults[] = {
     // The profile swept with a UV map folds its end caps at a diameter of twice the scene and
     // more, and writes a face of no area at 1e-300.
     {"ProfileTool (UV)", "Diameter <shift>", "folds, or no area"},
-    // The projected map builds nothing, and says nothing, at a projection angle of 0 or less.
-    {"RectangleUVTool (Proj)", "Project Angle", "builds nothing"},
-    // The opening on a grid of the work plane builds nothing, and says nothing, at a grid value of
-    // -1, twice the scene or 1e308.
-    {"WinDoorTool (UserUV)", "Value", "builds nothing"},
     // The arched window in polygons folds its frame's outline at its ceiling of panes.
     {"WindowTool (ArchedPolygons)", "H Count", "folds"},
     {"WindowTool (ArchedPolygons)", c_range_every_ceiling, "folds"},
