@@ -1414,6 +1414,8 @@ constexpr RangeKnownFault c_range_known_faults[] = {
     {"LineTool", "Position", "shows nothing after 0 or a negative value"},
     {"LineTool (Curve)", "Angle", "shows nothing after 0 or a negative value"},
     {"LineTool (Curve)", "Position", "shows nothing after 0 or a negative value"},
+    {"LineTool (CurveSlice)", "Angle", "shows nothing after 0 or a negative value"},
+    {"LineTool (CurveSlice)", "Position", "shows nothing after 0 or a negative value"},
     {"PolygonTool", "Position", "shows nothing after 0 or a negative value"},
     {"PipeTool", "Angle", "shows nothing after 0 or a negative value"},
     {"PipeTool", "Position", "shows nothing after 0 or a negative value"},
@@ -1452,23 +1454,6 @@ constexpr RangeKnownFault c_range_known_faults[] = {
     {"EdgToStair (Treads)", "Step Thickness", "faces of no area or folded"},
     {"EdgToStair (Treads)", "Total Height", "faces of no area or folded"},
     {"EdgToStair (Treads)", c_range_every_ceiling, "faces of no area or folded"},
-    // A curve sliced into the box: an arc's angle of 1e9 and more turns the sliced face inside out
-    // and folds it, and an angle of 0, a centre or a curve that misses the box, a radius, width or
-    // height just over the floor build nothing, and say nothing.
-    {"ArcTool (Slice)", "Angle", "inside out, folded or nothing built"},
-    {"ArcTool (Slice)", "Center", "inside out, folded or nothing built"},
-    {"ArcTool (Slice)", "Radius", "inside out, folded or nothing built"},
-    {"CircleTool (Slice)", "Center", "inside out, folded or nothing built"},
-    {"CircleTool (Slice)", "Radius A", "inside out, folded or nothing built"},
-    {"LineTool (CurveSlice)", "Angle", "inside out, folded or nothing built"},
-    {"LineTool (CurveSlice)", "Position", "inside out, folded or nothing built"},
-    {"RectangleTool (Lib2DSlice)", "Height", "inside out, folded or nothing built"},
-    {"RectangleTool (Lib2DSlice)", "Width", "inside out, folded or nothing built"},
-    // The projected map builds nothing, and says nothing, at a projection angle of 0 or less.
-    {"RectangleUVTool (Proj)", "Project Angle", "builds nothing"},
-    // The opening on a grid of the work plane builds nothing, and says nothing, at a grid value of
-    // -1, twice the scene or 1e308.
-    {"WinDoorTool (UserUV)", "Value", "builds nothing"},
     // The arched window in polygons folds its frame's outline at its ceiling of panes.
     {"WindowTool (ArchedPolygons)", "H Count", "folds"},
     {"WindowTool (ArchedPolygons)", c_range_every_ceiling, "folds"},
