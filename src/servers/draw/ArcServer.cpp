@@ -73,8 +73,8 @@ constexpr char const* c_arc_no_length =
 // radius, or one that rises, does not.
 constexpr char const* c_arc_wound =
     "An arc swept past a whole turn runs over itself, and the faces it slices would fold: "
-    "nothing is sliced. Lower \"Angle\" to a whole turn or less (360 degrees, 6.28319), or "
-    "raise a negative one to -360 degrees (-6.28319) or more";
+    "nothing is sliced. Lower \"Angle\" to a whole turn or less (360 degrees), or raise a "
+    "negative one to -360 degrees or more.";
 
 bool ArcWindsOverItself(ArcTool const& t) {
     if (!(std::fabs(t.Angle()) > 2.0 * std::numbers::pi * (1.0 + 1e-9))) return false;
