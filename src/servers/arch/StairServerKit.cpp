@@ -229,8 +229,15 @@ bool StairStepsTooFine(Stair const& stair, double tol, int& warned) {
 
 bool StairBeyondRange(Stair const& stair, bool force, Tag const& height, char const* heightLabel,
                       int& warned) {
+    if (!stair.Frame) return false;
+    // What the height lifts beyond the range: a point whose foot across the stair's up axis (on
+    // the plane through the origin) lies within it. A stair laid along input that lies beyond
+    // the range across that axis (edges a thousand kilometres long) is that input's, not its
+    // height's.
+    Vec3<double> const up = stair.Frame->k.Unit();
     double reach = 0.0;
-    auto farther = [&reach](Vec3<double> const& p) {
+    auto farther = [&](Vec3<double> const& p) {
+        if (!ServerWithinRange(p - up * p.Dot(up))) return;
         double const r = ServerReach(p);
         if (!(r <= reach)) reach = r; // a NaN stays
     };
@@ -248,8 +255,9 @@ bool StairBeyondRange(Stair const& stair, bool force, Tag const& height, char co
     char text[400];
     std::snprintf(text, sizeof text,
                   "%s %g m gives a stair %g m high, which would reach %g m from the origin, "
-                  "beyond %g m: nothing is built. Make \"%s\" smaller.",
-                  label, value, std::fabs(now.height), reach, c_typedLengthMax, label);
+                  "beyond %g m: nothing is built. Make \"%s\" %s.",
+                  label, value, std::fabs(now.height), reach, c_typedLengthMax, label,
+                  value < 0 ? "nearer 0" : "smaller");
     ServerErrorOnce(warned, text);
     return true;
 }

@@ -218,10 +218,12 @@ bool StairBuildShown(Stair& stair, bool force, Tag& height, e_CwAcw acw, double 
 // which way to change it, since the stair would stand without those flights.
 bool StairStepsTooFine(Stair const& stair, double tol, int& warned);
 
-// Whether the stair BuildStair made reaches beyond the module's range (a point farther than
-// c_typedLengthMax from the origin in an axis): then it is refused, told once an edit (warned) as
+// Whether the height of the stair BuildStair made lifts it beyond the module's range (a point
+// farther than c_typedLengthMax from the origin in an axis, whose foot across the stair's up
+// axis lies within the range): then it is refused, told once an edit (warned) as
 // an error naming the control whose value makes it so high ("Step Height", or heightLabel where
-// the build keeps the total height), its value and that it must be smaller.
+// the build keeps the total height), its value and that it must be smaller (nearer 0 when
+// negative).
 bool StairBeyondRange(Stair const& stair, bool force, Tag const& height, char const* heightLabel,
                       int& warned);
 

@@ -83,13 +83,13 @@ TEST(StairServers, AStepHeightWithoutASoundShapeBuildsNothingAndSaysWhyOnce) {
 
 // A step height that lifts the stair beyond the module's range (1e6 m from the origin), box
 // steps or separate treads with their railing and beams: nothing is written, one error names
-// "Step Height", quotes it and says to make it smaller, once an edit; a step height beyond the
-// row's range is cut to its end first, and refused the same. A sound step height typed next builds
-// the stair again, closed (the treads' railing and beams aside).
+// "Step Height", quotes it and says to make it smaller (nearer 0, falling), once an edit; a step
+// height beyond the row's range is cut to its end first, and refused the same. A sound step height
+// typed next builds the stair again, closed (the treads' railing and beams aside).
 TEST(StairServers, AStepHeightThatLiftsTheStairBeyondTheRangeIsRefusedNamingIt) {
     for (StairHeightCase const& c : StairHeightCases())
         for (int type : {e_StepsBox, e_StepsSteps})
-            for (char const* typed : {"5e5", "1e9"}) {
+            for (char const* typed : {"5e5", "1e9", "-5e5", "-1e9"}) {
                 SCOPED_TRACE(std::string(c.name) + " " + std::to_string(type) + " " + typed);
                 ServerHost h;
                 StairSettings s;
@@ -115,15 +115,21 @@ TEST(StairServers, AStepHeightThatLiftsTheStairBeyondTheRangeIsRefusedNamingIt) 
                     h.Run(std::string("set \"Step Height\" ") + typed + "\nset \"Reduce\" 0\n"));
                 EXPECT_EQ(h.Points(), points);
                 EXPECT_EQ(h.Polygons().size(), polygons);
-                std::string const quoted = std::string(typed) == "5e5" ? "500000" : "1e+06";
+                // Beyond the row's range the value is cut to its end, then refused.
+                std::string const t = typed;
+                bool const down = t[0] == '-';
+                std::string const quoted =
+                    std::string(down ? "-" : "") +
+                    (t.find("5e5") != std::string::npos ? "500000" : "1e+06");
                 auto told = [&] {
                     int n = 0;
                     for (std::size_t i = from; i < h.host.Reports().size(); ++i) {
                         std::string const& r = h.host.Reports()[i];
                         n += r.find("error: Step Height " + quoted + " m gives a stair ") !=
                                  std::string::npos &&
-                             r.find("beyond 1e+06 m: nothing is built. Make \"Step Height\" "
-                                    "smaller.") != std::string::npos;
+                             r.find(std::string("beyond 1e+06 m: nothing is built. Make "
+                                                "\"Step Height\" ") +
+                                    (down ? "nearer 0." : "smaller.")) != std::string::npos;
                     }
                     return n;
                 };
