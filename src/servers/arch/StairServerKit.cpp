@@ -254,7 +254,7 @@ bool StairBeyondRange(Stair const& stair, bool force, Tag const& height, char co
     double const value = bySteps ? now.stepHeight : now.height;
     char text[400];
     std::snprintf(text, sizeof text,
-                  "%s %g m gives a stair %g m high, which would reach %g m from the origin, "
+                  "\"%s\" at %g m gives a stair %g m high, which would reach %g m from the origin, "
                   "beyond %g m: nothing is built. Make \"%s\" %s.",
                   label, value, std::fabs(now.height), reach, c_typedLengthMax, label,
                   value < 0 ? "nearer 0" : "smaller");

@@ -125,7 +125,7 @@ TEST(StairServers, AStepHeightThatLiftsTheStairBeyondTheRangeIsRefusedNamingIt) 
                     int n = 0;
                     for (std::size_t i = from; i < h.host.Reports().size(); ++i) {
                         std::string const& r = h.host.Reports()[i];
-                        n += r.find("error: Step Height " + quoted + " m gives a stair ") !=
+                        n += r.find("error: \"Step Height\" at " + quoted + " m gives a stair ") !=
                                  std::string::npos &&
                              r.find(std::string("beyond 1e+06 m: nothing is built. Make "
                                                 "\"Step Height\" ") +
