@@ -210,10 +210,11 @@ class GObj : public Obj, public WrapObj {
 
     // ---- Slicing, knife and trimming -----------------------------------------------------------
     // Slices the volumes by the curves frozen into poly-lines; mode 0 nothing, 1 the split
-    // polygons of each volume together, else each connected piece by itself.
-    void SlicePolyLine(Curs& cutters, int mode, double freezeErr, double tol);
-    // Slices the volumes by a polygon set.
-    void SliceWithPolygons(Polys& cutters, double tol);
+    // polygons of each volume together, else each connected piece by itself. Answers how many
+    // polygons were split (0: the curves cut none, and nothing changed).
+    int SlicePolyLine(Curs& cutters, int mode, double freezeErr, double tol);
+    // Slices the volumes by a polygon set; answers how many polygons were split.
+    int SliceWithPolygons(Polys& cutters, double tol);
     // Cuts the curves and the volumes along the knife line p1-p2 standing on the work plane
     // and count parallel lines on each side, spacing apart (at most c_knifeMaxBlades a side:
     // every blade cuts every solid it crosses, so that a count typed with digits too many
@@ -232,8 +233,10 @@ class GObj : public Obj, public WrapObj {
     // Writes the shape into target's sink combined with target's volumes by mode: 0 as new
     // geometry (through this object's own sink); with extrude the shape is first swept across
     // the target's volumes along the work-plane normal (mode 1 then slices the target, by the
-    // curves when slice is set). reduce merges coplanar neighbours of the result.
-    void WriteLegacy(e_RTBOOL mode, bool extrude, double freezeErr, int reduce, GObj* target,
+    // curves when slice is set). reduce merges coplanar neighbours of the result. False when it
+    // wrote and removed nothing: a shape of nothing, or a slice or boolean that missed the
+    // target's volumes.
+    bool WriteLegacy(e_RTBOOL mode, bool extrude, double freezeErr, int reduce, GObj* target,
                      CSys<double> const& ucs, bool slice, double tol, st_UV_OPTIONS* uv);
 
     // ---- Point edits ---------------------------------------------------------------------------

@@ -258,9 +258,10 @@ void GObjKnifeCaps(Polys& pieces, GObjKnifePlane const& plane, double tol) {
 }
 
 // Cuts volume v by the cutter (its tree over the volume), writes the split polygons in place
-// of the ones they replace; the halves are closed with caps at each of the planes given.
-void GObjSliceCutVolume(Elements& out, CutEdgLeg& vol, BBtree<Pol>& tree, CutEdgLeg& cutter,
-                        double tol, std::vector<GObjKnifePlane> const* caps = nullptr) {
+// of the ones they replace; the halves are closed with caps at each of the planes given. Answers
+// how many polygons were split.
+int GObjSliceCutVolume(Elements& out, CutEdgLeg& vol, BBtree<Pol>& tree, CutEdgLeg& cutter,
+                       double tol, std::vector<GObjKnifePlane> const* caps = nullptr) {
     vol.ReAllocEdgesMem();
     cutter.ReAllocEdgesMem();
     cutter.CUT_A_B(vol, tree, tol);
@@ -271,16 +272,18 @@ void GObjSliceCutVolume(Elements& out, CutEdgLeg& vol, BBtree<Pol>& tree, CutEdg
     if (caps != nullptr && split.Length() > 0)
         for (GObjKnifePlane const& plane : *caps) GObjKnifeCaps(fresh, plane, tol);
     out.WritePolys(fresh.m_pols, fresh.m_maps, nullptr);
+    return split.Length();
 }
 
 } // namespace
 
-void GObj::SlicePolyLine(Curs& cutters, int mode, double freezeErr, double tol) {
+int GObj::SlicePolyLine(Curs& cutters, int mode, double freezeErr, double tol) {
     Curs lines(cutters);
     BBox<double> box;
     lines.CalcBox(box);
     lines.FreezeCurs(freezeErr);
-    if (mode == 0 || m_volumes.objects.Length() == 0) return;
+    int splitCount = 0;
+    if (mode == 0 || m_volumes.objects.Length() == 0) return splitCount;
     for (int v = 0; v < m_volumes.objects.Length(); ++v) {
         CutEdgLeg* vol = m_volumes.objects[v];
         if (vol == nullptr || v >= m_volumes.trees.Length() || m_volumes.trees[v] == nullptr)
@@ -292,6 +295,7 @@ void GObj::SlicePolyLine(Curs& cutters, int mode, double freezeErr, double tol) 
         DynamicArray<int> split;
         vol->splitPolysUV(split, fresh, false, tol);
         GObjSliceRemoveSplit(*m_elems, *vol, split);
+        splitCount += split.Length();
         if (mode == 1) {
             m_elems->WritePolys(fresh.m_pols, fresh.m_maps, nullptr);
             continue;
@@ -307,10 +311,12 @@ void GObj::SlicePolyLine(Curs& cutters, int mode, double freezeErr, double tol) 
             if (pieces[p] != nullptr)
                 m_elems->WritePolys(pieces[p]->m_pols, pieces[p]->m_maps, nullptr);
     }
+    return splitCount;
 }
 
-void GObj::SliceWithPolygons(Polys& cutters, double tol) {
-    if (cutters.m_pols.Length() == 0) return;
+int GObj::SliceWithPolygons(Polys& cutters, double tol) {
+    int splitCount = 0;
+    if (cutters.m_pols.Length() == 0) return splitCount;
     CutEdgLeg cut(cutters, false, nullptr);
     BBox<double> box;
     cut.CalcBox(box);
@@ -325,8 +331,9 @@ void GObj::SliceWithPolygons(Polys& cutters, double tol) {
             if (unwritten) m_elems->WritePolys(vol->m_pols, vol->m_maps, nullptr);
             continue;
         }
-        GObjSliceCutVolume(*m_elems, *vol, *m_volumes.trees[v], cut, tol);
+        splitCount += GObjSliceCutVolume(*m_elems, *vol, *m_volumes.trees[v], cut, tol);
     }
+    return splitCount;
 }
 
 void GObj::Knife(Vec3<double> const& p1, Vec3<double> const& p2, int count, double spacing,

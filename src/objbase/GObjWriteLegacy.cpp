@@ -8,14 +8,14 @@
 #include "mesh/polys/st_UV_OPTIONS.h"
 #include "objbase/GObj.h"
 
-void GObj::WriteLegacy(e_RTBOOL mode, bool extrude, double freezeErr, int reduce, GObj* target,
+bool GObj::WriteLegacy(e_RTBOOL mode, bool extrude, double freezeErr, int reduce, GObj* target,
                        CSys<double> const& ucs, bool slice, double tol, st_UV_OPTIONS* uv) {
     if (mode == e_RTBoolOff || target == nullptr) {
         // Everything is written as new geometry, even points read from the host.
         m_polys.ClearElem();
         m_elems->WritePolys(m_polys.m_pols, m_polys.m_maps, nullptr);
         m_elems->WriteSurfaces(m_polys.m_surfs, m_polys.m_pnts);
-        return;
+        return m_polys.m_pols.Length() > 0 || m_polys.m_surfs.Length() > 0;
     }
     Elements& out = *target->m_elems;
     Polys result(out);
@@ -24,8 +24,7 @@ void GObj::WriteLegacy(e_RTBOOL mode, bool extrude, double freezeErr, int reduce
     if (extrude) {
         GObj work(out);
         if (mode == e_RTBoolAdd && slice) {
-            target->SlicePolyLine(m_curs, 1, freezeErr, tol);
-            return;
+            return target->SlicePolyLine(m_curs, 1, freezeErr, tol) > 0;
         }
         // The closed curves of the shape; an open curve is closed with a straight segment
         // first, and a curve that cannot be closed (a single line) is left out.
@@ -40,8 +39,7 @@ void GObj::WriteLegacy(e_RTBOOL mode, bool extrude, double freezeErr, int reduce
         shape.AddPolysNurbsUV(m_polys, true, true, false);
         work.extrudeCursPolysOnUCStoFitVolumes(&shape, &closed, freezeErr, ucs, *target, tol, uv);
         if (mode == e_RTBoolAdd) {
-            target->SliceWithPolygons(work.m_polys, tol);
-            return;
+            return target->SliceWithPolygons(work.m_polys, tol) > 0;
         }
         BooleanRT_UV(target->m_volumes, result, &replaced, work.m_polys, nullptr, mode, tol);
     } else {
@@ -51,6 +49,8 @@ void GObj::WriteLegacy(e_RTBOOL mode, bool extrude, double freezeErr, int reduce
     result.ResetTopo();
     result.m_polTopo.AllocPntPolI();
     out.Remove(replaced);
+    bool const changed =
+        replaced.Length() > 0 || result.m_pols.Length() > 0 || result.m_surfs.Length() > 0;
 
     if (reduce != 0) {
         // Adjacent coplanar polygons merged, their UVs and materials kept.
@@ -58,8 +58,9 @@ void GObj::WriteLegacy(e_RTBOOL mode, bool extrude, double freezeErr, int reduce
         out.WritePolys(result.m_pols, result.m_maps, nullptr);
         // Merging touches plain polygons only; the surfaces are written as they are.
         out.WriteSurfaces(result.m_surfs, result.m_pnts);
-        return;
+        return changed;
     }
     out.WritePolys(result.m_pols, result.m_maps, nullptr);
     out.WriteSurfaces(result.m_surfs, result.m_pnts);
+    return changed;
 }

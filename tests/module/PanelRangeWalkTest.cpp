@@ -1407,41 +1407,6 @@ constexpr RangeKnownFault c_range_known_faults[] = {
     {"Extrude", "Offset", "shows nothing after a value"},
     // The cylinder's depth shows nothing once typed 0 (a depth of 0 draws it flat).
     {"CylinderTool (UV3D)", "Depth", "shows nothing once typed 0"},
-    // The stairs of steps write faces of no area at a step height of 1e9 and more, the arc stair
-    // folds its treads' outline at a step depth offset of twice the scene and more, and the stair
-    // along a curve writes faces of no area with every value of its controls.
-    {"ArcStairTool (Treads)", "Step Depth Offset", "faces of no area or folded"},
-    {"ArcStairTool (Treads)", "Step Height", "faces of no area or folded"},
-    {"RectangleStairTool (Treads)", "Step Height", "faces of no area or folded"},
-    {"EdgToStair (Treads)", "Count", "faces of no area or folded"},
-    {"EdgToStair (Treads)", "High", "faces of no area or folded"},
-    {"EdgToStair (Treads)", "Low", "faces of no area or folded"},
-    {"EdgToStair (Treads)", "Offset#1", "faces of no area or folded"},
-    {"EdgToStair (Treads)", "Offset#2", "faces of no area or folded"},
-    {"EdgToStair (Treads)", "Sides per Seg", "faces of no area or folded"},
-    {"EdgToStair (Treads)", "Step Depth (aprox)", "faces of no area or folded"},
-    {"EdgToStair (Treads)", "Step Depth Offset", "faces of no area or folded"},
-    {"EdgToStair (Treads)", "Step Height", "faces of no area or folded"},
-    {"EdgToStair (Treads)", "Step Thickness", "faces of no area or folded"},
-    {"EdgToStair (Treads)", "Total Height", "faces of no area or folded"},
-    {"EdgToStair (Treads)", c_range_every_ceiling, "faces of no area or folded"},
-    // A curve sliced into the box: an arc's angle of 1e9 and more turns the sliced face inside out
-    // and folds it, and an angle of 0, a centre or a curve that misses the box, a radius, width or
-    // height just over the floor build nothing, and say nothing.
-    {"ArcTool (Slice)", "Angle", "inside out, folded or nothing built"},
-    {"ArcTool (Slice)", "Center", "inside out, folded or nothing built"},
-    {"ArcTool (Slice)", "Radius", "inside out, folded or nothing built"},
-    {"CircleTool (Slice)", "Center", "inside out, folded or nothing built"},
-    {"CircleTool (Slice)", "Radius A", "inside out, folded or nothing built"},
-    {"LineTool (CurveSlice)", "Angle", "inside out, folded or nothing built"},
-    {"LineTool (CurveSlice)", "Position", "inside out, folded or nothing built"},
-    {"RectangleTool (Lib2DSlice)", "Height", "inside out, folded or nothing built"},
-    {"RectangleTool (Lib2DSlice)", "Width", "inside out, folded or nothing built"},
-    // The projected map builds nothing, and says nothing, at a projection angle of 0 or less.
-    {"RectangleUVTool (Proj)", "Project Angle", "builds nothing"},
-    // The opening on a grid of the work plane builds nothing, and says nothing, at a grid value of
-    // -1, twice the scene or 1e308.
-    {"WinDoorTool (UserUV)", "Value", "builds nothing"},
     // The arched window in polygons folds its frame's outline at its ceiling of panes.
     {"WindowTool (ArchedPolygons)", "H Count", "folds"},
     {"WindowTool (ArchedPolygons)", c_range_every_ceiling, "folds"},

@@ -21,15 +21,14 @@ void _PrimObj::AllocSliceCurve(Curs const& src, int cur) {
     m_curs.AddCurEx(remap, *src.m_curs[cur], 1);
 }
 
-void _PrimObj::Draw(bool boolOn, e_RTBOOL mode, double freezeErr, int reduce, GObj* target,
+bool _PrimObj::Draw(bool boolOn, e_RTBOOL mode, double freezeErr, int reduce, GObj* target,
                     CSys<double> const& ucs, bool onObject, double tol, st_UV_OPTIONS* uv) {
     e_RTBOOL const use = boolOn ? mode : e_RTBoolOff;
     bool const combined = use != e_RTBoolOff && target != nullptr;
     if (!combined || flat || m_polys.m_surfs.Length() == 0) {
         // A flat primitive is swept through the target's volumes first (or slices the
         // target); a solid one goes into the volume boolean as it is.
-        WriteLegacy(use, flat, freezeErr, reduce, target, ucs, onObject, tol, uv);
-        return;
+        return WriteLegacy(use, flat, freezeErr, reduce, target, ucs, onObject, tol, uv);
     }
     // The volume boolean combines plain polygons only. The NURBS surfaces of a solid
     // primitive (NURBS arc sections, pipes, spheres) would vanish in it, with or without
@@ -39,9 +38,10 @@ void _PrimObj::Draw(bool boolOn, e_RTBOOL mode, double freezeErr, int reduce, GO
     std::swap(surfs.m_count, m_polys.m_surfs.m_count);
     std::swap(surfs.m_capacity, m_polys.m_surfs.m_capacity);
     m_polys.ClearElem();
-    WriteLegacy(use, false, freezeErr, reduce, target, ucs, onObject, tol, uv);
+    bool const changed = WriteLegacy(use, false, freezeErr, reduce, target, ucs, onObject, tol, uv);
     target->m_elems->WriteSurfaces(surfs, m_polys.m_pnts);
     std::swap(surfs.m_items, m_polys.m_surfs.m_items);
     std::swap(surfs.m_count, m_polys.m_surfs.m_count);
     std::swap(surfs.m_capacity, m_polys.m_surfs.m_capacity);
+    return changed || m_polys.m_surfs.Length() > 0;
 }

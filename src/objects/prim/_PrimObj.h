@@ -61,8 +61,9 @@ public:
     // the target, by the curves themselves when onObject), the replaced target polygons are
     // removed and the result written, coplanar neighbours merged when reduce is non-zero. uv
     // (may be null) maps the faces the sweep of a flat primitive creates. A null target writes
-    // the primitive unchanged.
-    void Draw(bool boolOn, e_RTBOOL mode, double freezeErr, int reduce, GObj* target,
+    // the primitive unchanged. False when nothing was written or removed: a primitive of
+    // nothing, or a combination that missed the target's volumes.
+    bool Draw(bool boolOn, e_RTBOOL mode, double freezeErr, int reduce, GObj* target,
               CSys<double> const& ucs, bool onObject, double tol, st_UV_OPTIONS* uv);
     using GObj::Draw;
 

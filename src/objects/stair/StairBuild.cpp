@@ -285,6 +285,10 @@ void Stair::BuildBeam(double tol) {
                         double const zk = (pts[k] - Frame->origin).Dot(K);
                         double const zk1 = (pts[k + 1] - Frame->origin).Dot(K);
                         if (zk <= tol && zk1 <= tol) continue;
+                        // Where the beam climbs straight up (steps whose backs end in one
+                        // corner, as a flight that narrows to a point), its wall has no area:
+                        // the walls beside it meet there without it.
+                        if ((pts[k] - K * zk).Dist(pts[k + 1] - K * zk1) <= tol) continue;
                         DynamicArray<int> idx;
                         idx.Add(foot[k], 4);
                         idx.Add(foot[k + 1], 4);

@@ -301,7 +301,10 @@ void StairSolidBuilder::AddStep(Step const& step, double top, double frontDrop, 
         ext && step.RightExt.Length() ? step.RightExt : step.Right;
     Container<BaseSegment<double>> const& left =
         ext && step.LeftExt.Length() ? step.LeftExt : step.Left;
-    BaseSegment<double> const* back = step.BackExt ? step.BackExt.get() : step.Back.get();
+    // Extended sides end where the extended back runs; where there is none (the sides meet in
+    // a point, or only one side is extended), the outline closes straight from one side's end
+    // to the other's, not along a back edge that joins neither.
+    BaseSegment<double> const* back = ext ? step.BackExt.get() : step.Back.get();
     chain(step.Front.get(), false, frontDrop, frontDrop);
     for (int i = 0; i < right.Length(); ++i) chain(right[i], false, frontDrop, backDrop);
     chain(back, true, backDrop, backDrop);

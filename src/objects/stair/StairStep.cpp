@@ -36,9 +36,11 @@ BaseSegment<double>* StepCrossAt(BaseSegment<double> const& cross, BaseSegment<d
 }
 
 // The extended pieces of one side: piece i covers the side from i * s * k to
-// (i + 1) * s * k + offset, prolonged at its end when the side runs out.
+// (i + 1) * s * k + offset, prolonged at its end when the side runs out and prolong is set. A
+// flight that ends in a point (an arc stair's centre) is not prolonged: past the point its two
+// sides cross, and the treads would fold.
 bool StepExtPieces(Container<BaseSegment<double>>& out, BaseSegment<double> const& side, int n,
-                   double s, double k, double offset, double tol) {
+                   double s, double k, double offset, bool prolong, double tol) {
     std::unique_ptr<BaseSegment<double>> seg(side.Clone());
     double const len = StairLength(*seg, tol);
     for (int i = 0; i < n; ++i) {
@@ -50,7 +52,7 @@ bool StepExtPieces(Container<BaseSegment<double>>& out, BaseSegment<double> cons
         if (piece == nullptr) return false;
         double const want = s * k + offset;
         double const missing = want - StairLength(*piece, tol);
-        if (missing > tol) {
+        if (prolong && missing > tol) {
             piece->Extend(missing, e_FwdRev(0));
             piece->AllocLength(1e-10);
         }
@@ -120,10 +122,11 @@ bool Step::AllocSteps(Container<Step>& steps, Edg4<BaseSegment<double> const*> e
     if (e1 != nullptr && lenR > 0.0) e1->SubDivide(right, n, e_SegDivLegCubic);
     if (offset != 0.0) {
         double const s = half / n;
+        bool const prolong = e2 != nullptr;
         if (e3 != nullptr && lenL > 0.0)
-            StepExtPieces(leftExt, *e3, n, s, lenL / half, offset, tol);
+            StepExtPieces(leftExt, *e3, n, s, lenL / half, offset, prolong, tol);
         if (e1 != nullptr && lenR > 0.0)
-            StepExtPieces(rightExt, *e1, n, s, lenR / half, offset, tol);
+            StepExtPieces(rightExt, *e1, n, s, lenR / half, offset, prolong, tol);
         // A missing side: straight pieces of the offset's length along the other side's end
         // direction, from the front edge's corner on the missing side.
         if (e3 == nullptr && e1 != nullptr && e0 != nullptr && offset > 0.0) {
@@ -183,7 +186,9 @@ bool Step::AllocSteps(Container<Step>& steps, Edg4<BaseSegment<double> const*> e
         else
             step.Back.reset(
                 StepCrossAt(cross, blend, f, step.LeftLastCP(), step.RightLastCP(), up));
-        if (step.LeftExt.Length() > 0 && step.RightExt.Length() > 0)
+        // Extended sides that meet end in a point: such a tread has no back edge.
+        if (step.LeftExt.Length() > 0 && step.RightExt.Length() > 0 &&
+            step.LeftExtLastCP().Dist(step.RightExtLastCP()) > tol)
             step.BackExt.reset(
                 StepCrossAt(cross, blend, f, step.LeftExtLastCP(), step.RightExtLastCP(), up));
     }

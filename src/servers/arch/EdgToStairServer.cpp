@@ -149,7 +149,8 @@ char const* BuildEdgToStair(void* inst, st_MeshEditOp* op) {
             stair.RailDiv = StairRailDiv();
             stair.BuildStair(force, *height, e_CwAcw(c_edg_stair_winding), StairRailing(), tol);
             StairShowBuilt(*height, shown, xpanfEdgToStair, panelEdgToStair);
-            if (!StairStepsTooFine(stair, tol, d.warned))
+            if (!StairStepsTooFine(stair, tol, d.warned) &&
+                !StairBeyondRange(stair, force, *height, "Total Height", d.warned))
                 StairWrite(stair, *d.primary, {false, true, true, c_stair_reduce_tol, false, false},
                            d.warned);
         }

@@ -227,6 +227,41 @@ bool StairStepsTooFine(Stair const& stair, double tol, int& warned) {
     return true;
 }
 
+bool StairBeyondRange(Stair const& stair, bool force, Tag const& height, char const* heightLabel,
+                      int& warned) {
+    if (!stair.Frame) return false;
+    // What the height lifts beyond the range: a point whose foot across the stair's up axis (on
+    // the plane through the origin) lies within it. A stair laid along input that lies beyond
+    // the range across that axis (edges a thousand kilometres long) is that input's, not its
+    // height's.
+    Vec3<double> const up = stair.Frame->k.Unit();
+    double reach = 0.0;
+    auto farther = [&](Vec3<double> const& p) {
+        if (!ServerWithinRange(p - up * p.Dot(up))) return;
+        double const r = ServerReach(p);
+        if (!(r <= reach)) reach = r; // a NaN stays
+    };
+    for (int i = 0; i < stair.m_polys.m_pnts.Length(); ++i)
+        farther(stair.m_polys.m_pnts.m_pnts[i].m_pos);
+    for (int i = 0; i < stair.m_curs.m_pnts.Length(); ++i)
+        farther(stair.m_curs.m_pnts.m_pnts[i].m_pos);
+    if (reach <= c_typedLengthMax) return false; // a NaN is beyond
+    // The height the build kept is the one it wrote back; the steps give it unless a total is
+    // kept.
+    StairShown const now = StairShownNow(&height);
+    bool const bySteps = !force || now.height == 0.0;
+    char const* const label = bySteps ? "Step Height" : heightLabel;
+    double const value = bySteps ? now.stepHeight : now.height;
+    char text[400];
+    std::snprintf(text, sizeof text,
+                  "\"%s\" at %g m gives a stair %g m high, which would reach %g m from the origin, "
+                  "beyond %g m: nothing is built. Make \"%s\" %s.",
+                  label, value, std::fabs(now.height), reach, c_typedLengthMax, label,
+                  value < 0 ? "nearer 0" : "smaller");
+    ServerErrorOnce(warned, text);
+    return true;
+}
+
 bool StairBuildShown(Stair& stair, bool force, Tag& height, e_CwAcw acw, double tol, int& warned,
                      st_XPanelFuncs* xpanf, void* panel) {
     if (!StairHeightSound(force, height, warned)) return false;
@@ -236,7 +271,8 @@ bool StairBuildShown(Stair& stair, bool force, Tag& height, e_CwAcw acw, double 
     stair.CurvedWallSurfaces = !StairPolygons();
     stair.BuildStair(force, height, acw, StairRailing(), tol);
     StairShowBuilt(height, before, xpanf, panel);
-    return !StairStepsTooFine(stair, tol, warned);
+    return !StairStepsTooFine(stair, tol, warned) &&
+           !StairBeyondRange(stair, force, height, "Height", warned);
 }
 
 bool StairWrite(Stair& stair, LwElements& primary, StairWriteForm const& form, int& warned) {

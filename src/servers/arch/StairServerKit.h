@@ -208,7 +208,8 @@ bool StairHeightSound(bool force, Tag& height, int& warned);
 // The second half of a construction tool's build: Stair::BuildStair over the laid-out stair with
 // the options' railing and the tools' sides-per-segment count, the curved walls of the steps kept
 // as surfaces unless "Geometry Type" asks for polygons, then StairShowBuilt. False, and nothing
-// built, when StairHeightSound refuses the heights or StairStepsTooFine the step depth.
+// built, when StairHeightSound refuses the heights, StairStepsTooFine the step depth or
+// StairBeyondRange the stair's reach (naming "Height").
 bool StairBuildShown(Stair& stair, bool force, Tag& height, e_CwAcw acw, double tol, int& warned,
                      st_XPanelFuncs* xpanf, void* panel);
 // Whether the stair's BuildStair left steps out for its step depth (Stair::StepsTooFine: finer
@@ -216,6 +217,15 @@ bool StairBuildShown(Stair& stair, bool force, Tag& height, e_CwAcw acw, double 
 // is refused, told once an edit (warned) as an error naming "Step Depth (aprox)", its value and
 // which way to change it, since the stair would stand without those flights.
 bool StairStepsTooFine(Stair const& stair, double tol, int& warned);
+
+// Whether the height of the stair BuildStair made lifts it beyond the module's range (a point
+// farther than c_typedLengthMax from the origin in an axis, whose foot across the stair's up
+// axis lies within the range): then it is refused, told once an edit (warned) as
+// an error naming the control whose value makes it so high ("Step Height", or heightLabel where
+// the build keeps the total height), its value and that it must be smaller (nearer 0 when
+// negative).
+bool StairBeyondRange(Stair const& stair, bool force, Tag const& height, char const* heightLabel,
+                      int& warned);
 
 // How a server's build turns the builder's result into host geometry.
 struct StairWriteForm {

@@ -171,6 +171,19 @@ char const* BuildWinDoor(void* inst, st_MeshEditOp* op) {
         d.primary->WritePolys(b.m_polys.m_pols, b.m_polys.m_maps, nullptr);
         for (int i = 0; i < b.m_polys.m_shpInsts.Length(); ++i)
             if (ShpInst* s = b.m_polys.m_shpInsts[i]) d.primary->WriteShpInst(*s);
+        d.told = 0;
+    } else if (t.IsPhased() && corn != nullptr) {
+        // A drag on a grid of the work plane whose step is as large as the opening or larger
+        // puts both corners on one line of it, which leaves an opening of no width or height:
+        // nothing to cut, which would show no cause.
+        ServerSayNothingToDo(
+            d.told,
+            WinDoorLegInt(WinDoorLeg::c_gridMode) == 2
+                ? "The opening has no width or height: its corners fell on one line of the work "
+                  "plane's grid. Nothing is built; type its \"Width\" and \"Height\", or draw it "
+                  "again on a grid whose \"Value\" is below the opening's size."
+                : "The opening has no width or height: nothing is built. Type its \"Width\" and "
+                  "\"Height\", or draw it larger.");
     }
     if (t.IsPhased() && lw_wrap.m_obj != nullptr) d.primary->WriteMat(*lw_wrap.m_obj);
     return ServerBuildEnd(d.codes);
@@ -178,5 +191,6 @@ char const* BuildWinDoor(void* inst, st_MeshEditOp* op) {
 
 void EndWinDoor(void* inst, int /*keep*/) {
     st_WinDoorData& d = WinDoorData(inst);
+    d.told = 0;
     ArchEndOpening(*d.work, *d.snap, *d.snapMesh, *d.primary, *d.tool, d.codes);
 }

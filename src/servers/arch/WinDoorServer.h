@@ -44,6 +44,9 @@ class CShapeLibrary;
 // the wall; the tool is the opening.
 struct st_WinDoorData : ServerToolData<RectTool> {
     Container<CShapeLibrary> libs; // one library per layer; owned
+    // An opening of no size was said (ServerSayNothingToDo): once, until a build writes one or
+    // the tool ends.
+    int told = 0;
 };
 
 // The panel's own controls.

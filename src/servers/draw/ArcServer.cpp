@@ -16,6 +16,7 @@
 #include "tool/construct/ArcTool.h"
 
 #include <cmath>
+#include <numbers>
 
 VectorArray<Vec3<double>, double> arc_cuts;
 
@@ -59,6 +60,27 @@ bool ArcWithinRange(Curs const& fresh) {
     for (int i = 0; i < fresh.m_pnts.Length(); ++i)
         if (!ServerWithinRange(fresh.m_pnts.m_pnts[i].m_pos)) return false;
     return true;
+}
+
+// An arc too short to draw (a radius or an angle of 0, or next to it) has nothing to slice or
+// write.
+constexpr char const* c_arc_no_length =
+    "The arc has no length: its \"Radius\" or its \"Angle\" is 0 or next to it. Nothing is "
+    "built; raise it.";
+
+// An arc of one radius in its plane swept past a whole turn runs over its own start: the faces a
+// slice by it would cut fold over each other and turn inside out. A spiral that changes its
+// radius, or one that rises, does not.
+constexpr char const* c_arc_wound =
+    "An arc swept past a whole turn runs over itself, and the faces it slices would fold: "
+    "nothing is sliced. Lower \"Angle\" to a whole turn or less (360 degrees), or raise a "
+    "negative one to -360 degrees or more.";
+
+bool ArcWindsOverItself(ArcTool const& t) {
+    if (!(std::fabs(t.Angle()) > 2.0 * std::numbers::pi * (1.0 + 1e-9))) return false;
+    if (t.DepthType() == 1 && t.Depth() != 0.0) return false;
+    bool const spiral = t.SizeC() != nullptr && t.SizeC()->TagC(ArcToolSize::e_Spiral).Int() != 0;
+    return !spiral || ArcCircSizeDbl(t.SizeC(), ArcToolSize::e_RadiusEnd) == 1.0;
 }
 
 // Closes curve i of the set into a sector: a line from its end to the centre, one back to its
@@ -106,12 +128,22 @@ char const* BuildArc(void* inst, st_MeshEditOp* op) {
     if (!AutoBoolCurBuildBegin(d, arc_cuts, op, tol)) return ServerBuildEnd(d.codes);
     ArcTool& t = *d.tool;
     CSys<double> frame;
-    if (!t.IsValidArc() || !t.CalcToolRCSys(frame)) return ServerBuildEnd(d.codes);
+    if (!t.IsValidArc() || !t.CalcToolRCSys(frame)) {
+        if (t.Phase() > 0 && !t.IsValidArc()) d.autobool.SayNothingToDo(c_arc_no_length);
+        return ServerBuildEnd(d.codes);
+    }
 
     d.primary->BuildBegin(*lw_wrap.m_obj);
     t.Refresh();
     // The refresh may have turned the frame (its X axis follows the start).
-    if (!t.IsValidArc() || !t.CalcToolRCSys(frame)) return ServerBuildEnd(d.codes);
+    if (!t.IsValidArc() || !t.CalcToolRCSys(frame)) {
+        if (t.Phase() > 0 && !t.IsValidArc()) d.autobool.SayNothingToDo(c_arc_no_length);
+        return ServerBuildEnd(d.codes);
+    }
+    if (d.autobool.MakesPolygons() && ArcWindsOverItself(t)) {
+        ServerJudgeResult(c_arc_wound, false);
+        return ServerBuildEnd(d.codes);
+    }
     int const sketch = ServerPrimSketch();
     int const added = ArcAddCurve(*d.fresh, t, sketch);
     if (added == -1) return ServerBuildEnd(d.codes);
@@ -132,5 +164,6 @@ char const* BuildArc(void* inst, st_MeshEditOp* op) {
 
 void EndArc(void* inst, int /*keep*/) {
     st_ArcData& d = ArcData(inst);
+    d.autobool.Ended();
     ServerEndCurveOrder(d.work, d.snap, d.snapMesh, d.primary, d.tool, d.codes);
 }

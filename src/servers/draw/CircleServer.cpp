@@ -69,7 +69,13 @@ char const* BuildCircle(void* inst, st_MeshEditOp* op) {
             added = d.fresh->AddCircle(t.RadiusA(), sketch, 1);
         }
     }
-    if (added == -1) return ServerBuildEnd(d.codes);
+    if (added == -1) {
+        if (t.IsPhased())
+            d.autobool.SayNothingToDo(
+                "The circle is too small to be drawn: its \"Radius A\" (or \"Radius B\") is 0 or "
+                "next to it. Nothing is built; raise it.");
+        return ServerBuildEnd(d.codes);
+    }
     d.fresh->TransfCurve(frame, added);
 
     d.primary->BuildBegin(*lw_wrap.m_obj);
@@ -82,5 +88,6 @@ char const* BuildCircle(void* inst, st_MeshEditOp* op) {
 
 void EndCircle(void* inst, int /*keep*/) {
     st_CircleData& d = CircleData(inst);
+    d.autobool.Ended();
     ServerEndCurveOrder(d.work, d.snap, d.snapMesh, d.primary, d.tool, d.codes);
 }

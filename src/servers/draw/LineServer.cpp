@@ -167,5 +167,6 @@ char const* BuildLine(void* inst, st_MeshEditOp* op) {
 
 void EndLine(void* inst, int /*keep*/) {
     st_LineData& d = LineData(inst);
+    d.autobool.Ended();
     ServerEndCurveOrder(d.work, d.snap, d.snapMesh, d.primary, d.tool, d.codes);
 }

@@ -92,9 +92,18 @@ char const* BuildRectangle(void* inst, st_MeshEditOp* op) {
     CSys<double> frame;
     if (!edit || !t.IsPhased() || !t.CalcRectangle(corners) || !t.CalcToolRCSys(frame))
         return ServerBuildEnd(d.codes);
-    // A rectangle without width or height is no outline: nothing is written.
-    if (corners.Length() != 4 || !(t.SizeX() > tol) || !(t.SizeY() > tol))
+    // A rectangle without width or height is no outline: nothing is written. Narrower than the
+    // view tells apart, it is said which.
+    if (corners.Length() != 4 || !(t.SizeX() > tol) || !(t.SizeY() > tol)) {
+        if (corners.Length() == 4)
+            d.autobool.SayNothingToDo(
+                !(t.SizeX() > tol)
+                    ? "The rectangle's \"Width\" is 0 or too small to tell apart: nothing is "
+                      "built. Raise it."
+                    : "The rectangle's \"Height\" is 0 or too small to tell apart: nothing is "
+                      "built. Raise it.");
         return ServerBuildEnd(d.codes);
+    }
     int const prim = RectangleOpt(RectObjOpt::e_Prim);
     // A library primitive without a shape to take writes nothing.
     Shape* shape = prim != 0 ? ServerLibShape(d.lib) : nullptr;
@@ -125,5 +134,6 @@ char const* BuildRectangle(void* inst, st_MeshEditOp* op) {
 
 void EndRectangle(void* inst, int /*keep*/) {
     st_RectangleData& d = RectangleData(inst);
+    d.autobool.Ended();
     ServerEndCurveOrder(d.work, d.snap, d.snapMesh, d.primary, d.tool, d.codes);
 }

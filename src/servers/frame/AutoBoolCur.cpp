@@ -166,23 +166,35 @@ void AutoBool_cur::RefreshButtons() {
 void AutoBool_cur::Write(GObj& work, LwElements& primary, Curs& existing, Curs& fresh,
                          CSys<double> const& curvePlane, CSys<double> const& workPlane,
                          bool onPolygon, double tol, VectorArray<Vec3<double>, double>& cuts,
-                         double const* polygonFreeze) const {
+                         double const* polygonFreeze) {
     Opt const* opt = g_opt.m_obj;
     double const freezeErr = opt != nullptr ? opt->Number(Opt::e_FreezeErr) : 0.0;
     e_RTBOOL const mode = Mode();
     if (mode == e_RTBoolOff) {
         primary.WriteCurs(fresh.m_curs, fresh.m_pnts, nullptr);
+        m_told = 0;
         return;
     }
     if (CurPolBoolean() == 0) {
         work.AddCurs(existing, fresh, mode, curvePlane, freezeErr, tol, &cuts);
+        m_told = 0;
         return;
     }
     _PrimObj prim(primary);
     prim.flat = true;
     for (int i = 0; i < fresh.CurCount(); ++i) prim.AllocSliceCurve(fresh, i);
-    prim.Draw(true, mode, polygonFreeze != nullptr ? *polygonFreeze : freezeErr, 0, &work,
-              workPlane, onPolygon, tol, nullptr);
+    if (prim.Draw(true, mode, polygonFreeze != nullptr ? *polygonFreeze : freezeErr, 0, &work,
+                  workPlane, onPolygon, tol, nullptr)) {
+        m_told = 0;
+        return;
+    }
+    // A curve off the selected polygons, or one too small or too short to cut across any of
+    // them, leaves them as they were; the user is told, or nothing would show why.
+    ServerSayNothingToDo(m_told, mode == e_RTBoolAdd
+                                     ? "The new curve slices none of the selected polygons: "
+                                       "nothing is sliced. Draw it, or move it, across them."
+                                     : "The new curve meets none of the selected polygons: "
+                                       "nothing is changed. Draw it, or move it, across them.");
 }
 
 void* AutoBool_cur::PanelGet(GObj& work, unsigned long id) {

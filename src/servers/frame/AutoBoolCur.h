@@ -63,6 +63,7 @@ public:
     enum e_Button : int { e_ButOff, e_ButAdd, e_ButSlc, e_ButSub, e_ButInt, e_ButCut, e_ButCount };
 
     bool m_disabled = false; // the selection holds neither curves nor polygons
+    int m_told = 0;          // a build with nothing to write was said (ServerSayNothingToDo)
     SSlave<Cell> m_curPolBoolean;
     SSlave<Cell> m_curBoolean;
     SSlave<UcsBut> m_buttons[e_ButCount];
@@ -106,11 +107,19 @@ public:
     // crossings go to cuts), or through a flat primitive builder over the primary model that
     // slices, subtracts from or intersects the working object's volumes (polygon geometry).
     // polygonFreeze is the freeze tolerance of the polygon builder; null for the options'
-    // "FreezeErr".
+    // "FreezeErr". New curves that miss the polygons (that cut, or change, none of them) leave
+    // the scene as it was, and the first such build after a value typed says so, once until a
+    // build changes them again.
     void Write(GObj& work, LwElements& primary, Curs& existing, Curs& fresh,
                CSys<double> const& curvePlane, CSys<double> const& workPlane, bool onPolygon,
                double tol, VectorArray<Vec3<double>, double>& cuts,
-               double const* polygonFreeze = nullptr) const;
+               double const* polygonFreeze = nullptr);
+
+    // Says why a build after a value typed writes nothing (a curve of no size): once, until a
+    // build writes again or the tool ends (Ended).
+    void SayNothingToDo(char const* why) { ServerSayNothingToDo(m_told, why); }
+    // The tool's End: the next edit says why it writes nothing anew.
+    void Ended() { m_told = 0; }
 
     // The panel controls every curve tool serves alike through its boolean: "Boolean Geometry",
     // "Boolean Mode" (wrapped into 0 ... 4, and modulo 4 with polygons, which have no cut) and

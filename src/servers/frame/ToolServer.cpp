@@ -27,6 +27,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <numbers>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -268,12 +269,18 @@ std::string ServerTypedText(ServerRow const& row, void const* value) {
     std::string typed = ServerRowQuoted(row);
     if (value == nullptr) return typed;
     char text[96] = "";
+    // As the panel shows it: an angle in degrees and a share in per cent, as they are typed.
     switch (row.kind) {
     case ServerKind::Length:
-    case ServerKind::Angle:
     case ServerKind::Number:
-    case ServerKind::Percent:
         std::snprintf(text, sizeof text, " at %g", *static_cast<double const*>(value));
+        break;
+    case ServerKind::Angle:
+        std::snprintf(text, sizeof text, " at %g degrees",
+                      *static_cast<double const*>(value) * 180.0 / std::numbers::pi);
+        break;
+    case ServerKind::Percent:
+        std::snprintf(text, sizeof text, " at %g%%", *static_cast<double const*>(value) * 100.0);
         break;
     case ServerKind::Count:
         std::snprintf(text, sizeof text, " at %d", *static_cast<int const*>(value));

@@ -215,7 +215,19 @@ char const* BuildRectangleUV(void* inst, st_MeshEditOp* op) {
         list.Add(k, 16);
         RectUVAddOutline(outline);
     }
-    if (list.Length() > 0) UVWriteListed(*d.primary, copy, list, UVLegacyMaterial(*d.primary));
+    if (list.Length() > 0) {
+        UVWriteListed(*d.primary, copy, list, UVLegacyMaterial(*d.primary));
+        d.told = 0;
+    } else if (mode == e_RectangleUVProj) {
+        // No polygon faces the projection within its angle: the selection is left as it was,
+        // which would show no cause.
+        ServerSayNothingToDo(d.told, RectUVDbl(RectUVOpt::e_Angle, 0.0) > 0.0
+                                         ? "No selected polygon faces the projection within the "
+                                           "\"Project Angle\": nothing is mapped. Raise it."
+                                         : "The \"Project Angle\" is 0 or less, within which no "
+                                           "polygon faces the projection: nothing is mapped. "
+                                           "Raise it above 0.");
+    }
     return ServerBuildEnd(d.codes);
 }
 
@@ -223,5 +235,6 @@ void EndRectangleUV(void* inst, int /*keep*/) {
     st_RectangleUVData& d = RectUVData(inst);
     // The outlines of the last mapping are drawn only while the tool runs.
     rectuv_outlines.Reset();
+    d.told = 0;
     ServerEndReset(nullptr, d.snap, nullptr, d.primary, d.tool, d.codes);
 }

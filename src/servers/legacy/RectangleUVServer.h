@@ -25,7 +25,11 @@
 
 #include "tool/construct/RectTool.h"
 
-struct st_RectangleUVData : LegacySnapData<RectTool> {};
+struct st_RectangleUVData : LegacySnapData<RectTool> {
+    // A projection that maps nothing was said (ServerSayNothingToDo): once, until a build maps
+    // again or the tool ends.
+    int told = 0;
+};
 
 enum e_RectangleUVCtl : unsigned long {
     e_RectangleUVCtlMode = 0x8010,

@@ -399,6 +399,54 @@ TEST_F(StairSolids, BoxAndTreadVolumes) {
     }
 }
 
+// Separate treads reaching "Step Depth Offset" over the next step of an arc stair stop at its
+// centre, however far they would reach: past it the fan's two sides cross, and the treads would
+// fold. Each tread covers its band from its front in to the offset past its back, cut at the
+// centre, every one a closed solid of the thickness, and no point lies past the centre.
+TEST_F(StairSolids, TreadsReachingOverTheNextStopAtAnArcsCentre) {
+    struct ArcCase {
+        double angle;
+        double offset;
+    } const cases[] = {{kPi / 2, 0.1},     {kPi / 2, 1.0}, {kPi / 2, 6.0},
+                       {-kPi * 0.75, 0.5}, {kPi, 2.0},     {kPi, 1e5}};
+    for (ArcCase const& c : cases) {
+        SCOPED_TRACE(std::to_string(c.angle) + " " + std::to_string(c.offset));
+        StairKit kit;
+        kit.Set(StepsOpt::e_Type, e_StepsSteps);
+        kit.Set(StepsOpt::e_StepDepth, 0.3);
+        kit.Set(StepsOpt::e_StepHeight, 0.18);
+        kit.Set(StepsOpt::e_Thickness, 0.05);
+        kit.Set(StepsOpt::e_StepOffset, c.offset);
+        kit.Set(StepsOpt::e_SidesPerSeg, 32);
+        Stair s(kit.mem, *kit.steps);
+        s.AllocArc(3.0, c.angle, 2.0, nullptr, 1e-6);
+        ASSERT_TRUE(s.Frame);
+        s.BuildStair(false, *kit.height, e_CwAcw(c.angle > 0 ? 1 : 0), kit.rail, 1e-6);
+        int const n = LiveSteps(s);
+        ASSERT_EQ(n, 10);
+        SolidCheck check(s.m_polys);
+        EXPECT_TRUE(check.IsClosedOriented());
+        double want = 0;
+        for (int k = 1; k <= n; ++k) {
+            double const outer = 3.0 * (n - k + 1) / n;
+            double const inner = std::max(0.0, 3.0 * (n - k) / n - c.offset);
+            want += std::fabs(c.angle) / 2 * (outer * outer - inner * inner) * 0.05;
+        }
+        EXPECT_NEAR(check.SignedVolume(), want, want * 3e-3);
+        // Within the fan: no point farther from the centre than the arc (a cubic a little off
+        // the circle), none behind its start.
+        Vec3<double> const start = (s.Frame->i * 3.0).Unit();
+        for (int p = 0; p < s.m_polys.m_pnts.m_pnts.Length(); ++p) {
+            Vec3<double> d = s.m_polys.m_pnts.m_pnts[p].m_pos - s.Frame->origin;
+            d = d - s.Frame->k.Unit() * d.Dot(s.Frame->k.Unit());
+            EXPECT_LE(d.Length(), 3.0 * 1.01);
+            if (std::fabs(c.angle) <= kPi / 2 + 1e-9) {
+                EXPECT_GE(d.Dot(start), -1e-9);
+            }
+        }
+    }
+}
+
 // A box stair is stacked from rises: every vertical face is one riser high, the side walls of
 // steps 1, 2, 3 have 1, 2, 3 bands, and the last step's back wall 3, as many as its height has
 // rises; the bands meet without a crack.

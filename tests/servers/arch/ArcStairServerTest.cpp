@@ -8,10 +8,13 @@
 #include "ServerHostKit.h"
 
 #include "ArchTestKit.h"
+#include "RefusalKit.h"
 #include "SimMeshText.h"
 #include "StairTestKit.h"
 #include "servers/arch/ArcStairServer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <numbers>
 
 namespace {
@@ -322,4 +325,43 @@ TEST(ArcStairServer, EachBuildShowsItsHeightAtOnce) {
     ArcStairOptions({});
     ASSERT_TRUE(h.Run(ArcStairRun("top", {0, 0, 3})));
     StairExpectEachBuildShown(h);
+}
+
+// Separate treads reaching "Step Depth Offset" over the next end at the arc's centre, however far
+// they would reach: past it the two sides of the fan cross, and a tread reaching over would fold.
+// Each tread is a closed solid of the thickness over its band from its front in to the offset
+// past its back, cut at the centre; no face has a crossing outline or no area.
+TEST(ArcStairServer, TreadsReachingOverTheNextEndAtTheCentre) {
+    for (double offset : {0.1, 1.0, 3.0, 6.0})
+        for (double endZ : {3.0, -3.0}) {
+            SCOPED_TRACE(std::to_string(offset) + " " + std::to_string(endZ));
+            ServerHost h;
+            StairSettings s;
+            s.type = e_StepsSteps;
+            s.sides = 32;
+            s.stepOffset = offset;
+            ArcStairOptions(s);
+            ASSERT_TRUE(h.Run(ArcStairRun("top", {0, 0, endZ}) + "accept\n"));
+            std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+            ASSERT_FALSE(faces.empty());
+            EXPECT_TRUE(ArchClosed(faces));
+            for (SrvPolygon const& f : faces) {
+                EXPECT_FALSE(StairFaceCrosses(f));
+                EXPECT_FALSE(RefusedFaceFlat(f));
+            }
+            ArchBox const b = ArchBounds(faces);
+            int const n = int(std::lround(b.hi[1] / s.stepHeight));
+            ASSERT_GT(n, 3);
+            double want = 0;
+            for (int k = 1; k <= n; ++k) {
+                double const outer = 3.0 * (n - k + 1) / n;
+                double const inner = std::max(0.0, 3.0 * (n - k) / n - offset);
+                want += std::numbers::pi / 4 * (outer * outer - inner * inner) * s.thickness;
+            }
+            EXPECT_NEAR(ArchVolume(faces), want, want * 3e-3);
+            // Nothing reaches past the centre into the quarter beside the fan.
+            EXPECT_NEAR(b.lo[0], 0, 1e-9);
+            EXPECT_NEAR(endZ > 0 ? b.lo[2] : -b.hi[2], 0, 1e-9);
+            EXPECT_TRUE(h.host.Reports().empty());
+        }
 }

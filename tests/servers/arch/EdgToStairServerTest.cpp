@@ -7,6 +7,7 @@
 
 #include "ArchTestKit.h"
 #include "NurbsPolHost.h"
+#include "RefusalKit.h"
 #include "SimMeshText.h"
 #include "SimTool.h"
 #include "StairTestKit.h"
@@ -381,4 +382,47 @@ TEST(EdgToStairServer, ASurfaceEdgePickedFirstBuildsNothingAndSaysWhyOnce) {
     ASSERT_TRUE(h.Run("accept\n"));
     EXPECT_EQ(SimDumpText(h.Mesh(), h.Object()), before);
     EXPECT_TRUE(h.Polygons(VH_TYPE_FACE).empty());
+}
+
+// Separate treads with beams under them, between two edges that meet at a corner (the flight
+// narrows to a point on one side), either edge picked first: where the steps' backs end in that
+// point the beam climbs straight up, and writes no wall there, as it has no area. The beams'
+// walls stand on the ground under the treads' sides, each with area, and the treads are closed
+// solids covering the flight's triangle once.
+TEST(EdgToStairServer, BeamsUnderAFlightThatNarrowsToAPointWriteNoFaceOfNoArea) {
+    for (bool firstLeft : {true, false})
+        for (int count : {1, 2, 3}) {
+            SCOPED_TRACE(std::to_string(firstLeft) + " " + std::to_string(count));
+            ServerHost h;
+            StairSettings s;
+            s.autoHeight = 1;
+            s.type = e_StepsSteps;
+            s.beam = e_BeamSurface;
+            s.beamCount = count;
+            StairOptions(s);
+            ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+            h.AddPolyLine({{-2, 0, 1}, {0, 0, 0}});
+            h.AddPolyLine({{0, 1.5, 0}, {2, 1.5, 1}});
+            std::vector<SrvVec> picks = {{-1, 0, 0.5}, {1, 1.5, 0.5}};
+            if (!firstLeft) std::reverse(picks.begin(), picks.end());
+            ASSERT_TRUE(h.Run("activate EdgToStair\n" + ArchClicks("top", picks) + "accept\n"));
+            std::vector<SrvPolygon> treads, beams;
+            for (SrvPolygon const& f : h.Polygons(VH_TYPE_FACE)) {
+                EXPECT_FALSE(RefusedFaceFlat(f)) << f.corners.size();
+                SrvVec const n = ArchNormal(f);
+                (std::fabs(n[1]) < 1e-9 * std::hypot(n[0], n[2]) && ArchHeights(f).first < 1e-9
+                     ? beams
+                     : treads)
+                    .push_back(f);
+            }
+            ASSERT_FALSE(beams.empty());
+            EXPECT_TRUE(ArchClosed(treads));
+            double top = 0;
+            for (SrvPolygon const& f : treads) {
+                SrvVec const n = ArchNormal(f);
+                if (n[1] > 1e-12 && std::hypot(n[0], n[2]) < 1e-9 * n[1])
+                    top += std::fabs(SrvGroundArea(f.corners));
+            }
+            EXPECT_NEAR(top, 2.0, 1e-9);
+        }
 }

@@ -155,7 +155,7 @@ TEST(RefusedValuesArch, ARoofValueThatBuildsNoSoundRoofIsRefused) {
          "\"Distance\" at 0.4 cannot be used. A segment of the roof's outline would be shorter",
          false, "0.6", &RfaChainRoof},
         {"line roof", &RfaFarTriangle, c_rfa_chain, "Angle", "0",
-         "\"Angle\" at 0 cannot be used. The roof's outline turns straight back", false,
+         "\"Angle\" at 0 degrees cannot be used. The roof's outline turns straight back", false,
          "\"90deg\"", &RfaChainRoof},
         {"extend roof", &RfaRoofFace, c_rfa_extend, "Extend", "1e308",
          "Extend must be at least 0 and at most 1e+06: 1e+308 is not taken", false, "0.25",

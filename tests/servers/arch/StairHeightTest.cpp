@@ -1,10 +1,12 @@
 // Every stair tool driven through the stand-in host with a step height that gives no sound stair
 // (none at all, or one whose areas and volumes no number holds): nothing is written, the user is
-// told why once an edit, and a sound step height typed afterwards builds the stair again.
+// told why once an edit, and a sound step height typed afterwards builds the stair again. So is a
+// step height that would lift the stair beyond the module's range.
 
 #include "ServerHostKit.h"
 
 #include "ArchTestKit.h"
+#include "RefusalKit.h"
 #include "SimMeshText.h"
 #include "StairTestKit.h"
 
@@ -77,4 +79,70 @@ TEST(StairServers, AStepHeightWithoutASoundShapeBuildsNothingAndSaysWhyOnce) {
             EXPECT_GT(ArchVolume(faces), 0);
             EXPECT_EQ(StairHeightTold(h), 1);
         }
+}
+
+// A step height that lifts the stair beyond the module's range (1e6 m from the origin), box
+// steps or separate treads with their railing and beams: nothing is written, one error names
+// "Step Height", quotes it and says to make it smaller (nearer 0, falling), once an edit; a step
+// height beyond the row's range is cut to its end first, and refused the same. A sound step height
+// typed next builds the stair again, closed (the treads' railing and beams aside).
+TEST(StairServers, AStepHeightThatLiftsTheStairBeyondTheRangeIsRefusedNamingIt) {
+    for (StairHeightCase const& c : StairHeightCases())
+        for (int type : {e_StepsBox, e_StepsSteps})
+            for (char const* typed : {"5e5", "1e9", "-5e5", "-1e9"}) {
+                SCOPED_TRACE(std::string(c.name) + " " + std::to_string(type) + " " + typed);
+                ServerHost h;
+                StairSettings s;
+                s.type = type;
+                if (type == e_StepsSteps) {
+                    s.rail = e_StairRailSurface;
+                    s.beam = e_BeamSurface;
+                    s.beamCount = 2;
+                }
+                StairSetInt(StairStairsTag(StairsOpt::e_ArcMode), ArcTool::e_ModeAngle);
+                StairSetInt(StairStairsTag(StairsOpt::e_RectMode), 1);
+                StairOptions(s);
+                ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+                c.scene(h);
+                // The scene's points and polygons (the materials a build registers are names,
+                // not geometry).
+                std::vector<SrvVec> const points = h.Points();
+                std::size_t const polygons = h.Polygons().size();
+                ASSERT_TRUE(h.Run(c.run));
+                ASSERT_NE(h.Points(), points) << "builds with its values";
+                std::size_t const from = h.host.Reports().size();
+                ASSERT_TRUE(
+                    h.Run(std::string("set \"Step Height\" ") + typed + "\nset \"Reduce\" 0\n"));
+                EXPECT_EQ(h.Points(), points);
+                EXPECT_EQ(h.Polygons().size(), polygons);
+                // Beyond the row's range the value is cut to its end, then refused.
+                std::string const t = typed;
+                bool const down = t[0] == '-';
+                std::string const quoted =
+                    std::string(down ? "-" : "") +
+                    (t.find("5e5") != std::string::npos ? "500000" : "1e+06");
+                auto told = [&] {
+                    int n = 0;
+                    for (std::size_t i = from; i < h.host.Reports().size(); ++i) {
+                        std::string const& r = h.host.Reports()[i];
+                        n += r.find("error: \"Step Height\" at " + quoted + " m gives a stair ") !=
+                                 std::string::npos &&
+                             r.find(std::string("beyond 1e+06 m: nothing is built. Make "
+                                                "\"Step Height\" ") +
+                                    (down ? "nearer 0." : "smaller.")) != std::string::npos;
+                    }
+                    return n;
+                };
+                EXPECT_EQ(told(), 1);
+                ASSERT_TRUE(h.Run("set \"Step Height\" 0.15\naccept\n"));
+                EXPECT_EQ(told(), 1);
+                std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
+                ASSERT_FALSE(faces.empty());
+                if (type == e_StepsBox) {
+                    EXPECT_TRUE(ArchClosed(faces));
+                    EXPECT_GT(ArchVolume(faces), 0);
+                }
+                for (SrvPolygon const& f : faces) EXPECT_FALSE(RefusedFaceFlat(f));
+                EXPECT_LT(ArchBounds(faces).hi[1], 5.0);
+            }
 }

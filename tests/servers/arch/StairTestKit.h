@@ -44,6 +44,7 @@ struct StairSettings {
     double stepDepth = 0.3;
     double stepHeight = 0.15;
     double thickness = 0.05;
+    double stepOffset = 0.0; // "Step Depth Offset": how far each tread reaches over the next
     int platf = e_PlatfNone;
     int rail = e_StairRailNone;
     int beam = e_BeamNone;
@@ -80,6 +81,7 @@ inline void StairOptions(StairSettings const& s) {
     StairSetDbl(StairStepsTag(StepsOpt::e_StepDepth), s.stepDepth);
     StairSetDbl(StairStepsTag(StepsOpt::e_StepHeight), s.stepHeight);
     StairSetDbl(StairStepsTag(StepsOpt::e_Thickness), s.thickness);
+    StairSetDbl(StairStepsTag(StepsOpt::e_StepOffset), s.stepOffset);
     StairSetInt(StairStepsTag(StepsOpt::e_Platf), s.platf);
     StairSetInt(StairStepsTag(StepsOpt::e_Rail), s.rail);
     StairSetInt(StairStepsTag(StepsOpt::e_Beam), s.beam);
@@ -128,6 +130,33 @@ inline bool StairOnSteps(std::vector<SrvVec> const& pts, double base, double h) 
         if (std::fabs(k - std::round(k)) > 1e-6) return false;
     }
     return true;
+}
+
+// Whether a face's outline crosses itself (a bow-tie, a folded tread), seen along its facing:
+// two of its edges that do not meet at a corner cross, to the rounding of the face's size.
+inline bool StairFaceCrosses(SrvPolygon const& f) {
+    std::vector<SrvVec> const& c = f.corners;
+    std::size_t const k = c.size();
+    SrvVec const n = SrvNewell(c);
+    if (k < 4 || (n[0] == 0 && n[1] == 0 && n[2] == 0)) return false;
+    int const drop = std::fabs(n[0]) >= std::fabs(n[1]) && std::fabs(n[0]) >= std::fabs(n[2]) ? 0
+                     : std::fabs(n[1]) >= std::fabs(n[2])                                     ? 1
+                                                                                              : 2;
+    int const u = (drop + 1) % 3, v = (drop + 2) % 3;
+    ArchBox const b = ArchBounds(c);
+    double const size = std::max({b.hi[0] - b.lo[0], b.hi[1] - b.lo[1], b.hi[2] - b.lo[2]});
+    double const tol = 1e-9 * size * size;
+    auto side = [&](SrvVec const& a, SrvVec const& e, SrvVec const& p) {
+        double const d = (e[u] - a[u]) * (p[v] - a[v]) - (e[v] - a[v]) * (p[u] - a[u]);
+        return d > tol ? 1 : d < -tol ? -1 : 0;
+    };
+    for (std::size_t i = 0; i < k; ++i)
+        for (std::size_t j = i + 2; j < k; ++j) {
+            if (i == 0 && j == k - 1) continue;
+            SrvVec const &a = c[i], &e = c[i + 1], &p = c[j], &q = c[(j + 1) % k];
+            if (side(a, e, p) * side(a, e, q) < 0 && side(p, q, a) * side(p, q, e) < 0) return true;
+        }
+    return false;
 }
 
 // The layer reads (point scans) the host saw since the log was last cleared.

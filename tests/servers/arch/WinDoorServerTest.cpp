@@ -430,3 +430,48 @@ TEST(WinDoorServer, ALayerWhoseFolderIsEmptyAddsNothingAndTheOtherLayersAreBuilt
     WinDoorCheckDrilled(parts.at("Default"), 2, c_wd_from, c_wd_to, WinDoorWallVolume());
     EXPECT_TRUE(h.host.Reports().empty());
 }
+
+// A drag on a grid of the work plane whose step is larger than the opening (typed, or brought to
+// its range's end) puts both corners on one node of it: the opening has no size and
+// nothing is built. The next build after a value typed tells it once, by a warning naming the
+// grid's "Value", and the wall is kept whole; a width and a height typed next build the shape of
+// that size.
+TEST(WinDoorServer, AGridStepThatLeavesTheOpeningNoSizeIsToldOnce) {
+    WinDoorLib lib;
+    for (char const* step : {"5", "12", "1e308"}) {
+        SCOPED_TRACE(step);
+        ServerHost h;
+        std::string const value = "set \"Value\" " + std::string(step) + "\n";
+        WinDoorRun(h, lib, "set \"Grid\" 2\n" + value + WinDoorDrag("front"));
+        std::size_t const reported = h.host.Reports().size();
+        auto told = [&] {
+            int n = 0;
+            for (std::size_t i = reported; i < h.host.Reports().size(); ++i) {
+                std::string const& r = h.host.Reports()[i];
+                if (r.find("Value out of range!") != std::string::npos) continue;
+                EXPECT_NE(r.find("warning: "), std::string::npos) << r;
+                n += r.find("The opening has no width or height") != std::string::npos &&
+                     r.find("a grid whose \"Value\" is below") != std::string::npos;
+            }
+            return n;
+        };
+        for (int again = 0; again < 2; ++again) {
+            ASSERT_TRUE(h.Run(value));
+            EXPECT_EQ(told(), 1);
+            std::vector<SrvPolygon> const wall = h.Polygons(VH_TYPE_FACE);
+            EXPECT_EQ(wall.size(), 6u);
+            EXPECT_TRUE(ArchClosed(wall));
+            EXPECT_NEAR(ArchVolume(wall), WinDoorWallVolume(), 1e-9);
+        }
+        ASSERT_TRUE(h.Run("set \"Width\" 1\nset \"Height\" 1.2\naccept\n"));
+        EXPECT_EQ(told(), 1);
+        auto const parts = WinDoorBySurface(h);
+        ASSERT_EQ(parts.size(), 2u);
+        ArchBox const b = WinDoorBounds(parts.at("wframe"));
+        EXPECT_NEAR(b.hi[0] - b.lo[0], 1, 1e-9);
+        EXPECT_NEAR(b.hi[1] - b.lo[1], 1.2, 1e-9);
+        SrvVec const from{b.lo[0], b.lo[1], 0}, to{b.hi[0], b.hi[1], 0};
+        WinDoorCheckShape(parts.at("wframe"), 2, from, to, c_wd_shape_depth);
+        EXPECT_TRUE(ArchClosed(parts.at("Default")));
+    }
+}

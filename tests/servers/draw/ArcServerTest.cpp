@@ -206,7 +206,7 @@ TEST(ArcServer, SpiralsHelicesAndPlainArcsByDepthAndSpiral) {
 TEST(ArcServer, ArcsOfRadiusOrAngleAtOrBelowTheToolsThresholdBuildNothing) {
     // The tool takes a radius and a sweep above its single-precision 1e-5 as an arc. A radius
     // below it is refused as it is typed, naming the control, and the arc drawn stays; a sweep
-    // below it builds nothing.
+    // below it builds nothing, and says why once, by a warning naming the controls.
     struct Case {
         char const* control;
         char const* value;
@@ -240,6 +240,12 @@ TEST(ArcServer, ArcsOfRadiusOrAngleAtOrBelowTheToolsThresholdBuildNothing) {
         EXPECT_EQ(h.Curves().size(), c.builds ? 1u : 0u);
         if (!c.builds) {
             EXPECT_TRUE(h.Points().empty());
+            ASSERT_EQ(h.host.Reports().size(), 1u);
+            EXPECT_NE(h.host.Reports()[0].find("warning: Nothing to do / The arc has no length: "
+                                               "its \"Radius\" or its \"Angle\" is 0"),
+                      std::string::npos)
+                << h.host.Reports()[0];
+            continue;
         }
         EXPECT_TRUE(h.host.Reports().empty());
     }

@@ -59,6 +59,7 @@ struct PlSliceResult {
     std::size_t polygons = 0;      // of every type
     bool closed = false;           // as written, before they are moved back
     SrvVec end{};                  // where the host put the drag's end, moved back
+    int missed = 0;                // the warnings that the curve slices none of the polygons
 };
 
 // The end of a drag in the top view as the host gives it to the tool: the point's pixel, that
@@ -75,8 +76,10 @@ SrvVec PlSliceHostEnd(ServerHost& h, Placer const& at, SrvVec const& to) {
 }
 
 // The box placed and selected, the tool dragged across its bottom with its boolean slicing and
-// its freeze error scaled with the scene, and accepted.
-PlSliceResult PlSliceRun(PlSliceTool const& tool, PlacedAt const& p, SrvVec const& to) {
+// its freeze error scaled with the scene, the centre typed (at, placed, when given) and
+// accepted.
+PlSliceResult PlSliceRun(PlSliceTool const& tool, PlacedAt const& p, SrvVec const& to,
+                         SrvVec const* centre = nullptr) {
     Placer const at(p);
     ServerHost h;
     std::unique_ptr<LibShapeRoot> lib;
@@ -105,8 +108,17 @@ PlSliceResult PlSliceRun(PlSliceTool const& tool, PlacedAt const& p, SrvVec cons
     }
     char const* view = at.Turned() ? "perspective" : "top";
     if (!h.Run("drag " + std::string(view) + " " + PlacedAtText(at.Place(c_plslice_from)) + " to " +
-               PlacedAtText(at.Place(to)) + " steps 4\naccept\n"))
+               PlacedAtText(at.Place(to)) + " steps 4\n"))
         return out;
+    if (centre != nullptr) {
+        // Typed twice: the same miss is told once.
+        std::string const typed = PlacedAtText(at.Place(*centre)).substr(3);
+        if (!h.Run("set \"Center\" " + typed + "\nset \"Center\" " + typed + "\n")) return out;
+    }
+    if (!h.Run("accept\n")) return out;
+    for (std::string const& r : h.host.Reports())
+        out.missed += r.find("warning: Nothing to do / The new curve slices none of the selected "
+                             "polygons") != std::string::npos;
     std::vector<SrvPolygon> const faces = h.Polygons(VH_TYPE_FACE);
     out.polygons = h.Polygons().size();
     out.closed = SrvClosed(faces);
@@ -197,6 +209,27 @@ TEST(PlacedSliceDraw, ADragEndingBetweenGridLinesSlicesWhereTheHostPutsItsEnd) {
             EXPECT_NEAR(r.end[0], 0.3, 1e-9);
             EXPECT_NEAR(std::fabs(r.end[2] - 0.25), Placer(p).Turned() ? 0 : 0.05, 1e-9);
             PlSliceExpect(tool, r);
+        }
+    }
+}
+
+// The circle's centre typed off the box, wherever it lies and however large: the circle slices
+// none of its faces, which is told once, and the box is kept as it was, its six faces one closed
+// shell of its area and volume.
+TEST(PlacedSliceDraw, ACurveTypedOffThePlacedBoxIsToldOnceAndTheBoxKept) {
+    SrvVec const off{3, 0, 3};
+    for (PlSliceTool const& tool : c_plslice_tools) {
+        if (!tool.corners.empty()) continue;
+        SCOPED_TRACE(tool.name);
+        for (PlacedAt const& p : c_placed_ways) {
+            SCOPED_TRACE(p.name);
+            PlSliceResult const r = PlSliceRun(tool, p, c_plslice_to, &off);
+            EXPECT_EQ(r.missed, 1);
+            EXPECT_EQ(r.polygons, 6u);
+            EXPECT_EQ(r.faces.size(), 6u);
+            EXPECT_TRUE(r.closed);
+            EXPECT_NEAR(PlacedArea(r.faces), 6.0, 1e-9);
+            EXPECT_NEAR(SrvVolume(r.faces), 1.0, 1e-9);
         }
     }
 }

@@ -62,7 +62,7 @@ TEST(BeyondRangeEdit, AResultBeyondTheRangeIsRefusedAndTheSceneKept) {
         {"scale, twice",
          BrScale({0, 0, 0}, "1e7%") + "accept\n",
          BrScale({0, 0, 0}, "1e7%"),
-         {"\"Factor\" at 100000 cannot be used. The selection would reach 1e+10 m", beyond,
+         {"\"Factor\" at 1e+07% cannot be used. The selection would reach 1e+10 m", beyond,
           "nothing is scaled. Lower \"Factor\" or \"Distance\"."}},
         {"rotate about a far centre",
          "activate RotTool\n" + XformArm("top", near) + "set \"Angle\" \"180deg\"\naccept\n",

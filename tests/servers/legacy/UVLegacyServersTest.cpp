@@ -428,3 +428,44 @@ TEST(QuadUVServer, TheMappedQuadsStaySelected) {
         EXPECT_EQ(selected, 2);
     }
 }
+
+// A projection angle within which no polygon faces the projection (0 or below, as typed or
+// brought to its range's end) maps nothing: told once, by a warning naming the control, the
+// polygons kept without UVs; an angle above 0 typed next maps the squares facing up and down.
+TEST(RectangleUVServer, AProjectAngleThatTakesNoPolygonIsToldOnce) {
+    for (char const* angle : {"0", "-1", "-1e9"}) {
+        SCOPED_TRACE(angle);
+        ServerHost h;
+        ASSERT_TRUE(h.Run("new\nlayers 1\n"));
+        UvSquare(h, 0);
+        UvSquare(h, 2);
+        UvSquare(h, 4, true);
+        h.SelectAll();
+        ASSERT_TRUE(h.Run("activate RectangleUVTool\nset \"Mapping Mode\" 2\n"
+                          "set \"Back Projection\" 1\n" +
+                          UvRect({0, 0, 0}, {1, 0, 1})));
+        EXPECT_EQ(UvMapped(UvPolygons(h, "1")), 3);
+        std::size_t const reported = h.host.Reports().size();
+        auto told = [&] {
+            int n = 0;
+            for (std::size_t i = reported; i < h.host.Reports().size(); ++i) {
+                std::string const& r = h.host.Reports()[i];
+                if (r.find("Value out of range!") != std::string::npos) continue;
+                EXPECT_NE(r.find("warning: "), std::string::npos) << r;
+                n += r.find("\"Project Angle\" is 0 or less") != std::string::npos &&
+                     r.find("nothing is mapped. Raise it") != std::string::npos;
+            }
+            return n;
+        };
+        for (int again = 0; again < 2; ++again) {
+            ASSERT_TRUE(h.Run("set \"Project Angle\" " + std::string(angle) + "\n"));
+            EXPECT_EQ(told(), 1);
+            std::vector<UvPolygon> const ps = UvPolygons(h, "1");
+            EXPECT_EQ(ps.size(), 3u);
+            EXPECT_EQ(UvMapped(ps), 0);
+        }
+        ASSERT_TRUE(h.Run("set \"Project Angle\" 0.5\naccept\n"));
+        EXPECT_EQ(told(), 1);
+        EXPECT_EQ(UvMapped(UvPolygons(h, "1")), 3);
+    }
+}
