@@ -1469,9 +1469,6 @@ constexpr RangeKnownFault c_range_known_faults[] = {
     // The opening on a grid of the work plane builds nothing, and says nothing, at a grid value of
     // -1, twice the scene or 1e308.
     {"WinDoorTool (UserUV)", "Value", "builds nothing"},
-    // The arched window in polygons folds its frame's outline at its ceiling of panes.
-    {"WindowTool (ArchedPolygons)", "H Count", "folds"},
-    {"WindowTool (ArchedPolygons)", c_range_every_ceiling, "folds"},
 };
 
 // How a failure of the fault begins: the entry, then the control typed into, or the case of
