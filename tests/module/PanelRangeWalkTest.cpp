@@ -1432,8 +1432,9 @@ constexpr RangeKnownFault c_range_known_faults[] = {
     // Extrude's panel shows nothing for its offset after any value typed, and its floor is not
     // found.
     {"Extrude", "Offset", "shows nothing after a value"},
-    // The cylinder's depth shows nothing once typed 0 (a depth of 0 draws it flat).
-    {"CylinderTool (UV3D)", "Depth", "shows nothing once typed 0"},
+    // The cylinder's depth shows empty while it is 0, as the tool means it (a depth of 0 draws
+    // it flat): shown as it starts, the walk does not know it hidden.
+    {"CylinderTool (UV3D)", "Depth", "shows empty while 0, as meant"},
     // The stairs of steps write faces of no area at a step height of 1e9 and more, the arc stair
     // folds its treads' outline at a step depth offset of twice the scene and more, and the stair
     // along a curve writes faces of no area with every value of its controls.
