@@ -1405,11 +1405,9 @@ constexpr RangeKnownFault c_range_known_faults[] = {
     // Extrude's panel shows nothing for its offset after any value typed, and its floor is not
     // found.
     {"Extrude", "Offset", "shows nothing after a value"},
-    // The cylinder's depth shows nothing once typed 0 (a depth of 0 draws it flat).
-    {"CylinderTool (UV3D)", "Depth", "shows nothing once typed 0"},
-    // The arched window in polygons folds its frame's outline at its ceiling of panes.
-    {"WindowTool (ArchedPolygons)", "H Count", "folds"},
-    {"WindowTool (ArchedPolygons)", c_range_every_ceiling, "folds"},
+    // The cylinder's depth shows empty while it is 0, as the tool means it (a depth of 0 draws
+    // it flat): shown as it starts, the walk does not know it hidden.
+    {"CylinderTool (UV3D)", "Depth", "shows empty while 0, as meant"},
 };
 
 // How a failure of the fault begins: the entry, then the control typed into, or the case of

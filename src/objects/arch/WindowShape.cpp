@@ -87,6 +87,33 @@ int WinBaseCode(WinPiece const& piece) {
     return piece.baseSegment != nullptr ? piece.baseSegment->m_id : -1;
 }
 
+// How far the inner frame reaches into a pane from one of its sides: the whole size from the
+// window's sides, half of it from a bar, whose other half is the neighbour's.
+double WinInnerOffset(BaseSegment<double> const& side, double size) {
+    return side.m_id != e_winBar ? size : size / 2;
+}
+
+double WinLength(BaseSegment<double> const& s) {
+    Vec3<double> a;
+    Vec3<double> b;
+    s.CalcPnt(a, s.StartT());
+    s.CalcPnt(b, s.EndT());
+    return (b - a).Length();
+}
+
+// Whether the inner frame leaves a pane of the grid (a rectangle of four lines: bottom, right,
+// top, left) an opening: the frame from its opposite sides must not meet. Where it would, the
+// offset turns the opening inside out and the frame's faces fold; the frame fills the pane
+// instead. A pane of another shape (the one under a shaped top) is left to the offset.
+bool WinPaneHasRoom(WinChain const& cell, double size, double within) {
+    if (cell.Length() != 4) return true;
+    double const wide = WinLength(*cell[0]);
+    double const high = WinLength(*cell[1]);
+    double const takesWide = WinInnerOffset(*cell[1], size) + WinInnerOffset(*cell[3], size);
+    double const takesHigh = WinInnerOffset(*cell[0], size) + WinInnerOffset(*cell[2], size);
+    return wide - takesWide > within && high - takesHigh > within;
+}
+
 } // namespace
 
 WindowShape::WindowShape(WindowShapeOpt const& shape, RectToolSize const& size,
@@ -304,13 +331,13 @@ void WindowShape::CalcInnerLoops(Container<Chain>& out, double size, double tol)
     double const within = std::min(tol, size * 0.01);
     for (int c = 1; c < Loops.Length(); ++c) {
         Chain const& cell = *Loops[c];
+        Chain& entry = out.AddEmptyM(8);
+        if (!WinPaneHasRoom(cell, size, within)) continue;
         Container<NOffsetParam<double>> params;
         for (int i = 0; i < cell.Length(); ++i)
-            WinAppend(params,
-                      WinParam(cell[i]->m_id != e_winBar ? size : size / 2, e_CwAcw::c_acw));
+            WinAppend(params, WinParam(WinInnerOffset(*cell[i], size), e_CwAcw::c_acw));
         Container<WinPiece::Chunk> chunks;
         WinOffset(chunks, cell, params, within);
-        Chain& entry = out.AddEmptyM(8);
         for (int k = 0; k < chunks.Length(); ++k) {
             if (chunks[k] == nullptr) continue;
             for (int i = 0; i < chunks[k]->Length(); ++i) {

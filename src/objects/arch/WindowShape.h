@@ -63,7 +63,8 @@ public:
     // the offset gives exactly one loop.
     void CalcOuterLoop(Chain& out, double size, int left, int right, int bottom, int top,
                        double tol) const;
-    // One entry per cell: the cell offset inward by size (bars by size / 2).
+    // One entry per cell: the cell offset inward by size (bars by size / 2); empty where the
+    // frame from a pane's opposite sides would meet, filling the pane.
     void CalcInnerLoops(Container<Chain>& out, double size, double tol) const;
     // The sill below the bottom: the open sill line, or the closed cross-section loop.
     void CalcSill(Chain& out, WindowOpt const& opt, WallDepthEdge const& depth, bool closed) const;

@@ -183,12 +183,13 @@ TEST(RefusedValuesArch, AWallValueThatFoldsItsChainBackIsRefused) {
     using namespace std::placeholders;
     RefusedCase const cases[] = {
         {"wall", nullptr, c_rfa_wall, "Angle", "0",
-         "\"Angle\" at 0 cannot be used. A segment of the chain would fold back onto the one "
+         "\"Angle\" at 0 degrees cannot be used. A segment of the chain would fold back onto the "
+         "one "
          "before it",
          false, "\"90deg\"", std::bind(&RfaWall, _1, 6.0)},
         {"wall", nullptr, c_rfa_wall, "Angle", "-1",
-         "\"Angle\" at -1 cannot be used. A segment of the chain would fold back", false,
-         "\"90deg\"", std::bind(&RfaWall, _1, 6.0)},
+         "\"Angle\" at -57.2958 degrees cannot be used. A segment of the chain would fold back",
+         false, "\"90deg\"", std::bind(&RfaWall, _1, 6.0)},
         {"wall", nullptr, c_rfa_wall, "Position", "2 0 0",
          "\"Position\" at 2 0 0 cannot be used. A segment of the chain would fold back", false,
          "4 3 0", std::bind(&RfaWall, _1, 7.0)},

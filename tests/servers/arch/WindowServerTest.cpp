@@ -471,7 +471,8 @@ int WindowRangeWarned(ServerHost& h, std::size_t first, char const* control) {
 }
 
 // The faces of a flat-topped window of polygons drawn on the front wall with the counts typed
-// after the tool starts, as comparable records.
+// after the tool starts, as comparable records. Its inner frame is narrow enough to leave each of
+// 50 rows or columns a pane.
 std::vector<SrvPolygon> WindowWithCounts(ServerHost& h, std::string const& typed) {
     WindowSettings s;
     s.materials = 0;
@@ -479,8 +480,9 @@ std::vector<SrvPolygon> WindowWithCounts(ServerHost& h, std::string const& typed
     EXPECT_TRUE(h.Run("new\nlayers 1\n"));
     ArchAddBox(h, c_win_front.wallLo, c_win_front.wallHi);
     h.SelectAll();
-    EXPECT_TRUE(h.Run("activate WindowTool\n" + c_srv_calibrate + "set \"Top\" 0\n" + typed +
-                      WindowDrag(c_win_front) + "accept\n"));
+    EXPECT_TRUE(h.Run("activate WindowTool\n" + c_srv_calibrate +
+                      "set \"Top\" 0\nset \"Size#1\" 0.005\n" + typed + WindowDrag(c_win_front) +
+                      "accept\n"));
     return h.Polygons(VH_TYPE_FACE);
 }
 
@@ -599,4 +601,95 @@ TEST(WindowServer, AnInnerFrameAsNarrowAsItsRowTakesIsBuiltSound) {
                     }
                 }
             }
+}
+
+namespace {
+
+// A window of polygons, drilling nothing, 2.2 m wide and 1.7 m high, dragged in the top view with
+// its lower left corner at (x - 0.8, 0, -0.6), its inner frame of "Size#1" size and 0.1 m deep
+// and its glass 0.01 m thick, of rows by columns panes under the top.
+struct WindowFilledCase {
+    int top;
+    int rows, cols;
+    double size;
+};
+
+// A pane is open where its height and its width are more than the frame takes from them: the whole
+// size from the window's sides, half of it from a bar.
+double WindowOpenArea(WindowFilledCase const& c, double w, double h) {
+    int const n = c.top == 0 ? c.rows : c.rows - 1;
+    double area = 0.0;
+    for (int r = 0; r < n; ++r)
+        for (int k = 0; k < c.cols; ++k) {
+            double const rh = h / n - (r == 0 ? c.size : c.size / 2) -
+                              (r == n - 1 && c.top == 0 ? c.size : c.size / 2);
+            double const cw = w / c.cols - (k == 0 ? c.size : c.size / 2) -
+                              (k == c.cols - 1 ? c.size : c.size / 2);
+            if (rh > 0 && cw > 0) area += rh * cw;
+        }
+    return area;
+}
+
+std::map<std::string, std::vector<SrvPolygon>> WindowFilled(WindowFilledCase const& c, double x) {
+    ServerHost h;
+    EXPECT_TRUE(h.Run(
+        "new\nlayers 1\nactivate WindowTool\nset \"Geometry Type\" 1\nset \"Drill Mode\" 0\n"
+        "set \"Glass-Frame Surfaces\" 1\nset \"Outer Frame\" 0\nset \"Sill\" 0\nset \"Top\" " +
+        std::to_string(c.top) + "\nset \"H Count\" " + std::to_string(c.rows) +
+        "\nset \"V Count\" " + std::to_string(c.cols) + "\nset \"Size#1\" " +
+        std::to_string(c.size) + "\nset \"Depth#1\" 0.1\nset \"Thickness\" 0.01\ndrag top at " +
+        std::to_string(x - 0.8) + " 0 -0.6 to at " + std::to_string(x + 1.4) +
+        " 0 1.1 steps 1\naccept\n"));
+    EXPECT_TRUE(h.host.Reports().empty()) << h.host.Reports().front();
+    return WindowBySurface(h);
+}
+
+WindowFilledCase const c_window_filled_cases[] = {
+    // Every row lower than the frame takes: the frame fills the window.
+    {0, 50, 1, 0.08},
+    {2, 50, 1, 0.08},
+    {0, 50, 50, 0.08},
+    {0, 1, 50, 0.08},
+    // The rows along the sides are filled, the middle ones keep their panes.
+    {0, 4, 1, 0.3},
+    {2, 5, 1, 0.3},
+    // Every pane open, as before.
+    {0, 3, 2, 0.08},
+    {2, 3, 2, 0.08},
+};
+
+} // namespace
+
+// An inner frame wider than a pane leaves it has that pane filled: the frame is one closed solid,
+// its volume the window's less the open panes', and the glass only in the open panes (and under
+// an arched top), at the origin and far from it. Before, the pane's opening was turned inside
+// out and the frame's faces folded across the window.
+TEST(WindowServer, AnInnerFrameWiderThanAPaneLeavesFillsThePane) {
+    double const w = 2.2, h = 1.7, depth = 0.1, glass = 0.01;
+    for (WindowFilledCase const& c : c_window_filled_cases)
+        for (double const x : {0.0, 500.0}) {
+            SCOPED_TRACE(std::to_string(c.top) + " " + std::to_string(c.rows) + "x" +
+                         std::to_string(c.cols) + " " + std::to_string(c.size) + " at " +
+                         std::to_string(x));
+            auto const parts = WindowFilled(c, x);
+            ASSERT_EQ(parts.count("frame"), 1u);
+            std::vector<SrvPolygon> const& frame = parts.at("frame");
+            EXPECT_TRUE(ArchClosed(frame));
+            double const open = WindowOpenArea(c, w, h);
+            double const glassVolume =
+                parts.count("glass") != 0 ? std::fabs(ArchVolume(parts.at("glass"))) : 0.0;
+            if (c.top == 0) {
+                EXPECT_NEAR(std::fabs(ArchVolume(frame)), depth * (w * h - open), 1e-6);
+                EXPECT_NEAR(glassVolume, glass * open, 1e-7);
+            } else {
+                // The rows below the arch as on a flat top; the arch's own pane is open, within
+                // the arch.
+                double const arch = std::numbers::pi * (w / 2) * (w / 2) / 2;
+                double const volume = std::fabs(ArchVolume(frame));
+                EXPECT_GT(volume, depth * (w * h - open));
+                EXPECT_LT(volume, depth * (w * h + arch - open));
+                EXPECT_GT(glassVolume, glass * open);
+                EXPECT_LT(glassVolume, glass * (open + arch));
+            }
+        }
 }

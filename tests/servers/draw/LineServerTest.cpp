@@ -441,7 +441,8 @@ TEST(LineServer, ATypedValueThatFoldsTheLastSegmentBackIsRefusedAndTheChainKept)
                 EXPECT_EQ(told, c.folds ? 1 : 0);
                 // The angle as the user typed it, not the corner it would have made.
                 if (c.folds && c.value.size() == 1 && c.value[0] == 0 && !reports.empty()) {
-                    EXPECT_NE(reports.back().find("\"Angle\" at 0 cannot"), std::string::npos)
+                    EXPECT_NE(reports.back().find("\"Angle\" at 0 degrees cannot"),
+                              std::string::npos)
                         << reports.back();
                 }
                 // The chain's points: the first two as clicked, the last where the value put it.
