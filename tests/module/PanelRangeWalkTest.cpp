@@ -1026,6 +1026,16 @@ bool RangeRefusedAsTyped(RangeCase const& c, RangeOutcome const& o) {
             return true;
     return false;
 }
+// Whether the typed value was refused as the panel took it, by the frame's words for it ("X" at
+// the value "cannot be used"), the tool putting back what it had (a chain its points).
+bool RangeRefusedAtThePanel(RangeCase const& c, RangeOutcome const& o) {
+    std::string const said = ": error: \"" + c.typed.front().name + "\" at ";
+    for (std::size_t r = o.set; r < o.setEnd; ++r)
+        if (o.reports[r].find(said) != std::string::npos &&
+            o.reports[r].find(" cannot be used. ") != std::string::npos)
+            return true;
+    return false;
+}
 // Whether the tool refused to build: an error (every error of a tool is a refusal, after which
 // its input is as it was).
 bool RangeRefused(RangeOutcome const& o) {
@@ -1315,6 +1325,9 @@ void RangeCheckRefusal(ServerHost& h, RangeCase const& c, RangeOutcome const& o,
         if (o.afterSet != o.beforeSet) fail("refused as typed, and the tool's result changed");
         return;
     }
+    // Refused at the panel with the tool's result as it was: a chain slicing its box, put back,
+    // slices it as before.
+    if (!c.ceilings && RangeRefusedAtThePanel(c, o) && o.afterSet == o.beforeSet) return;
     std::multiset<RangeFace> const now = RangeFaces(h);
     if (!std::includes(now.begin(), now.end(), o.input.begin(), o.input.end()))
         fail("refused, and the input is no longer as it was");
