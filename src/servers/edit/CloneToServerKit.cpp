@@ -273,11 +273,6 @@ ServerRow const* CloneToShownRow(st_CloneToData& d, unsigned long id) {
     return r != nullptr && (r->shown == nullptr || r->shown(&d)) ? r : nullptr;
 }
 
-// The row named as its panel shows it, in quotes.
-std::string CloneToRowName(ServerRow const& r) {
-    return "\"" + ServerRowName(r) + "\"";
-}
-
 // The row's stored number; 1 without one.
 double CloneToRowNumber(st_CloneToData& d, ServerRow const& r) {
     auto const* v = static_cast<double const*>(CloneToGetOwn(d.rows, d, r.id));
@@ -287,7 +282,7 @@ double CloneToRowNumber(st_CloneToData& d, ServerRow const& r) {
 // "\"Scale\" of 150%", the row named as the panel shows it.
 std::string CloneToRowAt(st_CloneToData& d, ServerRow const& r) {
     double const v = CloneToRowNumber(d, r);
-    return CloneToRowName(r) + " of " +
+    return ServerRowQuoted(r) + " of " +
            (r.kind == ServerKind::Percent ? CloneToNumber(v * 100.0) + "%" : CloneToNumber(v));
 }
 
@@ -312,7 +307,7 @@ std::string CloneToUnfitText(st_CloneToData& d, CloneToFitRows const& fit) {
     ServerRow const* gap = CloneToShownRow(d, fit.gap[a]);
     ServerRow const* scale = CloneToShownRow(d, e_CloneToCtlScale);
     ServerRow const* end = CloneToShownRow(d, fit.scaleEnd);
-    std::string const gapName = gap != nullptr ? CloneToRowName(*gap) : "the gap";
+    std::string const gapName = gap != nullptr ? ServerRowQuoted(*gap) : "the gap";
     std::string const withGap = " with a " + gapName + " of " + CloneToNumber(u.gap);
     bool const array = fit.size[1] != 0;
     char const axis[] = {static_cast<char>('X' + a), '\0'};
@@ -320,11 +315,11 @@ std::string CloneToUnfitText(st_CloneToData& d, CloneToFitRows const& fit) {
     std::string room;
     std::string longer;
     if (array && size != nullptr) {
-        room = CloneToRowName(*size) + " of " + CloneToNumber(u.room);
-        longer = CloneToRowName(*size) + " larger";
+        room = ServerRowQuoted(*size) + " of " + CloneToNumber(u.room);
+        longer = ServerRowQuoted(*size) + " larger";
     } else if (size != nullptr) {
         room = "the arc, " + CloneToNumber(u.room) + " long at a " + CloneToRowAt(d, *size) + ",";
-        longer = CloneToRowName(*size) + " larger";
+        longer = ServerRowQuoted(*size) + " larger";
     } else {
         room = "the rail, " + CloneToNumber(u.room) + " long,";
         longer = "the rail longer";
@@ -333,8 +328,8 @@ std::string CloneToUnfitText(st_CloneToData& d, CloneToFitRows const& fit) {
                              (array ? std::string(" on ") + axis : std::string());
     std::string const scales = CloneToScalesAt(d, scale, end);
     std::string smaller = gapName;
-    if (scale != nullptr) smaller += (end != nullptr ? ", " : " or ") + CloneToRowName(*scale);
-    if (end != nullptr) smaller += " or " + CloneToRowName(*end);
+    if (scale != nullptr) smaller += (end != nullptr ? ", " : " or ") + ServerRowQuoted(*scale);
+    if (end != nullptr) smaller += " or " + ServerRowQuoted(*end);
     switch (u.why) {
     case CloneUnfit::e_TooLong:
         return "Nothing is copied: " + copy + scales + " does not fit " + (array ? "in " : "on ") +

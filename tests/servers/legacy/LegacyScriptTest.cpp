@@ -186,7 +186,8 @@ TEST(LegacyScript, RoundLegacyClosesAHollowCornerFacingOut) {
                        std::to_string(p[2]) + "\n";
                 at = points.end() - 1;
             }
-            faces += " " + std::to_string(at - points.begin() + 1);
+            faces += ' ';
+            faces += std::to_string(at - points.begin() + 1);
         }
         faces += "\n";
     }
