@@ -7,6 +7,7 @@
 #include "ServerHostKit.h"
 
 #include "ArchTestKit.h"
+#include "RefusalKit.h"
 #include "S3dFixture.h"
 #include "SimGlobals.h"
 
@@ -445,15 +446,9 @@ TEST(WinDoorServer, AGridStepThatLeavesTheOpeningNoSizeIsToldOnce) {
         WinDoorRun(h, lib, "set \"Grid\" 2\n" + value + WinDoorDrag("front"));
         std::size_t const reported = h.host.Reports().size();
         auto told = [&] {
-            int n = 0;
-            for (std::size_t i = reported; i < h.host.Reports().size(); ++i) {
-                std::string const& r = h.host.Reports()[i];
-                if (r.find("Value out of range!") != std::string::npos) continue;
-                EXPECT_NE(r.find("warning: "), std::string::npos) << r;
-                n += r.find("The opening has no width or height") != std::string::npos &&
-                     r.find("a grid whose \"Value\" is below") != std::string::npos;
-            }
-            return n;
+            return RefusedWarned(
+                h, reported,
+                {"The opening has no width or height", "a grid whose \"Value\" is below"});
         };
         for (int again = 0; again < 2; ++again) {
             ASSERT_TRUE(h.Run(value));

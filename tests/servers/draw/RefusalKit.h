@@ -67,6 +67,21 @@ inline int RefusedTold(ServerHost& h, std::size_t first, std::string const& text
     return n;
 }
 
+// How many of the reports from the first'th on are warnings holding every one of the texts.
+// Every report but a value brought into its range must be a warning: a build that does nothing
+// says why, and refuses nothing.
+inline int RefusedWarned(ServerHost& h, std::size_t first, std::vector<std::string> const& texts) {
+    int n = 0;
+    std::vector<std::string> const& r = h.host.Reports();
+    for (std::size_t i = first; i < r.size(); ++i) {
+        if (r[i].find("Value out of range!") != std::string::npos) continue;
+        EXPECT_NE(r[i].find("warning: "), std::string::npos) << r[i];
+        n += std::all_of(texts.begin(), texts.end(),
+                         [&](std::string const& t) { return r[i].find(t) != std::string::npos; });
+    }
+    return n;
+}
+
 inline void RefusedExpect(RefusedCase const& c) {
     SCOPED_TRACE(std::string(c.tool) + ": \"" + c.control + "\" " + c.value);
     ServerHost h;

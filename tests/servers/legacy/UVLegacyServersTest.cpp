@@ -6,6 +6,7 @@
 // turned and flipped; the panels' folds and hidden values.
 
 #include "LegacyTestKit.h"
+#include "RefusalKit.h"
 
 #include "servers/legacy/QuadUVServer.h"
 #include "servers/legacy/RectangleUVServer.h"
@@ -447,15 +448,8 @@ TEST(RectangleUVServer, AProjectAngleThatTakesNoPolygonIsToldOnce) {
         EXPECT_EQ(UvMapped(UvPolygons(h, "1")), 3);
         std::size_t const reported = h.host.Reports().size();
         auto told = [&] {
-            int n = 0;
-            for (std::size_t i = reported; i < h.host.Reports().size(); ++i) {
-                std::string const& r = h.host.Reports()[i];
-                if (r.find("Value out of range!") != std::string::npos) continue;
-                EXPECT_NE(r.find("warning: "), std::string::npos) << r;
-                n += r.find("\"Project Angle\" is 0 or less") != std::string::npos &&
-                     r.find("nothing is mapped. Raise it") != std::string::npos;
-            }
-            return n;
+            return RefusedWarned(h, reported,
+                                 {"\"Project Angle\" is 0 or less", "nothing is mapped. Raise it"});
         };
         for (int again = 0; again < 2; ++again) {
             ASSERT_TRUE(h.Run("set \"Project Angle\" " + std::string(angle) + "\n"));
