@@ -346,11 +346,7 @@ int ServerFoldCount(int v, int lo, int hi) {
     return v;
 }
 
-namespace {
-
-// A number as a refusal's rule shows it: an angle in degrees, a share in percent, others as
-// they are.
-std::string RowRuleShown(ServerRow const& r, double v) {
+std::string ServerRowShown(ServerRow const& r, double v) {
     char text[48];
     if (r.kind == ServerKind::Angle)
         std::snprintf(text, sizeof text, "%g degrees", v * 180.0 / std::numbers::pi);
@@ -360,8 +356,6 @@ std::string RowRuleShown(ServerRow const& r, double v) {
         std::snprintf(text, sizeof text, "%g", v);
     return text;
 }
-
-} // namespace
 
 bool ServerFoldLength(double& v, ServerFold fold) {
     // By the kind's rule a length is at least 0; Signed and Abs take any finite value within
@@ -563,7 +557,7 @@ std::string ServerRowRefusal(ServerRow const& r, double typed) {
     auto const add = [&rule, &r](char const* what, double end) {
         if (!rule.empty()) rule += " and ";
         rule += what;
-        rule += RowRuleShown(r, end);
+        rule += ServerRowShown(r, end);
     };
     if ((bits & ServerRow::c_refuse_below) != 0)
         add((bits & ServerRow::c_refuse_at_low) != 0 ? "more than " : "at least ", r.soundLo);
@@ -571,11 +565,11 @@ std::string ServerRowRefusal(ServerRow const& r, double typed) {
         add((bits & ServerRow::c_refuse_at_high) != 0 ? "less than " : "at most ", r.soundHi);
     if ((bits & ServerRow::c_refuse_near_zero) != 0) {
         add("at least ", c_row_least_size);
-        rule += " or at most " + RowRuleShown(r, -c_row_least_size);
+        rule += " or at most " + ServerRowShown(r, -c_row_least_size);
     }
     bool const zero = (bits & ServerRow::c_refuse_zero) != 0;
     std::string const must = rule.empty() ? " must not be 0"
                              : zero       ? " must be " + rule + " and not 0"
                                           : " must be " + rule;
-    return ServerRowName(r) + must + ": " + RowRuleShown(r, typed) + " is not taken.";
+    return ServerRowName(r) + must + ": " + ServerRowShown(r, typed) + " is not taken.";
 }

@@ -565,6 +565,8 @@ void ServerRowRefusedAs(char const* text);
 std::string ServerRowRefusal(ServerRow const& r, double typed);
 // The row's label in quotes, as the messages that name a control by its full label give it
 // ("\"Offset <shift>\""; "\"Size#2\"" for the second of two "Size" rows, see ServerRowName).
+// A number as a refusal shows it: an angle in degrees, a share in per cent, others as they are.
+std::string ServerRowShown(ServerRow const& r, double v);
 std::string ServerRowQuoted(ServerRow const& r);
 // What the messages call the row: its full label as the panel shows it, with its place among
 // the rows of the same label where the label repeats among the rows being served ("Count#2",

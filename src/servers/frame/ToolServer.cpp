@@ -27,7 +27,6 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
-#include <numbers>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -273,15 +272,9 @@ std::string ServerTypedText(ServerRow const& row, void const* value) {
     switch (row.kind) {
     case ServerKind::Length:
     case ServerKind::Number:
-        std::snprintf(text, sizeof text, " at %g", *static_cast<double const*>(value));
-        break;
     case ServerKind::Angle:
-        std::snprintf(text, sizeof text, " at %g degrees",
-                      *static_cast<double const*>(value) * 180.0 / std::numbers::pi);
-        break;
     case ServerKind::Percent:
-        std::snprintf(text, sizeof text, " at %g%%", *static_cast<double const*>(value) * 100.0);
-        break;
+        return typed + " at " + ServerRowShown(row, *static_cast<double const*>(value));
     case ServerKind::Count:
         std::snprintf(text, sizeof text, " at %d", *static_cast<int const*>(value));
         break;
